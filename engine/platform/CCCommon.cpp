@@ -1,0 +1,22 @@
+#include "engine/platform/CCCommon.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+namespace gx {
+
+namespace {
+constexpr int kMaxLogLength = 16 * 1024;
+}
+
+void CCLogFormat(const char* format, ...) {
+  char buffer[kMaxLogLength];
+  va_list args;
+  va_start(args, format);
+  vsnprintf(buffer, sizeof(buffer), format, args);
+  va_end(args);
+  std::printf("GX: %s\n", buffer);
+  std::fflush(stdout);
+}
+
+}  // namespace gx

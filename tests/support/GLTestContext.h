@@ -1,0 +1,32 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+
+namespace gx {
+class GLContext;
+}
+
+namespace gx::test {
+
+using Rgba = std::array<uint8_t, 4>;
+
+/// The process-wide offscreen OpenGL ES 2.0 context of the tests (created on
+/// first use, 256 x 256, current on the calling thread). Null when EGL cannot
+/// give one; tests then fail in GLTest::SetUp.
+GLContext* sharedGLContext();
+
+/// Reads one RGBA pixel of the current framebuffer (origin bottom-left).
+Rgba readPixel(int x, int y);
+
+/// Fixture for tests that draw: makes the shared context current and checks
+/// that each test leaves no GL error behind.
+class GLTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+};
+
+}  // namespace gx::test
