@@ -1,0 +1,54 @@
+#include "engine/core/CCObject.h"
+
+#include "engine/core/CCPoolManager.h"
+
+namespace gx {
+
+namespace {
+unsigned int s_lastObjectId = 0;
+}
+
+CCObject::CCObject() : m_objectId(++s_lastObjectId) {}
+
+CCObject::~CCObject() {
+  if (m_autoreleaseCount != 0) {
+    if (CCPoolManager* manager = CCPoolManager::existingPoolManager()) {
+      manager->removeObject(this);
+    }
+  }
+}
+
+bool CCObject::isEqual(const CCObject* object) const { return this == object; }
+
+void CCObject::update(float) {}
+
+void CCObject::setOpacity(unsigned char) {}
+
+void CCObject::retain() { ++m_referenceCount; }
+
+void CCObject::release() {
+  if (--m_referenceCount == 0) {
+    delete this;
+  }
+}
+
+CCObject* CCObject::autorelease() {
+  CCPoolManager::sharedPoolManager()->addObject(this);
+  return this;
+}
+
+CCObject* CCObject::copy() { return copyWithZone(nullptr); }
+
+bool CCObject::isSingleReference() const { return m_referenceCount == 1; }
+
+unsigned int CCObject::retainCount() const { return m_referenceCount; }
+
+unsigned int CCObject::getAutoreleaseCount() const { return m_autoreleaseCount; }
+
+unsigned int CCObject::getObjectId() const { return m_objectId; }
+
+int CCObject::getScriptId() const { return m_scriptId; }
+
+int* CCObject::getScriptIdAddress() { return &m_scriptId; }
+
+}  // namespace gx
