@@ -19,4 +19,8 @@ void CCLogFormat(const char* format, ...) {
   std::fflush(stdout);
 }
 
+void CCMessageBox(const char* message, const char* title) {
+  CCLogFormat("[%s] %s", title != nullptr ? title : "", message != nullptr ? message : "");
+}
+
 }  // namespace gx

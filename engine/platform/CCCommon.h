@@ -6,6 +6,11 @@ namespace gx {
 /// characters) and a newline to standard output.
 void CCLogFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+/// Shows an alert with a title, a message and one "OK" button, and returns at
+/// once. This build has no alert views: it logs "GX: [title] message" (a null
+/// text shows as empty).
+void CCMessageBox(const char* message, const char* title);
+
 }  // namespace gx
 
 /// Every "GX: " line of the engine goes through this.
