@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdlib>
 
+#include "engine/core/PropertyListReader.h"
 #include "engine/platform/CCCommon.h"
 
 namespace gx {
@@ -64,6 +65,12 @@ CCArray* CCArray::createWithArray(CCArray* other) {
   CCObject* copy = other->copy();
   copy->autorelease();
   return static_cast<CCArray*>(copy);
+}
+
+CCArray* CCArray::createWithContentsOfFile(const std::string& fileName) {
+  CCArray* array = PropertyListReader::newArray(fileName);
+  array->autorelease();
+  return array;
 }
 
 unsigned int CCArray::count() const { return m_data->count; }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "engine/core/CCObject.h"
 #include "engine/core/ccArray.h"
 
@@ -32,6 +34,10 @@ class CCArray : public CCObject {
   static CCArray* createWithObject(CCObject* object);
   /// A copy of `other` (new copies of its elements), autoreleased.
   static CCArray* createWithArray(CCArray* other);
+  /// The array of a property-list file (see PropertyListReader),
+  /// autoreleased. A missing or malformed file gives an empty array (logged),
+  /// never null.
+  static CCArray* createWithContentsOfFile(const std::string& fileName);
 
   unsigned int count() const;
   unsigned int capacity() const;

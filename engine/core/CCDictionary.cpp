@@ -5,6 +5,7 @@
 #include "engine/core/CCArray.h"
 #include "engine/core/CCInteger.h"
 #include "engine/core/CCString.h"
+#include "engine/core/PropertyListReader.h"
 #include "engine/platform/CCCommon.h"
 
 namespace gx {
@@ -13,6 +14,16 @@ CCDictionary::~CCDictionary() { removeAllObjects(); }
 
 CCDictionary* CCDictionary::create() {
   CCDictionary* dictionary = new CCDictionary();
+  dictionary->autorelease();
+  return dictionary;
+}
+
+CCDictionary* CCDictionary::newWithContentsOfFile(const std::string& fileName) {
+  return PropertyListReader::newDictionary(fileName);
+}
+
+CCDictionary* CCDictionary::createWithContentsOfFile(const std::string& fileName) {
+  CCDictionary* dictionary = newWithContentsOfFile(fileName);
   dictionary->autorelease();
   return dictionary;
 }

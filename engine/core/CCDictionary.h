@@ -51,6 +51,12 @@ class CCDictionary : public CCObject {
   static CCDictionary* create();
   /// A copy of `other` (new copies of its objects), autoreleased.
   static CCDictionary* createWithDictionary(CCDictionary* other);
+  /// The dictionary of a property-list file (see PropertyListReader), one
+  /// reference, not autoreleased. A missing or malformed file gives an empty
+  /// dictionary (logged), never null.
+  static CCDictionary* newWithContentsOfFile(const std::string& fileName);
+  /// newWithContentsOfFile, autoreleased.
+  static CCDictionary* createWithContentsOfFile(const std::string& fileName);
 
   unsigned int count() const { return static_cast<unsigned int>(m_textElements.size() + m_intElements.size()); }
   KeyKind getKeyKind() const { return m_keyKind; }

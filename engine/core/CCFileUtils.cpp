@@ -10,6 +10,7 @@
 #include <typeinfo>
 #include <unordered_map>
 
+#include "engine/core/CCString.h"
 #include "engine/platform/CCCommon.h"
 #include "engine/platform/linux/DeviceFolders.h"
 
@@ -73,6 +74,17 @@ std::string CCFileUtils::fullPathForFilename(const std::string& name) {
     }
   }
   return name;
+}
+
+const char* CCFileUtils::fullPathFromRelativePath(const char* name) {
+  return CCString::create(fullPathForFilename(name))->getCString();
+}
+
+const char* CCFileUtils::fullPathFromRelativeFile(const char* name, const char* relativeFile) {
+  const std::string relativePath = fullPathForFilename(relativeFile);
+  const size_t slash = relativePath.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string() : relativePath.substr(0, slash + 1);
+  return CCString::create(folder + name)->getCString();
 }
 
 std::string CCFileUtils::probeResourcePath(const std::string& name, const std::string& resolutionDirectory,

@@ -40,6 +40,15 @@ class CCFileUtils : public TypeInfo {
   /// answer; else the first probe that finds it (cached); else the name.
   std::string fullPathForFilename(const std::string& name);
 
+  /// fullPathForFilename, held in a new autoreleased CCString: valid until
+  /// the autorelease pool is drained.
+  const char* fullPathFromRelativePath(const char* name);
+  /// The full path of relativeFile cut after its last "/" (nothing when it
+  /// has none), followed by name as given (name itself is not searched);
+  /// held like fullPathFromRelativePath. Loaders use it for a file named
+  /// inside another, relative to that other.
+  const char* fullPathFromRelativeFile(const char* name, const char* relativeFile);
+
   /// One probe: the name's directory part and the resolution directory below
   /// the search path; returns the full path, or the empty text.
   std::string probeResourcePath(const std::string& name, const std::string& resolutionDirectory,

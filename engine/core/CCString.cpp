@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/core/CCFileUtils.h"
 #include "engine/platform/CCCommon.h"
 
 namespace gx {
@@ -33,6 +34,15 @@ CCString* CCString::createWithData(const unsigned char* bytes, unsigned long len
   CCString* string = new CCString();
   string->autorelease();
   string->m_bytes.assign(reinterpret_cast<const char*>(bytes), length);
+  return string;
+}
+
+CCString* CCString::createWithContentsOfFile(const std::string& fileName) {
+  unsigned long size = 0;
+  unsigned char* bytes = CCFileUtils::sharedFileUtils()->getFileData(fileName.c_str(), "rb", &size);
+  if (bytes == nullptr) return nullptr;
+  CCString* string = createWithData(bytes, size);
+  delete[] bytes;
   return string;
 }
 

@@ -29,6 +29,9 @@ class CCString : public CCObject {
   /// A new string formatted printf-style, whatever its length, autoreleased;
   /// never null (an invalid format gives the empty string, logged).
   static CCString* createWithFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
+  /// A new string holding the whole file the name resolves to (read with
+  /// CCFileUtils::getFileData), autoreleased; null when it cannot be read.
+  static CCString* createWithContentsOfFile(const std::string& fileName);
 
   /// The bytes, NUL-terminated; valid while the string lives unchanged.
   const char* getCString() const { return m_bytes.c_str(); }

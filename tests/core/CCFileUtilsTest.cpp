@@ -9,12 +9,13 @@
 #include "engine/core/CCFileUtils.h"
 #include "engine/platform/linux/DeviceFolders.h"
 #include "support/TemporaryFolder.h"
+#include "tests/core/CoreTestObjects.h"
 
 namespace gx {
 namespace {
 
 // A bundle folder and a writable folder, both temporary.
-class CCFileUtilsTest : public testing::Test {
+class CCFileUtilsTest : public test::PoolTest {
  protected:
   void SetUp() override {
     DeviceFolders::setBundleDirectory(m_bundle.path());
@@ -27,6 +28,7 @@ class CCFileUtilsTest : public testing::Test {
     CCFileUtils::purgeSharedFileUtils();
     DeviceFolders::setBundleDirectory("");
     DeviceFolders::setDocumentsDirectory("");
+    test::PoolTest::TearDown();
   }
 
   test::TemporaryFolder m_bundle;
@@ -134,6 +136,15 @@ TEST_F(CCFileUtilsTest, AbsoluteNamesAndFoldersResolve) {
   const std::string script = m_bundle.makeFolder("script");
   EXPECT_EQ(m_utils->fullPathForFilename("script"), script);
   EXPECT_EQ(m_utils->fullPathForFilename("missing"), "missing");
+}
+
+TEST_F(CCFileUtilsTest, PathsRelativeToAnotherFile) {
+  const std::string sheet = m_bundle.write("res/ui/sheet.plist", "");
+  m_utils->setSearchPaths({"res"});
+  EXPECT_EQ(std::string(m_utils->fullPathFromRelativePath("ui/sheet.plist")), sheet);
+  EXPECT_EQ(std::string(m_utils->fullPathFromRelativeFile("tex.png", "ui/sheet.plist")), m_bundle / "res/ui/tex.png");
+  EXPECT_EQ(std::string(m_utils->fullPathFromRelativeFile("tex.png", "nowhere.plist")), "tex.png");
+  EXPECT_EQ(std::string(m_utils->fullPathFromRelativeFile("a/tex.png", "ui/none.plist")), "ui/a/tex.png");
 }
 
 TEST_F(CCFileUtilsTest, GetFileDataReadsWholeFiles) {

@@ -2,8 +2,10 @@
 
 #include <string>
 
+#include "engine/core/CCFileUtils.h"
 #include "engine/core/CCInteger.h"
 #include "engine/core/CCString.h"
+#include "support/TemporaryFolder.h"
 #include "tests/core/CoreTestObjects.h"
 
 namespace gx {
@@ -91,6 +93,20 @@ TEST_F(CCStringTest, CompareAndAssign) {
   EXPECT_EQ(copy.length(), 3u);
   EXPECT_EQ(copy.retainCount(), 1u);
   EXPECT_STREQ(CCString("text").getCString(), "text");
+}
+
+TEST_F(CCStringTest, ContentsOfFileHoldEveryByte) {
+  test::TemporaryFolder folder;
+  const std::string bytes("x\0y\xff", 4);
+  CCString* string = CCString::createWithContentsOfFile(folder.write("s.bin", bytes));
+  ASSERT_NE(string, nullptr);
+  EXPECT_EQ(string->getString(), bytes);
+  CCFileUtils::sharedFileUtils()->setPopupNotify(false);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(CCString::createWithContentsOfFile(folder / "missing.bin"), nullptr);
+  testing::internal::GetCapturedStdout();
+  CCFileUtils::sharedFileUtils()->setPopupNotify(true);
+  CCFileUtils::purgeSharedFileUtils();
 }
 
 }  // namespace
