@@ -1,0 +1,64 @@
+#pragma once
+
+#include <string>
+
+namespace gx {
+
+/// The game's persistent settings: text values under text keys, kept in
+/// memory as one XML document and written to "UserDefault.xml" in the
+/// writable folder by flush (and by purgeSharedUserDefault).
+///
+/// The file holds a root element "userDefaultRoot" with one child element
+/// per key, named by the key, whose text is the value: "true"/"false",
+/// "%d", "%f" (a magnitude too large for 49 characters of "%f" is stored
+/// as "%.17g"), or the string itself.
+///
+/// Keys must be XML names without a colon (letters, digits, "_", "-", ".",
+/// not starting with a digit, "-" or "."); string values must be UTF-8
+/// without control characters other than tab and line breaks. A setter
+/// given anything else stores nothing and logs, so the file always reads
+/// back.
+class CCUserDefault {
+ public:
+  /// The instance, or null when the settings file cannot be created.
+  /// Creates "UserDefault.xml" (an empty root) when it does not exist; on
+  /// first use reads it. A file that does not parse is moved aside to
+  /// "UserDefault.xml.bad", logged, and the settings start empty.
+  static CCUserDefault* sharedUserDefault();
+  /// Flushes and destroys the instance; the next sharedUserDefault reads
+  /// the file again.
+  static void purgeSharedUserDefault();
+  /// The settings file's full path (empty before the first sharedUserDefault).
+  static const std::string& getXMLFilePath();
+
+  /// Writes the document to "UserDefault.xml.tmp", then renames it over
+  /// "UserDefault.xml", so the file is always whole. Logs when it cannot.
+  void flush();
+
+  /// Getters answer the default when the key is null or not set.
+  /// true only for the text "true".
+  bool getBoolForKey(const char* key, bool defaultValue = false);
+  /// atoi of the text.
+  int getIntegerForKey(const char* key, int defaultValue = 0);
+  /// getDoubleForKey rounded to float.
+  float getFloatForKey(const char* key, float defaultValue = 0.0f);
+  /// atof of the text.
+  double getDoubleForKey(const char* key, double defaultValue = 0.0);
+  std::string getStringForKey(const char* key, const std::string& defaultValue = std::string());
+
+  /// Setters change the document only; flush writes it. A null key does nothing.
+  void setBoolForKey(const char* key, bool value);
+  void setIntegerForKey(const char* key, int value);
+  void setFloatForKey(const char* key, float value);
+  void setDoubleForKey(const char* key, double value);
+  void setStringForKey(const char* key, const std::string& value);
+
+  ~CCUserDefault();
+  CCUserDefault(const CCUserDefault&) = delete;
+  CCUserDefault& operator=(const CCUserDefault&) = delete;
+
+ private:
+  CCUserDefault() = default;
+};
+
+}  // namespace gx

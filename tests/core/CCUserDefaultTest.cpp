@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/core/CCFileUtils.h"
+#include "engine/core/CCUserDefault.h"
+#include "engine/platform/linux/DeviceFolders.h"
+#include "support/TemporaryFolder.h"
+
+namespace gx {
+namespace {
+
+// The settings file parsed strictly: its root's name and its children as
+// "name=text" in order; "<not well-formed>" when it does not parse.
+std::vector<std::string> parseStrictly(const std::string& path) {
+  xmlDocPtr document = xmlReadFile(path.c_str(), nullptr, XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+  if (document == nullptr) return {"<not well-formed>"};
+  xmlNodePtr root = xmlDocGetRootElement(document);
+  std::vector<std::string> out = {reinterpret_cast<const char*>(root->name)};
+  for (xmlNodePtr node = root->children; node != nullptr; node = node->next) {
+    xmlChar* content = xmlNodeGetContent(node);
+    out.push_back(std::string(reinterpret_cast<const char*>(node->name)) + "=" +
+                  reinterpret_cast<const char*>(content));
+    xmlFree(content);
+  }
+  xmlFreeDoc(document);
+  return out;
+}
+
+class CCUserDefaultTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    DeviceFolders::setDocumentsDirectory(m_documents.path());
+    CCUserDefault::purgeSharedUserDefault();
+    m_path = m_documents / "UserDefault.xml";
+  }
+  void TearDown() override {
+    CCUserDefault::purgeSharedUserDefault();
+    CCFileUtils::purgeSharedFileUtils();
+    DeviceFolders::setDocumentsDirectory("");
+  }
+  // Flushes, destroys and reloads the settings from the file.
+  CCUserDefault* reload() {
+    CCUserDefault::purgeSharedUserDefault();
+    return CCUserDefault::sharedUserDefault();
+  }
+
+  test::TemporaryFolder m_documents;
+  std::string m_path;
+};
+
+TEST_F(CCUserDefaultTest, MissingFileIsCreatedWithAnEmptyRoot) {
+  ASSERT_NE(CCUserDefault::sharedUserDefault(), nullptr);
+  EXPECT_EQ(CCUserDefault::getXMLFilePath(), m_path);
+  EXPECT_EQ(parseStrictly(m_path), std::vector<std::string>{"userDefaultRoot"});
+}
+
+TEST_F(CCUserDefaultTest, EveryKindRoundTripsThroughFlushPurgeAndReload) {
+  CCUserDefault* settings = CCUserDefault::sharedUserDefault();
+  settings->setBoolForKey("music", true);
+  settings->setBoolForKey("sound", false);
+  settings->setIntegerForKey("level", -42);
+  settings->setFloatForKey("volume", 1.5f);
+  settings->setDoubleForKey("tiny", 0.0000001);
+  settings->setDoubleForKey("huge", 1e300);
+  settings->setDoubleForKey("negativeHuge", -3.25e60);
+  settings->setStringForKey("name", "first");  // replaced below: replacing must not parse markup
+  settings->setStringForKey("name", "Łucja & <Ann> \"x\" &amp; \t\nend");
+  settings->setStringForKey("empty", "");
+  settings->flush();
+
+  const std::vector<std::string> file = parseStrictly(m_path);
+  const std::vector<std::string> expected = {
+      "userDefaultRoot", "music=true", "sound=false", "level=-42", "volume=1.500000", "tiny=0.000000",
+      "huge=1.0000000000000001e+300", "negativeHuge=-3.2499999999999997e+60",
+      "name=Łucja & <Ann> \"x\" &amp; \t\nend", "empty="};
+  EXPECT_EQ(file, expected);
+
+  settings = reload();
+  EXPECT_TRUE(settings->getBoolForKey("music"));
+  EXPECT_FALSE(settings->getBoolForKey("sound", true));
+  EXPECT_EQ(settings->getIntegerForKey("level"), -42);
+  EXPECT_EQ(settings->getFloatForKey("volume"), 1.5f);
+  EXPECT_EQ(settings->getDoubleForKey("tiny", 9.0), 0.0);
+  EXPECT_EQ(settings->getDoubleForKey("huge"), 1e300);
+  EXPECT_EQ(settings->getDoubleForKey("negativeHuge"), -3.25e60);
+  EXPECT_EQ(settings->getStringForKey("name"), "Łucja & <Ann> \"x\" &amp; \t\nend");
+  EXPECT_EQ(settings->getStringForKey("empty", "default"), "");
+}
+
+TEST_F(CCUserDefaultTest, GettersConvertTheStoredTextOrAnswerTheDefault) {
+  CCUserDefault* settings = CCUserDefault::sharedUserDefault();
+  for (const char* text : {"True", "1", "yes"}) {
+    settings->setStringForKey("flag", text);
+    EXPECT_FALSE(settings->getBoolForKey("flag", true)) << text;
+  }
+  struct Case {
+    const char* text;
+    int integer;
+    double real;
+  };
+  const Case cases[] = {{"12.7", 12, 12.7}, {"abc", 0, 0.0}, {" -3x", -3, -3.0}, {"1e3", 1, 1000.0}};
+  for (const Case& c : cases) {
+    settings->setStringForKey("n", c.text);
+    EXPECT_EQ(settings->getIntegerForKey("n", 99), c.integer) << c.text;
+    EXPECT_EQ(settings->getDoubleForKey("n", 99), c.real) << c.text;
+  }
+  EXPECT_EQ(settings->getIntegerForKey("unset"), 0);
+  EXPECT_EQ(settings->getIntegerForKey("unset", 7), 7);
+  EXPECT_EQ(settings->getFloatForKey("unset", 2.5f), 2.5f);
+  EXPECT_EQ(settings->getStringForKey("unset"), "");
+  EXPECT_EQ(settings->getStringForKey(nullptr, "d"), "d");
+  EXPECT_TRUE(settings->getBoolForKey("unset", true));
+  settings->setIntegerForKey(nullptr, 5);  // nothing happens
+}
+
+TEST_F(CCUserDefaultTest, KeysAreElementsInOrderOfFirstUseAndCaseSensitive) {
+  CCUserDefault* settings = CCUserDefault::sharedUserDefault();
+  settings->setIntegerForKey("Volume", 1);
+  settings->setIntegerForKey("volume", 2);
+  settings->setIntegerForKey("Volume", 3);
+  settings->setStringForKey("last", "x");
+  settings->flush();
+  EXPECT_EQ(parseStrictly(m_path),
+            (std::vector<std::string>{"userDefaultRoot", "Volume=3", "volume=2", "last=x"}));
+}
+
+TEST_F(CCUserDefaultTest, KeysAndValuesTheFileCannotHoldAreRefusedWithALogLine) {
+  CCUserDefault* settings = CCUserDefault::sharedUserDefault();
+  settings->setStringForKey("good", "kept");
+  struct Case {
+    std::string key;
+    std::string value;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"two words", "v", "is not an XML name"}, {"1st", "v", "is not an XML name"},
+      {"<x>", "v", "is not an XML name"},       {"", "v", "is not an XML name"},
+      {"a:b", "v", "is not an XML name"},       {"bell", "ring\x07", "is not UTF-8 text"},
+      {"latin1", "caf\xe9", "is not UTF-8 text"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    testing::internal::CaptureStdout();
+    settings->setStringForKey(c.key.c_str(), c.value);
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("GX: UserDefault: "), std::string::npos);
+    EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+    EXPECT_EQ(settings->getStringForKey(c.key.c_str(), "absent"), "absent");
+  }
+  settings->flush();
+  EXPECT_EQ(parseStrictly(m_path), (std::vector<std::string>{"userDefaultRoot", "good=kept"}));
+}
+
+TEST_F(CCUserDefaultTest, ValuesSetButNotFlushedStayOutOfTheFile) {
+  CCUserDefault* settings = CCUserDefault::sharedUserDefault();
+  settings->setIntegerForKey("score", 10);
+  EXPECT_EQ(parseStrictly(m_path), std::vector<std::string>{"userDefaultRoot"});
+  settings->flush();
+  EXPECT_EQ(parseStrictly(m_path), (std::vector<std::string>{"userDefaultRoot", "score=10"}));
+}
+
+TEST_F(CCUserDefaultTest, DamagedFileIsMovedAsideAndSettingsWorkAgain) {
+  const std::string damaged = "<?xml version=\"1.0\"?>\n<userDefaultRoot><score>10</score><name>Ann";
+  m_documents.write("UserDefault.xml", damaged);
+  testing::internal::CaptureStdout();
+  CCUserDefault* settings = CCUserDefault::sharedUserDefault();
+  const std::string log = testing::internal::GetCapturedStdout();
+  ASSERT_NE(settings, nullptr);
+  EXPECT_NE(log.find("GX: " + m_path + " is damaged; moved it to " + m_path + ".bad"), std::string::npos) << log;
+  EXPECT_EQ(test::TemporaryFolder::read(m_path + ".bad"), damaged);
+  EXPECT_EQ(settings->getIntegerForKey("score", -1), -1);
+
+  settings->setIntegerForKey("score", 11);
+  settings = reload();
+  EXPECT_EQ(settings->getIntegerForKey("score"), 11);
+  EXPECT_EQ(parseStrictly(m_path), (std::vector<std::string>{"userDefaultRoot", "score=11"}));
+}
+
+TEST_F(CCUserDefaultTest, FlushReplacesTheFileWholeOrNotAtAll) {
+  CCUserDefault* settings = CCUserDefault::sharedUserDefault();
+  settings->setIntegerForKey("score", 1);
+  settings->flush();
+  EXPECT_FALSE(DeviceFolders::fileExists(m_path + ".tmp"));
+
+  // The temporary file cannot be made: the old file stays as it was.
+  m_documents.makeFolder("UserDefault.xml.tmp");
+  settings->setIntegerForKey("score", 2);
+  testing::internal::CaptureStdout();
+  settings->flush();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "GX: cannot write the settings file " + m_path + "\n");
+  EXPECT_EQ(parseStrictly(m_path), (std::vector<std::string>{"userDefaultRoot", "score=1"}));
+  std::remove((m_path + ".tmp").c_str());
+}
+
+TEST_F(CCUserDefaultTest, FileDeletedWhileRunningIsWrittenAgain) {
+  CCUserDefault* settings = CCUserDefault::sharedUserDefault();
+  settings->setIntegerForKey("score", 5);
+  std::remove(m_path.c_str());
+  EXPECT_EQ(CCUserDefault::sharedUserDefault(), settings);
+  EXPECT_EQ(parseStrictly(m_path), std::vector<std::string>{"userDefaultRoot"});
+  settings->flush();
+  EXPECT_EQ(parseStrictly(m_path), (std::vector<std::string>{"userDefaultRoot", "score=5"}));
+}
+
+}  // namespace
+}  // namespace gx
