@@ -1,6 +1,8 @@
 #include "engine/core/CCObject.h"
 
 #include "engine/core/CCPoolManager.h"
+#include "engine/core/CCScriptEngineManager.h"
+#include "engine/core/CCScriptEngineProtocol.h"
 
 namespace gx {
 
@@ -14,6 +16,11 @@ CCObject::~CCObject() {
   if (m_autoreleaseCount != 0) {
     if (CCPoolManager* manager = CCPoolManager::existingPoolManager()) {
       manager->removeObject(this);
+    }
+  }
+  if (m_scriptId != 0) {
+    if (CCScriptEngineProtocol* engine = CCScriptEngineManager::sharedManager()->getScriptEngine()) {
+      engine->releaseScriptObject(this);
     }
   }
 }

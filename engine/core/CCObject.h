@@ -22,7 +22,8 @@ class CCObject : public CCCopying {
   CCObject();
   /// An object still pending in autorelease pools (after one `release` too
   /// many) is first taken out of every pool that holds it, so no drain
-  /// releases it again.
+  /// releases it again. An object known to scripts (script id not 0) is then
+  /// released in the installed script engine, so scripts forget it.
   ~CCObject() override;
 
   CCObject(const CCObject&) = delete;

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstddef>
+
+namespace gx {
+
+class CCObject;
+class CCNode;
+class CCMenuItem;
+class CCNotificationCenter;
+class CCCallFunc;
+class CCLayer;
+class CCSet;
+class CCTouch;
+struct CCAcceleration;
+
+/// Node event codes handed to `CCScriptEngineProtocol::fireNodeEvent`.
+enum {
+  kCCNodeOnEnter = 0,
+  kCCNodeOnExit = 1,
+  kCCNodeOnEnterTransitionDidFinish = 2,
+  kCCNodeOnExitTransitionDidStart = 3,
+  kCCNodeOnCleanup = 4,
+  kCCScrollDidScroll = 5,
+  kCCScrollDidScale = 6,
+};
+
+/// The script world as native code sees it. Native code never holds script
+/// functions: it names them by handler id (a positive integer; 0 means none)
+/// and asks the one installed engine (`CCScriptEngineManager`) to run
+/// scripts, forget objects and handler ids, and deliver engine events.
+/// Callers pass their own event types through unchanged.
+class CCScriptEngineProtocol {
+ public:
+  virtual ~CCScriptEngineProtocol() {}
+
+  /// The engine's language code (1 for Lua).
+  virtual int getScriptLanguage() = 0;
+  /// Called while `object` is being destroyed: the script side forgets it.
+  /// The result is ignored by callers.
+  virtual int releaseScriptObject(CCObject* object) = 0;
+  /// Forgets the script function named by `handler`.
+  virtual void releaseScriptHandler(int handler) = 0;
+
+  /// Runs script source; 0 on success, anything else is a failure.
+  virtual int runScriptString(const char* source) = 0;
+  /// Runs `length` bytes as one chunk named `chunkName`; 0 on success.
+  virtual int runScriptBuffer(const char* bytes, size_t length, const char* chunkName) = 0;
+  /// Runs the script file at `path` (a full path); 0 on success.
+  virtual int runScriptFile(const char* path) = 0;
+  /// Calls the global script function `name`; its integer result, 0 when none.
+  virtual int callScriptGlobal(const char* name) = 0;
+
+  /// A node event (`kCCNodeOnEnter`...) for the node's script handler.
+  virtual int fireNodeEvent(CCNode* node, int eventType) = 0;
+  virtual int fireMenuItemEvent(CCMenuItem* item) = 0;
+  virtual int fireNotificationEvent(CCNotificationCenter* center, const char* name) = 0;
+  /// A call-func action fired on `target` (may be null).
+  virtual int fireCallFuncEvent(CCCallFunc* action, CCNode* target) = 0;
+  /// Calls the schedule handler with the elapsed seconds.
+  virtual int fireScheduleEvent(int handler, float elapsed, CCNode* node) = 0;
+  virtual int fireLayerTouchesEvent(CCLayer* layer, int eventType, CCSet* touches) = 0;
+  /// For a began event a non-zero result claims the touch.
+  virtual int fireLayerTouchEvent(CCLayer* layer, int eventType, CCTouch* touch) = 0;
+  virtual int fireLayerKeypadEvent(CCLayer* layer, int eventType) = 0;
+  virtual int fireAccelerometerEvent(CCLayer* layer, CCAcceleration* acceleration) = 0;
+
+  /// Raises a script error with `message` inside a running script call and
+  /// does not return then; returns false when no script call is running.
+  virtual bool raiseScriptAssert(bool condition, const char* message) = 0;
+  /// Appends a folder to the script module search path.
+  virtual void addScriptSearchPath(const char* path) = 0;
+};
+
+}  // namespace gx

@@ -1,0 +1,82 @@
+#include "support/RecordingScriptEngine.h"
+
+#include "engine/core/CCScriptEngineManager.h"
+
+namespace gx::test {
+
+RecordingScriptEngine* RecordingScriptEngine::install() {
+  auto* engine = new RecordingScriptEngine();
+  CCScriptEngineManager::sharedManager()->setScriptEngine(engine);
+  return engine;
+}
+
+RecordingScriptEngine::~RecordingScriptEngine() {
+  if (destroyedFlag) {
+    *destroyedFlag = true;
+  }
+}
+
+std::vector<ScriptCall> RecordingScriptEngine::callsOf(const std::string& operation) const {
+  std::vector<ScriptCall> result;
+  for (const ScriptCall& call : calls) {
+    if (call.operation == operation) {
+      result.push_back(call);
+    }
+  }
+  return result;
+}
+
+int RecordingScriptEngine::record(ScriptCall call) {
+  calls.push_back(call);
+  if (onCall) {
+    onCall(call);
+  }
+  return 0;
+}
+
+int RecordingScriptEngine::releaseScriptObject(CCObject* object) {
+  return record({"releaseScriptObject", object});
+}
+void RecordingScriptEngine::releaseScriptHandler(int handler) {
+  record({"releaseScriptHandler", nullptr, -1, handler});
+}
+int RecordingScriptEngine::runScriptString(const char*) { return record({"runScriptString"}); }
+int RecordingScriptEngine::runScriptBuffer(const char*, size_t, const char*) {
+  return record({"runScriptBuffer"});
+}
+int RecordingScriptEngine::runScriptFile(const char*) { return record({"runScriptFile"}); }
+int RecordingScriptEngine::callScriptGlobal(const char*) { return record({"callScriptGlobal"}); }
+int RecordingScriptEngine::fireNodeEvent(CCNode* node, int eventType) {
+  return record({"fireNodeEvent", node, eventType});
+}
+int RecordingScriptEngine::fireMenuItemEvent(CCMenuItem* item) {
+  return record({"fireMenuItemEvent", item});
+}
+int RecordingScriptEngine::fireNotificationEvent(CCNotificationCenter* center, const char*) {
+  return record({"fireNotificationEvent", center});
+}
+int RecordingScriptEngine::fireCallFuncEvent(CCCallFunc* action, CCNode*) {
+  return record({"fireCallFuncEvent", action});
+}
+int RecordingScriptEngine::fireScheduleEvent(int handler, float elapsed, CCNode* node) {
+  return record({"fireScheduleEvent", node, -1, handler, elapsed});
+}
+int RecordingScriptEngine::fireLayerTouchesEvent(CCLayer* layer, int eventType, CCSet*) {
+  return record({"fireLayerTouchesEvent", layer, eventType});
+}
+int RecordingScriptEngine::fireLayerTouchEvent(CCLayer* layer, int eventType, CCTouch*) {
+  return record({"fireLayerTouchEvent", layer, eventType});
+}
+int RecordingScriptEngine::fireLayerKeypadEvent(CCLayer* layer, int eventType) {
+  return record({"fireLayerKeypadEvent", layer, eventType});
+}
+int RecordingScriptEngine::fireAccelerometerEvent(CCLayer* layer, CCAcceleration*) {
+  return record({"fireAccelerometerEvent", layer});
+}
+bool RecordingScriptEngine::raiseScriptAssert(bool, const char*) {
+  record({"raiseScriptAssert"});
+  return false;
+}
+void RecordingScriptEngine::addScriptSearchPath(const char*) { record({"addScriptSearchPath"}); }
+
+}  // namespace gx::test
