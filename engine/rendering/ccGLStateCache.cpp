@@ -1,5 +1,6 @@
 #include "engine/rendering/ccGLStateCache.h"
 
+#include "engine/core/kmGLMatrixStack.h"
 #include "engine/platform/CCCommon.h"
 #include "engine/rendering/GLCalls.h"
 
@@ -105,6 +106,7 @@ void ccGLStateEnable(ccGLServerState) {}
 void ccGLStateProjectionChanged() {}
 
 void ccGLStateInvalidate() {
+  kmGLFreeAll();
   for (bool& enabled : s_vertexAttribEnabled) enabled = false;
   s_currentProgram = kUnset;
   for (GLint& bound : s_boundTextures) bound = kUnset;
