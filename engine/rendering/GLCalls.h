@@ -1,0 +1,220 @@
+#pragma once
+
+#include <GLES2/gl2.h>
+
+#include <cstdint>
+
+namespace gx {
+
+/// The one door through which the engine talks to OpenGL ES 2.0.
+///
+/// Every GL call of the engine goes through a function of `gx::gl`, named
+/// after the GL entry point without its "gl" prefix (`gl::bindTexture` for
+/// glBindTexture). Each wrapper:
+///  - adds one to the counter of its entry point (`glCallCount`), so tests can
+///    prove that redundant state changes are skipped and that a draw is one
+///    call;
+///  - in debug builds (NDEBUG not defined) reads glGetError after the call and
+///    logs "GX: GL error 0x0500 after glBindTexture" for each error found.
+///
+/// Only ES 2.0 entry points (and the two extensions the renderer relies on,
+/// GL_OES_vertex_array_object and GL_OES_mapbuffer) belong here, so the
+/// engine runs on any ES 2.0 device even where the driver offers more. To use
+/// a further entry point, add it to `GLCall`, to the name table in
+/// GLCalls.cpp and as a wrapper below, in the same way as its neighbours.
+///
+/// Main thread only, with a current GL context.
+enum class GLCall : int {
+  // Textures.
+  GenTextures,
+  DeleteTextures,
+  ActiveTexture,
+  BindTexture,
+  TexImage2D,
+  TexSubImage2D,
+  CompressedTexImage2D,
+  TexParameteri,
+  GenerateMipmap,
+  PixelStorei,
+  // Shaders and programs.
+  CreateShader,
+  DeleteShader,
+  ShaderSource,
+  CompileShader,
+  GetShaderiv,
+  GetShaderInfoLog,
+  GetShaderSource,
+  CreateProgram,
+  DeleteProgram,
+  AttachShader,
+  BindAttribLocation,
+  LinkProgram,
+  GetProgramiv,
+  GetProgramInfoLog,
+  GetUniformLocation,
+  UseProgram,
+  // Uniforms.
+  Uniform1i,
+  Uniform1f,
+  Uniform2f,
+  Uniform3f,
+  Uniform4f,
+  Uniform2fv,
+  Uniform3fv,
+  Uniform4fv,
+  UniformMatrix4fv,
+  // Vertex data.
+  EnableVertexAttribArray,
+  DisableVertexAttribArray,
+  VertexAttribPointer,
+  GenBuffers,
+  DeleteBuffers,
+  BindBuffer,
+  BufferData,
+  BufferSubData,
+  MapBufferOES,
+  UnmapBufferOES,
+  GenVertexArraysOES,
+  BindVertexArrayOES,
+  DeleteVertexArraysOES,
+  // Drawing.
+  DrawArrays,
+  DrawElements,
+  // Framebuffers.
+  GenFramebuffers,
+  DeleteFramebuffers,
+  BindFramebuffer,
+  FramebufferTexture2D,
+  CheckFramebufferStatus,
+  GenRenderbuffers,
+  DeleteRenderbuffers,
+  BindRenderbuffer,
+  RenderbufferStorage,
+  FramebufferRenderbuffer,
+  // Fixed state and queries.
+  Enable,
+  Disable,
+  BlendFunc,
+  ClearColor,
+  ClearDepthf,
+  Clear,
+  DepthFunc,
+  DepthMask,
+  Viewport,
+  Scissor,
+  GetIntegerv,
+  GetString,
+  ReadPixels,
+  Flush,
+  Count  ///< Not an entry point: the number of entries above.
+};
+
+/// The GL name of an entry point ("glBindTexture").
+const char* glCallName(GLCall call);
+/// How many times the entry point was called since the last reset.
+uint64_t glCallCount(GLCall call);
+/// The sum of `glCallCount` over every entry point.
+uint64_t glTotalCallCount();
+/// Sets every counter to 0.
+void resetGLCallCounts();
+
+namespace gl {
+
+// Textures.
+void genTextures(GLsizei n, GLuint* textures);
+void deleteTextures(GLsizei n, const GLuint* textures);
+void activeTexture(GLenum unit);
+void bindTexture(GLenum target, GLuint texture);
+void texImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height,
+                GLint border, GLenum format, GLenum type, const void* pixels);
+void texSubImage2D(GLenum target, GLint level, GLint x, GLint y, GLsizei width, GLsizei height,
+                   GLenum format, GLenum type, const void* pixels);
+void compressedTexImage2D(GLenum target, GLint level, GLenum internalFormat, GLsizei width,
+                          GLsizei height, GLint border, GLsizei size, const void* data);
+void texParameteri(GLenum target, GLenum name, GLint value);
+void generateMipmap(GLenum target);
+void pixelStorei(GLenum name, GLint value);
+
+// Shaders and programs.
+GLuint createShader(GLenum type);
+void deleteShader(GLuint shader);
+void shaderSource(GLuint shader, GLsizei count, const GLchar* const* strings, const GLint* lengths);
+void compileShader(GLuint shader);
+void getShaderiv(GLuint shader, GLenum name, GLint* value);
+void getShaderInfoLog(GLuint shader, GLsizei size, GLsizei* length, GLchar* log);
+void getShaderSource(GLuint shader, GLsizei size, GLsizei* length, GLchar* source);
+GLuint createProgram();
+void deleteProgram(GLuint program);
+void attachShader(GLuint program, GLuint shader);
+void bindAttribLocation(GLuint program, GLuint index, const GLchar* name);
+void linkProgram(GLuint program);
+void getProgramiv(GLuint program, GLenum name, GLint* value);
+void getProgramInfoLog(GLuint program, GLsizei size, GLsizei* length, GLchar* log);
+GLint getUniformLocation(GLuint program, const GLchar* name);
+void useProgram(GLuint program);
+
+// Uniforms.
+void uniform1i(GLint location, GLint x);
+void uniform1f(GLint location, GLfloat x);
+void uniform2f(GLint location, GLfloat x, GLfloat y);
+void uniform3f(GLint location, GLfloat x, GLfloat y, GLfloat z);
+void uniform4f(GLint location, GLfloat x, GLfloat y, GLfloat z, GLfloat w);
+void uniform2fv(GLint location, GLsizei count, const GLfloat* values);
+void uniform3fv(GLint location, GLsizei count, const GLfloat* values);
+void uniform4fv(GLint location, GLsizei count, const GLfloat* values);
+void uniformMatrix4fv(GLint location, GLsizei count, GLboolean transpose, const GLfloat* values);
+
+// Vertex data. The OES entry points are looked up once, on first use; where
+// the driver lacks them the call logs and does nothing (map returns null).
+void enableVertexAttribArray(GLuint index);
+void disableVertexAttribArray(GLuint index);
+void vertexAttribPointer(GLuint index, GLint size, GLenum type, GLboolean normalized,
+                         GLsizei stride, const void* pointer);
+void genBuffers(GLsizei n, GLuint* buffers);
+void deleteBuffers(GLsizei n, const GLuint* buffers);
+void bindBuffer(GLenum target, GLuint buffer);
+void bufferData(GLenum target, GLsizeiptr size, const void* data, GLenum usage);
+void bufferSubData(GLenum target, GLintptr offset, GLsizeiptr size, const void* data);
+void* mapBufferOES(GLenum target, GLenum access);
+GLboolean unmapBufferOES(GLenum target);
+void genVertexArraysOES(GLsizei n, GLuint* arrays);
+void bindVertexArrayOES(GLuint array);
+void deleteVertexArraysOES(GLsizei n, const GLuint* arrays);
+
+// Drawing.
+void drawArrays(GLenum mode, GLint first, GLsizei count);
+void drawElements(GLenum mode, GLsizei count, GLenum type, const void* indices);
+
+// Framebuffers.
+void genFramebuffers(GLsizei n, GLuint* framebuffers);
+void deleteFramebuffers(GLsizei n, const GLuint* framebuffers);
+void bindFramebuffer(GLenum target, GLuint framebuffer);
+void framebufferTexture2D(GLenum target, GLenum attachment, GLenum textureTarget, GLuint texture,
+                          GLint level);
+GLenum checkFramebufferStatus(GLenum target);
+void genRenderbuffers(GLsizei n, GLuint* renderbuffers);
+void deleteRenderbuffers(GLsizei n, const GLuint* renderbuffers);
+void bindRenderbuffer(GLenum target, GLuint renderbuffer);
+void renderbufferStorage(GLenum target, GLenum format, GLsizei width, GLsizei height);
+void framebufferRenderbuffer(GLenum target, GLenum attachment, GLenum renderbufferTarget,
+                             GLuint renderbuffer);
+
+// Fixed state and queries.
+void enable(GLenum capability);
+void disable(GLenum capability);
+void blendFunc(GLenum source, GLenum destination);
+void clearColor(GLfloat r, GLfloat g, GLfloat b, GLfloat a);
+void clearDepthf(GLfloat depth);
+void clear(GLbitfield mask);
+void depthFunc(GLenum function);
+void depthMask(GLboolean flag);
+void viewport(GLint x, GLint y, GLsizei width, GLsizei height);
+void scissor(GLint x, GLint y, GLsizei width, GLsizei height);
+void getIntegerv(GLenum name, GLint* values);
+const GLubyte* getString(GLenum name);
+void readPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type,
+                void* pixels);
+void flush();
+
+}  // namespace gl
+}  // namespace gx

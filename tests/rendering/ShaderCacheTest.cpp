@@ -1,0 +1,158 @@
+#include "engine/rendering/CCShaderCache.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "QuadDrawing.h"
+#include "engine/core/CCPoolManager.h"
+#include "engine/rendering/CCGLProgram.h"
+#include "engine/rendering/ccGLStateCache.h"
+
+namespace gx::test {
+namespace {
+
+enum Attrib { kPos = 1, kCol = 2, kTex = 4, kLowerTex = 8, kAll = kPos | kCol | kTex };
+
+const struct {
+  const char* key;
+  int attributes;
+} kDefaults[] = {
+    {"ShaderPositionTextureColor", kAll},
+    {"ShaderPositionTextureColorAlphaTest", kAll},
+    {"ShaderPositionColor", kPos | kCol},
+    {"ShaderPositionTexture", kPos | kTex},
+    {"ShaderPositionTexture_uColor", kPos | kTex},
+    {"ShaderPositionTextureA8Color", kAll},
+    {"ShaderPosition_uColor", kPos},
+    {"ShaderPositionLengthTextureColor", kPos | kCol | kLowerTex},
+    {"ShaderPositionTextureColorSelect", kAll},
+    {"ShaderPositionTextureColorEtc", kPos | kTex},  // no vertex colour: "a_color" is inactive
+    {"ShaderPositionTextureColorSelection", kAll},
+    {"ShaderPositionTextureColorMapping", kAll},
+    {"ShaderPositionTextureColorSelectionX2", kAll},
+    {"ShaderPositionTextureColorMappingX2", kAll},
+    {"ShaderPositionTextureColorSelectionX3", kAll},
+    {"ShaderPositionTextureColorMappingX3", kAll},
+};
+
+bool linked(GLuint program) {
+  GLint status = GL_FALSE;
+  glGetProgramiv(program, GL_LINK_STATUS, &status);
+  return status == GL_TRUE;
+}
+
+class ShaderCacheTest : public GLTest {
+ protected:
+  void SetUp() override {
+    GLTest::SetUp();
+    ccGLStateInvalidate();
+    CCShaderCache::purgeSharedShaderCache();
+    CCPoolManager::sharedPoolManager()->push();
+  }
+  void TearDown() override {
+    CCPoolManager::sharedPoolManager()->pop();
+    CCShaderCache::purgeSharedShaderCache();
+    GLTest::TearDown();
+  }
+
+  // Draws a green quad with the program and reports whether it shows.
+  static bool drawsGreen(CCGLProgram* program) {
+    resetFrame({0, 0, 255, 255});
+    Quad quad;
+    quad.color = {0, 255, 0, 255};
+    drawQuad(program, 0, quad);
+    return colorNear(readPixel(128, 128), {0, 255, 0, 255});
+  }
+};
+
+TEST_F(ShaderCacheTest, EveryDefaultKeyAnswersALinkedProgramWithItsAttributes) {
+  testing::internal::CaptureStdout();
+  CCShaderCache* cache = CCShaderCache::sharedShaderCache();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "no program failed";
+  std::set<GLuint> names;
+  for (const auto& d : kDefaults) {
+    SCOPED_TRACE(d.key);
+    CCGLProgram* program = cache->programForKey(d.key);
+    ASSERT_NE(program, nullptr);
+    const GLuint name = program->getProgram();
+    EXPECT_TRUE(linked(name));
+    names.insert(name);
+    const struct {
+      int flag;
+      const char* attribute;
+      GLint index;
+    } bindings[] = {{kPos, "a_position", 0},
+                    {kCol, "a_color", 1},
+                    {kTex, "a_texCoord", 2},
+                    {kLowerTex, "a_texcoord", 2}};
+    for (const auto& b : bindings) {
+      const GLint expected = (d.attributes & b.flag) ? b.index : -1;
+      EXPECT_EQ(glGetAttribLocation(name, b.attribute), expected) << b.attribute;
+    }
+  }
+  EXPECT_EQ(names.size(), std::size(kDefaults));
+  EXPECT_EQ(cache->programForKey("ShaderPositionTextureA8"), nullptr);
+  EXPECT_EQ(cache->programForKey(nullptr), nullptr);
+}
+
+TEST_F(ShaderCacheTest, ReloadRebuildsEveryProgramInPlace) {
+  CCShaderCache* cache = CCShaderCache::sharedShaderCache();
+  std::vector<CCGLProgram*> before;
+  std::vector<GLuint> oldNames;
+  for (const auto& d : kDefaults) {
+    before.push_back(cache->programForKey(d.key));
+    oldNames.push_back(before.back()->getProgram());
+  }
+  cache->reloadDefaultShaders();
+  for (size_t i = 0; i < std::size(kDefaults); ++i) {
+    SCOPED_TRACE(kDefaults[i].key);
+    CCGLProgram* program = cache->programForKey(kDefaults[i].key);
+    EXPECT_EQ(program, before[i]) << "holders keep a valid pointer";
+    EXPECT_NE(program->getProgram(), oldNames[i]);
+    EXPECT_TRUE(linked(program->getProgram()));
+  }
+  // A real context loss takes the old objects with it; here they are still
+  // alive and deleted by hand.
+  for (GLuint name : oldNames) ccGLStateDeleteProgram(name);
+  EXPECT_TRUE(drawsGreen(cache->programForKey(kCCShader_PositionColor)));
+}
+
+TEST_F(ShaderCacheTest, ASeparateCacheWorksFromConstruction) {
+  auto* cache = new CCShaderCache();
+  EXPECT_EQ(cache->programForKey(kCCShader_PositionColor), nullptr);
+
+  auto* first = new CCGLProgram();
+  auto* second = new CCGLProgram();
+  cache->addProgram(first, "mine");
+  EXPECT_EQ(cache->programForKey("mine"), first);
+  EXPECT_EQ(first->retainCount(), 2u);
+  cache->addProgram(second, "mine");
+  EXPECT_EQ(cache->programForKey("mine"), second);
+  EXPECT_EQ(first->retainCount(), 1u) << "the replaced program is released";
+
+  cache->loadDefaultShaders();
+  EXPECT_TRUE(drawsGreen(cache->programForKey(kCCShader_PositionColor)));
+  EXPECT_NE(cache->programForKey(kCCShader_PositionColor),
+            CCShaderCache::sharedShaderCache()->programForKey(kCCShader_PositionColor));
+
+  cache->release();
+  EXPECT_EQ(second->retainCount(), 1u);
+  first->release();
+  second->release();
+}
+
+TEST_F(ShaderCacheTest, ARetainedProgramOutlivesAPurgeAndStillDraws) {
+  CCGLProgram* held = CCShaderCache::sharedShaderCache()->programForKey(kCCShader_PositionColor);
+  held->retain();
+  CCShaderCache::purgeSharedShaderCache();
+  EXPECT_EQ(held->retainCount(), 1u);
+  EXPECT_TRUE(glIsProgram(held->getProgram()));
+  EXPECT_TRUE(drawsGreen(held));
+  EXPECT_NE(CCShaderCache::sharedShaderCache()->programForKey(kCCShader_PositionColor), held);
+  held->release();
+}
+
+}  // namespace
+}  // namespace gx::test
