@@ -171,6 +171,8 @@ void* argUserdata(lua_State* L, int index, void* def) {
   return lua_touserdata(L, index);
 }
 
+int argFunction(lua_State* L, int index) { return refScriptFunction(L, index, 0); }
+
 void* arraySelf(lua_State* L) {
   if (!lua_istable(L, 1)) return nullptr;
   lua_pushstring(L, ".self");
@@ -202,7 +204,7 @@ void pushObjectAs(lua_State* L, CCObject* object, void* address, const char* typ
     lua_pushnil(L);
     return;
   }
-  pushObjectByRefId(L, static_cast<int>(object->m_uID), &object->m_nLuaID, address, type);
+  pushObjectByRefId(L, static_cast<int>(object->getObjectId()), object->getScriptIdAddress(), address, type);
 }
 
 }  // namespace gx

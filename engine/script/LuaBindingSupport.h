@@ -66,6 +66,8 @@ const char* argString(lua_State* L, int index, const char* def);
 std::string argStdString(lua_State* L, int index, const char* def);
 /// The pointer of a light userdata or the native pointer of a full one; null for nil.
 void* argUserdata(lua_State* L, int index, void* def);
+/// A script function stored under a new handler id, which the native keeps.
+int argFunction(lua_State* L, int index);
 /// The native receiver of an array accessor (the ".self" of its index table).
 void* arraySelf(lua_State* L);
 

@@ -40,6 +40,7 @@ class Module:
         self.tables = [parse_table(p) for p in args.tables]
         for table in self.known + self.tables:
             for cls in table.classes:
+                cls.known = table in self.known
                 self.model.add_class(cls)
         self.emitter = FunctionEmitter(self.model)
         self.names = set()

@@ -41,6 +41,9 @@ class Model:
         return False
 
     def check_declared(self, name, where):
+        cls = self.classes.get(name)
+        if cls is not None and cls.known:
+            return
         if name not in self.declared:
             raise TableError(f"{where}: type '{name}' is not listed under 'types' in the order file")
 

@@ -16,8 +16,9 @@ def default_number(param):
 class Arg:
     """One declared parameter at its stack index."""
 
-    def __init__(self, param, index, model, where):
+    def __init__(self, param, index, model, where, notnil=False):
         self.param = param
+        self.notnil = notnil
         self.index = index
         self.type = CType(param.ctype, model, where)
         self.local = f"a{index}"
@@ -30,6 +31,11 @@ class Arg:
             model.check_declared(self.type.base, where)
 
     def test(self):
+        if self.notnil:
+            return f"(!tolua_isvaluenil(L, {self.index}, &err) && {self._test()})"
+        return self._test()
+
+    def _test(self):
         t, i, d = self.type, self.index, int(self.optional)
         if t.kind in ("number",):
             return f"tolua_isnumber(L, {i}, {d}, &err)"
@@ -77,7 +83,7 @@ class Arg:
                 return f"{const}{t.base}& {self.local} = *static_cast<{const}{t.base}*>(tolua_tousertype(L, {i}, nullptr));"
             return f"{t.base} {self.local} = *static_cast<const {t.base}*>(tolua_tousertype(L, {i}, nullptr));"
         if t.kind == "function":
-            return f"int {self.local} = refScriptFunction(L, {i}, 0);"
+            return f"int {self.local} = argFunction(L, {i});"
         raise AssertionError(t.kind)
 
     def passed(self):
@@ -135,7 +141,11 @@ class FunctionEmitter:
         where = fn.where
         cls = fn.owner
         first = 2 if fn.kind in ("method", "static", "new") else 1
-        args = [Arg(p, first + n, self.model, where) for n, p in enumerate(fn.params)]
+        notnil = fn.flags.get("notnil", set())
+        args = [Arg(p, first + n, self.model, where, n + 1 in notnil) for n, p in enumerate(fn.params)]
+        for n in notnil:
+            if not 1 <= n <= len(args) or args[n - 1].type.kind not in ("object", "plain", "recordptr"):
+                raise TableError(f"{where}: notnil={n} does not name a pointer argument")
         tests = []
         if fn.kind == "method":
             receiver = ("const " if fn.const else "") + cls.name

@@ -29,7 +29,9 @@ reference or pointer to a number or text is read from the script and passed
 back as an extra result; LUA_FUNCTION declares a script-function argument.
 NATIVE is a C++ expression: $self is the receiver, $1.. the arguments,
 $args all arguments; the default calls the native of the same name.
-FLAGS: selfname=NAME names the function in the receiver error text.
+FLAGS: selfname=NAME names the function in the receiver error text;
+notnil=N[,M] refuses nil for the pointer arguments N, M (counted from 1)
+as a value record argument does.
 
 The order file lists, under 'types', every declared type name in declaration
 order and, under 'classes', every class in registration order.
@@ -100,6 +102,7 @@ class Class:
         self.members = []
         self.where = where
         self.table = None
+        self.known = False  # registered by another module
 
 
 class Globals:
@@ -153,8 +156,10 @@ def parse_flags(text, where):
         if "=" not in item:
             raise TableError(f"{where}: flag '{item}' needs a value")
         key, value = item.split("=", 1)
-        if key not in ("selfname",):
+        if key not in ("selfname", "notnil"):
             raise TableError(f"{where}: unknown flag '{key}'")
+        if key == "notnil":
+            value = {int(n) for n in value.split(",")}
         flags[key] = value
     return flags
 
