@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "engine/core/CCGeometry.h"
+
 namespace gx {
 
 // Plain records shared by every subsystem. Members are laid out one directly
@@ -90,6 +92,62 @@ struct ccTexParams {
   uint32_t magFilter;
   uint32_t wrapS;
   uint32_t wrapT;
+};
+
+/// A point sprite: position, colour and size.
+struct ccPointSprite {
+  ccVertex2F pos;
+  ccColor4B color;
+  float size;
+};
+
+/// A 2D quad; corners top-left, top-right, bottom-left, bottom-right.
+struct ccQuad2 {
+  ccVertex2F tl;
+  ccVertex2F tr;
+  ccVertex2F bl;
+  ccVertex2F br;
+};
+
+/// A 2D vertex with float colour and texture coordinates.
+struct ccV2F_C4F_T2F {
+  ccVertex2F vertices;
+  ccColor4F colors;
+  ccTex2F texCoords;
+};
+
+/// A 2D quad of byte-coloured vertices; corners bottom-left, bottom-right,
+/// top-left, top-right.
+struct ccV2F_C4B_T2F_Quad {
+  ccV2F_C4B_T2F bl;
+  ccV2F_C4B_T2F br;
+  ccV2F_C4B_T2F tl;
+  ccV2F_C4B_T2F tr;
+};
+
+/// A 2D quad of float-coloured vertices; corners bottom-left, bottom-right,
+/// top-left, top-right.
+struct ccV2F_C4F_T2F_Quad {
+  ccV2F_C4F_T2F bl;
+  ccV2F_C4F_T2F br;
+  ccV2F_C4F_T2F tl;
+  ccV2F_C4F_T2F tr;
+};
+
+/// The texture coordinates of a quad; corners bottom-left, bottom-right,
+/// top-left, top-right.
+struct ccT2F_Quad {
+  ccTex2F bl;
+  ccTex2F br;
+  ccTex2F tl;
+  ccTex2F tr;
+};
+
+/// One frame of an animation as data: texture coordinates, delay and size.
+struct ccAnimationFrameData {
+  ccT2F_Quad texCoords;
+  float delay;
+  CCSize size;
 };
 
 static_assert(sizeof(ccColor3B) == 3 && sizeof(ccColor4B) == 4);

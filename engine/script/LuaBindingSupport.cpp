@@ -1,0 +1,210 @@
+#include "engine/script/LuaBindingSupport.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "engine/core/CCObject.h"
+#include "engine/platform/CCCommon.h"
+#include "engine/script/toluafix.h"
+
+namespace gx {
+
+namespace {
+
+// Error texts. "#f" and "#v" messages are completed by the runtime from the
+// error record: "<text>\n     argument #<n> is '<found>'; '<expected>' expected.\n"
+// and "<text>\n     value is '<found>'; '<expected>' expected.\n".
+constexpr const char* kArgumentError = "#ferror in function '%s'.";
+constexpr const char* kInvalidSelf = "invalid 'self' in function '%s'";
+constexpr const char* kInvalidSelfVariable = "invalid 'self' in accessing variable '%s'";
+constexpr const char* kAssignmentError = "#vinvalid type in variable assignment.";
+constexpr const char* kIndexTypeError = "#vinvalid type in array indexing.";
+constexpr const char* kIndexRangeError = "array indexing out of range.";
+
+int raiseNamed(lua_State* L, const char* format, const char* name, tolua_Error* err) {
+  char message[256];
+  std::snprintf(message, sizeof(message), format, name);
+  // Names are identifiers, but the runtime formats plain messages again.
+  for (char* c = message; *c; ++c) {
+    if (*c == '%') *c = '?';
+  }
+  tolua_error(L, message, err);
+  return 0;
+}
+
+// Script values of native objects hold one pointer in their block; other
+// full userdata (files, sockets) are not native objects of ours.
+bool isNativeValue(lua_State* L, int index) {
+  if (!lua_getmetatable(L, index)) return false;
+  lua_rawget(L, LUA_REGISTRYINDEX);
+  const bool typed = lua_isstring(L, -1);
+  lua_pop(L, 1);
+  return typed;
+}
+
+int toluaIsNull(lua_State* L) {
+  bool isNull = true;
+  switch (lua_type(L, 1)) {
+    case LUA_TUSERDATA:
+      isNull = isNativeValue(L, 1) && *static_cast<void**>(lua_touserdata(L, 1)) == nullptr;
+      break;
+    case LUA_TLIGHTUSERDATA:
+      isNull = lua_touserdata(L, 1) == nullptr;
+      break;
+    default:
+      break;
+  }
+  lua_pushboolean(L, isNull);
+  return 1;
+}
+
+// tolua_pushusertype pushes nothing for a type it does not know; a binding
+// must always push exactly one value.
+void pushUsertype(lua_State* L, void* value, const char* type) {
+  const int top = lua_gettop(L);
+  tolua_pushusertype(L, value, type);
+  if (lua_gettop(L) == top) {
+    CCLog("script type '%s' is not registered", type);
+    lua_pushnil(L);
+  }
+}
+
+}  // namespace
+
+void openTolua(lua_State* L) {
+  tolua_open(L);
+  lua_getglobal(L, "tolua");
+  lua_pushstring(L, "isnull");
+  lua_pushcfunction(L, toluaIsNull);
+  lua_rawset(L, -3);
+  lua_pop(L, 1);
+}
+
+int raiseArgumentError(lua_State* L, const char* function, tolua_Error* err) {
+  return raiseNamed(L, kArgumentError, function, err);
+}
+
+int raiseInvalidSelf(lua_State* L, const char* function) {
+  return raiseNamed(L, kInvalidSelf, function, nullptr);
+}
+
+int raiseInvalidSelfVariable(lua_State* L, const char* field) {
+  return raiseNamed(L, kInvalidSelfVariable, field, nullptr);
+}
+
+int raiseAssignmentError(lua_State* L, tolua_Error* err) {
+  tolua_error(L, kAssignmentError, err);
+  return 0;
+}
+
+int raiseIndexTypeError(lua_State* L, tolua_Error* err) {
+  tolua_error(L, kIndexTypeError, err);
+  return 0;
+}
+
+int raiseIndexRangeError(lua_State* L) {
+  tolua_error(L, kIndexRangeError, nullptr);
+  return 0;
+}
+
+bool isRecordArg(lua_State* L, int index, const char* type, int optional, tolua_Error* err) {
+  return !tolua_isvaluenil(L, index, err) && tolua_isusertype(L, index, type, optional, err);
+}
+
+bool isFunctionArg(lua_State* L, int index, tolua_Error* err) {
+  return !tolua_isvaluenil(L, index, err) && isScriptFunctionArg(L, index, "LUA_FUNCTION", 0, err);
+}
+
+int32_t toInt32(lua_Number n) {
+  if (std::isnan(n)) return 0;
+  if (n >= 2147483647.0) return INT32_MAX;
+  if (n <= -2147483648.0) return INT32_MIN;
+  return static_cast<int32_t>(n);
+}
+
+uint32_t toUInt32(lua_Number n) {
+  if (std::isnan(n) || n <= 0) return 0;
+  if (n >= 4294967295.0) return UINT32_MAX;
+  return static_cast<uint32_t>(n);
+}
+
+uint8_t toByte(lua_Number n) {
+  return static_cast<uint8_t>(static_cast<uint32_t>(toInt32(n)) & 0xffu);
+}
+
+int32_t argInt(lua_State* L, int index, lua_Number def) {
+  return toInt32(tolua_tonumber(L, index, def));
+}
+
+uint32_t argUInt(lua_State* L, int index, lua_Number def) {
+  return toUInt32(tolua_tonumber(L, index, def));
+}
+
+uint8_t argByte(lua_State* L, int index, lua_Number def) {
+  return toByte(tolua_tonumber(L, index, def));
+}
+
+float argFloat(lua_State* L, int index, lua_Number def) {
+  return static_cast<float>(tolua_tonumber(L, index, def));
+}
+
+double argDouble(lua_State* L, int index, lua_Number def) {
+  return tolua_tonumber(L, index, def);
+}
+
+bool argBool(lua_State* L, int index, bool def) {
+  return tolua_toboolean(L, index, def ? 1 : 0) != 0;
+}
+
+const char* argString(lua_State* L, int index, const char* def) {
+  return tolua_tostring(L, index, def);
+}
+
+std::string argStdString(lua_State* L, int index, const char* def) {
+  const char* text = tolua_tostring(L, index, def);
+  return text ? text : "";
+}
+
+void* argUserdata(lua_State* L, int index, void* def) {
+  if (lua_gettop(L) < std::abs(index)) return def;
+  if (lua_type(L, index) == LUA_TUSERDATA) return tolua_tousertype(L, index, def);
+  return lua_touserdata(L, index);
+}
+
+int argFunction(lua_State* L, int index) { return refScriptFunction(L, index, 0); }
+
+void* arraySelf(lua_State* L) {
+  if (!lua_istable(L, 1)) return nullptr;
+  lua_pushstring(L, ".self");
+  lua_rawget(L, 1);
+  void* self = lua_touserdata(L, -1);
+  lua_pop(L, 1);
+  return self;
+}
+
+void pushStdString(lua_State* L, const std::string& text) {
+  lua_pushlstring(L, text.data(), text.size());
+}
+
+void pushOwnedRecord(lua_State* L, void* record, const char* type) {
+  pushUsertype(L, record, type);
+  tolua_register_gc(L, lua_gettop(L));
+}
+
+void pushRecordRef(lua_State* L, const void* record, const char* type) {
+  pushUsertype(L, const_cast<void*>(record), type);
+}
+
+void pushPlain(lua_State* L, const void* object, const char* type) {
+  pushUsertype(L, const_cast<void*>(object), type);
+}
+
+void pushObjectAs(lua_State* L, CCObject* object, void* address, const char* type) {
+  if (!object) {
+    lua_pushnil(L);
+    return;
+  }
+  pushObjectByRefId(L, static_cast<int>(object->getObjectId()), object->getScriptIdAddress(), address, type);
+}
+
+}  // namespace gx

@@ -1,0 +1,103 @@
+#pragma once
+
+// The one layer that every script binding goes through: argument tests that
+// the runtime lacks, conversions of script values to native ones, pushes of
+// native results, and every error text a binding raises. The generated
+// bindings (engine/script/bindings) and the few hand-written ones call only
+// these and the tolua++ runtime.
+
+#include <cstdint>
+#include <string>
+
+#include <tolua++.h>
+
+namespace gx {
+
+class CCObject;
+
+/// Opens the tolua++ runtime in a state (once per state) and adds
+/// `tolua.isnull`: true for nil, a non-userdata, or a userdata whose native
+/// object is gone.
+void openTolua(lua_State* L);
+
+// --- Errors. Each raises a script error and does not return; the int result
+// only lets a binding write `return raise...(...)`.
+
+/// A failed argument test: "error in function '<function>'." and the record.
+int raiseArgumentError(lua_State* L, const char* function, tolua_Error* err);
+/// A null receiver: "invalid 'self' in function '<function>'".
+int raiseInvalidSelf(lua_State* L, const char* function);
+/// A null receiver of a field accessor: "invalid 'self' in accessing variable '<field>'".
+int raiseInvalidSelfVariable(lua_State* L, const char* field);
+/// A field assigned a value of the wrong type: "invalid type in variable assignment." and the record.
+int raiseAssignmentError(lua_State* L, tolua_Error* err);
+/// An array indexed with a non-number: "invalid type in array indexing." and the record.
+int raiseIndexTypeError(lua_State* L, tolua_Error* err);
+/// An array index outside the array: "array indexing out of range.".
+int raiseIndexRangeError(lua_State* L);
+
+// --- Tests the runtime does not have as one call.
+
+/// A record passed by value or reference: present, not nil, and of the type.
+bool isRecordArg(lua_State* L, int index, const char* type, int optional, tolua_Error* err);
+/// A script function: present, not nil, and a function ("[not function]" expected otherwise).
+bool isFunctionArg(lua_State* L, int index, tolua_Error* err);
+
+// --- Number conversions. Script numbers are doubles; they reach native
+// parameters truncated toward zero and saturated (NaN gives 0).
+
+/// Truncated toward zero, saturated to the 32-bit signed range.
+int32_t toInt32(lua_Number n);
+/// Truncated toward zero; negative numbers give 0, larger ones saturate.
+uint32_t toUInt32(lua_Number n);
+/// The low 8 bits of the 32-bit signed truncation (300 gives 44, -1 gives 255).
+uint8_t toByte(lua_Number n);
+
+// Fetches of the argument at index, or the default when it is absent.
+int32_t argInt(lua_State* L, int index, lua_Number def);
+uint32_t argUInt(lua_State* L, int index, lua_Number def);
+uint8_t argByte(lua_State* L, int index, lua_Number def);
+float argFloat(lua_State* L, int index, lua_Number def);
+double argDouble(lua_State* L, int index, lua_Number def);
+bool argBool(lua_State* L, int index, bool def);
+/// The text (a number in its string form); null for nil.
+const char* argString(lua_State* L, int index, const char* def);
+/// The text; the empty text for nil.
+std::string argStdString(lua_State* L, int index, const char* def);
+/// The pointer of a light userdata or the native pointer of a full one; null for nil.
+void* argUserdata(lua_State* L, int index, void* def);
+/// A script function stored under a new handler id, which the native keeps.
+int argFunction(lua_State* L, int index);
+/// The native receiver of an array accessor (the ".self" of its index table).
+void* arraySelf(lua_State* L);
+
+// --- Pushes.
+
+void pushStdString(lua_State* L, const std::string& text);
+/// A record the script owns: pushed and registered for collection.
+void pushOwnedRecord(lua_State* L, void* record, const char* type);
+/// A record or record member that something else owns: pushed, never collected.
+void pushRecordRef(lua_State* L, const void* record, const char* type);
+/// A heap copy of a record result, owned by the script.
+template <class T>
+void pushRecordCopy(lua_State* L, const T& value, const char* type) {
+  pushOwnedRecord(L, new T(value), type);
+}
+/// An object of a class that is not reference counted: pushed, never collected.
+void pushPlain(lua_State* L, const void* object, const char* type);
+/// An engine object: pushed by its reference id, so that its script value is
+/// cleared when the object dies; nil for null. `address` is the pointer the
+/// script value holds (the object seen as the declared type).
+void pushObjectAs(lua_State* L, CCObject* object, void* address, const char* type);
+template <class T>
+void pushObject(lua_State* L, T* object, const char* type) {
+  pushObjectAs(L, object, const_cast<void*>(static_cast<const void*>(object)), type);
+}
+
+/// Collector of a reference-counted class: gives up the script's reference.
+template <class T>
+void releaseCollected(T* object) {
+  if (object) object->release();
+}
+
+}  // namespace gx

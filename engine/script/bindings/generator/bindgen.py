@@ -1,0 +1,240 @@
+#!/usr/bin/env python3
+"""Binding generator: reads the binding tables and writes the C++ of a script module.
+
+    bindgen.py --name NAME --register FUNCTION --register-header HEADER
+               --order ORDER --types TYPES [--known TABLE ...] [--prefix PREFIX]
+               (--out DIR | --list-outputs) TABLE ...
+
+Writes DIR/NAME.cpp (the registration function), DIR/NAMEBindings.h (the
+declarations of every binding function) and DIR/NAME_<area>_<n>.cpp (the
+binding functions of each table, a few hundred lines per file). Files whose
+content is unchanged are not rewritten. --list-outputs prints the file names
+that --out would write, one per line. Tables named with --known only supply
+types (classes registered by another module).
+"""
+
+import argparse
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from cpptypes import Model  # noqa: E402
+from emit import FunctionEmitter, c_string  # noqa: E402
+from tables import Array, Constant, Field, Function, TableError, parse_order, parse_table, parse_types  # noqa: E402
+
+FUNCTIONS_PER_FILE = 120
+
+
+def sanitize(name):
+    return "".join(c if c.isalnum() or c == "_" else "_" for c in name).strip("_")
+
+
+class Module:
+    def __init__(self, args):
+        self.args = args
+        declared, self.sequence = parse_order(args.order)
+        self.declared = declared
+        self.model = Model(parse_types(args.types), declared)
+        self.known = [parse_table(p) for p in args.known]
+        self.tables = [parse_table(p) for p in args.tables]
+        for table in self.known + self.tables:
+            for cls in table.classes:
+                cls.known = table in self.known
+                self.model.add_class(cls)
+        self.emitter = FunctionEmitter(self.model)
+        self.names = set()
+        self.chains = {}
+        # per table: list of (cname, code); per class / globals: registration lines
+        self.code = {t.area: [] for t in self.tables}
+        self.class_regs = {}
+        self.globals_after = {}
+        self._check()
+        self._build()
+
+    def _check(self):
+        order = set(self.sequence)
+        if len(order) != len(self.sequence):
+            raise TableError(f"{self.args.order}: a class is listed twice")
+        for table in self.tables:
+            for cls in table.classes:
+                self.model.check_declared(cls.name, cls.where)
+                if cls.base:
+                    if cls.base not in self.model.classes:
+                        raise TableError(f"{cls.where}: unknown base '{cls.base}'")
+                if cls.kind != "opaque" and cls.name not in order:
+                    raise TableError(f"{cls.where}: '{cls.name}' is not listed under 'classes' in the order file")
+            for block in table.globals:
+                cls = self.model.classes.get(block.after)
+                if not cls or cls.table not in self.tables or cls.kind == "opaque":
+                    raise TableError(f"{block.where}: '{block.after}' is not a class of this module")
+
+    def _cname(self, *parts):
+        name = "_".join([self.args.prefix] + [sanitize(p) for p in parts if p])
+        if name in self.names:
+            raise TableError(f"two bindings would be named '{name}'")
+        self.names.add(name)
+        return name
+
+    def _chain(self, owner, name, cname):
+        key = (owner, name)
+        previous = self.chains.get(key)
+        self.chains[key] = cname
+        return previous
+
+    def _number(self, owner, name):
+        key = ("#", owner, name)
+        n = self.chains.get(key, 0)
+        self.chains[key] = n + 1
+        return f"{n:02d}"
+
+    def _function(self, table, fn, owner_name, regs):
+        if fn.kind == "new":
+            cname = self._cname(owner_name, "new" + self._number(owner_name, "new"))
+            lname = self._cname(owner_name, "new_local" + self._number(owner_name, "new_local"))
+            fallback = self._chain(owner_name, "new", cname)
+            lfallback = self._chain(owner_name, "new_local", lname)
+            self._chain(owner_name, ".call", lname)
+            self.code[table.area].append((cname, self.emitter.binding(fn, cname, fallback)))
+            self.code[table.area].append((lname, self.emitter.binding(fn, lname, lfallback, local=True)))
+            regs += [f'tolua_function(L, "new", {cname});',
+                     f'tolua_function(L, "new_local", {lname});',
+                     f'tolua_function(L, ".call", {lname});']
+            return
+        cname = self._cname(owner_name, fn.name + self._number(owner_name, fn.name))
+        fallback = self._chain(owner_name, fn.name, cname)
+        self.code[table.area].append((cname, self.emitter.binding(fn, cname, fallback)))
+        regs.append(f"tolua_function(L, {c_string(fn.name)}, {cname});")
+
+    def _build(self):
+        for table in self.tables:
+            for cls in table.classes:
+                if cls.kind == "opaque":
+                    continue
+                regs = []
+                for member in cls.members:
+                    if isinstance(member, Function):
+                        if member.kind == "new" and cls.kind != "record":
+                            raise TableError(f"{member.where}: only records have 'new'")
+                        self._function(table, member, cls.name, regs)
+                    elif isinstance(member, Field):
+                        getter = self._cname(cls.name, "get", member.name)
+                        self.code[table.area].append((getter, self.emitter.field_getter(member, getter)))
+                        setter = "nullptr"
+                        if not member.readonly:
+                            setter = self._cname(cls.name, "set", member.name)
+                            self.code[table.area].append((setter, self.emitter.field_setter(member, setter)))
+                        regs.append(f"tolua_variable(L, {c_string(member.name)}, {getter}, {setter});")
+                    elif isinstance(member, Array):
+                        getter = self._cname(cls.name, "geti", member.name)
+                        setter = self._cname(cls.name, "seti", member.name)
+                        self.code[table.area].append((getter, self.emitter.array_accessor(member, getter, False)))
+                        self.code[table.area].append((setter, self.emitter.array_accessor(member, setter, True)))
+                        regs.append(f"tolua_array(L, {c_string(member.name)}, {getter}, {setter});")
+                collector = "nullptr"
+                if cls.collector:
+                    collector = self._cname(cls.name, "collect")
+                    self.code[table.area].append((collector, self.emitter.collector(cls, collector)))
+                base = cls.base or ""
+                head = f"tolua_cclass(L, {c_string(cls.name)}, {c_string(cls.name)}, {c_string(base)}, {collector});"
+                self.class_regs[cls.name] = (head, regs)
+            for block in table.globals:
+                regs = self.globals_after.setdefault(block.after, [])
+                for member in block.members:
+                    if isinstance(member, Constant):
+                        regs.append(f"tolua_constant(L, {c_string(member.name)}, {member.value});")
+                    else:
+                        self._function(table, member, "", regs)
+
+    def files(self):
+        """Maps each output file name to its content."""
+        name = self.args.name
+        out = {}
+        declarations = []
+        for table in self.tables:
+            chunks = [self.code[table.area][i:i + FUNCTIONS_PER_FILE]
+                      for i in range(0, len(self.code[table.area]), FUNCTIONS_PER_FILE)]
+            for n, chunk in enumerate(chunks):
+                body = "\n\n".join(code for _, code in chunk)
+                includes = "\n".join(f"#include {inc}" for inc in table.includes)
+                out[f"{name}_{table.area}_{n}.cpp"] = (
+                    f"// Generated by bindgen.py from {os.path.basename(table.path)}. Do not edit.\n"
+                    f'#include "{name}Bindings.h"\n\n#include <cstdint>\n#include <string>\n\n'
+                    f'#include "engine/script/LuaBindingSupport.h"\n{includes}\n\n'
+                    f"namespace gx {{\n\n{body}\n\n}}  // namespace gx\n")
+                declarations += [cname for cname, _ in chunk]
+        decl = "\n".join(f"int {c}(lua_State* L);" for c in declarations)
+        out[f"{name}Bindings.h"] = (
+            "// Generated by bindgen.py. Do not edit.\n#pragma once\n\n"
+            "struct lua_State;\n\nnamespace gx {\n\n" + decl + "\n\n}  // namespace gx\n")
+        out[f"{name}.cpp"] = self._registration()
+        return out
+
+    def _registration(self):
+        lines = []
+        for type_name in self.declared:
+            lines.append(f"  tolua_usertype(L, {c_string(type_name)});")
+        lines += ["  tolua_module(L, nullptr, 0);", "  tolua_beginmodule(L, nullptr);"]
+        for cls_name in self.sequence:
+            if cls_name not in self.class_regs:
+                continue
+            head, regs = self.class_regs[cls_name]
+            lines.append("  " + head)
+            if regs:
+                lines.append(f"  tolua_beginmodule(L, {c_string(cls_name)});")
+                lines += ["  " + r for r in regs]
+                lines.append("  tolua_endmodule(L);")
+            lines += ["  " + r for r in self.globals_after.get(cls_name, [])]
+        lines.append("  tolua_endmodule(L);")
+        body = "\n".join(lines)
+        return (
+            "// Generated by bindgen.py. Do not edit.\n"
+            f'#include "{self.args.register_header}"\n\n'
+            f'#include "{self.args.name}Bindings.h"\n'
+            '#include "engine/script/LuaBindingSupport.h"\n\n'
+            "namespace gx {\n\n"
+            f"int {self.args.register}(lua_State* L) {{\n"
+            "  openTolua(L);\n"
+            f"{body}\n"
+            "  return 1;\n"
+            "}\n\n}  // namespace gx\n")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--name", required=True)
+    parser.add_argument("--register", required=True)
+    parser.add_argument("--register-header", required=True)
+    parser.add_argument("--order", required=True)
+    parser.add_argument("--types", required=True)
+    parser.add_argument("--known", action="append", default=[])
+    parser.add_argument("--prefix", default="bind")
+    group = parser.add_mutually_exclusive_group(required=True)
+    group.add_argument("--out")
+    group.add_argument("--list-outputs", action="store_true")
+    parser.add_argument("tables", nargs="+")
+    args = parser.parse_args()
+    try:
+        files = Module(args).files()
+    except TableError as error:
+        print(f"bindgen: {error}", file=sys.stderr)
+        return 1
+    if args.list_outputs:
+        print(";".join(sorted(files)))
+        return 0
+    os.makedirs(args.out, exist_ok=True)
+    for file_name, content in files.items():
+        path = os.path.join(args.out, file_name)
+        try:
+            with open(path, encoding="utf-8") as f:
+                if f.read() == content:
+                    continue
+        except FileNotFoundError:
+            pass
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(content)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,278 @@
+"""Writes the C++ of each binding function. Every conversion, push and error
+text is a call into the support layer (engine/script/LuaBindingSupport.h)."""
+
+from cpptypes import NUMBER_FETCH, CType, substitute
+from tables import TableError
+
+
+def c_string(text):
+    return '"' + text.replace("\\", "\\\\").replace('"', '\\"') + '"'
+
+
+def default_number(param):
+    return f"static_cast<lua_Number>({param.default})" if param.default is not None else "0"
+
+
+class Arg:
+    """One declared parameter at its stack index."""
+
+    def __init__(self, param, index, model, where, notnil=False):
+        self.param = param
+        self.notnil = notnil
+        self.index = index
+        self.type = CType(param.ctype, model, where)
+        self.local = f"a{index}"
+        self.optional = param.default is not None
+        if self.type.kind in ("void", "function") and self.optional:
+            raise TableError(f"{where}: '{param.name}' cannot have a default")
+        if self.type.kind == "void":
+            raise TableError(f"{where}: '{param.name}' cannot be void")
+        if self.type.kind in ("object", "plain", "record", "recordptr"):
+            model.check_declared(self.type.base, where)
+
+    def test(self):
+        if self.notnil:
+            return f"(!tolua_isvaluenil(L, {self.index}, &err) && {self._test()})"
+        return self._test()
+
+    def _test(self):
+        t, i, d = self.type, self.index, int(self.optional)
+        if t.kind in ("number",):
+            return f"tolua_isnumber(L, {i}, {d}, &err)"
+        if t.kind == "bool":
+            return f"tolua_isboolean(L, {i}, {d}, &err)"
+        if t.kind in ("cstring", "stdstring"):
+            return f"tolua_isstring(L, {i}, {d}, &err)"
+        if t.kind == "voidptr":
+            return f"tolua_isuserdata(L, {i}, {d}, &err)"
+        if t.kind in ("object", "plain", "recordptr"):
+            return f"tolua_isusertype(L, {i}, {c_string(t.script_name)}, {d}, &err)"
+        if t.kind == "record":
+            return f"isRecordArg(L, {i}, {c_string(t.script_name)}, {d}, &err)"
+        if t.kind == "function":
+            return f"isFunctionArg(L, {i}, &err)"
+        raise AssertionError(t.kind)
+
+    def fetch(self):
+        """Declaration of the local that holds the converted argument."""
+        t, i, p = self.type, self.index, self.param
+        if t.kind == "number":
+            value = f"{NUMBER_FETCH[t.category]}(L, {i}, {default_number(p)})"
+            return f"{t.base} {self.local} = static_cast<{t.base}>({value});"
+        if t.kind == "bool":
+            default = f"static_cast<bool>({p.default})" if self.optional else "false"
+            return f"bool {self.local} = argBool(L, {i}, {default});"
+        if t.kind == "cstring":
+            default = p.default if self.optional else "nullptr"
+            return f"const char* {self.local} = argString(L, {i}, {default});"
+        if t.kind == "stdstring":
+            default = p.default if self.optional else '""'
+            return f"std::string {self.local} = argStdString(L, {i}, {default});"
+        if t.kind == "voidptr":
+            default = p.default if self.optional else "nullptr"
+            return f"void* {self.local} = argUserdata(L, {i}, {default});"
+        if t.kind in ("object", "plain", "recordptr"):
+            default = p.default if self.optional else "nullptr"
+            return f"{t.cpp} {self.local} = static_cast<{t.cpp}>(tolua_tousertype(L, {i}, {default}));"
+        if t.kind == "record":
+            const = "const " if t.const else ""
+            if self.optional:
+                return (f"{t.base} {self.local} = lua_gettop(L) >= {i} ? "
+                        f"*static_cast<const {t.base}*>(tolua_tousertype(L, {i}, nullptr)) : {t.base}({p.default});")
+            if t.ref:
+                return f"{const}{t.base}& {self.local} = *static_cast<{const}{t.base}*>(tolua_tousertype(L, {i}, nullptr));"
+            return f"{t.base} {self.local} = *static_cast<const {t.base}*>(tolua_tousertype(L, {i}, nullptr));"
+        if t.kind == "function":
+            return f"int {self.local} = argFunction(L, {i});"
+        raise AssertionError(t.kind)
+
+    def passed(self):
+        """How the local is handed to the native."""
+        if self.type.out and self.type.ptr:
+            return "&" + self.local
+        return self.local
+
+    def push_back(self):
+        t = self.type
+        if t.kind == "number":
+            return f"tolua_pushnumber(L, static_cast<lua_Number>({self.local}));"
+        if t.kind == "bool":
+            return f"tolua_pushboolean(L, {self.local});"
+        if t.kind == "stdstring":
+            return f"pushStdString(L, {self.local});"
+        raise AssertionError(t.kind)
+
+
+def push_result(rtype, expr):
+    """Statement(s) that call the native and push its result; returns (code, count)."""
+    k = rtype.kind
+    if k == "void":
+        return f"{expr};", 0
+    if k == "number":
+        return f"tolua_pushnumber(L, static_cast<lua_Number>({expr}));", 1
+    if k == "bool":
+        return f"tolua_pushboolean(L, {expr});", 1
+    if k == "cstring":
+        return f"tolua_pushstring(L, {expr});", 1
+    if k == "stdstring":
+        return f"pushStdString(L, {expr});", 1
+    if k == "voidptr":
+        return f"tolua_pushuserdata(L, {expr});", 1
+    if k == "record":
+        if rtype.ref:
+            return f"pushRecordRef(L, &({expr}), {c_string(rtype.script_name)});", 1
+        return f"pushRecordCopy(L, {expr}, {c_string(rtype.base)});", 1
+    if k == "recordptr":
+        return f"pushRecordRef(L, {expr}, {c_string(rtype.script_name)});", 1
+    if k == "object":
+        return f"pushObject(L, {expr}, {c_string(rtype.script_name)});", 1
+    if k == "plain":
+        return f"pushPlain(L, {expr}, {c_string(rtype.script_name)});", 1
+    raise AssertionError(k)
+
+
+class FunctionEmitter:
+    def __init__(self, model):
+        self.model = model
+
+    def binding(self, fn, cname, fallback, local=False):
+        """C++ of one function binding. fallback: the binding registered before it under
+        the same name, or None. local: for 'new', the collected variant."""
+        where = fn.where
+        cls = fn.owner
+        first = 2 if fn.kind in ("method", "static", "new") else 1
+        notnil = fn.flags.get("notnil", set())
+        args = [Arg(p, first + n, self.model, where, n + 1 in notnil) for n, p in enumerate(fn.params)]
+        for n in notnil:
+            if not 1 <= n <= len(args) or args[n - 1].type.kind not in ("object", "plain", "recordptr"):
+                raise TableError(f"{where}: notnil={n} does not name a pointer argument")
+        tests = []
+        if fn.kind == "method":
+            receiver = ("const " if fn.const else "") + cls.name
+            tests.append(f"tolua_isusertype(L, 1, {c_string(receiver)}, 0, &err)")
+        elif fn.kind in ("static", "new"):
+            tests.append(f"tolua_isusertable(L, 1, {c_string(cls.name)}, 0, &err)")
+        tests += [a.test() for a in args]
+        tests.append(f"tolua_isnoobj(L, {first + len(args)}, &err)")
+
+        out = [f"int {cname}(lua_State* L) {{", "  tolua_Error err;"]
+        out.append("  if (!" + " ||\n      !".join(tests) + ")")
+        if fallback:
+            out.append(f"    return {fallback}(L);")
+        else:
+            out.append(f"    return raiseArgumentError(L, {c_string(fn.name)}, &err);")
+
+        values = {}
+        if fn.kind == "method":
+            const = "const " if fn.const else ""
+            out.append(f"  {const}{cls.name}* self = static_cast<{const}{cls.name}*>(tolua_tousertype(L, 1, nullptr));")
+            selfname = fn.flags.get("selfname", fn.name)
+            out.append(f"  if (!self) return raiseInvalidSelf(L, {c_string(selfname)});")
+            values["self"] = "self"
+        # Script functions are stored only once the receiver is known to be good,
+        # so a failed call leaves no handler id behind.
+        for a in args:
+            out.append("  " + a.fetch())
+        for n, a in enumerate(args, 1):
+            values[str(n)] = a.passed()
+        values["args"] = ", ".join(a.passed() for a in args)
+
+        if fn.kind == "new":
+            expr = substitute(fn.native or f"new {cls.name}($args)", values, where)
+            push = "pushOwnedRecord" if local else "pushRecordRef"
+            out.append(f"  {push}(L, {expr}, {c_string(cls.name)});")
+            count = 1
+        else:
+            if fn.native:
+                template = fn.native
+            elif fn.kind == "method":
+                template = f"$self->{fn.name}($args)"
+            elif fn.kind == "static":
+                template = f"{cls.name}::{fn.name}($args)"
+            else:
+                template = f"{fn.name}($args)"
+            expr = substitute(template, values, where)
+            rtype = CType(fn.result, self.model, where)
+            if rtype.out or rtype.kind == "function":
+                raise TableError(f"{where}: unsupported result '{fn.result}'")
+            if rtype.kind in ("object", "plain", "record", "recordptr"):
+                self.model.check_declared(rtype.base, where)
+            code, count = push_result(rtype, expr)
+            out.append("  " + code)
+        for a in args:
+            if a.type.out:
+                out.append("  " + a.push_back())
+                count += 1
+        out.append(f"  return {count};")
+        out.append("}")
+        return "\n".join(out)
+
+    def field_getter(self, field, cname):
+        cls, where = field.owner, field.where
+        ftype = CType(field.ctype, self.model, where)
+        member = substitute(field.member or f"$self->{field.name}", {"self": "self"}, where)
+        out = [f"int {cname}(lua_State* L) {{",
+               f"  {cls.name}* self = static_cast<{cls.name}*>(tolua_tousertype(L, 1, nullptr));",
+               f"  if (!self) return raiseInvalidSelfVariable(L, {c_string(field.name)});"]
+        if ftype.kind == "number" and not ftype.out:
+            out.append(f"  tolua_pushnumber(L, static_cast<lua_Number>({member}));")
+        elif ftype.kind == "bool" and not ftype.out:
+            out.append(f"  tolua_pushboolean(L, {member});")
+        elif ftype.kind == "record" and not ftype.ref:
+            self.model.check_declared(ftype.base, where)
+            out.append(f"  pushRecordRef(L, &{member}, {c_string(ftype.base)});")
+        else:
+            raise TableError(f"{where}: unsupported field type '{field.ctype}'")
+        out += ["  return 1;", "}"]
+        return "\n".join(out)
+
+    def field_setter(self, field, cname):
+        cls, where = field.owner, field.where
+        ftype = CType(field.ctype, self.model, where)
+        member = substitute(field.member or f"$self->{field.name}", {"self": "self"}, where)
+        out = [f"int {cname}(lua_State* L) {{",
+               f"  {cls.name}* self = static_cast<{cls.name}*>(tolua_tousertype(L, 1, nullptr));",
+               f"  if (!self) return raiseInvalidSelfVariable(L, {c_string(field.name)});",
+               "  tolua_Error err;"]
+        if ftype.kind == "number":
+            out.append("  if (!tolua_isnumber(L, 2, 0, &err)) return raiseAssignmentError(L, &err);")
+            fetch = NUMBER_FETCH[ftype.category]
+            out.append(f"  {member} = static_cast<{ftype.base}>({fetch}(L, 2, 0));")
+        elif ftype.kind == "bool":
+            out.append("  if (!tolua_isboolean(L, 2, 0, &err)) return raiseAssignmentError(L, &err);")
+            out.append(f"  {member} = argBool(L, 2, false);")
+        elif ftype.kind == "record":
+            out.append(f"  if (!isRecordArg(L, 2, {c_string(ftype.base)}, 0, &err)) return raiseAssignmentError(L, &err);")
+            out.append(f"  {member} = *static_cast<const {ftype.base}*>(tolua_tousertype(L, 2, nullptr));")
+        out += ["  return 0;", "}"]
+        return "\n".join(out)
+
+    def array_accessor(self, array, cname, setter):
+        cls, where = array.owner, array.where
+        etype = CType(array.ctype, self.model, where)
+        if etype.kind != "number" or etype.out:
+            raise TableError(f"{where}: arrays hold numbers only")
+        member = substitute(array.member or f"$self->{array.name}", {"self": "self"}, where)
+        out = [f"int {cname}(lua_State* L) {{",
+               f"  {cls.name}* self = static_cast<{cls.name}*>(arraySelf(L));",
+               f"  if (!self) return raiseInvalidSelfVariable(L, {c_string(array.name)});",
+               "  tolua_Error err;",
+               "  if (!tolua_isnumber(L, 2, 0, &err)) return raiseIndexTypeError(L, &err);",
+               "  const int32_t index = argInt(L, 2, 0);",
+               f"  if (index < 0 || index >= {array.size}) return raiseIndexRangeError(L);"]
+        if setter:
+            fetch = NUMBER_FETCH[etype.category]
+            out.append(f"  {member}[index] = static_cast<{etype.base}>({fetch}(L, 3, 0));")
+            out += ["  return 0;", "}"]
+        else:
+            out.append(f"  tolua_pushnumber(L, static_cast<lua_Number>({member}[index]));")
+            out += ["  return 1;", "}"]
+        return "\n".join(out)
+
+    def collector(self, cls, cname):
+        ptr = f"static_cast<{cls.name}*>(tolua_tousertype(L, 1, nullptr))"
+        if cls.collector == "release":
+            body = f"  releaseCollected({ptr});"
+        else:
+            body = f"  delete {ptr};"
+        return "\n".join([f"int {cname}(lua_State* L) {{", body, "  return 0;", "}"])

@@ -1,0 +1,298 @@
+"""Reader of the binding tables.
+
+A binding table is a text file with one declaration per line ('#' starts a
+comment). Blocks start with a heading at the left margin; their rows follow,
+indented. Row order is registration order.
+
+    include "engine/core/CCObject.h"      header the generated code includes
+
+    class NAME [: BASE] [collector=delete|release]
+    record NAME                            value record: collected, deleted
+    opaque NAME [: BASE]                   declared type without class table
+    globals after CLASS                    module-level rows registered after CLASS
+
+Rows of a class or record:
+
+    method RESULT NAME(PARAMS) [const] [=> NATIVE] [[FLAGS]]
+    static RESULT NAME(PARAMS) [=> NATIVE] [[FLAGS]]
+    new(PARAMS) [=> NATIVE]                registers new, new_local and .call
+    field TYPE NAME [readonly] [=> MEMBER]
+    array TYPE NAME[SIZE] [=> MEMBER]
+
+Rows of a globals block:
+
+    function RESULT NAME(PARAMS) [=> NATIVE] [[FLAGS]]
+    constant NAME VALUE
+
+PARAMS is a C parameter list ("float x, bool flag = true"); a non-const
+reference or pointer to a number or text is read from the script and passed
+back as an extra result; LUA_FUNCTION declares a script-function argument.
+NATIVE is a C++ expression: $self is the receiver, $1.. the arguments,
+$args all arguments; the default calls the native of the same name.
+FLAGS: selfname=NAME names the function in the receiver error text;
+notnil=N[,M] refuses nil for the pointer arguments N, M (counted from 1)
+as a value record argument does.
+
+The order file lists, under 'types', every declared type name in declaration
+order and, under 'classes', every class in registration order.
+"""
+
+import re
+
+
+class TableError(Exception):
+    pass
+
+
+class Param:
+    def __init__(self, ctype, name, default):
+        self.ctype = ctype
+        self.name = name
+        self.default = default
+
+
+class Function:
+    """One bound function: method, static (class function) or module function."""
+
+    def __init__(self, kind, result, name, params, const, native, flags, where):
+        self.kind = kind  # 'method', 'static', 'function', 'new'
+        self.result = result
+        self.name = name
+        self.params = params
+        self.const = const
+        self.native = native
+        self.flags = flags
+        self.where = where
+        self.owner = None  # Class, or None for module functions
+
+
+class Field:
+    def __init__(self, ctype, name, readonly, member, where):
+        self.ctype = ctype
+        self.name = name
+        self.readonly = readonly
+        self.member = member
+        self.where = where
+        self.owner = None
+
+
+class Array:
+    def __init__(self, ctype, name, size, member, where):
+        self.ctype = ctype
+        self.name = name
+        self.size = size
+        self.member = member
+        self.where = where
+        self.owner = None
+
+
+class Constant:
+    def __init__(self, name, value, where):
+        self.name = name
+        self.value = value
+        self.where = where
+
+
+class Class:
+    def __init__(self, name, base, kind, collector, where):
+        self.name = name
+        self.base = base
+        self.kind = kind  # 'class', 'record', 'opaque'
+        self.collector = collector  # None, 'delete', 'release'
+        self.members = []
+        self.where = where
+        self.table = None
+        self.known = False  # registered by another module
+
+
+class Globals:
+    def __init__(self, after, where):
+        self.after = after
+        self.members = []
+        self.where = where
+        self.table = None
+
+
+class Table:
+    def __init__(self, path):
+        self.path = path
+        self.area = re.sub(r"\W", "_", path.rsplit("/", 1)[-1].rsplit(".", 1)[0])
+        self.includes = []
+        self.classes = []
+        self.globals = []
+
+
+IDENT = r"[A-Za-z_][A-Za-z0-9_]*"
+
+
+def split_params(text, where):
+    text = text.strip()
+    if not text or text == "void":
+        return []
+    params = []
+    for part in text.split(","):
+        part = part.strip()
+        default = None
+        if "=" in part:
+            part, default = (p.strip() for p in part.split("=", 1))
+            if not default:
+                raise TableError(f"{where}: empty default")
+        m = re.match(r"^(.*?)(" + IDENT + r")$", part)
+        if not m or not m.group(1).strip():
+            raise TableError(f"{where}: parameter needs a type and a name: '{part}'")
+        params.append(Param(m.group(1).strip(), m.group(2), default))
+    seen_default = False
+    for p in params:
+        if p.default is not None:
+            seen_default = True
+        elif seen_default:
+            raise TableError(f"{where}: only trailing parameters may have defaults")
+    return params
+
+
+def parse_flags(text, where):
+    flags = {}
+    for item in text.split():
+        if "=" not in item:
+            raise TableError(f"{where}: flag '{item}' needs a value")
+        key, value = item.split("=", 1)
+        if key not in ("selfname", "notnil"):
+            raise TableError(f"{where}: unknown flag '{key}'")
+        if key == "notnil":
+            value = {int(n) for n in value.split(",")}
+        flags[key] = value
+    return flags
+
+
+FUNC_RE = re.compile(
+    r"^(method|static|function)\s+(.+?)\s*\b(" + IDENT + r")\s*\((.*)\)\s*(const)?"
+    r"\s*(?:=>\s*(.*?))?\s*(?:\[(.*)\])?$"
+)
+NEW_RE = re.compile(r"^new\s*\((.*)\)\s*(?:=>\s*(.*?))?$")
+FIELD_RE = re.compile(r"^field\s+(.+?)\s+(" + IDENT + r")\s*(readonly)?\s*(?:=>\s*(.*))?$")
+ARRAY_RE = re.compile(r"^array\s+(.+?)\s+(" + IDENT + r")\s*\[(\d+)\]\s*(?:=>\s*(.*))?$")
+CONST_RE = re.compile(r"^constant\s+(" + IDENT + r")\s+(-?\d+)$")
+CLASS_RE = re.compile(
+    r"^(class|record|opaque)\s+(" + IDENT + r")\s*(?::\s*(" + IDENT + r"))?\s*(?:collector=(delete|release))?$"
+)
+GLOBALS_RE = re.compile(r"^globals\s+after\s+(" + IDENT + r")$")
+INCLUDE_RE = re.compile(r'^include\s+("[^"]+"|<[^>]+>)$')
+
+
+def parse_table(path):
+    table = Table(path)
+    block = None
+    with open(path, encoding="utf-8") as f:
+        lines = f.readlines()
+    for number, raw in enumerate(lines, 1):
+        where = f"{path}:{number}"
+        line = raw.split("#", 1)[0].rstrip()
+        if not line.strip():
+            continue
+        indented = line[0] in " \t"
+        line = line.strip()
+        if not indented:
+            m = INCLUDE_RE.match(line)
+            if m:
+                table.includes.append(m.group(1))
+                block = None
+                continue
+            m = CLASS_RE.match(line)
+            if m:
+                kind, name, base, collector = m.groups()
+                if kind == "record":
+                    if base or collector:
+                        raise TableError(f"{where}: a record has no base and always its collector")
+                    collector = "delete"
+                if kind == "opaque" and collector:
+                    raise TableError(f"{where}: an opaque type has no collector")
+                block = Class(name, base, kind, collector, where)
+                block.table = table
+                table.classes.append(block)
+                continue
+            m = GLOBALS_RE.match(line)
+            if m:
+                block = Globals(m.group(1), where)
+                block.table = table
+                table.globals.append(block)
+                continue
+            raise TableError(f"{where}: unknown heading '{line}'")
+        if block is None or (isinstance(block, Class) and block.kind == "opaque"):
+            raise TableError(f"{where}: row outside a class or globals block")
+        block.members.append(parse_row(line, block, where))
+    return table
+
+
+def parse_row(line, block, where):
+    in_class = isinstance(block, Class)
+    m = FUNC_RE.match(line)
+    if m:
+        kind, result, name, params, const, native, flags = m.groups()
+        if in_class == (kind == "function"):
+            raise TableError(f"{where}: '{kind}' does not belong in this block")
+        if const and kind != "method":
+            raise TableError(f"{where}: only methods can be const")
+        fn = Function(kind, result.strip(), name, split_params(params, where), bool(const),
+                      native, parse_flags(flags or "", where), where)
+        fn.owner = block if in_class else None
+        return fn
+    if in_class:
+        m = NEW_RE.match(line)
+        if m:
+            fn = Function("new", block.name, "new", split_params(m.group(1), where), False,
+                          m.group(2), {}, where)
+            fn.owner = block
+            return fn
+        m = FIELD_RE.match(line)
+        if m:
+            field = Field(m.group(1), m.group(2), bool(m.group(3)), m.group(4), where)
+            field.owner = block
+            return field
+        m = ARRAY_RE.match(line)
+        if m:
+            array = Array(m.group(1), m.group(2), int(m.group(3)), m.group(4), where)
+            array.owner = block
+            return array
+    else:
+        m = CONST_RE.match(line)
+        if m:
+            return Constant(m.group(1), int(m.group(2)), where)
+    raise TableError(f"{where}: cannot read row '{line}'")
+
+
+def parse_order(path):
+    types, classes = [], []
+    section = None
+    with open(path, encoding="utf-8") as f:
+        for number, raw in enumerate(f, 1):
+            line = raw.split("#", 1)[0].strip()
+            if not line:
+                continue
+            if line in ("types", "classes"):
+                section = types if line == "types" else classes
+                continue
+            if section is None:
+                raise TableError(f"{path}:{number}: entry before 'types' or 'classes'")
+            section.append(line)
+    return types, classes
+
+
+def parse_types(path):
+    """The scalar type map: 'category: name, name, ...' per line."""
+    categories = {}
+    with open(path, encoding="utf-8") as f:
+        for number, raw in enumerate(f, 1):
+            line = raw.split("#", 1)[0].strip()
+            if not line:
+                continue
+            if ":" not in line:
+                raise TableError(f"{path}:{number}: expected 'category: names'")
+            category, names = line.split(":", 1)
+            category = category.strip()
+            if category not in ("signed", "unsigned", "byte", "float", "double", "bool"):
+                raise TableError(f"{path}:{number}: unknown category '{category}'")
+            for name in names.split(","):
+                name = " ".join(name.split())
+                if name:
+                    categories[name] = category
+    return categories

@@ -1,0 +1,56 @@
+// Runs every script test file under tests/script/lua inside a real engine
+// state: the file registers cases with test(name, fn) (lua/harness.lua), and
+// each failing case is reported with its name and traceback.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <lua.hpp>
+
+#include "tests/script/ScriptTestState.h"
+
+namespace gx::test {
+namespace {
+
+const std::filesystem::path kScriptDir = GX_LUA_TEST_DIR;
+
+std::vector<std::string> scriptFiles() {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(kScriptDir)) {
+    const auto& path = entry.path();
+    if (path.extension() == ".lua" && path.filename() != "harness.lua") names.push_back(path.stem().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class LuaScriptTest : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(LuaScriptTest, CasesPass) {
+  ScriptTestState state;
+  lua_State* L = state.L();
+  ASSERT_EQ(luaL_dofile(L, (kScriptDir / "harness.lua").c_str()), 0) << lua_tostring(L, -1);
+  const std::string file = (kScriptDir / (GetParam() + ".lua")).string();
+  ASSERT_EQ(luaL_dofile(L, file.c_str()), 0) << lua_tostring(L, -1);
+
+  lua_getglobal(L, "run_cases");
+  ASSERT_EQ(lua_pcall(L, 0, 2, 0), 0) << lua_tostring(L, -1);
+  EXPECT_GT(lua_tointeger(L, -1), 0) << "no test cases in " << file;
+  lua_pop(L, 1);
+  const int failures = static_cast<int>(lua_objlen(L, -1));
+  for (int i = 1; i <= failures; ++i) {
+    lua_rawgeti(L, -1, i);
+    ADD_FAILURE() << lua_tostring(L, -1);
+    lua_pop(L, 1);
+  }
+  lua_pop(L, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, LuaScriptTest, ::testing::ValuesIn(scriptFiles()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+
+}  // namespace
+}  // namespace gx::test
