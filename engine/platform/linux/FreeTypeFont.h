@@ -1,0 +1,55 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+struct FT_FaceRec_;
+
+namespace gx {
+
+/// A font at one pixel size, drawn with FreeType: the faces FontLookup gives
+/// for a font name, each character taken from the first face that has it.
+/// Faces are opened once per process and shared. Main thread only.
+class FreeTypeFont {
+ public:
+  /// The font `fontName` (see FontLookup::facesFor) at `pixelSize` pixels
+  /// per em. Null with a log line when the size is not positive or no face
+  /// can be opened.
+  static std::unique_ptr<FreeTypeFont> create(const std::string& fontName, float pixelSize);
+
+  /// Distance between baselines of consecutive lines, in whole pixels.
+  int lineHeight() const { return m_lineHeight; }
+  /// Distance from the top of a line to its baseline, in whole pixels.
+  int ascender() const { return m_ascender; }
+
+  /// Horizontal advance of a character, in pixels.
+  float advance(char32_t character);
+
+  /// Draws a character white into premultiplied RGBA pixels (width x height,
+  /// rows top to bottom) with its origin at (x, baseline); ink outside the
+  /// pixels is clipped. Coverage adds to what is there.
+  void draw(char32_t character, float x, int baseline, unsigned char* pixels, int width,
+            int height);
+
+ private:
+  struct Glyph {
+    int face = 0;
+    unsigned index = 0;
+    float advance = 0;
+  };
+
+  FreeTypeFont() = default;
+  const Glyph& glyph(char32_t character);
+  /// Opens face slot `slot` (once) and sets this font's size on it.
+  FT_FaceRec_* face(int slot);
+
+  float m_pixelSize = 0;
+  int m_lineHeight = 0;
+  int m_ascender = 0;
+  std::vector<std::string> m_faceKeys;
+  std::unordered_map<char32_t, Glyph> m_glyphs;
+};
+
+}  // namespace gx

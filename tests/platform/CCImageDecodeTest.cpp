@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/platform/CCImage.h"
+
+namespace gx {
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+/// A PNG of `width` x 1 pixels in the given libpng format, made here.
+Bytes makePng(png_uint_32 format, const Bytes& pixels, png_uint_32 width,
+              const Bytes& colormap = {}) {
+  png_image image;
+  std::memset(&image, 0, sizeof(image));
+  image.version = PNG_IMAGE_VERSION;
+  image.width = width;
+  image.height = 1;
+  image.format = format;
+  if (!colormap.empty()) image.colormap_entries = static_cast<png_uint_32>(colormap.size() / 4);
+  const void* map = colormap.empty() ? nullptr : colormap.data();
+  png_alloc_size_t size = 0;
+  EXPECT_TRUE(png_image_write_get_memory_size(image, size, 0, pixels.data(), 0, map));
+  Bytes out(size);
+  EXPECT_TRUE(png_image_write_to_memory(&image, out.data(), &size, 0, pixels.data(), 0, map));
+  out.resize(size);
+  png_image_free(&image);
+  return out;
+}
+
+struct PngCase {
+  const char* name;
+  png_uint_32 format;
+  Bytes pixels;
+  Bytes colormap;
+  std::array<unsigned char, 4> expected;  // first pixel, as decoded
+  bool premultiplied;
+};
+
+TEST(CCImageDecodeTest, PngOfEveryColourTypeDecodesToRgba) {
+  const PngCase cases[] = {
+      {"rgba", PNG_FORMAT_RGBA, {200, 100, 50, 128}, {}, {100, 50, 25, 128}, true},
+      {"rgba opaque", PNG_FORMAT_RGBA, {200, 100, 50, 255}, {}, {200, 100, 50, 255}, true},
+      {"rgba clear", PNG_FORMAT_RGBA, {200, 100, 50, 0}, {}, {0, 0, 0, 0}, true},
+      {"rgb", PNG_FORMAT_RGB, {200, 100, 50}, {}, {200, 100, 50, 255}, false},
+      {"grey", PNG_FORMAT_GRAY, {77}, {}, {77, 77, 77, 255}, false},
+      {"grey alpha", PNG_FORMAT_GA, {200, 128}, {}, {100, 100, 100, 128}, true},
+      {"palette with transparency", PNG_FORMAT_RGBA_COLORMAP, {1},
+       {0, 0, 0, 255, 10, 240, 90, 51}, {2, 48, 18, 51}, true},
+  };
+  for (const PngCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Bytes file = makePng(c.format, c.pixels, 1, c.colormap);
+    CCImage image;
+    ASSERT_TRUE(image.initWithFileData(file.data(), static_cast<long>(file.size()),
+                                       CCImage::kFormatPng));
+    EXPECT_EQ(image.getWidth(), 1);
+    EXPECT_EQ(image.getHeight(), 1);
+    EXPECT_EQ(image.getBitsPerComponent(), 8);
+    EXPECT_TRUE(image.hasAlpha());
+    EXPECT_EQ(image.isPremultipliedAlpha(), c.premultiplied);
+    const unsigned char* p = image.getData();
+    EXPECT_EQ((std::array<unsigned char, 4>{p[0], p[1], p[2], p[3]}), c.expected);
+  }
+}
+
+TEST(CCImageDecodeTest, RowsRunFromTopToBottom) {
+  // 2 x 2: red, green on the top row; blue, white below.
+  png_image image;
+  std::memset(&image, 0, sizeof(image));
+  image.version = PNG_IMAGE_VERSION;
+  image.width = 2;
+  image.height = 2;
+  image.format = PNG_FORMAT_RGB;
+  const Bytes pixels = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
+  png_alloc_size_t size = 0;
+  ASSERT_TRUE(png_image_write_get_memory_size(image, size, 0, pixels.data(), 0, nullptr));
+  Bytes file(size);
+  ASSERT_TRUE(png_image_write_to_memory(&image, file.data(), &size, 0, pixels.data(), 0, nullptr));
+  png_image_free(&image);
+
+  CCImage decoded;
+  ASSERT_TRUE(decoded.initWithFileData(file.data(), static_cast<long>(size)));
+  const Bytes expected = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+  EXPECT_EQ(Bytes(decoded.getData(), decoded.getData() + decoded.getDataLen()), expected);
+}
+
+TEST(CCImageDecodeTest, FormatCodeDoesNotMatterForEncodedFiles) {
+  const Bytes file = makePng(PNG_FORMAT_RGB, {1, 2, 3}, 1);
+  for (int format : {CCImage::kFormatJpeg, CCImage::kFormatTiff, CCImage::kFormatOther}) {
+    CCImage image;
+    EXPECT_TRUE(image.initWithFileData(file.data(), static_cast<long>(file.size()), format));
+  }
+}
+
+TEST(CCImageDecodeTest, BadInputFailsWithALogLineAndLeavesTheImageEmpty) {
+  const Bytes png = makePng(PNG_FORMAT_RGBA, Bytes(64 * 4, 90), 64);
+  const Bytes truncatedPng(png.begin(), png.begin() + static_cast<long>(png.size() / 2));
+  Bytes corruptPng = png;
+  const std::string idat = "IDAT";
+  const auto chunk = std::search(png.begin(), png.end(), idat.begin(), idat.end());
+  ASSERT_NE(chunk, png.end());
+  corruptPng[static_cast<size_t>(chunk - png.begin()) + 4] ^= 0xFF;  // the compressed stream's header
+  const Bytes junk = {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'};
+  const Bytes pngSignatureOnly(png.begin(), png.begin() + 8);
+  const Bytes jpegMarkerOnly = {0xFF, 0xD8, 0xFF, 0xE0, 0x00};
+
+  struct Case {
+    const char* name;
+    const void* data;
+    long length;
+  };
+  const Case cases[] = {
+      {"null data", nullptr, 100},
+      {"zero length", png.data(), 0},
+      {"negative length", png.data(), -5},
+      {"truncated PNG", truncatedPng.data(), static_cast<long>(truncatedPng.size())},
+      {"corrupt PNG", corruptPng.data(), static_cast<long>(corruptPng.size())},
+      {"PNG signature only", pngSignatureOnly.data(), 8},
+      {"JPEG marker only", jpegMarkerOnly.data(), 5},
+      {"not an image", junk.data(), static_cast<long>(junk.size())},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CCImage image;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(image.initWithFileData(c.data, c.length));
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(log.rfind("GX: ", 0), 0u) << log;
+    EXPECT_EQ(image.getData(), nullptr);
+    EXPECT_EQ(image.getWidth(), 0);
+  }
+}
+
+TEST(CCImageDecodeTest, RawPixelsAreCopiedOnlyWhenEnoughAreGiven) {
+  const Bytes pixels = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+  struct Case {
+    const char* name;
+    const void* data;
+    long length;
+    int width;
+    int height;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"exact", pixels.data(), 12, 3, 1, true},
+      {"more than needed", pixels.data(), 12, 1, 2, true},
+      {"too short", pixels.data(), 11, 3, 1, false},
+      {"null data", nullptr, 12, 3, 1, false},
+      {"zero width", pixels.data(), 12, 0, 3, false},
+      {"negative height", pixels.data(), 12, 3, -1, false},
+      {"wider than 65535", pixels.data(), 12, 65536, 1, false},
+      // 65535 x 65535 x 4 does not fit 32 bits: must not wrap to a small size.
+      {"huge", pixels.data(), 12, 65535, 65535, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CCImage image;
+    testing::internal::CaptureStdout();
+    const bool ok = image.initWithFileData(c.data, c.length, CCImage::kFormatRawData, c.width,
+                                           c.height, 8);
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(ok, c.ok);
+    if (!c.ok) {
+      EXPECT_EQ(log.rfind("GX: ", 0), 0u);
+      continue;
+    }
+    EXPECT_EQ(image.getWidth(), c.width);
+    EXPECT_EQ(image.getHeight(), c.height);
+    EXPECT_TRUE(image.hasAlpha());
+    EXPECT_FALSE(image.isPremultipliedAlpha());
+    EXPECT_EQ(Bytes(image.getData(), image.getData() + image.getDataLen()),
+              Bytes(pixels.begin(), pixels.begin() + c.width * c.height * 4));
+  }
+}
+
+}  // namespace
+}  // namespace gx
