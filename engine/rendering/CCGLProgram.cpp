@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/core/CCFileUtils.h"
 #include "engine/core/CCString.h"
 #include "engine/core/kmGLMatrixStack.h"
 #include "engine/platform/CCCommon.h"
@@ -91,6 +92,17 @@ CCGLProgram* CCGLProgram::createWithVertexShaderByteArray(const GLchar* vertexSo
   return program;
 }
 
+CCGLProgram* CCGLProgram::createWithVertexShaderFilename(const char* vertexFile,
+                                                         const char* fragmentFile) {
+  auto* program = new CCGLProgram();
+  if (!program->initWithVertexShaderFilename(vertexFile, fragmentFile)) {
+    program->release();
+    return nullptr;
+  }
+  program->autorelease();
+  return program;
+}
+
 bool CCGLProgram::initWithVertexShaderByteArray(const GLchar* vertexSource,
                                                 const GLchar* fragmentSource) {
   m_program = gl::createProgram();
@@ -103,6 +115,23 @@ bool CCGLProgram::initWithVertexShaderByteArray(const GLchar* vertexSource,
   if (m_vertShader) gl::attachShader(m_program, m_vertShader);
   if (m_fragShader) gl::attachShader(m_program, m_fragShader);
   return vertexCompiled && fragmentCompiled;
+}
+
+bool CCGLProgram::initWithVertexShaderFilename(const char* vertexFile, const char* fragmentFile) {
+  CCFileUtils* fileUtils = CCFileUtils::sharedFileUtils();
+  const char* const files[] = {vertexFile, fragmentFile};
+  const CCString* sources[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    if (files[i]) {
+      sources[i] = CCString::createWithContentsOfFile(fileUtils->fullPathForFilename(files[i]));
+    }
+    if (!sources[i]) {
+      CCLog("cannot read the %s shader file \"%s\"", i == 0 ? "vertex" : "fragment",
+            files[i] ? files[i] : "(null)");
+      return false;
+    }
+  }
+  return initWithVertexShaderByteArray(sources[0]->getCString(), sources[1]->getCString());
 }
 
 bool CCGLProgram::compileShader(GLuint* shader, GLenum type, const GLchar* source) {

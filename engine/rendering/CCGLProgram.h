@@ -71,11 +71,21 @@ class CCGLProgram : public CCObject {
   /// a log line) when a source fails to compile.
   static CCGLProgram* createWithVertexShaderByteArray(const GLchar* vertexSource,
                                                       const GLchar* fragmentSource);
+  /// A new program compiled from the two files, autoreleased; null (after a
+  /// log line) when a file cannot be read or fails to compile.
+  static CCGLProgram* createWithVertexShaderFilename(const char* vertexFile,
+                                                     const char* fragmentFile);
+
   /// Creates the GL program object, compiles each source that is not null
   /// (after the prelude: the precision line and the built-in uniform
   /// declarations) and attaches it. On a compile failure logs the shader
   /// type, the compiler's log and the source, and returns false.
   bool initWithVertexShaderByteArray(const GLchar* vertexSource, const GLchar* fragmentSource);
+  /// Reads both files (found through the file utilities) and goes on as
+  /// `initWithVertexShaderByteArray`; false, with a log line naming the file,
+  /// when either cannot be read.
+  bool initWithVertexShaderFilename(const char* vertexFile, const char* fragmentFile);
+
   /// Binds an attribute name to an index; takes effect at the next `link`.
   void addAttribute(const char* attributeName, GLuint index);
   /// Links the program and deletes its shader objects. On a link failure logs

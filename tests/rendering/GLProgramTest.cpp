@@ -7,11 +7,13 @@
 #include <string>
 
 #include "QuadDrawing.h"
+#include "engine/core/CCFileUtils.h"
 #include "engine/core/CCPoolManager.h"
 #include "engine/core/kmGLMatrixStack.h"
 #include "engine/rendering/CCShaderCache.h"
 #include "engine/rendering/GLCalls.h"
 #include "engine/rendering/ccGLStateCache.h"
+#include "support/TemporaryFolder.h"
 
 namespace gx::test {
 namespace {
@@ -318,6 +320,38 @@ TEST_F(GLProgramTest, RandomUniformIsRefreshedOnEveryCall) {
     EXPECT_NE(value[0], previous[0]);
     std::copy(value, value + 4, previous);
   }
+}
+
+TEST_F(GLProgramTest, ShaderFilesAreFoundThroughTheSearchPathsAndMustBeReadable) {
+  TemporaryFolder folder;
+  folder.write("shaders/plain.vsh", kVertex);
+  folder.write("shaders/plain.fsh", kPlainFragment);
+  CCFileUtils::sharedFileUtils()->setSearchPaths({folder.path() + "/shaders/"});
+  const struct {
+    const char* vertexFile;
+    const char* fragmentFile;
+    const char* expectedLog;  // null: builds
+  } cases[] = {
+      {"plain.vsh", "plain.fsh", nullptr},
+      {"missing.vsh", "plain.fsh", "GX: cannot read the vertex shader file \"missing.vsh\""},
+      {"plain.vsh", "missing.fsh", "GX: cannot read the fragment shader file \"missing.fsh\""},
+      {"plain.vsh", nullptr, "GX: cannot read the fragment shader file \"(null)\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fragmentFile ? c.fragmentFile : "(null)");
+    testing::internal::CaptureStdout();
+    CCGLProgram* program = CCGLProgram::createWithVertexShaderFilename(c.vertexFile, c.fragmentFile);
+    const std::string out = testing::internal::GetCapturedStdout();
+    if (!c.expectedLog) {
+      ASSERT_NE(program, nullptr) << out;
+      program->addAttribute("a_position", kCCVertexAttrib_Position);
+      EXPECT_TRUE(program->link());
+    } else {
+      EXPECT_EQ(program, nullptr);
+      EXPECT_NE(out.find(c.expectedLog), std::string::npos) << out;
+    }
+  }
+  CCFileUtils::purgeSharedFileUtils();
 }
 
 TEST_F(GLProgramTest, CreateFunctionsHandTheProgramToThePool) {
