@@ -51,16 +51,20 @@ target_include_directories(gx_tolua INTERFACE ${GX_LUAJIT_INCLUDE_DIRS})
 add_library(gx::tolua ALIAS gx_tolua)
 
 # Script modules built from the dependencies: Debian's static Lua 5.1 libraries.
+# They were compiled against the Lua 5.1 headers and link with LuaJIT, which
+# has the same C API. gx_lua_module(<name> <file> [system libraries...])
 function(gx_lua_module name file)
   find_library(GX_LUAMOD_${name} NAMES ${file} REQUIRED)
   add_library(gx_luamod_${name} STATIC IMPORTED GLOBAL)
   set_target_properties(gx_luamod_${name} PROPERTIES IMPORTED_LOCATION ${GX_LUAMOD_${name}})
+  target_link_libraries(gx_luamod_${name} INTERFACE PkgConfig::GX_LUAJIT ${ARGN})
   add_library(gx::luamod_${name} ALIAS gx_luamod_${name})
 endfunction()
 gx_lua_module(socket liblua5.1-socket.a)
 gx_lua_module(mime liblua5.1-mime.a)
 gx_lua_module(lfs liblua5.1-filesystem.a)
-gx_lua_module(zlib liblua5.1-zlib.a)
+gx_lua_module(zlib liblua5.1-zlib.a PkgConfig::GX_ZLIB)
+# iconv itself is part of the C library.
 gx_lua_module(iconv liblua5.1-iconv.a)
 
 find_package(GTest REQUIRED)

@@ -1,0 +1,89 @@
+#include "Classes/LuaModuleRegistry.h"
+
+extern "C" {
+#include <lauxlib.h>
+#include <lua.h>
+#include <lualib.h>
+}
+
+#include "Classes/LuaFileHelpers.h"
+#include "Classes/third_party/LibraryModuleOpeners.h"
+#include "Classes/third_party/struct/StructModule.h"
+
+namespace gx {
+
+namespace {
+
+// Calls a library module's opener with its name, as `require` would, and
+// makes the module the global and the package.loaded entry of that name: not
+// every packaged opener does both by itself, and `require` must find the
+// linked module rather than search the file system.
+void openLibraryModule(lua_State* L, const char* name, lua_CFunction opener) {
+  lua_pushcfunction(L, opener);
+  lua_pushstring(L, name);
+  lua_call(L, 1, 1);
+  luaL_findtable(L, LUA_REGISTRYINDEX, "_LOADED", 1);
+  lua_pushvalue(L, -2);
+  lua_setfield(L, -2, name);
+  lua_pop(L, 1);
+  lua_setglobal(L, name);
+}
+
+}  // namespace
+
+// The full order of the modules. A step in brackets belongs to a subsystem
+// that is not built yet and joins at its place when that subsystem lands.
+//
+//   preload "socket.core", "mime.core"
+//    1  "bit"
+//    2  "struct"
+//    3  "iconv"
+//    4  "lfs"
+//    5  [the delta functions: VCDIFF codec]
+//    6  "zlib"
+//    7  [edit box: extension widgets]
+//    8  [scroll view: extension widgets]
+//    9  [controls: extension widgets]
+//   10  [rich text: extension widgets]
+//   11  [GL program: extension widgets]
+//   12  [shader cache: extension widgets]
+//   13  [big map, with MT_loadFileDataToCCString: extension widgets]
+//   14  the file helpers
+//   15  [sound: audio]
+//   16  [location finder: device services]
+//   17  [SDK controller: device services]
+//   18  [push service: device services]
+//   19  [photo service: device services]
+//   20  [nine-slice sprite extras: extension widgets]
+//   21  [control button extras: extension widgets]
+//   22  [effects: extension widgets]
+//   23  [share controllers: device services]
+//   24  [armature: skeletal animation]
+//   25  [armature animation: skeletal animation]
+//   26  [armature data manager: skeletal animation]
+//
+// A later unit that registers a class again adds its functions to the class
+// made earlier (steps 20 and 21 extend classes of step 9), so the order is
+// kept exactly.
+int openNativeLuaModules(lua_State* L) {
+  const int top = lua_gettop(L);
+
+  luaL_findtable(L, LUA_GLOBALSINDEX, "package.preload", 2);
+  lua_pushcfunction(L, luaopen_socket_core);
+  lua_setfield(L, -2, "socket.core");
+  lua_pushcfunction(L, luaopen_mime_core);
+  lua_setfield(L, -2, "mime.core");
+  lua_pop(L, 1);
+
+  openLibraryModule(L, LUA_BITLIBNAME, luaopen_bit);
+  openLibraryModule(L, "struct", luaopen_struct);
+  openLibraryModule(L, "iconv", luaopen_iconv);
+  openLibraryModule(L, "lfs", luaopen_lfs);
+  openLibraryModule(L, "zlib", luaopen_zlib);
+  registerFileHelpers(L);
+
+  lua_settop(L, top);
+  return 1;
+}
+
+}  // namespace gx
