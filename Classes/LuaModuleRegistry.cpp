@@ -9,6 +9,7 @@ extern "C" {
 #include "Classes/LuaFileHelpers.h"
 #include "Classes/third_party/LibraryModuleOpeners.h"
 #include "Classes/third_party/struct/StructModule.h"
+#include "Classes/vcdiff/VcdiffScriptFunctions.h"
 
 namespace gx {
 
@@ -39,7 +40,7 @@ void openLibraryModule(lua_State* L, const char* name, lua_CFunction opener) {
 //    2  "struct"
 //    3  "iconv"
 //    4  "lfs"
-//    5  [the delta functions: VCDIFF codec]
+//    5  the delta functions
 //    6  "zlib"
 //    7  [edit box: extension widgets]
 //    8  [scroll view: extension widgets]
@@ -79,6 +80,7 @@ int openNativeLuaModules(lua_State* L) {
   openLibraryModule(L, "struct", luaopen_struct);
   openLibraryModule(L, "iconv", luaopen_iconv);
   openLibraryModule(L, "lfs", luaopen_lfs);
+  registerVcdiffFunctions(L);
   openLibraryModule(L, "zlib", luaopen_zlib);
   registerFileHelpers(L);
 

@@ -73,6 +73,11 @@ table.sort(names)
 assert(table.concat(names, ",") == "a.txt,sub", "lfs: listed " .. table.concat(names, ","))
 assert(lfs.attributes(TEST_FOLDER .. "/sub", "mode") == "directory")
 
+-- The delta functions: a target encoded against a dictionary decodes back.
+local dictionary = "the dictionary the deltas refer to"
+local target = "the target refers to the dictionary, twice: the dictionary"
+assert(GX_vcdiff_decode(dictionary, GX_vcdiff_encode(dictionary, target)) == target)
+
 -- zlib: what was deflated inflates back.
 local zlib = opened("zlib")
 local text = string.rep("native script modules ", 200) .. "\0\1\2"
