@@ -20,7 +20,6 @@ class CCSpeed : public CCAction {
   float getSpeed() const { return m_speed; }
   /// Takes effect at the next step.
   void setSpeed(float speed) { m_speed = speed; }
-  CCActionInterval* getInnerAction() const { return m_innerAction; }
 
   /// A copy holding a copy of the inner action and the same factor.
   CCObject* copyWithZone(CCZone* zone) override;

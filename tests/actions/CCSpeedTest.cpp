@@ -72,8 +72,14 @@ TEST_F(CCSpeedTest, ReverseWrapsTheInnerReverseOrIsNullWithoutOne) {
   CCSpeed* reversed = reversible->reverse();
   ASSERT_NE(reversed, nullptr);
   EXPECT_FLOAT_EQ(reversed->getSpeed(), 2);
-  EXPECT_FLOAT_EQ(reversed->getInnerAction()->getDuration(), 3);
-  EXPECT_NE(reversed->getInnerAction(), reversible->getInnerAction());
+  // Its own three-second inner action, run twice as fast.
+  reversed->startWithTarget(CCNode::create());
+  reversed->step(0);
+  reversed->step(1);
+  EXPECT_FALSE(reversed->isDone());
+  reversed->step(0.5f);
+  EXPECT_TRUE(reversed->isDone());
+  EXPECT_EQ(reversible->getTarget(), nullptr);
 }
 
 TEST_F(CCSpeedTest, CopyRunsItsOwnCopyOfTheInnerAction) {
@@ -83,7 +89,6 @@ TEST_F(CCSpeedTest, CopyRunsItsOwnCopyOfTheInnerAction) {
   auto* copy = static_cast<CCSpeed*>(speed->copy());
   EXPECT_EQ(copy->getTag(), 6);
   EXPECT_FLOAT_EQ(copy->getSpeed(), 2);
-  ASSERT_NE(copy->getInnerAction(), inner);
   CCNode* node = CCNode::create();
   node->onEnter();
   node->runAction(copy);
