@@ -106,15 +106,16 @@ void CCScheduler::insertUpdate(UpdateList& list, CCObject* target, int priority,
   entry->paused = paused;
 
   // Before the first entry of a greater priority, so equal priorities keep
-  // the order of registration.
-  UpdateEntry* before = list.head;
-  while (before && before->priority <= priority) {
-    before = before->next;
+  // the order of registration. Searched from the tail: registrations mostly
+  // land at the end.
+  UpdateEntry* after = list.tail;
+  while (after && after->priority > priority) {
+    after = after->prev;
   }
-  entry->next = before;
-  entry->prev = before ? before->prev : list.tail;
-  (entry->prev ? entry->prev->next : list.head) = entry;
-  (before ? before->prev : list.tail) = entry;
+  entry->prev = after;
+  entry->next = after ? after->next : list.head;
+  (entry->next ? entry->next->prev : list.tail) = entry;
+  (after ? after->next : list.head) = entry;
 
   UpdateRecord& record = m_updateTable[target];
   record.list = &list;

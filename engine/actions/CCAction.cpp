@@ -1,0 +1,27 @@
+#include "engine/actions/CCAction.h"
+
+#include "engine/core/CCZone.h"
+
+namespace gx {
+
+CCObject* CCAction::copyWithZone(CCZone* zone) {
+  CCAction* copy =
+      zone && zone->m_pCopyObject ? static_cast<CCAction*>(zone->m_pCopyObject) : new CCAction();
+  copy->m_tag = m_tag;
+  return copy;
+}
+
+void CCAction::update(float) {}
+
+bool CCAction::isDone() { return true; }
+
+void CCAction::startWithTarget(CCNode* target) {
+  m_originalTarget = target;
+  m_target = target;
+}
+
+void CCAction::stop() { m_target = nullptr; }
+
+void CCAction::step(float) {}
+
+}  // namespace gx

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "engine/core/CCObject.h"
+
+namespace gx {
+
+class CCNode;
+
+/// Tag of an action that was given none.
+constexpr int kCCActionTagInvalid = -1;
+
+/// The root of every action: something that changes a node over time. An
+/// action is started on a target node, stepped once per frame, asked whether
+/// it is done and stopped; the action manager drives this. Actions hold no
+/// reference to their targets.
+class CCAction : public CCObject {
+ public:
+  CCAction() = default;
+
+  /// A copy of the action's parameters (never its run state): the object the
+  /// zone names is filled, or a new one is made. The copy is owned by the
+  /// caller (one reference, not autoreleased) and not started.
+  CCObject* copyWithZone(CCZone* zone) override;
+  /// Applies the action at progress `t` (0 to 1); nothing here.
+  void update(float t) override;
+
+  /// True when the action has finished; always true here.
+  virtual bool isDone();
+  /// Begins the action on `target`, which becomes both the original target
+  /// and the target. Nothing is retained.
+  virtual void startWithTarget(CCNode* target);
+  /// Ends the action: the target is cleared, the original target stays.
+  virtual void stop();
+  /// Advances the action by one frame of `dt` seconds; nothing here.
+  virtual void step(float dt);
+
+  /// The node the action works on; null before start and after stop.
+  CCNode* getTarget() const { return m_target; }
+  /// The node of the last start; the action manager files the action under it.
+  CCNode* getOriginalTarget() const { return m_originalTarget; }
+  int getTag() const { return m_tag; }
+  void setTag(int tag) { m_tag = tag; }
+
+ protected:
+  CCNode* m_originalTarget = nullptr;
+  CCNode* m_target = nullptr;
+  int m_tag = kCCActionTagInvalid;
+};
+
+}  // namespace gx

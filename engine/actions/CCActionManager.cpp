@@ -1,0 +1,231 @@
+#include "engine/actions/CCActionManager.h"
+
+#include "engine/actions/CCAction.h"
+#include "engine/core/CCNode.h"
+#include "engine/core/CCSet.h"
+#include "engine/core/ccArray.h"
+#include "engine/platform/CCCommon.h"
+
+namespace gx {
+
+CCActionManager::~CCActionManager() { removeAllActions(); }
+
+CCActionManager::TargetEntry* CCActionManager::findEntry(CCObject* target) const {
+  auto it = m_targets.find(target);
+  return it == m_targets.end() ? nullptr : it->second;
+}
+
+void CCActionManager::dropTargetEntry(TargetEntry* entry) {
+  ccArrayFree(entry->actions);
+  m_targets.erase(entry->target);
+  (entry->prev ? entry->prev->next : m_firstEntry) = entry->next;
+  (entry->next ? entry->next->prev : m_lastEntry) = entry->prev;
+  CCObject* target = entry->target;
+  delete entry;
+  target->release();
+}
+
+void CCActionManager::addAction(CCAction* action, CCNode* target, bool paused) {
+  // An action runs on one target at a time: filed twice, the stale entry
+  // would keep stepping it after it was stopped elsewhere.
+  if (CCNode* previous = action->getOriginalTarget()) {
+    TargetEntry* previousEntry = findEntry(previous);
+    if (previousEntry && ccArrayContainsObject(previousEntry->actions, action)) {
+      CCLog("CCActionManager::addAction: action %p is already running on node %p",
+            static_cast<void*>(action), static_cast<void*>(previous));
+      return;
+    }
+  }
+
+  CCObject* key = target;
+  TargetEntry* entry = findEntry(key);
+  if (!entry) {
+    entry = new TargetEntry();
+    entry->paused = paused;
+    entry->target = key;
+    key->retain();
+    m_targets.emplace(key, entry);
+    entry->prev = m_lastEntry;
+    (m_lastEntry ? m_lastEntry->next : m_firstEntry) = entry;
+    m_lastEntry = entry;
+  }
+  if (!entry->actions) {
+    entry->actions = ccArrayNew(4);
+  } else if (entry->actions->count == entry->actions->capacity) {
+    ccArrayDoubleCapacity(entry->actions);
+  }
+  ccArrayAppendObject(entry->actions, action);
+  action->startWithTarget(target);
+}
+
+void CCActionManager::removeAllActions() {
+  for (TargetEntry* entry = m_firstEntry; entry;) {
+    TargetEntry* next = entry->next;
+    removeAllActionsFromTarget(entry->target);
+    entry = next;
+  }
+}
+
+void CCActionManager::removeAllActionsFromTarget(CCObject* target) {
+  if (!target) {
+    return;
+  }
+  TargetEntry* entry = findEntry(target);
+  if (!entry) {
+    return;
+  }
+  if (entry->currentAction && !entry->currentActionSalvaged &&
+      ccArrayContainsObject(entry->actions, entry->currentAction)) {
+    entry->currentAction->retain();
+    entry->currentActionSalvaged = true;
+  }
+  ccArrayRemoveAllObjects(entry->actions);
+  if (entry == m_currentTarget) {
+    m_currentTargetSalvaged = true;
+  } else {
+    dropTargetEntry(entry);
+  }
+}
+
+void CCActionManager::removeActionAtIndex(unsigned int index, TargetEntry* entry) {
+  CCObject* action = entry->actions->slots[index];
+  if (action == entry->currentAction && !entry->currentActionSalvaged) {
+    action->retain();
+    entry->currentActionSalvaged = true;
+  }
+  ccArrayRemoveObjectAtIndex(entry->actions, index, true);
+  if (entry->actionIndex >= index) {
+    --entry->actionIndex;  // wraps from 0; the walk's increment brings it back
+  }
+  if (entry->actions->count == 0) {
+    if (entry == m_currentTarget) {
+      m_currentTargetSalvaged = true;
+    } else {
+      dropTargetEntry(entry);
+    }
+  }
+}
+
+void CCActionManager::removeAction(CCAction* action) {
+  if (!action) {
+    return;
+  }
+  TargetEntry* entry = findEntry(action->getOriginalTarget());
+  if (!entry) {
+    return;
+  }
+  const unsigned int index = ccArrayGetIndexOfObject(entry->actions, action);
+  if (index != kCCArrayNotFound) {
+    removeActionAtIndex(index, entry);
+  }
+}
+
+void CCActionManager::removeActionByTag(unsigned int tag, CCObject* target) {
+  TargetEntry* entry = findEntry(target);
+  if (!entry) {
+    return;
+  }
+  for (unsigned int i = 0; i < entry->actions->count; ++i) {
+    auto* action = static_cast<CCAction*>(entry->actions->slots[i]);
+    if (action->getTag() == static_cast<int>(tag) &&
+        static_cast<CCObject*>(action->getOriginalTarget()) == target) {
+      removeActionAtIndex(i, entry);
+      return;
+    }
+  }
+}
+
+CCAction* CCActionManager::getActionByTag(unsigned int tag, CCObject* target) const {
+  TargetEntry* entry = findEntry(target);
+  if (!entry) {
+    return nullptr;
+  }
+  for (unsigned int i = 0; i < entry->actions->count; ++i) {
+    auto* action = static_cast<CCAction*>(entry->actions->slots[i]);
+    if (action->getTag() == static_cast<int>(tag)) {
+      return action;
+    }
+  }
+  return nullptr;
+}
+
+unsigned int CCActionManager::numberOfRunningActionsInTarget(CCObject* target) const {
+  TargetEntry* entry = findEntry(target);
+  return entry ? entry->actions->count : 0;
+}
+
+void CCActionManager::pauseTarget(CCObject* target) {
+  if (TargetEntry* entry = findEntry(target)) {
+    entry->paused = true;
+  }
+}
+
+void CCActionManager::resumeTarget(CCObject* target) {
+  if (TargetEntry* entry = findEntry(target)) {
+    entry->paused = false;
+  }
+}
+
+CCSet* CCActionManager::pauseAllRunningActions() {
+  CCSet* paused = new CCSet();
+  paused->autorelease();
+  for (TargetEntry* entry = m_firstEntry; entry; entry = entry->next) {
+    if (!entry->paused) {
+      entry->paused = true;
+      paused->addObject(entry->target);
+    }
+  }
+  return paused;
+}
+
+void CCActionManager::resumeTargets(CCSet* targets) {
+  if (!targets) {
+    return;
+  }
+  for (CCObject* target : *targets) {
+    resumeTarget(target);
+  }
+}
+
+void CCActionManager::update(float dt) {
+  for (TargetEntry* entry = m_firstEntry; entry;) {
+    m_currentTarget = entry;
+    m_currentTargetSalvaged = false;
+    const bool stepped = !entry->paused && entry->actions->count > 0;
+    if (stepped) {
+      // The count is read afresh before each action: actions added during
+      // the walk are appended and stepped in this pass, removals move the
+      // index back with the list.
+      for (entry->actionIndex = 0; entry->actionIndex < entry->actions->count;
+           ++entry->actionIndex) {
+        auto* action = static_cast<CCAction*>(entry->actions->slots[entry->actionIndex]);
+        entry->currentAction = action;
+        if (!action) {
+          continue;
+        }
+        entry->currentActionSalvaged = false;
+        action->step(dt);
+        if (entry->currentActionSalvaged) {
+          // Removed during its own step: give back the reference that kept it.
+          action->release();
+        } else if (action->isDone()) {
+          action->stop();
+          entry->currentAction = nullptr;
+          const unsigned int index = ccArrayGetIndexOfObject(entry->actions, action);
+          if (index != kCCArrayNotFound) {
+            removeActionAtIndex(index, entry);
+          }
+        }
+        entry->currentAction = nullptr;
+      }
+    }
+    TargetEntry* next = entry->next;
+    if (stepped && m_currentTargetSalvaged && entry->actions->count == 0) {
+      dropTargetEntry(entry);
+    }
+    entry = next;
+  }
+  m_currentTarget = nullptr;
+}
+
+}  // namespace gx

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <unordered_map>
+
+#include "engine/core/CCObject.h"
+
+namespace gx {
+
+class CCAction;
+class CCNode;
+class CCSet;
+struct ccArray;
+
+/// Keeps, for every node with running actions, the list of those actions,
+/// and steps them all once per frame (the director schedules `update` before
+/// every other per-frame update). Targets are stepped in the order in which
+/// they first got an action, and each target's actions in the order they
+/// were added. A target is retained while it has actions.
+///
+/// Actions may add and remove actions of any target while they are stepped:
+/// an action removed during its own step stays alive until the step returns,
+/// and removals shift the walk so that no action is skipped or stepped
+/// twice. Main thread only.
+class CCActionManager : public CCObject {
+ public:
+  CCActionManager() = default;
+  /// Releases every action and target; no action is stopped.
+  ~CCActionManager() override;
+
+  /// Adds `action` to the target's list and starts it on `target` at once.
+  /// A target without actions takes `paused` for its list; otherwise the
+  /// list keeps its own paused state. An action that already stands in the
+  /// manager is refused with a log line.
+  void addAction(CCAction* action, CCNode* target, bool paused);
+  /// Removes every action of every target, none stopped.
+  void removeAllActions();
+  /// Removes every action of `target`, none stopped.
+  void removeAllActionsFromTarget(CCObject* target);
+  /// Removes `action` from the list of its original target; it is not stopped.
+  void removeAction(CCAction* action);
+  /// Removes the first action of `target` with `tag` whose original target
+  /// is `target`.
+  void removeActionByTag(unsigned int tag, CCObject* target);
+  /// The first action of `target` with `tag`, or null.
+  CCAction* getActionByTag(unsigned int tag, CCObject* target) const;
+  /// The number of actions of `target`, paused ones included.
+  unsigned int numberOfRunningActionsInTarget(CCObject* target) const;
+
+  /// Pauses or resumes the actions of a target that has actions; a target
+  /// without actions is not remembered.
+  void pauseTarget(CCObject* target);
+  void resumeTarget(CCObject* target);
+  /// Pauses every target that is not paused; returns those targets as an
+  /// autoreleased set, for `resumeTargets`.
+  CCSet* pauseAllRunningActions();
+  void resumeTargets(CCSet* targets);
+
+  /// Steps every action of every target that is not paused by `dt` seconds;
+  /// a finished action is stopped and removed.
+  void update(float dt) override;
+
+ private:
+  struct TargetEntry {
+    ccArray* actions = nullptr;
+    CCObject* target = nullptr;
+    unsigned int actionIndex = 0;
+    CCAction* currentAction = nullptr;
+    bool currentActionSalvaged = false;
+    bool paused = false;
+    TargetEntry* prev = nullptr;
+    TargetEntry* next = nullptr;
+  };
+
+  TargetEntry* findEntry(CCObject* target) const;
+  void removeActionAtIndex(unsigned int index, TargetEntry* entry);
+  void dropTargetEntry(TargetEntry* entry);
+
+  std::unordered_map<CCObject*, TargetEntry*> m_targets;
+  TargetEntry* m_firstEntry = nullptr;
+  TargetEntry* m_lastEntry = nullptr;
+  TargetEntry* m_currentTarget = nullptr;
+  bool m_currentTargetSalvaged = false;
+};
+
+}  // namespace gx

@@ -1,0 +1,66 @@
+#include "engine/actions/CCSpeed.h"
+
+#include "engine/actions/CCActionInterval.h"
+#include "engine/core/CCZone.h"
+#include "engine/platform/CCCommon.h"
+
+namespace gx {
+
+CCSpeed* CCSpeed::create(CCActionInterval* action, float speed) {
+  if (!action) {
+    CCLog("CCSpeed::create: the inner action is null");
+    return nullptr;
+  }
+  CCSpeed* result = new CCSpeed();
+  action->retain();
+  result->m_innerAction = action;
+  result->m_speed = speed;
+  result->autorelease();
+  return result;
+}
+
+CCSpeed::~CCSpeed() {
+  if (m_innerAction) {
+    m_innerAction->release();
+  }
+}
+
+CCObject* CCSpeed::copyWithZone(CCZone* zone) {
+  CCSpeed* copy =
+      zone && zone->m_pCopyObject ? static_cast<CCSpeed*>(zone->m_pCopyObject) : new CCSpeed();
+  CCZone base(copy);
+  CCAction::copyWithZone(&base);
+  auto* inner = static_cast<CCActionInterval*>(m_innerAction->copy());
+  inner->autorelease();
+  inner->retain();
+  if (copy->m_innerAction) {
+    copy->m_innerAction->release();
+  }
+  copy->m_innerAction = inner;
+  copy->m_speed = m_speed;
+  return copy;
+}
+
+bool CCSpeed::isDone() { return m_innerAction->isDone(); }
+
+void CCSpeed::startWithTarget(CCNode* target) {
+  CCAction::startWithTarget(target);
+  m_innerAction->startWithTarget(target);
+}
+
+void CCSpeed::stop() {
+  m_innerAction->stop();
+  CCAction::stop();
+}
+
+void CCSpeed::step(float dt) { m_innerAction->step(dt * m_speed); }
+
+CCSpeed* CCSpeed::reverse() {
+  auto* innerReverse = static_cast<CCActionInterval*>(m_innerAction->reverse());
+  if (!innerReverse) {
+    return nullptr;
+  }
+  return create(innerReverse, m_speed);
+}
+
+}  // namespace gx

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "engine/actions/CCAction.h"
+
+namespace gx {
+
+class CCActionInterval;
+
+/// Runs an interval action at a different rate: each step passes the frame
+/// time multiplied by the speed factor to the inner action. It has no
+/// duration of its own and is done when the inner action is.
+class CCSpeed : public CCAction {
+ public:
+  /// A speed action around `action` (retained), autoreleased; null (logged)
+  /// when `action` is null.
+  static CCSpeed* create(CCActionInterval* action, float speed);
+
+  ~CCSpeed() override;
+
+  float getSpeed() const { return m_speed; }
+  /// Takes effect at the next step.
+  void setSpeed(float speed) { m_speed = speed; }
+
+  /// A copy holding a copy of the inner action and the same factor.
+  CCObject* copyWithZone(CCZone* zone) override;
+  bool isDone() override;
+  /// Starts this action and then the inner one on `target`.
+  void startWithTarget(CCNode* target) override;
+  /// Stops the inner action, then this one.
+  void stop() override;
+  void step(float dt) override;
+  /// A new autoreleased speed action around the inner action's reverse, with
+  /// the same factor; null when the inner action has no reverse.
+  virtual CCSpeed* reverse();
+
+ private:
+  CCSpeed() = default;
+
+  float m_speed = 0;
+  CCActionInterval* m_innerAction = nullptr;
+};
+
+}  // namespace gx

@@ -1,0 +1,637 @@
+#include "engine/core/CCNode.h"
+
+#include <vector>
+
+#include "engine/actions/CCActionManager.h"
+#include "engine/core/CCArray.h"
+#include "engine/core/CCDirector.h"
+#include "engine/core/CCScheduler.h"
+#include "engine/core/CCScriptEngineManager.h"
+#include "engine/core/CCScriptEngineProtocol.h"
+#include "engine/core/CCString.h"
+#include "engine/core/ccArray.h"
+#include "engine/core/kmGLMatrixStack.h"
+#include "engine/platform/CCCommon.h"
+
+namespace gx {
+
+CCNode* ccWorldCacheOwner = nullptr;
+bool ccWorldCacheSuspended = false;
+
+namespace {
+
+// The order-of-arrival counter; the first child ever added gets 1.
+unsigned int s_globalOrderOfArrival = 1;
+
+// Snapshots of child lists being walked, nested walks stacked on top of each
+// other. Its capacity is kept, so walks do not allocate once it has grown.
+std::vector<CCNode*>& walkStack() {
+  static std::vector<CCNode*> stack;
+  return stack;
+}
+
+CCScriptEngineProtocol* scriptEngine() {
+  return CCScriptEngineManager::sharedManager()->getScriptEngine();
+}
+
+}  // namespace
+
+CCNode* CCNode::create() {
+  CCNode* node = new CCNode();
+  node->autorelease();
+  return node;
+}
+
+CCNode::CCNode() {
+  CCDirector* director = CCDirector::sharedDirector();
+  m_scheduler = director->getScheduler();
+  m_scheduler->retain();
+  m_actionManager = director->getActionManager();
+  m_actionManager->retain();
+  if (CCScriptEngineProtocol* engine = scriptEngine()) {
+    m_scriptLanguage = engine->getScriptLanguage();
+  }
+}
+
+CCNode::~CCNode() {
+  if (ccWorldCacheOwner == this) {
+    ccWorldCacheOwner = nullptr;
+  }
+  unregisterScriptHandler();
+  if (m_updateScriptHandler) {
+    if (CCScriptEngineProtocol* engine = scriptEngine()) {
+      engine->releaseScriptHandler(m_updateScriptHandler);
+    }
+  }
+  m_actionManager->release();
+  m_scheduler->release();
+  if (m_userObject) {
+    m_userObject->release();
+  }
+  if (m_children) {
+    ccArray* children = m_children->data();
+    for (unsigned int i = 0; i < children->count; ++i) {
+      static_cast<CCNode*>(children->slots[i])->setParent(nullptr);
+    }
+    m_children->release();
+  }
+}
+
+template <typename Fn>
+void CCNode::walkChildren(Fn fn) {
+  if (!m_children || m_children->count() == 0) {
+    return;
+  }
+  std::vector<CCNode*>& stack = walkStack();
+  const size_t begin = stack.size();
+  ccArray* children = m_children->data();
+  for (unsigned int i = 0; i < children->count; ++i) {
+    auto* child = static_cast<CCNode*>(children->slots[i]);
+    child->retain();
+    stack.push_back(child);
+  }
+  const size_t end = stack.size();
+  for (size_t i = begin; i < end; ++i) {
+    CCNode* child = stack[i];  // by index: nested walks may grow the stack
+    if (child->m_parent == this) {
+      fn(child);
+    }
+  }
+  for (size_t i = begin; i < end; ++i) {
+    stack[i]->release();
+  }
+  stack.resize(begin);
+}
+
+void CCNode::fireScriptNodeEvent(int event) {
+  if (m_scriptLanguage == 0) {
+    return;
+  }
+  if (CCScriptEngineProtocol* engine = scriptEngine()) {
+    engine->fireNodeEvent(this, event);
+  }
+}
+
+void CCNode::update(float dt) {
+  if (m_updateScriptHandler) {
+    if (CCScriptEngineProtocol* engine = scriptEngine()) {
+      engine->fireScheduleEvent(m_updateScriptHandler, dt, nullptr);
+    }
+  }
+}
+
+// Properties.
+
+void CCNode::markTransformDirty() {
+  m_transformDirty = true;
+  m_inverseDirty = true;
+}
+
+void CCNode::setZOrder(int zOrder) {
+  assignZOrder(zOrder);
+  if (m_parent) {
+    m_parent->reorderChild(this, zOrder);
+  }
+}
+
+void CCNode::assignZOrder(int zOrder) { m_zOrder = zOrder; }
+
+void CCNode::setScaleX(float scaleX) {
+  m_scaleX = scaleX;
+  markTransformDirty();
+}
+
+void CCNode::setScaleY(float scaleY) {
+  m_scaleY = scaleY;
+  markTransformDirty();
+}
+
+void CCNode::setScale(float scale) {
+  m_scaleX = m_scaleY = scale;
+  markTransformDirty();
+}
+
+void CCNode::setPosition(const CCPoint& position) {
+  m_position = position;
+  markTransformDirty();
+  onPositionChanged(position);
+}
+
+void CCNode::setPosition(float x, float y) { setPosition(CCPoint(x, y)); }
+
+void CCNode::setPositionX(float x) { setPosition(CCPoint(x, m_position.y)); }
+
+void CCNode::setPositionY(float y) { setPosition(CCPoint(m_position.x, y)); }
+
+void CCNode::getPosition(float* x, float* y) const {
+  *x = m_position.x;
+  *y = m_position.y;
+}
+
+void CCNode::onPositionChanged(const CCPoint& position) {
+  walkChildren([&](CCNode* child) { child->onPositionChanged(position); });
+}
+
+void CCNode::setSkewX(float skewX) {
+  m_skewX = skewX;
+  markTransformDirty();
+}
+
+void CCNode::setSkewY(float skewY) {
+  m_skewY = skewY;
+  markTransformDirty();
+}
+
+void CCNode::setAnchorPoint(const CCPoint& anchorPoint) {
+  if (anchorPoint.equals(m_anchorPoint)) {
+    return;
+  }
+  m_anchorPoint = anchorPoint;
+  m_anchorPointInPoints =
+      CCPoint(m_contentSize.width * anchorPoint.x, m_contentSize.height * anchorPoint.y);
+  markTransformDirty();
+}
+
+void CCNode::setContentSize(const CCSize& size) {
+  if (size.equals(m_contentSize)) {
+    return;
+  }
+  m_contentSize = size;
+  m_anchorPointInPoints = CCPoint(size.width * m_anchorPoint.x, size.height * m_anchorPoint.y);
+  markTransformDirty();
+}
+
+void CCNode::setVisible(bool visible) {
+  m_visible = visible;
+  onVisibleChanged(visible);
+}
+
+bool CCNode::isVisible() {
+  for (CCNode* ancestor = m_parent; ancestor; ancestor = ancestor->m_parent) {
+    if (!ancestor->isVisible()) {
+      return false;
+    }
+  }
+  return m_visible;
+}
+
+void CCNode::onVisibleChanged(bool visible) {
+  walkChildren([&](CCNode* child) { child->onVisibleChanged(visible); });
+}
+
+void CCNode::setRotation(float rotation) {
+  m_rotationX = m_rotationY = rotation;
+  markTransformDirty();
+}
+
+void CCNode::setRotationX(float rotationX) {
+  m_rotationX = rotationX;
+  markTransformDirty();
+}
+
+void CCNode::setRotationY(float rotationY) {
+  m_rotationY = rotationY;
+  markTransformDirty();
+}
+
+void CCNode::ignoreAnchorPointForPosition(bool ignore) {
+  if (ignore != m_ignoreAnchorPointForPosition) {
+    m_ignoreAnchorPointForPosition = ignore;
+    markTransformDirty();
+  }
+}
+
+void CCNode::setUserObject(CCObject* userObject) {
+  if (userObject) {
+    userObject->retain();
+  }
+  if (m_userObject) {
+    m_userObject->release();
+  }
+  m_userObject = userObject;
+}
+
+bool CCNode::isCameraEyeBehind() const {
+  // Only a camera's eye can lie behind the screen; the node holds none here.
+  return false;
+}
+
+CCRect CCNode::boundingBox() {
+  return CCRectApplyAffineTransform(CCRect(0, 0, m_contentSize.width, m_contentSize.height),
+                                    nodeToParentTransform());
+}
+
+CCString* CCNode::description() const {
+  return CCString::createWithFormat("<CCNode | Tag = %d>", m_tag);
+}
+
+// Children.
+
+unsigned int CCNode::getChildrenCount() const { return m_children ? m_children->count() : 0; }
+
+CCNode* CCNode::getChildByTag(int tag) const {
+  if (!m_children) {
+    return nullptr;
+  }
+  ccArray* children = m_children->data();
+  for (unsigned int i = 0; i < children->count; ++i) {
+    auto* child = static_cast<CCNode*>(children->slots[i]);
+    if (child->m_tag == tag) {
+      return child;
+    }
+  }
+  return nullptr;
+}
+
+bool CCNode::isAncestorOrSelf(const CCNode* node) const {
+  for (const CCNode* n = this; n; n = n->m_parent) {
+    if (n == node) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void CCNode::addChild(CCNode* child) {
+  if (!child) {
+    CCLog("CCNode::addChild: the child is null");
+    return;
+  }
+  addChild(child, child->m_zOrder, child->m_tag);
+}
+
+void CCNode::addChild(CCNode* child, int zOrder) {
+  if (!child) {
+    CCLog("CCNode::addChild: the child is null");
+    return;
+  }
+  addChild(child, zOrder, child->m_tag);
+}
+
+void CCNode::addChild(CCNode* child, int zOrder, int tag) {
+  if (!child) {
+    CCLog("CCNode::addChild: the child is null");
+    return;
+  }
+  if (child->m_parent) {
+    CCLog("CCNode::addChild: node %p (tag %d) already has a parent", static_cast<void*>(child),
+          child->m_tag);
+    return;
+  }
+  if (isAncestorOrSelf(child)) {
+    CCLog("CCNode::addChild: node %p (tag %d) is this node or one of its ancestors",
+          static_cast<void*>(child), child->m_tag);
+    return;
+  }
+  if (!m_children) {
+    m_children = CCArray::createWithCapacity(4);
+    m_children->retain();
+  }
+  m_reorderChildDirty = true;
+  m_children->addObject(child);
+  child->assignZOrder(zOrder);
+  child->setTag(tag);
+  child->setParent(this);
+  child->setOrderOfArrival(s_globalOrderOfArrival++);
+  if (m_running) {
+    child->onEnter();
+    child->onEnterTransitionDidFinish();
+  }
+}
+
+void CCNode::removeFromParent() { removeFromParentAndCleanup(true); }
+
+void CCNode::removeFromParentAndCleanup(bool cleanup) {
+  if (m_parent) {
+    m_parent->removeChild(this, cleanup);
+  }
+}
+
+void CCNode::removeChild(CCNode* child) { removeChild(child, true); }
+
+void CCNode::removeChild(CCNode* child, bool cleanup) {
+  if (!m_children || !child || !m_children->containsObject(child)) {
+    return;
+  }
+  // Held while its handlers run: one of them may remove it too.
+  child->retain();
+  if (m_running || child->m_running) {
+    child->onExitTransitionDidStart();
+    child->onExit();
+  }
+  if (child->m_parent == this) {
+    if (cleanup) {
+      child->cleanup();
+    }
+    if (child->m_parent == this) {
+      child->setParent(nullptr);
+      m_children->removeObject(child);
+    }
+  }
+  child->release();
+}
+
+void CCNode::removeChildByTag(int tag) { removeChildByTag(tag, true); }
+
+void CCNode::removeChildByTag(int tag, bool cleanup) {
+  if (CCNode* child = getChildByTag(tag)) {
+    removeChild(child, cleanup);
+  }
+}
+
+void CCNode::removeAllChildren() { removeAllChildrenWithCleanup(true); }
+
+void CCNode::removeAllChildrenWithCleanup(bool cleanup) {
+  if (!m_children || m_children->count() == 0) {
+    return;
+  }
+  walkChildren([&](CCNode* child) {
+    if (m_running || child->m_running) {
+      child->onExitTransitionDidStart();
+      child->onExit();
+    }
+    if (child->m_parent == this && cleanup) {
+      child->cleanup();
+    }
+    if (child->m_parent == this) {
+      child->setParent(nullptr);
+    }
+  });
+  // Release the detached children, from the last to the first; a child that
+  // a handler added meanwhile is attached and stays.
+  ccArray* children = m_children->data();
+  for (unsigned int i = children->count; i > 0; --i) {
+    if (static_cast<CCNode*>(children->slots[i - 1])->m_parent != this) {
+      ccArrayRemoveObjectAtIndex(children, i - 1, true);
+    }
+  }
+}
+
+void CCNode::reorderChild(CCNode* child, int zOrder) {
+  if (!child) {
+    return;
+  }
+  m_reorderChildDirty = true;
+  child->setOrderOfArrival(s_globalOrderOfArrival++);
+  child->assignZOrder(zOrder);
+}
+
+void CCNode::sortAllChildren() {
+  if (!m_reorderChildDirty) {
+    return;
+  }
+  ccArray* children = m_children->data();
+  CCObject** slots = children->slots;
+  for (unsigned int i = 1; i < children->count; ++i) {
+    auto* moving = static_cast<CCNode*>(slots[i]);
+    unsigned int j = i;
+    for (; j > 0; --j) {
+      auto* before = static_cast<CCNode*>(slots[j - 1]);
+      const bool after = moving->m_zOrder < before->m_zOrder ||
+                         (moving->m_zOrder == before->m_zOrder &&
+                          moving->m_orderOfArrival < before->m_orderOfArrival);
+      if (!after) {
+        break;
+      }
+      slots[j] = slots[j - 1];
+    }
+    slots[j] = moving;
+  }
+  m_reorderChildDirty = false;
+}
+
+// Scripts.
+
+void CCNode::registerScriptHandler(int handler) {
+  unregisterScriptHandler();
+  m_scriptHandler = handler;
+}
+
+void CCNode::unregisterScriptHandler() {
+  if (m_scriptHandler) {
+    if (CCScriptEngineProtocol* engine = scriptEngine()) {
+      engine->releaseScriptHandler(m_scriptHandler);
+    }
+    m_scriptHandler = 0;
+  }
+}
+
+// Life cycle.
+
+void CCNode::onEnter() {
+  const unsigned int arrivalsBefore = s_globalOrderOfArrival;
+  walkChildren([](CCNode* child) { child->onEnter(); });
+  // A child that a handler added during the walk joined a parent that was
+  // not running yet: it enters now.
+  if (s_globalOrderOfArrival != arrivalsBefore) {
+    for (bool entered = true; entered;) {
+      entered = false;
+      walkChildren([&](CCNode* child) {
+        if (!child->m_running) {
+          child->onEnter();
+          entered = entered || child->m_running;
+        }
+      });
+    }
+  }
+  resumeSchedulerAndActions();
+  m_running = true;
+  fireScriptNodeEvent(kCCNodeOnEnter);
+}
+
+void CCNode::onEnterTransitionDidFinish() {
+  walkChildren([](CCNode* child) { child->onEnterTransitionDidFinish(); });
+}
+
+void CCNode::onExitTransitionDidStart() {
+  walkChildren([](CCNode* child) { child->onExitTransitionDidStart(); });
+}
+
+void CCNode::onExit() {
+  pauseSchedulerAndActions();
+  m_running = false;
+  fireScriptNodeEvent(kCCNodeOnExit);
+  walkChildren([](CCNode* child) { child->onExit(); });
+}
+
+void CCNode::cleanup() {
+  stopAllActions();
+  m_scheduler->unscheduleAllForTarget(this);
+  fireScriptNodeEvent(kCCNodeOnCleanup);
+  walkChildren([](CCNode* child) { child->cleanup(); });
+}
+
+// Drawing.
+
+void CCNode::draw() {}
+
+void CCNode::visit() {
+  if (!m_visible) {
+    return;
+  }
+  kmGLPushMatrix();
+  m_inView = true;
+  transform(false);
+  if (m_children && m_children->count() > 0) {
+    sortAllChildren();
+    ccArray* children = m_children->data();
+    // The count is read afresh: children removed during a child's visit
+    // shorten the walk, children added are visited in the same pass.
+    unsigned int i = 0;
+    for (; i < children->count; ++i) {
+      auto* child = static_cast<CCNode*>(children->slots[i]);
+      if (!child || child->m_zOrder >= 0) {
+        break;
+      }
+      child->visit();
+    }
+    draw();
+    for (; i < children->count; ++i) {
+      if (auto* child = static_cast<CCNode*>(children->slots[i])) {
+        child->visit();
+      }
+    }
+  } else {
+    draw();
+  }
+  m_orderOfArrival = 0;
+  transformCacheStep(false);
+  kmGLPopMatrix();
+}
+
+void CCNode::visitSelectPass() {}
+
+void CCNode::updateTransform() {
+  if (!m_children) {
+    return;
+  }
+  ccArray* children = m_children->data();
+  for (unsigned int i = 0; i < children->count; ++i) {
+    static_cast<CCNode*>(children->slots[i])->updateTransform();
+  }
+}
+
+// Actions and scheduling.
+
+void CCNode::setActionManager(CCActionManager* actionManager) {
+  if (actionManager == m_actionManager) {
+    return;
+  }
+  stopAllActions();
+  actionManager->retain();
+  m_actionManager->release();
+  m_actionManager = actionManager;
+}
+
+void CCNode::setScheduler(CCScheduler* scheduler) {
+  if (scheduler == m_scheduler) {
+    return;
+  }
+  m_scheduler->unscheduleAllForTarget(this);
+  scheduler->retain();
+  m_scheduler->release();
+  m_scheduler = scheduler;
+}
+
+CCAction* CCNode::runAction(CCAction* action) {
+  m_actionManager->addAction(action, this, !m_running);
+  return action;
+}
+
+void CCNode::stopAllActions() { m_actionManager->removeAllActionsFromTarget(this); }
+
+void CCNode::stopAction(CCAction* action) { m_actionManager->removeAction(action); }
+
+void CCNode::stopActionByTag(int tag) { m_actionManager->removeActionByTag(tag, this); }
+
+CCAction* CCNode::getActionByTag(int tag) { return m_actionManager->getActionByTag(tag, this); }
+
+unsigned int CCNode::numberOfRunningActions() {
+  return m_actionManager->numberOfRunningActionsInTarget(this);
+}
+
+void CCNode::scheduleUpdate() { scheduleUpdateWithPriority(0); }
+
+void CCNode::scheduleUpdateWithPriority(int priority) {
+  m_scheduler->scheduleUpdateForTarget(this, priority, !m_running);
+}
+
+void CCNode::scheduleUpdateWithPriorityLua(int handler, int priority) {
+  unscheduleUpdate();
+  m_updateScriptHandler = handler;
+  m_scheduler->scheduleUpdateForTarget(this, priority, !m_running);
+}
+
+void CCNode::unscheduleUpdate() {
+  m_scheduler->unscheduleUpdateForTarget(this);
+  if (m_updateScriptHandler) {
+    if (CCScriptEngineProtocol* engine = scriptEngine()) {
+      engine->releaseScriptHandler(m_updateScriptHandler);
+    }
+    m_updateScriptHandler = 0;
+  }
+}
+
+void CCNode::schedule(SEL_SCHEDULE callback) { schedule(callback, 0); }
+
+void CCNode::schedule(SEL_SCHEDULE callback, float interval) {
+  m_scheduler->scheduleSelector(callback, this, interval, kCCRepeatForever, 0, !m_running);
+}
+
+void CCNode::unschedule(SEL_SCHEDULE callback) {
+  if (callback) {
+    m_scheduler->unscheduleSelector(callback, this);
+  }
+}
+
+void CCNode::resumeSchedulerAndActions() {
+  m_scheduler->resumeTarget(this);
+  m_actionManager->resumeTarget(this);
+}
+
+void CCNode::pauseSchedulerAndActions() {
+  m_scheduler->pauseTarget(this);
+  m_actionManager->pauseTarget(this);
+}
+
+}  // namespace gx

@@ -1,0 +1,359 @@
+#pragma once
+
+#include "engine/core/CCAffineTransform.h"
+#include "engine/core/CCGeometry.h"
+#include "engine/core/CCObject.h"
+#include "engine/core/CCTimer.h"
+
+namespace gx {
+
+class CCAction;
+class CCActionManager;
+class CCArray;
+class CCCamera;
+class CCGLProgram;
+class CCGridBase;
+class CCNode;
+class CCScheduler;
+class CCString;
+
+/// Tag of a node that was given none.
+constexpr int kCCNodeTagInvalid = -1;
+
+/// The node whose cached world transform matches the current model-view
+/// matrix during a visit, so that its children extend it in one step. Only
+/// ever compared with a node's parent; cleared when that node is destroyed
+/// and at the start of each frame (`refreshWorldTransform`).
+extern CCNode* ccWorldCacheOwner;
+/// While true, visited nodes neither update their cached world transform nor
+/// move the owner (a culling base sprite suspends its subtree).
+extern bool ccWorldCacheSuspended;
+
+/// The scene-graph node: the base of everything that is drawn. A node has a
+/// transform (position, rotation about X and Y, scale, skew, anchor point,
+/// vertex z), a content size, a tag, a z order and an order of arrival among
+/// its siblings, children that it retains and a parent that it does not, the
+/// director's scheduler and action manager, script handler ids, a world
+/// transform cached during each visit and the culling flags that sprites and
+/// sequences read.
+///
+/// `visit` draws the subtree: children with negative z, then the node itself
+/// (`draw`), then the other children. `onEnter` and `onExit` tell the node
+/// and its subtree that they joined or left the running scene; the script
+/// engine hears of it when one was installed at the node's creation (enter
+/// after the children, exit before them). Event handlers may add and remove
+/// children during these walks: every child that is a child when its turn
+/// comes gets its event exactly once.
+class CCNode : public CCObject {
+ public:
+  /// A new node, autoreleased.
+  static CCNode* create();
+
+  /// Takes the director's scheduler and action manager and remembers whether
+  /// a script engine is installed.
+  CCNode();
+  /// Releases the script handlers, the scheduler, the action manager, the
+  /// user object and the children (whose parent link is cleared).
+  ~CCNode() override;
+
+  /// When an update script handler is set, fires it with `dt`.
+  void update(float dt) override;
+
+  // Z order and order among siblings.
+
+  /// Stores the z order and has the parent re-sort this node among its children.
+  virtual void setZOrder(int zOrder);
+  /// Stores the z order only.
+  virtual void assignZOrder(int zOrder);
+  virtual int getZOrder() const { return m_zOrder; }
+  /// Z written into the model-view matrix; no effect on the 2D transform.
+  virtual void setVertexZ(float vertexZ) { m_vertexZ = vertexZ; }
+  virtual float getVertexZ() const { return m_vertexZ; }
+
+  // Transform properties. Each setter that changes the transform marks the
+  // cached node-to-parent transform and its inverse dirty.
+
+  virtual void setScaleX(float scaleX);
+  virtual float getScaleX() const { return m_scaleX; }
+  virtual void setScaleY(float scaleY);
+  virtual float getScaleY() const { return m_scaleY; }
+  /// Both scales.
+  virtual void setScale(float scale);
+  /// The X scale.
+  virtual float getScale() const { return m_scaleX; }
+  /// Stores the position, then `onPositionChanged` with it.
+  virtual void setPosition(const CCPoint& position);
+  virtual const CCPoint& getPosition() const { return m_position; }
+  /// Tells every descendant the position given to this node's `setPosition`.
+  virtual void onPositionChanged(const CCPoint& position);
+  virtual void setSkewX(float skewX);
+  virtual float getSkewX() const { return m_skewX; }
+  virtual void setSkewY(float skewY);
+  virtual float getSkewY() const { return m_skewY; }
+  /// The normalised anchor point; nothing when it is the current one.
+  virtual void setAnchorPoint(const CCPoint& anchorPoint);
+  virtual const CCPoint& getAnchorPoint() const { return m_anchorPoint; }
+  /// The anchor point times the content size.
+  virtual const CCPoint& getAnchorPointInPoints() const { return m_anchorPointInPoints; }
+  /// Nothing when it is the current size.
+  virtual void setContentSize(const CCSize& size);
+  virtual const CCSize& getContentSize() const { return m_contentSize; }
+  /// Stores the own flag, then `onVisibleChanged` with it.
+  virtual void setVisible(bool visible);
+  /// True only when this node and every ancestor are visible.
+  virtual bool isVisible();
+  /// Both rotations, in degrees; positive turns clockwise.
+  virtual void setRotation(float rotation);
+  /// The X rotation.
+  virtual float getRotation() const { return m_rotationX; }
+  virtual void setRotationX(float rotationX);
+  virtual float getRotationX() const { return m_rotationX; }
+  virtual void setRotationY(float rotationY);
+  virtual float getRotationY() const { return m_rotationY; }
+  virtual void setOrderOfArrival(unsigned int order) { m_orderOfArrival = order; }
+  virtual unsigned int getOrderOfArrival() const { return m_orderOfArrival; }
+  /// GL capability flags for the drawing code.
+  virtual void setGLServerState(int state) { m_glServerState = state; }
+  virtual int getGLServerState() const { return m_glServerState; }
+  /// When set, the position places the node's origin instead of its anchor.
+  virtual void ignoreAnchorPointForPosition(bool ignore);
+  virtual bool isIgnoreAnchorPointForPosition() const { return m_ignoreAnchorPointForPosition; }
+
+  void setPosition(float x, float y);
+  void setPositionX(float x);
+  void setPositionY(float y);
+  void getPosition(float* x, float* y) const;
+  float getPositionX() const { return m_position.x; }
+  float getPositionY() const { return m_position.y; }
+
+  // Children.
+
+  /// Adds `child` with its own z order and tag.
+  virtual void addChild(CCNode* child);
+  /// Adds `child` with its own tag.
+  virtual void addChild(CCNode* child, int zOrder);
+  /// Appends `child` (retained) with the z order and tag, giving it the next
+  /// order of arrival; a running parent makes it enter at once. Refused with
+  /// a log line: a null child, a child that already has a parent, and this
+  /// node or one of its ancestors.
+  virtual void addChild(CCNode* child, int zOrder, int tag);
+  /// The children, or null before the first child.
+  virtual CCArray* getChildren() const { return m_children; }
+  unsigned int getChildrenCount() const;
+  /// The first child in array order with `tag`, or null.
+  CCNode* getChildByTag(int tag) const;
+  virtual void setParent(CCNode* parent) { m_parent = parent; }
+  virtual CCNode* getParent() const { return m_parent; }
+  /// `removeFromParentAndCleanup(true)`.
+  virtual void removeFromParent();
+  virtual void removeFromParentAndCleanup(bool cleanup);
+  /// `removeChild(child, true)`.
+  virtual void removeChild(CCNode* child);
+  /// Detaches `child`: exit events when this node or the child is running
+  /// (a child that already entered while this node's own enter or exit is
+  /// under way counts), `cleanup` when asked, then it is released. Nothing
+  /// when it is not a child.
+  virtual void removeChild(CCNode* child, bool cleanup);
+  virtual void removeChildByTag(int tag);
+  virtual void removeChildByTag(int tag, bool cleanup);
+  /// `removeAllChildrenWithCleanup(true)`.
+  virtual void removeAllChildren();
+  /// Detaches every child as `removeChild` does, all events before any
+  /// release. Children that event handlers add meanwhile stay.
+  virtual void removeAllChildrenWithCleanup(bool cleanup);
+  /// Gives `child` the z order and the newest order of arrival; the array is
+  /// re-sorted at the next `sortAllChildren`.
+  virtual void reorderChild(CCNode* child, int zOrder);
+  /// Sorts the children by z order, then order of arrival, when they changed.
+  virtual void sortAllChildren();
+
+  // Grid, tag, user data.
+
+  /// The effect grid wrapped around the node's drawing, or null.
+  virtual CCGridBase* getGrid() const { return m_grid; }
+  virtual int getTag() const { return m_tag; }
+  virtual void setTag(int tag) { m_tag = tag; }
+  /// An untyped pointer the node does not own.
+  virtual void* getUserData() const { return m_userData; }
+  virtual void setUserData(void* userData) { m_userData = userData; }
+  virtual CCObject* getUserObject() const { return m_userObject; }
+  /// Retains the new object, releases the old one.
+  virtual void setUserObject(CCObject* userObject);
+  /// Tells every descendant the visibility given to this node's `setVisible`.
+  virtual void onVisibleChanged(bool visible);
+  virtual CCGLProgram* getShaderProgram() const { return m_shaderProgram; }
+  /// The node's camera, or null.
+  virtual CCCamera* getCamera() const { return m_camera; }
+  /// True when the node has a camera whose eye lies behind the screen.
+  virtual bool isCameraEyeBehind() const;
+  /// The in-view flag: set by each visit, replaced by sprites' culling tests.
+  virtual bool isInView() const { return m_inView; }
+  virtual bool isRunning() const { return m_running; }
+
+  // Scripts.
+
+  /// Sets the node-event script handler, releasing the previous one.
+  virtual void registerScriptHandler(int handler);
+  virtual void unregisterScriptHandler();
+  int getScriptHandler() const { return m_scriptHandler; }
+  int getUpdateScriptHandler() const { return m_updateScriptHandler; }
+
+  // Life cycle.
+
+  /// Children first, then resumes the node's timers and actions, marks it
+  /// running and fires the enter event.
+  virtual void onEnter();
+  virtual void onEnterTransitionDidFinish();
+  /// Pauses the node's timers and actions, marks it not running, fires the
+  /// exit event, then the children.
+  virtual void onExit();
+  virtual void onExitTransitionDidStart();
+  /// Removes the node's actions and timers for good and fires the cleanup
+  /// event, then the children.
+  virtual void cleanup();
+
+  // Drawing.
+
+  /// Draws the node itself; nothing here.
+  virtual void draw();
+  /// Draws the subtree under this node's transform and maintains the world
+  /// transform cache. Nothing when the node's own flag is not visible.
+  virtual void visit();
+
+  virtual void setActionManager(CCActionManager* actionManager);
+  virtual CCActionManager* getActionManager() const { return m_actionManager; }
+  virtual void setScheduler(CCScheduler* scheduler);
+  virtual CCScheduler* getScheduler() const { return m_scheduler; }
+  /// `updateTransform` on every child (batch nodes use it).
+  virtual void updateTransform();
+
+  // Transforms and the world-transform cache.
+
+  /// The node-to-parent transform, rebuilt when dirty.
+  virtual CCAffineTransform nodeToParentTransform();
+  /// The parent-to-node transform, rebuilt when dirty.
+  virtual CCAffineTransform parentToNodeTransform();
+  /// The node's transform followed by every ancestor's, computed each time.
+  virtual CCAffineTransform nodeToWorldTransform();
+  virtual CCAffineTransform worldToNodeTransform();
+  /// The world transform cached at the last visit or refresh.
+  virtual CCAffineTransform getCachedWorldTransform() const { return m_cachedWorldTransform; }
+  /// Recomputes the cached world transform from the parent's, after bringing
+  /// the parent's up to date when the parent is not the cache owner.
+  virtual void updateWorldTransformCache();
+  /// Cached world transform := `nodeToWorldTransform`; ends any suspension
+  /// and clears the cache owner. The director calls it on the running scene
+  /// at the start of each frame's drawing.
+  virtual void refreshWorldTransform();
+  virtual void setForceInView(bool forceInView) { m_forceInView = forceInView; }
+  /// Draws the subtree's select pass; nothing here (sprites draw it).
+  virtual void visitSelectPass();
+  /// The nearest culling base sprite, written by sprites.
+  virtual CCNode* getBaseSprite() const { return m_baseSprite; }
+
+  /// Multiplies the node-to-parent transform onto the model-view matrix and,
+  /// unless suspended, updates the cached world transform and becomes the
+  /// cache owner; `suspend` then suspends caching for the subtree.
+  void transform(bool suspend);
+  /// Cache bookkeeping after the subtree is drawn: `resume` ends a suspension;
+  /// unless suspended, the parent becomes the cache owner again.
+  void transformCacheStep(bool resume);
+  /// Applies the transforms of all ancestors, root first, so that the node
+  /// can be drawn outside its parent's visit.
+  void transformAncestors();
+
+  CCPoint convertToNodeSpace(const CCPoint& worldPoint);
+  CCPoint convertToWorldSpace(const CCPoint& nodePoint);
+  /// `convertToNodeSpace` relative to the anchor point.
+  CCPoint convertToNodeSpaceAR(const CCPoint& worldPoint);
+  CCPoint convertToWorldSpaceAR(const CCPoint& nodePoint);
+
+  /// The rect (0, 0, content size) in the parent's space.
+  CCRect boundingBox();
+  /// "<CCNode | Tag = %d>", autoreleased.
+  CCString* description() const;
+  /// Marks the node as a stand object: sequences on nodes of its culling
+  /// subtree freeze while it is out of view.
+  void setStandObject(bool standObject) { m_standObject = standObject; }
+
+  // Actions, on the node's action manager.
+
+  /// Starts `action` on this node (paused while the node is not running);
+  /// returns it.
+  CCAction* runAction(CCAction* action);
+  void stopAllActions();
+  void stopAction(CCAction* action);
+  void stopActionByTag(int tag);
+  CCAction* getActionByTag(int tag);
+  unsigned int numberOfRunningActions();
+
+  // Scheduling, on the node's scheduler (paused while the node is not running).
+
+  /// Calls `update` every frame at priority 0.
+  void scheduleUpdate();
+  void scheduleUpdateWithPriority(int priority);
+  /// Fires the script `handler` every frame at `priority` instead.
+  void scheduleUpdateWithPriorityLua(int handler, int priority);
+  /// Removes the per-frame update and releases its script handler.
+  void unscheduleUpdate();
+  /// Calls `callback` every frame, or every `interval` seconds, for ever.
+  void schedule(SEL_SCHEDULE callback);
+  void schedule(SEL_SCHEDULE callback, float interval);
+  void unschedule(SEL_SCHEDULE callback);
+  void resumeSchedulerAndActions();
+  void pauseSchedulerAndActions();
+
+ protected:
+  /// Calls `fn` on every node of a retained snapshot of the children that
+  /// is still a child of this node when its turn comes.
+  template <typename Fn>
+  void walkChildren(Fn fn);
+  bool isAncestorOrSelf(const CCNode* node) const;
+  void detachChild(CCNode* child, bool cleanup);
+  void markTransformDirty();
+  void fireScriptNodeEvent(int event);
+
+  float m_rotationX = 0;
+  float m_rotationY = 0;
+  float m_scaleX = 1;
+  float m_scaleY = 1;
+  float m_vertexZ = 0;
+  CCPoint m_position;
+  float m_skewX = 0;
+  float m_skewY = 0;
+  CCPoint m_anchorPointInPoints;
+  CCPoint m_anchorPoint;
+  CCSize m_contentSize;
+  CCAffineTransform m_transform = CCAffineTransformIdentity;
+  CCAffineTransform m_inverse = CCAffineTransformIdentity;
+  CCCamera* m_camera = nullptr;
+  CCGridBase* m_grid = nullptr;
+  int m_zOrder = 0;
+  CCArray* m_children = nullptr;
+  CCNode* m_parent = nullptr;
+  int m_tag = kCCNodeTagInvalid;
+  void* m_userData = nullptr;
+  CCObject* m_userObject = nullptr;
+  CCGLProgram* m_shaderProgram = nullptr;
+  int m_glServerState = 0;
+  unsigned int m_orderOfArrival = 0;
+  CCScheduler* m_scheduler = nullptr;
+  CCActionManager* m_actionManager = nullptr;
+  bool m_running = false;
+  bool m_transformDirty = true;
+  bool m_inverseDirty = true;
+  bool m_visible = true;
+  bool m_forceInView = false;
+  bool m_inView = false;
+  bool m_ignoreAnchorPointForPosition = false;
+  bool m_reorderChildDirty = false;
+  int m_scriptHandler = 0;
+  int m_updateScriptHandler = 0;
+  int m_scriptLanguage = 0;
+  bool m_shadow = false;
+  CCAffineTransform m_cachedWorldTransform = CCAffineTransformIdentity;
+  bool m_standObject = false;
+  CCNode* m_baseSprite = nullptr;
+};
+
+}  // namespace gx

@@ -1,0 +1,223 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/core/CCNode.h"
+#include "engine/core/CCScriptEngineManager.h"
+#include "support/EngineTest.h"
+#include "support/RecordingScriptEngine.h"
+
+namespace gx {
+namespace {
+
+using test::RecordingScriptEngine;
+using Log = std::vector<std::string>;
+
+// Writes its transition events and its destruction into the log; the
+// script events (enter, exit, cleanup) come from the recording engine.
+class EventNode : public CCNode {
+ public:
+  EventNode(std::string name, Log* log) : m_name(std::move(name)), m_log(log) {}
+  ~EventNode() override { m_log->push_back(m_name + ":destroyed"); }
+  void onEnterTransitionDidFinish() override {
+    m_log->push_back(m_name + ":enterFinished");
+    CCNode::onEnterTransitionDidFinish();
+  }
+  void onExitTransitionDidStart() override {
+    m_log->push_back(m_name + ":exitStarted");
+    CCNode::onExitTransitionDidStart();
+  }
+  const std::string& name() const { return m_name; }
+
+ private:
+  std::string m_name;
+  Log* m_log;
+};
+
+class CCNodeEventsTest : public test::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    engine = RecordingScriptEngine::install();
+    engine->onCall = [this](const test::ScriptCall& call) {
+      if (call.operation != "fireNodeEvent") return;
+      auto* node = static_cast<EventNode*>(const_cast<void*>(call.object));
+      static const char* const kNames[] = {"enter", "exit", "", "", "cleanup"};
+      log.push_back(node->name() + ":" + kNames[call.event]);
+      auto hook = hooks.find(node->name() + ":" + kNames[call.event]);
+      if (hook != hooks.end()) {
+        auto fn = hook->second;
+        hooks.erase(hook);  // once
+        fn();
+      }
+    };
+  }
+  void TearDown() override {
+    engine->onCall = nullptr;
+    for (EventNode* node : owned) node->release();
+    EngineTest::TearDown();
+  }
+  // A node owned by the test (released at its end).
+  EventNode* node(const std::string& name) {
+    owned.push_back(new EventNode(name, &log));
+    return owned.back();
+  }
+  // A node held only by the tree it is added to.
+  EventNode* loose(const std::string& name) {
+    auto* n = new EventNode(name, &log);
+    n->autorelease();
+    return n;
+  }
+
+  RecordingScriptEngine* engine = nullptr;
+  Log log;
+  std::map<std::string, std::function<void()>> hooks;
+  std::vector<EventNode*> owned;
+};
+
+TEST_F(CCNodeEventsTest, EnterExitAndCleanupReachTheScriptEngineInTreeOrder) {
+  EventNode* root = node("root");
+  EventNode* a = node("A");
+  root->addChild(a);
+  a->addChild(node("A1"));
+  a->addChild(node("A2"));
+  root->addChild(node("B"));
+
+  root->onEnter();
+  root->onEnterTransitionDidFinish();
+  EXPECT_EQ(log, (Log{"A1:enter", "A2:enter", "A:enter", "B:enter", "root:enter",
+                      "root:enterFinished", "A:enterFinished", "A1:enterFinished",
+                      "A2:enterFinished", "B:enterFinished"}));
+  EXPECT_TRUE(a->isRunning());
+
+  log.clear();
+  root->onExitTransitionDidStart();
+  root->onExit();
+  root->cleanup();
+  EXPECT_EQ(log, (Log{"root:exitStarted", "A:exitStarted", "A1:exitStarted", "A2:exitStarted",
+                      "B:exitStarted", "root:exit", "A:exit", "A1:exit", "A2:exit", "B:exit",
+                      "root:cleanup", "A:cleanup", "A1:cleanup", "A2:cleanup", "B:cleanup"}));
+}
+
+TEST_F(CCNodeEventsTest, ChildAddedToARunningParentEntersAtOnce) {
+  EventNode* root = node("root");
+  root->onEnter();
+  log.clear();
+  root->addChild(node("C"));
+  EXPECT_EQ(log, (Log{"C:enter", "C:enterFinished"}));
+  root->onExit();
+}
+
+TEST_F(CCNodeEventsTest, RemoveAllChildrenSendsEveryExitBeforeAnyRelease) {
+  EventNode* root = node("root");
+  root->addChild(loose("A"));
+  root->addChild(loose("B"));
+  drainPool();
+  root->onEnter();
+  log.clear();
+  root->removeAllChildrenWithCleanup(true);
+  EXPECT_EQ(log, (Log{"A:exitStarted", "A:exit", "A:cleanup", "B:exitStarted", "B:exit",
+                      "B:cleanup", "B:destroyed", "A:destroyed"}));
+  EXPECT_EQ(root->getChildrenCount(), 0u);
+  root->onExit();
+}
+
+TEST_F(CCNodeEventsTest, NodeMadeWithoutAnEngineNeverSendsEvents) {
+  CCScriptEngineManager::purgeSharedManager();
+  EventNode* quiet = node("quiet");
+  engine = RecordingScriptEngine::install();
+  quiet->onEnter();
+  quiet->onExit();
+  quiet->cleanup();
+  EXPECT_TRUE(engine->callsOf("fireNodeEvent").empty());
+}
+
+// Handlers that change the sibling list while the parent walks it: every node
+// that is a child when its turn comes hears the event exactly once, and no
+// child is left entered-but-detached or detached-but-running.
+TEST_F(CCNodeEventsTest, HandlersThatChangeSiblingsDuringTheWalk) {
+  struct Case {
+    const char* name;
+    bool exitWalk;  // false: the enter walk
+    const char* hookEvent;
+    const char* action;  // "removeSelf", "removeNext", "removePrevious", "addSibling"
+    Log expected;
+  };
+  const Case cases[] = {
+      {"enter: a handler removes its own node", false, "A:enter", "removeSelf",
+       {"A:enter", "A:exitStarted", "A:exit", "A:cleanup", "B:enter", "C:enter", "root:enter"}},
+      {"enter: a handler removes the next sibling", false, "A:enter", "removeNext",
+       {"A:enter", "B:cleanup", "C:enter", "root:enter"}},
+      {"enter: a handler removes an entered sibling", false, "B:enter", "removePrevious",
+       {"A:enter", "B:enter", "A:exitStarted", "A:exit", "A:cleanup", "C:enter", "root:enter"}},
+      {"enter: a handler adds a sibling", false, "A:enter", "addSibling",
+       {"A:enter", "B:enter", "C:enter", "N:enter", "root:enter"}},
+      {"exit: a handler removes its own node", true, "A:exit", "removeSelf",
+       {"root:exit", "A:exit", "A:cleanup", "B:exit", "C:exit"}},
+      {"exit: a handler removes the next sibling", true, "A:exit", "removeNext",
+       {"root:exit", "A:exit", "B:exitStarted", "B:exit", "B:cleanup", "C:exit"}},
+      {"exit: a handler adds a sibling", true, "A:exit", "addSibling",
+       {"root:exit", "A:exit", "B:exit", "C:exit"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EventNode* root = node("root");
+    EventNode* a = node("A");
+    EventNode* b = node("B");
+    EventNode* cNode = node("C");
+    EventNode* added = node("N");
+    root->addChild(a);
+    root->addChild(b);
+    root->addChild(cNode);
+    if (c.exitWalk) root->onEnter();
+    log.clear();
+    const std::string action = c.action;
+    hooks[c.hookEvent] = [&] {
+      if (action == "removeSelf") root->removeChild(a);
+      if (action == "removeNext") root->removeChild(b);
+      if (action == "removePrevious") root->removeChild(a);
+      if (action == "addSibling") root->addChild(added);
+    };
+    if (c.exitWalk) {
+      root->onExit();
+    } else {
+      root->onEnter();
+    }
+    EXPECT_EQ(log, c.expected);
+    hooks.clear();
+    // Whatever is attached now has the parent's state; what left is not running.
+    for (EventNode* n : {a, b, cNode, added}) {
+      if (n->getParent() == root) {
+        EXPECT_EQ(n->isRunning(), root->isRunning()) << n->name();
+      } else {
+        EXPECT_FALSE(n->isRunning()) << n->name();
+      }
+    }
+    if (root->isRunning()) root->onExit();
+    root->removeAllChildren();
+    log.clear();
+  }
+}
+
+TEST_F(CCNodeEventsTest, RemoveAllChildrenKeepsAChildThatAHandlerAddsMeanwhile) {
+  EventNode* root = node("root");
+  EventNode* late = node("late");
+  root->addChild(node("A"));
+  root->addChild(node("B"));
+  root->onEnter();
+  log.clear();
+  hooks["A:exit"] = [&] { root->addChild(late); };
+  root->removeAllChildrenWithCleanup(true);
+  EXPECT_EQ(log, (Log{"A:exitStarted", "A:exit", "late:enter", "late:enterFinished",
+                      "A:cleanup", "B:exitStarted", "B:exit", "B:cleanup"}));
+  ASSERT_EQ(root->getChildrenCount(), 1u);
+  EXPECT_EQ(late->getParent(), root);
+  EXPECT_TRUE(late->isRunning());
+  root->onExit();
+}
+
+}  // namespace
+}  // namespace gx

@@ -1,0 +1,280 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/NamedNode.h"
+#include "core/SchedulerProbe.h"
+#include "engine/actions/CCActionInterval.h"
+#include "engine/core/CCArray.h"
+#include "engine/core/CCDirector.h"
+#include "engine/core/CCScheduler.h"
+#include "engine/core/CCString.h"
+#include "support/EngineTest.h"
+#include "support/RecordingScriptEngine.h"
+
+namespace gx {
+namespace {
+
+using test::NamedNode;
+using test::RecordingScriptEngine;
+using Log = std::vector<std::string>;
+
+class CCNodeTest : public test::EngineTest {
+ protected:
+  std::vector<std::string> childNames(CCNode* node) {
+    std::vector<std::string> names;
+    CCArray* children = node->getChildren();
+    for (unsigned int i = 0; children && i < children->count(); ++i) {
+      names.push_back(static_cast<NamedNode*>(children->objectAtIndex(i))->name());
+    }
+    return names;
+  }
+  Log log;
+};
+
+TEST_F(CCNodeTest, VisitDrawsNegativeZChildrenThenItselfThenTheRest) {
+  NamedNode* parent = NamedNode::create("p", &log);
+  parent->addChild(NamedNode::create("a", &log), 0);
+  parent->addChild(NamedNode::create("b", &log), 0);
+  parent->addChild(NamedNode::create("c", &log), -1);
+  parent->addChild(NamedNode::create("d", &log), 2);
+  parent->addChild(NamedNode::create("e", &log), -3);
+  parent->visit();
+  EXPECT_EQ(log, (Log{"e.draw", "c.draw", "p.draw", "a.draw", "b.draw", "d.draw"}));
+}
+
+TEST_F(CCNodeTest, ReorderedChildGoesBehindItsEqualsAtTheNextSort) {
+  NamedNode* parent = NamedNode::create("p", &log);
+  NamedNode* a = NamedNode::create("a", &log);
+  parent->addChild(a, 0);
+  parent->addChild(NamedNode::create("b", &log), 0);
+  parent->addChild(NamedNode::create("c", &log), 1);
+  parent->visit();
+  log.clear();
+  parent->reorderChild(a, 0);
+  EXPECT_EQ(childNames(parent), (std::vector<std::string>{"a", "b", "c"}));  // not yet
+  parent->visit();
+  EXPECT_EQ(log, (Log{"p.draw", "b.draw", "a.draw", "c.draw"}));
+  a->setZOrder(5);  // through the parent
+  parent->sortAllChildren();
+  EXPECT_EQ(childNames(parent), (std::vector<std::string>{"b", "c", "a"}));
+}
+
+TEST_F(CCNodeTest, AddChildRefusesNullParentedSelfAndAncestors) {
+  NamedNode* root = NamedNode::create("root");
+  NamedNode* mid = NamedNode::create("mid");
+  NamedNode* leaf = NamedNode::create("leaf");
+  NamedNode* other = NamedNode::create("other");
+  root->addChild(mid);
+  mid->addChild(leaf);
+  struct Case {
+    const char* name;
+    CCNode* parent;
+    CCNode* child;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"null child", root, nullptr, "the child is null"},
+      {"child of another parent", other, leaf, "already has a parent"},
+      {"itself", leaf, leaf, "already has a parent"},
+      {"unparented self", other, other, "is this node or one of its ancestors"},
+      {"its root", leaf, root, "is this node or one of its ancestors"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const unsigned int before = c.parent->getChildrenCount();
+    testing::internal::CaptureStdout();
+    c.parent->addChild(c.child, 0, 1);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find(c.logged), std::string::npos) << out;
+    EXPECT_EQ(out.rfind("GX: ", 0), 0u);
+    EXPECT_EQ(c.parent->getChildrenCount(), before);
+  }
+  EXPECT_EQ(leaf->getParent(), mid);
+  EXPECT_EQ(root->getParent(), nullptr);
+  EXPECT_EQ(other->getParent(), nullptr);
+  root->visit();  // the tree is unchanged and finite
+}
+
+TEST_F(CCNodeTest, AddChildTakesZTagAndAnIncreasingOrderOfArrival) {
+  NamedNode* parent = NamedNode::create("p");
+  NamedNode* a = NamedNode::create("a");
+  NamedNode* b = NamedNode::create("b");
+  b->setTag(9);
+  b->assignZOrder(4);
+  parent->addChild(a, -2, 7);
+  parent->addChild(b);
+  EXPECT_EQ(a->getZOrder(), -2);
+  EXPECT_EQ(a->getTag(), 7);
+  EXPECT_EQ(b->getZOrder(), 4);
+  EXPECT_EQ(b->getTag(), 9);
+  EXPECT_EQ(b->getOrderOfArrival(), a->getOrderOfArrival() + 1);
+  EXPECT_EQ(parent->getChildByTag(9), b);
+  EXPECT_EQ(parent->getChildByTag(8), nullptr);
+  EXPECT_EQ(a->retainCount(), 2u);  // the pool's and the parent's
+}
+
+TEST_F(CCNodeTest, ChildWithoutATagIsFoundByTheInvalidTag) {
+  NamedNode* parent = NamedNode::create("p");
+  NamedNode* tagged = NamedNode::create("t");
+  tagged->setTag(3);
+  NamedNode* untagged = NamedNode::create("u");
+  parent->addChild(tagged);
+  parent->addChild(untagged);
+  parent->addChild(NamedNode::create("u2"));
+  EXPECT_EQ(parent->getChildByTag(kCCNodeTagInvalid), untagged);
+}
+
+TEST_F(CCNodeTest, VisibilityAsksTheAncestorsButVisitOnlyTheOwnFlag) {
+  NamedNode* parent = NamedNode::create("p", &log);
+  NamedNode* child = NamedNode::create("c", &log);
+  parent->addChild(child);
+  parent->setVisible(false);
+  EXPECT_FALSE(child->isVisible());
+  child->visit();
+  EXPECT_EQ(log, (Log{"c.draw"}));
+  parent->visit();
+  EXPECT_EQ(log, (Log{"c.draw"}));
+  parent->setVisible(true);
+  EXPECT_TRUE(child->isVisible());
+}
+
+TEST_F(CCNodeTest, RemoveChildWithoutCleanupKeepsActionsAndTimersPaused) {
+  NamedNode* scene = NamedNode::create("scene");
+  scene->onEnter();
+  NamedNode* child = NamedNode::create("c");
+  scene->addChild(child);
+  CCActionInterval* action = CCActionInterval::create(10);
+  child->runAction(action);
+  child->scheduleUpdate();
+  CCScheduler* scheduler = CCDirector::sharedDirector()->getScheduler();
+  scheduler->update(0);
+  scheduler->update(1);
+  EXPECT_FLOAT_EQ(action->getElapsed(), 1);
+  EXPECT_EQ(child->updates, 2);
+
+  child->retain();
+  scene->removeChild(child, false);
+  EXPECT_FALSE(child->isRunning());
+  EXPECT_EQ(child->getParent(), nullptr);
+  EXPECT_EQ(child->numberOfRunningActions(), 1u);
+  scheduler->update(1);
+  EXPECT_FLOAT_EQ(action->getElapsed(), 1);  // paused
+  EXPECT_EQ(child->updates, 2);
+
+  scene->addChild(child);
+  child->release();
+  scheduler->update(1);
+  EXPECT_FLOAT_EQ(action->getElapsed(), 2);
+  EXPECT_EQ(child->updates, 3);
+
+  scene->removeChild(child);  // with cleanup
+  EXPECT_EQ(action->getTarget(), child);  // removed, not stopped
+  scene->onExit();
+}
+
+TEST_F(CCNodeTest, RemovingAChildThatIsNotOneChangesNothing) {
+  NamedNode* parent = NamedNode::create("p");
+  NamedNode* stranger = NamedNode::create("s");
+  parent->removeChild(stranger);
+  parent->addChild(NamedNode::create("a"));
+  parent->removeChild(stranger);
+  parent->removeChild(nullptr);
+  parent->removeChildByTag(42);
+  EXPECT_EQ(parent->getChildrenCount(), 1u);
+}
+
+TEST_F(CCNodeTest, DestroyedParentClearsTheParentLinkOfSurvivingChildren) {
+  auto* parent = new CCNode();
+  NamedNode* child = NamedNode::create("c");
+  child->retain();
+  parent->addChild(child);
+  drainPool();
+  EXPECT_EQ(child->retainCount(), 2u);
+  parent->release();
+  EXPECT_EQ(child->getParent(), nullptr);
+  EXPECT_EQ(child->retainCount(), 1u);
+  child->release();
+}
+
+TEST_F(CCNodeTest, AnchorPointAndContentSizeMarkTheTransformDirtyOnlyWhenChanged) {
+  NamedNode* node = NamedNode::create("n");
+  node->setContentSize(CCSize(100, 50));
+  node->setAnchorPoint(CCPoint(0.5f, 0.5f));
+  EXPECT_FLOAT_EQ(node->getAnchorPointInPoints().x, 50);
+  EXPECT_FLOAT_EQ(node->getAnchorPointInPoints().y, 25);
+  const CCAffineTransform before = node->nodeToParentTransform();
+  // Equal values are ignored: a transform patched by hand would survive.
+  node->setAnchorPoint(CCPoint(0.5f, 0.5f));
+  node->setContentSize(CCSize(100, 50));
+  EXPECT_TRUE(CCAffineTransformEqualToTransform(node->nodeToParentTransform(), before));
+  node->setContentSize(CCSize(10, 10));
+  EXPECT_FLOAT_EQ(node->nodeToParentTransform().tx, -5);
+}
+
+TEST_F(CCNodeTest, DescriptionNamesTheTag) {
+  NamedNode* node = NamedNode::create("n");
+  node->setTag(12);
+  EXPECT_STREQ(node->description()->getCString(), "<CCNode | Tag = 12>");
+}
+
+TEST_F(CCNodeTest, NodeTakesTheDirectorsSchedulerAndActionManager) {
+  CCDirector* director = CCDirector::sharedDirector();
+  NamedNode* node = NamedNode::create("n");
+  EXPECT_EQ(node->getScheduler(), director->getScheduler());
+  EXPECT_EQ(node->getActionManager(), director->getActionManager());
+}
+
+TEST_F(CCNodeTest, SettingAnotherSchedulerUnschedulesFromTheOldOne) {
+  CCScheduler* old = CCDirector::sharedDirector()->getScheduler();
+  auto* other = new CCScheduler();
+  NamedNode* node = NamedNode::create("n");
+  node->scheduleUpdate();
+  const unsigned int scheduled = node->retainCount();
+  node->setScheduler(other);
+  EXPECT_EQ(node->retainCount(), scheduled - 1);
+  EXPECT_EQ(node->getScheduler(), other);
+  EXPECT_EQ(other->retainCount(), 2u);
+  old->update(0.1f);
+  other->release();
+}
+
+TEST_F(CCNodeTest, UpdateScriptHandlerFiresEveryFrameAndIsReleasedWhenReplaced) {
+  RecordingScriptEngine* engine = RecordingScriptEngine::install();
+  NamedNode* node = NamedNode::create("n");
+  node->onEnter();
+  node->scheduleUpdateWithPriorityLua(31, 0);
+  node->scheduleUpdateWithPriorityLua(32, 0);
+  CCDirector::sharedDirector()->getScheduler()->update(0.5f);
+  ASSERT_EQ(engine->calls.size(), 3u);
+  EXPECT_EQ(engine->calls[0].operation, "fireNodeEvent");
+  EXPECT_EQ(engine->calls[1].operation, "releaseScriptHandler");
+  EXPECT_EQ(engine->calls[1].handler, 31);
+  EXPECT_EQ(engine->calls[2].operation, "fireScheduleEvent");
+  EXPECT_EQ(engine->calls[2].handler, 32);
+  EXPECT_FLOAT_EQ(engine->calls[2].elapsed, 0.5f);
+  node->unscheduleUpdate();
+  EXPECT_EQ(engine->calls.back().operation, "releaseScriptHandler");
+  EXPECT_EQ(engine->calls.back().handler, 32);
+  EXPECT_EQ(node->getUpdateScriptHandler(), 0);
+  node->onExit();
+}
+
+TEST_F(CCNodeTest, DestroyedNodeReleasesItsScriptHandlers) {
+  RecordingScriptEngine* engine = RecordingScriptEngine::install();
+  auto* node = new CCNode();
+  node->registerScriptHandler(5);
+  node->registerScriptHandler(6);
+  node->scheduleUpdateWithPriorityLua(7, 0);
+  node->getScheduler()->unscheduleUpdateForTarget(node);  // keeps handler 7
+  node->release();
+  std::vector<int> released;
+  for (const test::ScriptCall& call : engine->callsOf("releaseScriptHandler")) {
+    released.push_back(call.handler);
+  }
+  EXPECT_EQ(released, (std::vector<int>{5, 6, 7}));
+}
+
+}  // namespace
+}  // namespace gx
