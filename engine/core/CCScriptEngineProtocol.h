@@ -65,8 +65,10 @@ class CCScriptEngineProtocol {
   virtual int fireLayerKeypadEvent(CCLayer* layer, int eventType) = 0;
   virtual int fireAccelerometerEvent(CCLayer* layer, CCAcceleration* acceleration) = 0;
 
-  /// Raises a script error with `message` inside a running script call and
-  /// does not return then; returns false when no script call is running.
+  /// Reports a failed assertion to scripts: false when no script call is
+  /// running; otherwise true, and the script call that reached this native
+  /// code ends with a script error carrying `message` once control returns
+  /// to it (native frames are never unwound).
   virtual bool raiseScriptAssert(bool condition, const char* message) = 0;
   /// Appends a folder to the script module search path.
   virtual void addScriptSearchPath(const char* path) = 0;

@@ -58,6 +58,9 @@ int toluaIsNull(lua_State* L) {
   return 1;
 }
 
+bool s_assertPending = false;
+std::string s_pendingAssert;
+
 // tolua_pushusertype pushes nothing for a type it does not know; a binding
 // must always push exactly one value.
 void pushUsertype(lua_State* L, void* value, const char* type) {
@@ -78,6 +81,27 @@ void openTolua(lua_State* L) {
   lua_pushcfunction(L, toluaIsNull);
   lua_rawset(L, -3);
   lua_pop(L, 1);
+}
+
+void setPendingScriptAssert(const char* message) {
+  if (s_assertPending) return;  // the first failure is the one reported
+  s_assertPending = true;
+  s_pendingAssert = message;
+}
+
+void clearPendingScriptAssert() {
+  if (!s_assertPending) return;
+  CCLog("script assertion not raised: %s", s_pendingAssert.c_str());
+  s_assertPending = false;
+  s_pendingAssert.clear();
+}
+
+int finishBinding(lua_State* L, int results) {
+  if (!s_assertPending) return results;
+  s_assertPending = false;
+  lua_pushlstring(L, s_pendingAssert.data(), s_pendingAssert.size());
+  s_pendingAssert.clear();
+  return lua_error(L);
 }
 
 int raiseArgumentError(lua_State* L, const char* function, tolua_Error* err) {

@@ -36,6 +36,17 @@ int raiseIndexTypeError(lua_State* L, tolua_Error* err);
 /// An array index outside the array: "array indexing out of range.".
 int raiseIndexRangeError(lua_State* L);
 
+// --- Script assertions raised by native code. Native code reaches a script's
+// state only through the binding that called it, so a failed assertion is
+// recorded and the binding raises it on its own state once the native returns.
+
+/// Records a failed assertion for the running binding to raise.
+void setPendingScriptAssert(const char* message);
+/// Forgets an assertion that no binding raised (logging it).
+void clearPendingScriptAssert();
+/// Ends every binding: raises a recorded assertion, otherwise returns `results`.
+int finishBinding(lua_State* L, int results);
+
 // --- Tests the runtime does not have as one call.
 
 /// A record passed by value or reference: present, not nil, and of the type.

@@ -1,6 +1,6 @@
-// Runs every script test file under tests/script/lua inside a real engine
-// state: the file registers cases with test(name, fn) (lua/harness.lua), and
-// each failing case is reported with its name and traceback.
+// Runs every script test file under tests/script/lua through the Lua engine:
+// the file registers cases with test(name, fn) (lua/harness.lua), and each
+// failing case is reported with its name and traceback.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +10,7 @@
 
 #include <lua.hpp>
 
+#include "engine/script/CCLuaEngine.h"
 #include "tests/script/ScriptTestState.h"
 
 namespace gx::test {
@@ -31,15 +32,18 @@ class LuaScriptTest : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(LuaScriptTest, CasesPass) {
   ScriptTestState state;
+  CCLuaEngine* engine = CCLuaEngine::sharedLuaEngine();
   lua_State* L = state.L();
-  ASSERT_EQ(luaL_dofile(L, (kScriptDir / "harness.lua").c_str()), 0) << lua_tostring(L, -1);
+  ASSERT_EQ(engine->runScriptFile((kScriptDir / "harness.lua").c_str()), 0);
   const std::string file = (kScriptDir / (GetParam() + ".lua")).string();
-  ASSERT_EQ(luaL_dofile(L, file.c_str()), 0) << lua_tostring(L, -1);
+  lua_pushstring(L, file.c_str());
+  lua_setglobal(L, "test_file");
+  ASSERT_EQ(engine->runScriptString("run_file(test_file)"), 0);
 
-  lua_getglobal(L, "run_cases");
-  ASSERT_EQ(lua_pcall(L, 0, 2, 0), 0) << lua_tostring(L, -1);
+  lua_getglobal(L, "test_count");
   EXPECT_GT(lua_tointeger(L, -1), 0) << "no test cases in " << file;
   lua_pop(L, 1);
+  lua_getglobal(L, "test_failures");
   const int failures = static_cast<int>(lua_objlen(L, -1));
   for (int i = 1; i <= failures; ++i) {
     lua_rawgeti(L, -1, i);

@@ -1,12 +1,21 @@
 #include "tests/script/ScriptProbe.h"
 
+#include <lua.hpp>
+
 #include "engine/core/CCPoolManager.h"
+#include "engine/core/CCScriptEngineManager.h"
+#include "engine/script/CCLuaEngine.h"
 
 namespace gx {
 
 namespace {
 int s_liveCount = 0;
+int s_lastStackChange = 0;
+
+CCLuaEngine* installedEngine() {
+  return static_cast<CCLuaEngine*>(CCScriptEngineManager::sharedManager()->getScriptEngine());
 }
+}  // namespace
 
 ScriptProbe* ScriptProbe::create() {
   auto* probe = new ScriptProbe();
@@ -53,5 +62,22 @@ void ScriptProbe::setOther(ScriptProbe* other) {
   if (m_other) m_other->release();
   m_other = other;
 }
+
+}  // namespace gx
+
+namespace gx {
+
+int ScriptProbe::fireSchedule(int handler, float elapsed) {
+  CCLuaEngine* engine = installedEngine();
+  const int top = lua_gettop(engine->getLuaState());
+  const int result = engine->fireScheduleEvent(handler, elapsed, nullptr);
+  s_lastStackChange = lua_gettop(engine->getLuaState()) - top;
+  engine->releaseScriptHandler(handler);
+  return result;
+}
+
+int ScriptProbe::lastStackChange() { return s_lastStackChange; }
+
+bool ScriptProbe::assertFailed(const char* message) { return installedEngine()->raiseScriptAssert(false, message); }
 
 }  // namespace gx

@@ -61,6 +61,15 @@ class ScriptProbe : public CCObject {
   ScriptProbe* other() const { return m_other; }
   void setOther(ScriptProbe* other);
 
+  /// Fires a schedule event through the installed engine while this binding
+  /// runs, then releases the handler id; returns the handler's result.
+  /// The change of the engine state's stack height that the event caused is
+  /// kept for `lastStackChange`.
+  int fireSchedule(int handler, float elapsed);
+  static int lastStackChange();
+  /// Reports a failed assertion to the installed engine; whether it took it.
+  static bool assertFailed(const char* message);
+
   int count = 0;
 
  private:

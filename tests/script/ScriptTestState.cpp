@@ -5,22 +5,22 @@
 #include <lua.hpp>
 
 #include "engine/core/CCPoolManager.h"
-#include "engine/script/bindings/EngineScriptModule.h"
-#include "engine/script/toluafix.h"
+#include "engine/core/CCScriptEngineManager.h"
+#include "engine/script/CCLuaEngine.h"
 #include "tests/script/TestScriptModule.h"
 
 namespace gx::test {
 
-ScriptTestState::ScriptTestState() : L_(luaL_newstate()) {
-  luaL_openlibs(L_);
-  registerEngineScriptModule(L_);
-  openRefTables(L_);
+ScriptTestState::ScriptTestState() {
+  CCLuaEngine* engine = CCLuaEngine::sharedLuaEngine();
+  CCScriptEngineManager::sharedManager()->setScriptEngine(engine);
+  L_ = engine->getLuaState();
   registerTestScriptModule(L_);
 }
 
 ScriptTestState::~ScriptTestState() {
   CCPoolManager::purgePoolManager();
-  lua_close(L_);
+  CCScriptEngineManager::purgeSharedManager();
 }
 
 std::string ScriptTestState::run(const std::string& code) {

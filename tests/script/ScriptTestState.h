@@ -6,9 +6,10 @@ struct lua_State;
 
 namespace gx::test {
 
-/// A Lua state made as the engine makes its own (standard libraries, engine
-/// script module, reference tables), with the test script module
-/// (ScriptProbe) registered too. Drains the autorelease pool before closing.
+/// The shared Lua engine, installed in the script-engine manager, with the
+/// test script module (ScriptProbe) registered in its state. On destruction
+/// the autorelease pool is drained (objects that die tell the engine) and
+/// the manager is purged, which deletes the engine and closes its state.
 class ScriptTestState {
  public:
   ScriptTestState();
@@ -23,7 +24,7 @@ class ScriptTestState {
   std::string run(const std::string& code);
 
  private:
-  lua_State* L_;
+  lua_State* L_ = nullptr;
 };
 
 /// An error text without its leading "chunk:line: " position.

@@ -1,6 +1,7 @@
--- Test cases of one script file. The file registers cases with test(); the
--- runner then calls run_cases(), which runs each case and returns a list of
--- failure texts and the number of cases run.
+-- Test cases of one script file. The runner calls run_file(path) through the
+-- engine: the file registers its cases with test(), each case runs, and the
+-- failure texts and the number of cases run are left in test_failures and
+-- test_count.
 
 local cases = {}
 
@@ -40,13 +41,18 @@ function expect_error(fn, expected, what)
   end
 end
 
-function run_cases()
-  local failures = {}
+function run_file(path)
+  test_failures, test_count = {}, 0
+  local ok, message = pcall(dofile, path)
+  if not ok then
+    test_failures[1] = "loading " .. path .. ": " .. tostring(message)
+    return
+  end
   for _, case in ipairs(cases) do
     local ok, message = xpcall(case.fn, debug.traceback)
     if not ok then
-      failures[#failures + 1] = case.name .. ": " .. tostring(message)
+      test_failures[#test_failures + 1] = case.name .. ": " .. tostring(message)
     end
   end
-  return failures, #cases
+  test_count = #cases
 end

@@ -50,3 +50,51 @@ test("receiver errors of CCObject methods", function()
       "error in function '" .. name .. "'.\n     argument #1 is 'table'; 'CCObject' expected.\n", name)
   end
 end)
+
+test("an object destroyed natively leaves an empty script value", function()
+  local p = ScriptProbe:create()
+  p.note = "peer field"
+  expect_eq(tolua.isnull(p), false, "alive")
+  ScriptProbe:drainPool()
+  expect_eq(tolua.isnull(p), true, "destroyed")
+  expect_error(function() p:passInt(1) end, "invalid 'self' in function 'passInt'")
+  expect_error(function() p:retain() end, "invalid 'self' in function 'retain'")
+  expect_error(function() return p.count end, "invalid 'self' in accessing variable 'count'")
+  local q = ScriptProbe:create()
+  q:setOther(p)
+  expect_eq(q:other(), nil, "a cleared value passes as a null object")
+end)
+
+test("an object released by the script leaves an empty script value", function()
+  local p = ScriptProbe:create()
+  p:retain()
+  ScriptProbe:drainPool()
+  expect_eq(tolua.isnull(p), false, "kept alive by the script's reference")
+  p:release()
+  expect_eq(tolua.isnull(p), true, "destroyed by release")
+  expect_error(function() p:release() end, "invalid 'self' in function 'release'")
+end)
+
+test("a new object at a dead object's address gets a fresh script value", function()
+  local seen = {}
+  for _ = 1, 50 do
+    local p = ScriptProbe:create()
+    p.mark = true
+    seen[#seen + 1] = p
+    ScriptProbe:drainPool()
+  end
+  for i = 1, 50 do
+    local p = ScriptProbe:create()
+    expect_eq(p.mark, nil, "no stale peer fields")
+    expect_eq(tolua.type(p:asObject()), "ScriptProbe", "type")
+    expect_eq(tolua.isnull(seen[i]), true, "old value stays empty")
+  end
+end)
+
+test("tolua.isnull", function()
+  local cases = {{nil, true}, {1, true}, {"x", true}, {{}, true}, {ccColor3B(), false}, {ScriptProbe:create(), false},
+    {io.stdout, false}}
+  for i, case in ipairs(cases) do
+    expect_eq(tolua.isnull(case[1]), case[2], "case " .. i)
+  end
+end)

@@ -203,7 +203,7 @@ class FunctionEmitter:
             if a.type.out:
                 out.append("  " + a.push_back())
                 count += 1
-        out.append(f"  return {count};")
+        out.append(f"  return finishBinding(L, {count});")
         out.append("}")
         return "\n".join(out)
 

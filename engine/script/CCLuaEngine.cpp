@@ -1,0 +1,253 @@
+#include "engine/script/CCLuaEngine.h"
+
+#include <cstdio>
+
+#include <lua.hpp>
+
+#include "engine/core/CCObject.h"
+#include "engine/script/LuaBindingSupport.h"
+#include "engine/script/bindings/EngineScriptModule.h"
+#include "engine/script/toluafix.h"
+
+namespace gx {
+
+namespace {
+
+constexpr int kLuaLanguage = 1;
+constexpr const char* kTraceback = "__G__TRACKBACK__";
+
+CCLuaEngine* s_sharedEngine = nullptr;
+
+// A handler's answer as an integer.
+int resultAsInteger(lua_State* L, int index) {
+  if (lua_isnumber(L, index)) return toInt32(lua_tonumber(L, index));
+  if (lua_isboolean(L, index)) return lua_toboolean(L, index);
+  return 0;
+}
+
+}  // namespace
+
+CCLuaEngine* CCLuaEngine::sharedLuaEngine() {
+  if (!s_sharedEngine) {
+    auto* engine = new CCLuaEngine();
+    engine->initLuaState();
+    s_sharedEngine = engine;
+  }
+  return s_sharedEngine;
+}
+
+CCLuaEngine::~CCLuaEngine() {
+  if (m_state) lua_close(m_state);
+  if (s_sharedEngine == this) s_sharedEngine = nullptr;
+}
+
+bool CCLuaEngine::initLuaState() {
+  m_state = luaL_newstate();
+  luaL_openlibs(m_state);
+  registerEngineScriptModule(m_state);
+  openRefTables(m_state);
+  return true;
+}
+
+int CCLuaEngine::getScriptLanguage() { return kLuaLanguage; }
+
+int CCLuaEngine::releaseScriptObject(CCObject* object) {
+  return removeObjectByRefId(m_state, object->getScriptId());
+}
+
+void CCLuaEngine::releaseScriptHandler(int handler) { removeScriptFunctionByRefId(m_state, handler); }
+
+template <class Load>
+int CCLuaEngine::runChunk(Load load, bool collect) {
+  lua_State* L = m_state;
+  const int top = lua_gettop(L);
+  ++m_callDepth;
+  int failed = load(L);
+  if (!failed) failed = lua_pcall(L, 0, LUA_MULTRET, 0);
+  leaveScriptCall();
+  // The chunk's results or the error message: nothing stays behind.
+  lua_settop(L, top);
+  if (collect) lua_gc(L, LUA_GCCOLLECT, 0);
+  return failed ? 1 : 0;
+}
+
+int CCLuaEngine::runScriptString(const char* source) {
+  return runChunk([source](lua_State* L) { return luaL_loadstring(L, source); }, true);
+}
+
+int CCLuaEngine::runScriptBuffer(const char* bytes, size_t length, const char* chunkName) {
+  return runChunk([=](lua_State* L) { return luaL_loadbuffer(L, bytes, length, chunkName); }, true);
+}
+
+int CCLuaEngine::runScriptFile(const char* path) {
+  return runChunk([path](lua_State* L) { return luaL_loadfile(L, path); }, false);
+}
+
+int CCLuaEngine::callScriptGlobal(const char* name) {
+  lua_State* L = m_state;
+  const int top = lua_gettop(L);
+  lua_getglobal(L, name);
+  if (!lua_isfunction(L, -1)) {
+    lua_settop(L, top);
+    return 0;
+  }
+  ++m_callDepth;
+  const int failed = lua_pcall(L, 0, 1, 0);
+  leaveScriptCall();
+  const int result = !failed && lua_isnumber(L, -1) ? toInt32(lua_tonumber(L, -1)) : 0;
+  lua_settop(L, top);
+  return result;
+}
+
+int CCLuaEngine::fireNodeEvent(CCNode* /*node*/, int /*eventType*/) {
+  // Nodes carry no script handler in this build: there is no handler to call.
+  return 0;
+}
+
+int CCLuaEngine::fireMenuItemEvent(CCMenuItem* /*item*/) {
+  // Menu items do not exist in this build: no tap handler can be registered.
+  return 0;
+}
+
+int CCLuaEngine::fireNotificationEvent(CCNotificationCenter* /*center*/, const char* /*name*/) {
+  // The notification centre does not exist in this build: no observer can be registered.
+  return 0;
+}
+
+int CCLuaEngine::fireCallFuncEvent(CCCallFunc* /*action*/, CCNode* /*target*/) {
+  // Call-func actions do not exist in this build: no handler can be registered.
+  return 0;
+}
+
+int CCLuaEngine::fireScheduleEvent(int handler, float elapsed, CCNode* /*node*/) {
+  if (!handler) return 0;
+  lua_pushnumber(m_state, elapsed);
+  return callScriptHandler(handler, 1);
+}
+
+int CCLuaEngine::fireLayerTouchesEvent(CCLayer* /*layer*/, int /*eventType*/, CCSet* /*touches*/) {
+  // Layers do not exist in this build: no touch handler can be registered.
+  return 0;
+}
+
+int CCLuaEngine::fireLayerTouchEvent(CCLayer* /*layer*/, int /*eventType*/, CCTouch* /*touch*/) {
+  // Layers do not exist in this build: no touch handler can be registered.
+  return 0;
+}
+
+int CCLuaEngine::fireLayerKeypadEvent(CCLayer* /*layer*/, int /*eventType*/) {
+  // Layers do not exist in this build: no keypad handler can be registered.
+  return 0;
+}
+
+int CCLuaEngine::fireAccelerometerEvent(CCLayer* /*layer*/, CCAcceleration* /*acceleration*/) {
+  // Layers do not exist in this build: no accelerometer handler can be registered.
+  return 0;
+}
+
+bool CCLuaEngine::raiseScriptAssert(bool /*condition*/, const char* message) {
+  if (m_callDepth == 0) return false;
+  char text[1024];
+  std::snprintf(text, sizeof(text), "ASSERT FAILED ON LUA EXECUTE: %s", message ? message : "unknown");
+  setPendingScriptAssert(text);
+  return true;
+}
+
+void CCLuaEngine::addScriptSearchPath(const char* path) {
+  lua_State* L = m_state;
+  const int top = lua_gettop(L);
+  lua_getglobal(L, "package");
+  lua_getfield(L, -1, "path");
+  const char* current = lua_tostring(L, -1);
+  lua_pushfstring(L, "%s;%s/?.lua", current ? current : "", path);
+  lua_setfield(L, -3, "path");
+  lua_settop(L, top);
+}
+
+int CCLuaEngine::callScriptHandler(int handler, int argumentCount) {
+  lua_State* L = m_state;
+  const int base = lua_gettop(L) - argumentCount;
+  if (!pushScriptHandler(handler)) {
+    lua_settop(L, base);
+    return 0;
+  }
+  lua_insert(L, base + 1);  // the function below its arguments
+
+  int errorHandler = 0;
+  lua_getglobal(L, kTraceback);
+  if (lua_isfunction(L, -1)) {
+    lua_insert(L, base + 1);  // below the function
+    errorHandler = base + 1;
+  } else {
+    lua_pop(L, 1);
+  }
+
+  ++m_callDepth;
+  const int failed = lua_pcall(L, argumentCount, 1, errorHandler);
+  leaveScriptCall();
+  const int result = failed ? 0 : resultAsInteger(L, -1);
+  // The result or error message, and the error handler: nothing stays behind.
+  lua_settop(L, base);
+  return result;
+}
+
+bool CCLuaEngine::pushScriptHandler(int handler) {
+  getScriptFunctionByRefId(m_state, handler);
+  if (lua_isfunction(m_state, -1)) return true;
+  lua_pop(m_state, 1);
+  return false;
+}
+
+void CCLuaEngine::pushScriptValue(const CCScriptValue& value) {
+  lua_State* L = m_state;
+  switch (value.getKind()) {
+    case CCScriptValue::kInteger:
+      lua_pushinteger(L, value.getInteger());
+      break;
+    case CCScriptValue::kFloat:
+      lua_pushnumber(L, value.getFloat());
+      break;
+    case CCScriptValue::kBoolean:
+      lua_pushboolean(L, value.getBoolean());
+      break;
+    case CCScriptValue::kString:
+      lua_pushlstring(L, value.getString().data(), value.getString().size());
+      break;
+    case CCScriptValue::kDictionary:
+      pushScriptValueDict(*value.getDict());
+      break;
+    case CCScriptValue::kArray:
+      pushScriptValueArray(*value.getArray());
+      break;
+    case CCScriptValue::kObject:
+      pushObject(L, value.getObject(), value.getTypeName().c_str());
+      break;
+  }
+}
+
+void CCLuaEngine::pushScriptValueDict(const CCScriptValueDict& dict) {
+  lua_State* L = m_state;
+  lua_newtable(L);
+  for (const auto& [key, value] : dict) {
+    lua_pushlstring(L, key.data(), key.size());
+    pushScriptValue(value);
+    lua_rawset(L, -3);
+  }
+}
+
+void CCLuaEngine::pushScriptValueArray(const CCScriptValueArray& array) {
+  lua_State* L = m_state;
+  lua_newtable(L);
+  int index = 1;
+  for (const CCScriptValue& value : array) {
+    pushScriptValue(value);
+    lua_rawseti(L, -2, index++);
+  }
+}
+
+void CCLuaEngine::leaveScriptCall() {
+  --m_callDepth;
+  if (m_callDepth == 0) clearPendingScriptAssert();
+}
+
+}  // namespace gx

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "engine/core/CCScriptEngineProtocol.h"
+#include "engine/script/CCScriptValue.h"
+
+struct lua_State;
+
+namespace gx {
+
+/// The Lua script engine: owns the single Lua state (standard libraries, the
+/// engine script module, the reference tables), runs script text and files,
+/// and is the only way native code calls into scripts. Every event reaches a
+/// script function by handler id, with the script global "__G__TRACKBACK__"
+/// as error handler.
+///
+/// Every operation leaves the Lua stack exactly as it found it, so events
+/// may fire while a bound call or a coroutine is running. Main thread only.
+class CCLuaEngine : public CCScriptEngineProtocol {
+ public:
+  /// The single engine, created with a new Lua state on first use.
+  static CCLuaEngine* sharedLuaEngine();
+
+  /// Closes the Lua state; forgets the single engine when this is it.
+  ~CCLuaEngine() override;
+
+  /// Creates the state: standard libraries, the engine script module, then
+  /// the reference tables. Returns true.
+  bool initLuaState();
+  lua_State* getLuaState() const { return m_state; }
+
+  /// 1, the Lua language code.
+  int getScriptLanguage() override;
+  /// The script side forgets the object; its script value is emptied.
+  int releaseScriptObject(CCObject* object) override;
+  void releaseScriptHandler(int handler) override;
+
+  /// Load or run errors give 1 and are not logged; 0 on success. The string
+  /// and buffer forms run a full garbage collection afterwards.
+  int runScriptString(const char* source) override;
+  int runScriptBuffer(const char* bytes, size_t length, const char* chunkName) override;
+  /// Source text or LuaJIT bytecode; the chunk is named after the path.
+  int runScriptFile(const char* path) override;
+  /// The global's result as an integer (truncated), 0 when it is not a
+  /// function, fails or returns no number.
+  int callScriptGlobal(const char* name) override;
+
+  int fireNodeEvent(CCNode* node, int eventType) override;
+  int fireMenuItemEvent(CCMenuItem* item) override;
+  int fireNotificationEvent(CCNotificationCenter* center, const char* name) override;
+  int fireCallFuncEvent(CCCallFunc* action, CCNode* target) override;
+  /// Calls the handler with the elapsed seconds.
+  int fireScheduleEvent(int handler, float elapsed, CCNode* node) override;
+  int fireLayerTouchesEvent(CCLayer* layer, int eventType, CCSet* touches) override;
+  int fireLayerTouchEvent(CCLayer* layer, int eventType, CCTouch* touch) override;
+  int fireLayerKeypadEvent(CCLayer* layer, int eventType) override;
+  int fireAccelerometerEvent(CCLayer* layer, CCAcceleration* acceleration) override;
+
+  /// False when no script call of this engine is running. Otherwise the
+  /// assertion "ASSERT FAILED ON LUA EXECUTE: <message>" ("unknown" for a
+  /// null message) is recorded and true returned: the binding through which
+  /// the script reached native code raises it as a script error, on the
+  /// state that runs that script, as soon as the native returns.
+  bool raiseScriptAssert(bool condition, const char* message) override;
+  /// Appends "<path>/?.lua" to `package.path`.
+  void addScriptSearchPath(const char* path) override;
+
+  /// Calls the function of `handler` with the `argumentCount` values the
+  /// caller pushed (popped in every case). The result as an integer: a
+  /// number truncated, a boolean as 0 or 1, anything else 0; 0 also when the
+  /// handler is gone or the call fails.
+  int callScriptHandler(int handler, int argumentCount);
+  /// Pushes the function of `handler` and returns true; pushes nothing and
+  /// returns false when no function is stored under it.
+  bool pushScriptHandler(int handler);
+  /// Pushes one value: numbers, booleans, strings, tables, or an object by
+  /// reference id under its type name.
+  void pushScriptValue(const CCScriptValue& value);
+  /// A new table with every entry (raw set), in key order.
+  void pushScriptValueDict(const CCScriptValueDict& dict);
+  /// A new table with the values at 1, 2, 3, ...
+  void pushScriptValueArray(const CCScriptValueArray& array);
+
+ private:
+  CCLuaEngine() = default;
+
+  /// Loads a chunk with `load` and runs it; see runScriptString.
+  template <class Load>
+  int runChunk(Load load, bool collect);
+  void leaveScriptCall();
+
+  lua_State* m_state = nullptr;
+  int m_callDepth = 0;
+};
+
+}  // namespace gx

@@ -1,0 +1,176 @@
+// The Lua script engine seen from native code: running scripts, calling
+// globals and handlers, values pushed to handlers, and the stack left as found.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include <lua.hpp>
+
+#include "engine/script/CCLuaEngine.h"
+#include "engine/script/toluafix.h"
+#include "support/TemporaryFolder.h"
+#include "tests/script/ScriptProbe.h"
+#include "tests/script/ScriptTestState.h"
+
+namespace gx::test {
+namespace {
+
+class CCLuaEngineTest : public ::testing::Test {
+ protected:
+  // Stores the function that `code` evaluates to under a new handler id.
+  int handler(const std::string& code) {
+    EXPECT_EQ(luaL_dostring(L, ("return " + code).c_str()), 0);
+    const int id = refScriptFunction(L, lua_gettop(L), 0);
+    lua_pop(L, 1);
+    return id;
+  }
+
+  double global(const char* name) {
+    lua_getglobal(L, name);
+    const double value = lua_tonumber(L, -1);
+    lua_pop(L, 1);
+    return value;
+  }
+
+  ScriptTestState state;
+  CCLuaEngine* engine = CCLuaEngine::sharedLuaEngine();
+  lua_State* L = state.L();
+};
+
+TEST_F(CCLuaEngineTest, RunsStringsAndLeavesTheStackAsFound) {
+  lua_pushstring(L, "mine");
+  EXPECT_EQ(engine->runScriptString("x = 1 + 1 return 1, 2, 3"), 0);
+  EXPECT_EQ(global("x"), 2);
+  EXPECT_EQ(engine->runScriptString("this is not lua"), 1);
+  EXPECT_EQ(engine->runScriptString("error('at run time')"), 1);
+  ASSERT_EQ(lua_gettop(L), 1);
+  EXPECT_STREQ(lua_tostring(L, 1), "mine");
+  EXPECT_FALSE(engine->raiseScriptAssert(false, "outside")) << "the call depth is back to 0";
+}
+
+TEST_F(CCLuaEngineTest, RunsBuffersUnderTheirChunkName) {
+  const char code[] = "chunk = debug.getinfo(1, 'S').source";
+  EXPECT_EQ(engine->runScriptBuffer(code, sizeof(code) - 1, "named"), 0);
+  lua_getglobal(L, "chunk");
+  EXPECT_STREQ(lua_tostring(L, -1), "named");
+  lua_pop(L, 1);
+  EXPECT_EQ(engine->runScriptBuffer("x = ", 4, "broken"), 1);
+  EXPECT_EQ(lua_gettop(L), 0);
+}
+
+TEST_F(CCLuaEngineTest, RunsSourceAndBytecodeFiles) {
+  TemporaryFolder folder;
+  const std::string source = folder.path() + "/source.lua";
+  std::ofstream(source) << "fromSource = 11 return 'left'";
+  EXPECT_EQ(engine->runScriptFile(source.c_str()), 0);
+  EXPECT_EQ(global("fromSource"), 11);
+
+  const std::string bytecode = folder.path() + "/compiled.luac";
+  lua_pushstring(L, bytecode.c_str());
+  lua_setglobal(L, "target");
+  ASSERT_EQ(engine->runScriptString("local f = io.open(target, 'wb') "
+                                    "f:write(string.dump(function() fromBytecode = 22 end)) f:close()"),
+            0);
+  EXPECT_EQ(engine->runScriptFile(bytecode.c_str()), 0);
+  EXPECT_EQ(global("fromBytecode"), 22);
+
+  EXPECT_EQ(engine->runScriptFile((folder.path() + "/missing.lua").c_str()), 1);
+  EXPECT_EQ(lua_gettop(L), 0);
+}
+
+TEST_F(CCLuaEngineTest, CallsGlobalsForTheirNumber) {
+  struct Case {
+    const char* body;
+    int result;
+  };
+  const Case cases[] = {{"return 3.7", 3}, {"return -2.5", -2}, {"return '5'", 5},     {"return true", 0},
+                        {"return nil", 0}, {"error('x')", 0},   {"return 1e12", 2147483647}};
+  for (const Case& c : cases) {
+    ASSERT_EQ(engine->runScriptString((std::string("function answer() ") + c.body + " end").c_str()), 0);
+    EXPECT_EQ(engine->callScriptGlobal("answer"), c.result) << c.body;
+  }
+  EXPECT_EQ(engine->callScriptGlobal("missing"), 0);
+  ASSERT_EQ(engine->runScriptString("notAFunction = 4"), 0);
+  EXPECT_EQ(engine->callScriptGlobal("notAFunction"), 0);
+  EXPECT_EQ(lua_gettop(L), 0);
+}
+
+TEST_F(CCLuaEngineTest, HandlerErrorsGoToTheTracebackOnce) {
+  ASSERT_EQ(engine->runScriptString("calls = 0 function __G__TRACKBACK__(m) calls = calls + 1 last = m end"), 0);
+  lua_pushboolean(L, 1);
+  const int id = handler("function(a) error('failed with ' .. a) end");
+  lua_pushstring(L, "argument");
+  EXPECT_EQ(engine->callScriptHandler(id, 1), 0);
+  EXPECT_EQ(global("calls"), 1);
+  lua_getglobal(L, "last");
+  EXPECT_NE(std::string(lua_tostring(L, -1)).find("failed with argument"), std::string::npos);
+  lua_pop(L, 1);
+  EXPECT_EQ(lua_gettop(L), 1) << "the handler and its answer are popped";
+
+  ASSERT_EQ(engine->runScriptString("__G__TRACKBACK__ = nil"), 0);
+  lua_pushnumber(L, 1);
+  EXPECT_EQ(engine->callScriptHandler(id, 1), 0);
+  EXPECT_EQ(lua_gettop(L), 1);
+}
+
+TEST_F(CCLuaEngineTest, HandlerIdsAreCalledUntilReleased) {
+  const int id = handler("function(dt) seen = dt return 4 end");
+  EXPECT_EQ(engine->fireScheduleEvent(id, 0.25f, nullptr), 4);
+  EXPECT_EQ(global("seen"), 0.25);
+  engine->releaseScriptHandler(id);
+  EXPECT_EQ(engine->fireScheduleEvent(id, 1.0f, nullptr), 0);
+  EXPECT_EQ(global("seen"), 0.25);
+  EXPECT_EQ(engine->fireScheduleEvent(0, 1.0f, nullptr), 0);
+  EXPECT_FALSE(engine->pushScriptHandler(id));
+  lua_pushnumber(L, 1);
+  lua_pushnumber(L, 2);
+  EXPECT_EQ(engine->callScriptHandler(id, 2), 0) << "arguments of a missing handler are popped";
+  EXPECT_EQ(lua_gettop(L), 0);
+}
+
+TEST_F(CCLuaEngineTest, PushesScriptValues) {
+  auto* probe = new ScriptProbe();
+  CCScriptValueDict inner;
+  inner.emplace("b", CCScriptValue(2));
+  inner.emplace("a", CCScriptValue("text"));
+  CCScriptValueArray array;
+  array.push_back(CCScriptValue(1.5f));
+  array.push_back(CCScriptValue(true));
+  array.push_back(CCScriptValue(inner));
+  array.push_back(CCScriptValue(probe, "CCObject"));
+  probe->release();  // the values hold the references now
+  const CCScriptValue value(array);
+  const CCScriptValue copy = value;
+
+  const int id = handler(
+      "function(t) return #t == 4 and t[1] == 1.5 and t[2] == true and t[3].a == 'text' and t[3].b == 2 "
+      "and tolua.type(t[4]) == 'CCObject' and t[4]:retainCount() == 3 end");
+  engine->pushScriptValue(copy);
+  EXPECT_EQ(engine->callScriptHandler(id, 1), 1);
+  EXPECT_EQ(probe->retainCount(), 3u) << "the array and both values hold a reference";
+}
+
+TEST_F(CCLuaEngineTest, AddsScriptSearchPaths) {
+  ASSERT_EQ(engine->runScriptString("package.path = './?.lua'"), 0);
+  engine->addScriptSearchPath("/a/b");
+  lua_getglobal(L, "package");
+  lua_getfield(L, -1, "path");
+  EXPECT_STREQ(lua_tostring(L, -1), "./?.lua;/a/b/?.lua");
+  lua_pop(L, 2);
+  EXPECT_EQ(engine->getScriptLanguage(), 1);
+}
+
+TEST(CCLuaEngineLifetime, OneSharedEngineUntilDeleted) {
+  CCLuaEngine* first = CCLuaEngine::sharedLuaEngine();
+  EXPECT_EQ(CCLuaEngine::sharedLuaEngine(), first);
+  EXPECT_NE(first->getLuaState(), nullptr);
+  delete first;
+  CCLuaEngine* second = CCLuaEngine::sharedLuaEngine();
+  EXPECT_NE(second->getLuaState(), nullptr);
+  EXPECT_EQ(second->runScriptString("return kCCTextAlignmentRight == 2"), 0);
+  delete second;
+}
+
+}  // namespace
+}  // namespace gx::test

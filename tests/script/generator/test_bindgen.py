@@ -1,0 +1,108 @@
+"""The binding generator: what it writes for a table, and the table faults it refuses."""
+
+import os
+import subprocess
+import sys
+import tempfile
+import textwrap
+import unittest
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..", ".."))
+BINDGEN = os.path.join(ROOT, "engine", "script", "bindings", "generator", "bindgen.py")
+TYPES = os.path.join(ROOT, "engine", "script", "bindings", "tables", "types.txt")
+
+ORDER = """
+types
+  Base
+  Thing
+  Vec
+classes
+  Base
+  Thing
+  Vec
+"""
+
+BASE = """
+include "thing.h"
+class Base
+"""
+
+
+class BindgenTest(unittest.TestCase):
+    def generate(self, table, order=ORDER, out=True):
+        self.dir = tempfile.mkdtemp()
+        paths = {}
+        for name, text in (("order.txt", order), ("t.bind", BASE + textwrap.dedent(table))):
+            paths[name] = os.path.join(self.dir, name)
+            with open(paths[name], "w") as f:
+                f.write(text)
+        command = [sys.executable, BINDGEN, "--name", "M", "--register", "registerM", "--register-header", "m.h",
+                   "--order", paths["order.txt"], "--types", TYPES]
+        command += ["--out", os.path.join(self.dir, "out")] if out else ["--list-outputs"]
+        return subprocess.run(command + [paths["t.bind"]], capture_output=True, text=True)
+
+    def read(self, name):
+        with open(os.path.join(self.dir, "out", name)) as f:
+            return f.read()
+
+    def test_an_overload_falls_back_to_the_one_registered_before_it(self):
+        result = self.generate("""
+            record Vec
+              new()
+            class Thing : Base
+              method void move(float x, float y)
+              method void move(Vec v)
+            """)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        code = self.read("M_t_0.cpp")
+        first = code[code.index("int bind_Thing_move00"):code.index("int bind_Thing_move01")]
+        second = code[code.index("int bind_Thing_move01"):]
+        self.assertIn("return raiseArgumentError(L, \"move\", &err);", first)
+        self.assertIn("return bind_Thing_move00(L);", second)
+        registration = self.read("M.cpp")
+        self.assertLess(registration.index("bind_Thing_move00"), registration.index("bind_Thing_move01"))
+        self.assertLess(registration.index('tolua_cclass(L, "Base"'), registration.index('tolua_cclass(L, "Thing"'))
+
+    def test_one_row_is_one_binding(self):
+        after = self.generate("""
+            globals after Base
+              function int count()
+              function void reset(int to = 0)
+            """)
+        self.assertEqual(after.returncode, 0, after.stderr)
+        self.assertIn('tolua_function(L, "reset", bind_reset00);', self.read("M.cpp"))
+        self.assertIn("reset(a1);", self.read("M_t_0.cpp"))
+        self.assertIn("tolua_isnumber(L, 1, 1, &err)", self.read("M_t_0.cpp"))
+
+    def test_unchanged_files_are_not_rewritten(self):
+        self.generate("globals after Base\n  function int count()\n")
+        path = os.path.join(self.dir, "out", "M.cpp")
+        os.utime(path, (1, 1))
+        subprocess.run([sys.executable, BINDGEN, "--name", "M", "--register", "registerM", "--register-header", "m.h",
+                        "--order", os.path.join(self.dir, "order.txt"), "--types", TYPES,
+                        "--out", os.path.join(self.dir, "out"), os.path.join(self.dir, "t.bind")], check=True)
+        self.assertEqual(os.path.getmtime(path), 1)
+
+    def test_table_faults_are_refused_with_their_line(self):
+        cases = [
+            ("globals after Base\n  function Nope make()\n", "unknown or unsupported type 'Nope'"),
+            ("globals after Base\n  function void f(int a = 1, int b)\n", "only trailing parameters"),
+            ("class Other : Base\n", "type 'Other' is not listed"),
+            ("class Base\n", "'Base' is already declared"),
+            ("globals after Base\n  function void f(int a) [notnil=1]\n", "notnil=1 does not name a pointer"),
+            ("globals after Base\n  function void f() [bogus=1]\n", "unknown flag 'bogus'"),
+            ("globals after Nowhere\n  function void f()\n", "'Nowhere' is not a class of this module"),
+            ("class Vec : Missing\n", "unknown base 'Missing'"),
+            ("globals after Base\n  function void f(LUA_FUNCTION g = 0)\n", "'g' cannot have a default"),
+            ("globals after Base\n  wat\n", "cannot read row 'wat'"),
+        ]
+        for table, message in cases:
+            with self.subTest(table=table):
+                result = self.generate(table, out=False)
+                self.assertNotEqual(result.returncode, 0)
+                self.assertIn(message, result.stderr)
+                self.assertIn("t.bind:", result.stderr)
+
+
+if __name__ == "__main__":
+    unittest.main()
