@@ -98,3 +98,27 @@ test("tolua.isnull", function()
     expect_eq(tolua.isnull(case[1]), case[2], "case " .. i)
   end
 end)
+
+test("the collector of a reference-counted class gives up one reference", function()
+  local p = ScriptProbe:create()
+  p:retain()
+  ScriptProbe:drainPool()
+  expect_eq(p:retainCount(), 1, "only the script's reference is left")
+  local before = ScriptProbe:liveCount()
+  tolua.takeownership(p)
+  p = nil
+  collectgarbage()
+  collectgarbage()
+  expect_eq(ScriptProbe:liveCount(), before - 1, "released by the collector")
+
+  local held = ScriptProbe:create()
+  local holder = ScriptProbe:create()
+  holder:setOther(held)
+  held:retain()
+  tolua.takeownership(held)
+  held = nil
+  collectgarbage()
+  collectgarbage()
+  expect_eq(tolua.isnull(holder:other()), false, "still alive for its holder")
+  expect_eq(holder:other():retainCount(), 2, "the pool's and the holder's references")
+end)
