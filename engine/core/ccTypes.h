@@ -178,4 +178,18 @@ inline ccVertex2F vertex2(float x, float y) { return {x, y}; }
 inline ccVertex3F vertex3(float x, float y, float z) { return {x, y, z}; }
 inline ccTex2F tex2(float u, float v) { return {u, v}; }
 
+/// Horizontal alignment of text in its box.
+enum CCTextAlignment {
+  kCCTextAlignmentLeft = 0,
+  kCCTextAlignmentCenter = 1,
+  kCCTextAlignmentRight = 2,
+};
+
+/// Vertical alignment of text in its box.
+enum CCVerticalTextAlignment {
+  kCCVerticalTextAlignmentTop = 0,
+  kCCVerticalTextAlignmentCenter = 1,
+  kCCVerticalTextAlignmentBottom = 2,
+};
+
 }  // namespace gx

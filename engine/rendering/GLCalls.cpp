@@ -89,10 +89,14 @@ constexpr const char* kCallNames[] = {
     "glGetString",
     "glReadPixels",
     "glFlush",
+    "glGetError",
 };
 static_assert(std::size(kCallNames) == kCallCount, "one name per GLCall entry");
 
 uint64_t g_counts[kCallCount] = {};
+/// The oldest error the debug checks took from GL that getError has not
+/// reported yet.
+GLenum g_seenError = GL_NO_ERROR;
 
 void checkErrors([[maybe_unused]] GLCall call) {
 #ifndef NDEBUG
@@ -101,6 +105,7 @@ void checkErrors([[maybe_unused]] GLCall call) {
     const GLenum error = glGetError();
     if (error == GL_NO_ERROR) break;
     CCLog("GL error 0x%04x after %s", error, glCallName(call));
+    if (g_seenError == GL_NO_ERROR) g_seenError = error;
   }
 #endif
 }
@@ -433,6 +438,12 @@ void readPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, 
 }
 void flush() {
   run(GLCall::Flush, [&] { glFlush(); });
+}
+GLenum getError() {
+  ++g_counts[static_cast<int>(GLCall::GetError)];
+  const GLenum seen = g_seenError;
+  g_seenError = GL_NO_ERROR;
+  return seen != GL_NO_ERROR ? seen : glGetError();
 }
 
 }  // namespace gl

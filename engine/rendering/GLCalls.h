@@ -106,6 +106,7 @@ enum class GLCall : int {
   GetString,
   ReadPixels,
   Flush,
+  GetError,
   Count  ///< Not an entry point: the number of entries above.
 };
 
@@ -215,6 +216,12 @@ const GLubyte* getString(GLenum name);
 void readPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type,
                 void* pixels);
 void flush();
+/// The oldest error the debug checks have seen and logged since the last
+/// call (which it forgets), else glGetError. Code that must know whether
+/// its own calls failed drains this to GL_NO_ERROR first and asks again
+/// after them; in debug builds the checks have already taken the error from
+/// GL, so glGetError alone would miss it.
+GLenum getError();
 
 }  // namespace gl
 }  // namespace gx

@@ -42,6 +42,7 @@ TEST_F(GLCallsTest, NamesEntryPointsInEnumOrder) {
       {GLCall::BindVertexArrayOES, "glBindVertexArrayOES"},
       {GLCall::FramebufferRenderbuffer, "glFramebufferRenderbuffer"},
       {GLCall::Flush, "glFlush"},
+      {GLCall::GetError, "glGetError"},
   };
   for (const auto& c : cases) EXPECT_STREQ(glCallName(c.call), c.name);
 }
@@ -56,6 +57,20 @@ TEST_F(GLCallsTest, DebugBuildsLogTheErrorAfterTheCallThatRaisedIt) {
   const std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(out, "GX: GL error 0x0500 after glEnable\n");
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(GLCallsTest, GetErrorReportsErrorsOfCallsThroughTheLayerOnce) {
+  while (gl::getError() != GL_NO_ERROR) {
+  }
+  testing::internal::CaptureStdout();
+  gl::enable(0x7fff);  // not a capability
+  gl::viewport(0, 0, 256, 256);
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(gl::getError(), static_cast<GLenum>(GL_INVALID_ENUM));
+  EXPECT_EQ(gl::getError(), static_cast<GLenum>(GL_NO_ERROR));
+  glEnable(0x7fff);  // straight to GL: the error waits there
+  EXPECT_EQ(gl::getError(), static_cast<GLenum>(GL_INVALID_ENUM));
+  EXPECT_EQ(gl::getError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST_F(GLCallsTest, ExtensionEntryPointsReachTheDriver) {

@@ -1,0 +1,159 @@
+#include "engine/rendering/CCTextureCache.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "PVRTestFile.h"
+#include "support/GLTestContext.h"
+#include "engine/core/CCFileUtils.h"
+#include "engine/core/CCPoolManager.h"
+#include "engine/platform/CCImage.h"
+#include "engine/rendering/CCTexture2D.h"
+#include "support/TemporaryFolder.h"
+
+namespace gx::test {
+namespace {
+
+/// A 2 x 2 opaque PNG of one colour.
+std::string pngFile(unsigned char red) {
+  png_image image;
+  std::memset(&image, 0, sizeof(image));
+  image.version = PNG_IMAGE_VERSION;
+  image.width = 2;
+  image.height = 2;
+  image.format = PNG_FORMAT_RGB;
+  const unsigned char pixels[12] = {red, 0, 0, red, 0, 0, red, 0, 0, red, 0, 0};
+  png_alloc_size_t size = 0;
+  png_image_write_get_memory_size(image, size, 0, pixels, 0, nullptr);
+  std::string out(size, '\0');
+  png_image_write_to_memory(&image, out.data(), &size, 0, pixels, 0, nullptr);
+  png_image_free(&image);
+  return out;
+}
+
+std::string pvrFile() {
+  const Bytes file = pvrVersion2(0x12, 1, 1, Bytes{1, 2, 3, 4});
+  return std::string(file.begin(), file.end());
+}
+
+class CCTextureCacheTest : public GLTest {
+ protected:
+  void SetUp() override {
+    GLTest::SetUp();
+    m_folder.write("images/red.png", pngFile(255));
+    m_folder.write("images/dark.png", pngFile(60));
+    m_folder.write("images/tile.pvr", pvrFile());
+    // A PNG inside a folder whose name looks like a PVR file.
+    m_folder.write("maps.pvr/ground.png", pngFile(120));
+    m_folder.write("broken.png", "not a picture");
+    CCFileUtils::sharedFileUtils()->setSearchPaths({m_folder / "images", m_folder.path()});
+    m_cache = CCTextureCache::sharedTextureCache();
+  }
+  void TearDown() override {
+    CCTextureCache::purgeSharedTextureCache();
+    CCFileUtils::purgeSharedFileUtils();
+    CCPoolManager::purgePoolManager();
+    GLTest::TearDown();
+  }
+
+  TemporaryFolder m_folder;
+  CCTextureCache* m_cache = nullptr;
+};
+
+TEST_F(CCTextureCacheTest, OneTexturePerFileByRelativeOrFullPath) {
+  CCTexture2D* byName = m_cache->addImage("red.png");
+  ASSERT_NE(byName, nullptr);
+  EXPECT_EQ(m_cache->addImage((m_folder / "images/red.png").c_str()), byName);
+  EXPECT_EQ(m_cache->addImage("images/red.png"), byName);
+  EXPECT_EQ(m_cache->textureForKey("red.png"), byName);
+  EXPECT_EQ(byName->retainCount(), 1u);  // the cache holds the only reference
+  EXPECT_NE(m_cache->addImage("dark.png"), byName);
+
+  CCTexture2D* tile = m_cache->addPVRImage("tile.pvr");
+  ASSERT_NE(tile, nullptr);
+  EXPECT_EQ(m_cache->addImage((m_folder / "images/tile.pvr").c_str()), tile);
+  EXPECT_EQ(m_cache->textureForKey("tile.pvr"), tile);
+  EXPECT_EQ(m_cache->addPVRImage("tile.pvr"), tile);
+}
+
+TEST_F(CCTextureCacheTest, TheFileNameAloneDecidesTheReader) {
+  CCTexture2D* ground = m_cache->addImage("maps.pvr/ground.png");
+  ASSERT_NE(ground, nullptr);
+  EXPECT_EQ(ground->getPixelsWide(), 2u);
+  EXPECT_EQ(m_cache->addImage("tile.pvr")->getPixelsWide(), 1u);
+}
+
+TEST_F(CCTextureCacheTest, UnloadableFilesGiveNullAndCacheNothing) {
+  for (const char* name : {"missing.png", "broken.png", "missing.pvr", "picture.pkm"}) {
+    SCOPED_TRACE(name);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(m_cache->addImage(name), nullptr);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("GX: "), std::string::npos);
+    EXPECT_EQ(m_cache->textureForKey(name), nullptr);
+  }
+}
+
+TEST_F(CCTextureCacheTest, RemovingUnusedTexturesKeepsTheRetainedOnes) {
+  CCTexture2D* kept = m_cache->addImage("red.png");
+  CCTexture2D* dropped = m_cache->addImage("dark.png");
+  CCTexture2D* tile = m_cache->addPVRImage("tile.pvr");
+  ASSERT_TRUE(kept && dropped && tile);
+  kept->retain();
+  m_cache->removeUnusedTextures();
+  EXPECT_EQ(m_cache->textureForKey("red.png"), kept);
+  EXPECT_EQ(m_cache->textureForKey("dark.png"), nullptr);
+  EXPECT_EQ(m_cache->textureForKey("tile.pvr"), nullptr);
+  EXPECT_EQ(kept->retainCount(), 2u);
+
+  m_cache->removeTextureForKey("red.png");
+  EXPECT_EQ(m_cache->textureForKey("red.png"), nullptr);
+  EXPECT_EQ(kept->retainCount(), 1u);
+  kept->release();
+}
+
+TEST_F(CCTextureCacheTest, ImagesInMemoryAreCachedUnderTheirKey) {
+  const unsigned char pixel[4] = {9, 8, 7, 255};
+  CCImage image;
+  ASSERT_TRUE(image.initWithRawPixels(pixel, 4, 1, 1, 8));
+
+  CCTexture2D* keyed = m_cache->addUIImage(&image, "shot");
+  ASSERT_NE(keyed, nullptr);
+  EXPECT_EQ(m_cache->addUIImage(&image, "shot"), keyed);
+  EXPECT_EQ(m_cache->textureForKey("shot"), keyed);
+
+  // Without a key each call makes a new texture that the caller owns.
+  CCTexture2D* first = m_cache->addUIImage(&image, nullptr);
+  CCTexture2D* second = m_cache->addUIImage(&image, nullptr);
+  ASSERT_TRUE(first && second);
+  EXPECT_NE(first, second);
+  EXPECT_EQ(first->retainCount(), 1u);
+  first->release();
+  second->release();
+
+  EXPECT_EQ(m_cache->addUIImage(nullptr, "none"), nullptr);
+  EXPECT_EQ(m_cache->textureForKey("none"), nullptr);
+
+  m_cache->removeTexture(keyed);
+  EXPECT_EQ(m_cache->textureForKey("shot"), nullptr);
+}
+
+TEST_F(CCTextureCacheTest, DumpListsEveryTextureAndTheTotal) {
+  m_cache->addImage("red.png");
+  m_cache->addImage("dark.png");
+  testing::internal::CaptureStdout();
+  m_cache->dumpCachedTextureInfo();
+  const std::string log = testing::internal::GetCapturedStdout();
+  EXPECT_NE(log.find("red.png"), std::string::npos);
+  EXPECT_NE(log.find("dark.png"), std::string::npos);
+  EXPECT_NE(log.find("2 textures"), std::string::npos);
+
+  m_cache->removeAllTextures();
+  EXPECT_EQ(m_cache->textureForKey("red.png"), nullptr);
+}
+
+}  // namespace
+}  // namespace gx::test
