@@ -1,8 +1,8 @@
 #include "engine/core/CCConfiguration.h"
 
-#include <GLES2/gl2.h>
-
 #include <cstring>
+
+#include "engine/rendering/GLCalls.h"
 
 namespace gx {
 
@@ -37,10 +37,10 @@ bool CCConfiguration::checkForGLExtension(const char* name) const {
 }
 
 void CCConfiguration::probe() {
-  m_glExtensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &m_maxTextureSize);
-  glGetIntegerv(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, &m_maxTextureUnits);
-  glGetIntegerv(kMaxSamples, &m_maxSamplesAllowed);
+  m_glExtensions = reinterpret_cast<const char*>(gl::getString(GL_EXTENSIONS));
+  gl::getIntegerv(GL_MAX_TEXTURE_SIZE, &m_maxTextureSize);
+  gl::getIntegerv(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, &m_maxTextureUnits);
+  gl::getIntegerv(kMaxSamples, &m_maxSamplesAllowed);
 
   m_supportsPVRTC = checkForGLExtension("GL_IMG_texture_compression_pvrtc");
   m_supportsNPOT = true;

@@ -21,9 +21,12 @@ class CCConfigurationTest : public GLTest {
 };
 
 TEST_F(CCConfigurationTest, ReportsTheLimitsAndExtensionsOfTheContext) {
+  // The GL layer logs every error it finds after a call; the probe makes none.
+  testing::internal::CaptureStdout();
   CCConfiguration* configuration = CCConfiguration::sharedConfiguration();
-  ASSERT_NE(configuration, nullptr);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "the probe left a GL error";
+  ASSERT_NE(configuration, nullptr);
 
   GLint maxTextureSize = 0;
   GLint maxUnits = 0;
