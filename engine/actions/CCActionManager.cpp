@@ -210,10 +210,14 @@ void CCActionManager::update(float dt) {
           action->release();
         } else if (action->isDone()) {
           action->stop();
-          entry->currentAction = nullptr;
-          const unsigned int index = ccArrayGetIndexOfObject(entry->actions, action);
-          if (index != kCCArrayNotFound) {
-            removeActionAtIndex(index, entry);
+          if (entry->currentActionSalvaged) {
+            action->release();  // its stop removed it already
+          } else {
+            entry->currentAction = nullptr;
+            const unsigned int index = ccArrayGetIndexOfObject(entry->actions, action);
+            if (index != kCCArrayNotFound) {
+              removeActionAtIndex(index, entry);
+            }
           }
         }
         entry->currentAction = nullptr;

@@ -12,6 +12,7 @@
 #include "engine/core/ccArray.h"
 #include "engine/core/kmGLMatrixStack.h"
 #include "engine/platform/CCCommon.h"
+#include "engine/rendering/CCGLProgram.h"
 
 namespace gx {
 
@@ -25,9 +26,10 @@ unsigned int s_globalOrderOfArrival = 1;
 
 // Snapshots of child lists being walked, nested walks stacked on top of each
 // other. Its capacity is kept, so walks do not allocate once it has grown.
+// Never destroyed: nodes may still die during the process's exit.
 std::vector<CCNode*>& walkStack() {
-  static std::vector<CCNode*> stack;
-  return stack;
+  static auto* stack = new std::vector<CCNode*>();
+  return *stack;
 }
 
 CCScriptEngineProtocol* scriptEngine() {
@@ -65,6 +67,9 @@ CCNode::~CCNode() {
   }
   m_actionManager->release();
   m_scheduler->release();
+  if (m_shaderProgram) {
+    m_shaderProgram->release();
+  }
   if (m_userObject) {
     m_userObject->release();
   }
@@ -251,6 +256,16 @@ void CCNode::setUserObject(CCObject* userObject) {
   m_userObject = userObject;
 }
 
+void CCNode::setShaderProgram(CCGLProgram* program) {
+  if (program) {
+    program->retain();
+  }
+  if (m_shaderProgram) {
+    m_shaderProgram->release();
+  }
+  m_shaderProgram = program;
+}
+
 bool CCNode::isCameraEyeBehind() const {
   // Only a camera's eye can lie behind the screen; the node holds none here.
   return false;
@@ -417,7 +432,7 @@ void CCNode::reorderChild(CCNode* child, int zOrder) {
 }
 
 void CCNode::sortAllChildren() {
-  if (!m_reorderChildDirty) {
+  if (!m_reorderChildDirty || !m_children) {
     return;
   }
   ccArray* children = m_children->data();

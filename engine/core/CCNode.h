@@ -53,7 +53,8 @@ class CCNode : public CCObject {
   /// a script engine is installed.
   CCNode();
   /// Releases the script handlers, the scheduler, the action manager, the
-  /// user object and the children (whose parent link is cleared).
+  /// shader program, the user object and the children (whose parent link is
+  /// cleared).
   ~CCNode() override;
 
   /// When an update script handler is set, fires it with `dt`.
@@ -182,6 +183,8 @@ class CCNode : public CCObject {
   /// Tells every descendant the visibility given to this node's `setVisible`.
   virtual void onVisibleChanged(bool visible);
   virtual CCGLProgram* getShaderProgram() const { return m_shaderProgram; }
+  /// Retains the new program, releases the old one.
+  virtual void setShaderProgram(CCGLProgram* program);
   /// The node's camera, or null.
   virtual CCCamera* getCamera() const { return m_camera; }
   /// True when the node has a camera whose eye lies behind the screen.

@@ -114,6 +114,27 @@ TEST_F(CCActionManagerTest, RemovingAnEarlierActionDuringAStepSkipsNoAction) {
   EXPECT_EQ(log, (Log{"first.step", "second.step", "third.step", "second.step", "third.step"}));
 }
 
+// A finished action whose stop removes the actions of its node (as a
+// call-back may) is released once, like any finished action.
+TEST_F(CCActionManagerTest, FinishedActionWhoseStopRemovesItIsReleasedOnce) {
+  CCNode* node = CCNode::create();
+  RecordingAction* finishing = action("finishing", 1);
+  bool destroyed = false;
+  finishing->destroyed = &destroyed;
+  finishing->onStop = [&] { manager->removeAllActionsFromTarget(node); };
+  manager->addAction(finishing, node, false);
+  manager->addAction(action("other"), node, false);
+  node->retain();
+  drainPool();
+  log.clear();
+  manager->update(0.1f);
+  EXPECT_EQ(log, (Log{"finishing.step", "finishing.stop"}));
+  EXPECT_TRUE(destroyed);
+  EXPECT_EQ(manager->numberOfRunningActionsInTarget(node), 0u);
+  EXPECT_EQ(node->retainCount(), 1u);
+  node->release();
+}
+
 TEST_F(CCActionManagerTest, ActionsAddedDuringAPassAreSteppedInThatPass) {
   CCNode* a = CCNode::create();
   CCNode* b = CCNode::create();

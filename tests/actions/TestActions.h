@@ -37,11 +37,13 @@ class RecordingAction : public CCAction {
   void stop() override {
     m_log->push_back(m_name + ".stop");
     CCAction::stop();
+    if (onStop) onStop();
   }
 
   int steps = 0;
   bool* destroyed = nullptr;
   std::function<void(float)> onStep;
+  std::function<void()> onStop;
 
  private:
   RecordingAction(std::string name, std::vector<std::string>* log, int stepsToFinish)

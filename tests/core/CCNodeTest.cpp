@@ -10,6 +10,7 @@
 #include "engine/core/CCDirector.h"
 #include "engine/core/CCScheduler.h"
 #include "engine/core/CCString.h"
+#include "engine/rendering/CCGLProgram.h"
 #include "support/EngineTest.h"
 #include "support/RecordingScriptEngine.h"
 
@@ -211,6 +212,24 @@ TEST_F(CCNodeTest, AnchorPointAndContentSizeMarkTheTransformDirtyOnlyWhenChanged
   EXPECT_TRUE(CCAffineTransformEqualToTransform(node->nodeToParentTransform(), before));
   node->setContentSize(CCSize(10, 10));
   EXPECT_FLOAT_EQ(node->nodeToParentTransform().tx, -5);
+}
+
+TEST_F(CCNodeTest, NodeHoldsItsShaderProgramAndUserObject) {
+  auto* node = new CCNode();
+  CCGLProgram* first = CCGLProgram::create();
+  CCGLProgram* second = CCGLProgram::create();
+  CCObject* user = new CCObject();
+  node->setShaderProgram(first);
+  node->setShaderProgram(second);
+  node->setUserObject(user);
+  EXPECT_EQ(node->getShaderProgram(), second);
+  EXPECT_EQ(first->retainCount(), 1u);
+  EXPECT_EQ(second->retainCount(), 2u);
+  EXPECT_EQ(user->retainCount(), 2u);
+  node->release();
+  EXPECT_EQ(second->retainCount(), 1u);
+  EXPECT_EQ(user->retainCount(), 1u);
+  user->release();
 }
 
 TEST_F(CCNodeTest, DescriptionNamesTheTag) {
