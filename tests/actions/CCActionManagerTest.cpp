@@ -310,7 +310,10 @@ TEST_F(CCActionManagerTest, TheDirectorsSchedulerStepsActionsBeforeEveryOtherUpd
   scheduler->update(0.25f);
   node->onExit();  // pauses the node's actions
   scheduler->update(0.25f);
-  EXPECT_EQ(watcher->seen, (std::vector<int>{1, 1}));
+  node->onEnter();  // resumes them
+  scheduler->update(0.25f);
+  EXPECT_EQ(watcher->seen, (std::vector<int>{1, 1, 2}));
+  node->onExit();
   node->cleanup();
   EXPECT_EQ(node->numberOfRunningActions(), 0u);
   watcher->onExit();
