@@ -4,6 +4,7 @@
 
 #include "engine/actions/CCActionManager.h"
 #include "engine/core/CCArray.h"
+#include "engine/core/CCCamera.h"
 #include "engine/core/CCDirector.h"
 #include "engine/core/CCScheduler.h"
 #include "engine/core/CCScriptEngineManager.h"
@@ -67,6 +68,9 @@ CCNode::~CCNode() {
   }
   m_actionManager->release();
   m_scheduler->release();
+  if (m_camera) {
+    m_camera->release();
+  }
   if (m_shaderProgram) {
     m_shaderProgram->release();
   }
@@ -266,9 +270,20 @@ void CCNode::setShaderProgram(CCGLProgram* program) {
   m_shaderProgram = program;
 }
 
+CCCamera* CCNode::getCamera() {
+  if (!m_camera) {
+    m_camera = new CCCamera();
+  }
+  return m_camera;
+}
+
 bool CCNode::isCameraEyeBehind() const {
-  // Only a camera's eye can lie behind the screen; the node holds none here.
-  return false;
+  if (!m_camera) {
+    return false;
+  }
+  float x, y, z;
+  m_camera->getEyeXYZ(&x, &y, &z);
+  return static_cast<double>(z) < -1e-7;
 }
 
 CCRect CCNode::boundingBox() {

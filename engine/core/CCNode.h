@@ -53,8 +53,8 @@ class CCNode : public CCObject {
   /// a script engine is installed.
   CCNode();
   /// Releases the script handlers, the scheduler, the action manager, the
-  /// shader program, the user object and the children (whose parent link is
-  /// cleared).
+  /// camera, the shader program, the user object and the children (whose
+  /// parent link is cleared).
   ~CCNode() override;
 
   /// When an update script handler is set, fires it with `dt`.
@@ -185,8 +185,8 @@ class CCNode : public CCObject {
   virtual CCGLProgram* getShaderProgram() const { return m_shaderProgram; }
   /// Retains the new program, releases the old one.
   virtual void setShaderProgram(CCGLProgram* program);
-  /// The node's camera, or null.
-  virtual CCCamera* getCamera() const { return m_camera; }
+  /// The node's camera, made in its default state on first use.
+  virtual CCCamera* getCamera();
   /// True when the node has a camera whose eye lies behind the screen.
   virtual bool isCameraEyeBehind() const;
   /// The in-view flag: set by each visit, replaced by sprites' culling tests.
@@ -254,9 +254,10 @@ class CCNode : public CCObject {
   /// The nearest culling base sprite, written by sprites.
   virtual CCNode* getBaseSprite() const { return m_baseSprite; }
 
-  /// Multiplies the node-to-parent transform onto the model-view matrix and,
-  /// unless suspended, updates the cached world transform and becomes the
-  /// cache owner; `suspend` then suspends caching for the subtree.
+  /// Multiplies the node-to-parent transform (and the node's camera, about
+  /// its anchor point) onto the model-view matrix and, unless suspended,
+  /// updates the cached world transform and becomes the cache owner;
+  /// `suspend` then suspends caching for the subtree.
   void transform(bool suspend);
   /// Cache bookkeeping after the subtree is drawn: `resume` ends a suspension;
   /// unless suspended, the parent becomes the cache owner again.

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/core/CCCamera.h"
 #include "engine/core/CCNode.h"
 #include "engine/core/CCPointExtension.h"
 #include "engine/core/kmGLMatrixStack.h"
@@ -103,6 +104,18 @@ void CCNode::transform(bool suspend) {
   ccAffineToGLMatrix(nodeToParentTransform(), &matrix);
   matrix.mat[14] = m_vertexZ;
   kmGLMultMatrix(&matrix);
+  // The camera looks about the anchor point.
+  if (m_camera) {
+    const float ax = m_anchorPointInPoints.x;
+    const float ay = m_anchorPointInPoints.y;
+    if (ax == 0 && ay == 0) {
+      m_camera->locate();
+    } else {
+      kmGLTranslatef(ax, ay, 0);
+      m_camera->locate();
+      kmGLTranslatef(-ax, -ay, 0);
+    }
+  }
   if (!ccWorldCacheSuspended) {
     updateWorldTransformCache();
     ccWorldCacheOwner = this;

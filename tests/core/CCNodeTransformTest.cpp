@@ -6,7 +6,9 @@
 #include <random>
 #include <vector>
 
+#include "engine/core/CCCamera.h"
 #include "engine/core/CCNode.h"
+#include "engine/core/kmGLMatrixStack.h"
 #include "support/EngineTest.h"
 
 namespace gx {
@@ -283,6 +285,43 @@ TEST_F(CCNodeTransformTest, SuspendingNodeUpdatesItselfButNotItsSubtree) {
   base->transformCacheStep(true);
   EXPECT_FALSE(ccWorldCacheSuspended);
   EXPECT_EQ(ccWorldCacheOwner, root);
+}
+
+TEST_F(CCNodeTransformTest, CameraIsAppliedAboutTheAnchorPoint) {
+  struct Case {
+    CCPoint anchor;
+    float eyeX;
+    float expectedTx;
+  };
+  // Position 5, content 20 wide; the camera looks from x = eyeX straight down,
+  // which shifts the drawing by -eyeX in the node's own space.
+  for (const Case& c : {Case{{0, 0}, 0, 5}, Case{{0, 0}, 10, -5}, Case{{0.5f, 0}, 10, -15}}) {
+    CCNode* node = CCNode::create();
+    node->setContentSize(CCSize(20, 20));
+    node->setAnchorPoint(c.anchor);
+    node->setPosition(5, 0);
+    if (c.eyeX != 0) {
+      node->getCamera()->setEyeXYZ(c.eyeX, 0, 1);
+      node->getCamera()->setCenterXYZ(c.eyeX, 0, 0);
+    }
+    kmGLMatrixMode(KM_GL_MODELVIEW);
+    kmGLPushMatrix();
+    kmGLLoadIdentity();
+    node->transform(false);
+    kmMat4 modelView;
+    kmGLGetMatrix(KM_GL_MODELVIEW, &modelView);
+    kmGLPopMatrix();
+    EXPECT_NEAR(modelView.mat[12], c.expectedTx, 1e-4) << c.eyeX << " " << c.anchor.x;
+  }
+}
+
+TEST_F(CCNodeTransformTest, CameraEyeBehindTheScreen) {
+  CCNode* node = CCNode::create();
+  EXPECT_FALSE(node->isCameraEyeBehind());  // no camera
+  EXPECT_FALSE(node->getCamera()->isDirty());
+  EXPECT_FALSE(node->isCameraEyeBehind());  // the default eye
+  node->getCamera()->setEyeXYZ(0, 0, -1);
+  EXPECT_TRUE(node->isCameraEyeBehind());
 }
 
 // A node type whose storage is one fixed slot, so that a node made after
