@@ -3,8 +3,22 @@
 #include <climits>
 
 #include "engine/actions/CCActionManager.h"
+#include "engine/core/CCArray.h"
+#include "engine/core/CCConfiguration.h"
+#include "engine/core/CCDisplayLinkDirector.h"
+#include "engine/core/CCFileUtils.h"
 #include "engine/core/CCPoolManager.h"
 #include "engine/core/CCScheduler.h"
+#include "engine/core/CCUserDefault.h"
+#include "engine/core/ccFrameStatistics.h"
+#include "engine/core/kmGLMatrixStack.h"
+#include "engine/core/kmVec3.h"
+#include "engine/nodes/CCScene.h"
+#include "engine/platform/CCCommon.h"
+#include "engine/platform/CCEGLViewProtocol.h"
+#include "engine/rendering/CCShaderCache.h"
+#include "engine/rendering/GLCalls.h"
+#include "engine/rendering/ccGLStateCache.h"
 
 namespace gx {
 
@@ -14,13 +28,15 @@ CCDirector* s_sharedDirector = nullptr;
 
 CCDirector* CCDirector::sharedDirector() {
   if (!s_sharedDirector) {
-    s_sharedDirector = new CCDirector();
+    s_sharedDirector = new CCDisplayLinkDirector();
     s_sharedDirector->init();
   }
   return s_sharedDirector;
 }
 
 bool CCDirector::init() {
+  m_scenesStack = new CCArray();
+  ccGetTimeOfDay(&m_lastUpdate, nullptr);
   m_scheduler = new CCScheduler();
   m_actionManager = new CCActionManager();
   m_scheduler->scheduleUpdateForTarget(m_actionManager, INT_MIN, false);
@@ -29,6 +45,13 @@ bool CCDirector::init() {
 }
 
 CCDirector::~CCDirector() {
+  if (m_runningScene) {
+    m_runningScene->release();
+  }
+  if (m_notificationNode) {
+    m_notificationNode->release();
+  }
+  m_scenesStack->release();
   // Nodes hold the scheduler and the action manager while these hold the
   // nodes they drive: empty both before letting go, or neither is freed.
   if (m_scheduler) {
@@ -45,6 +68,276 @@ CCDirector::~CCDirector() {
     s_sharedDirector = nullptr;
   }
 }
+
+unsigned int CCDirector::getClassTypeHash() {
+  static const unsigned int hash = typeNameHash("N2gx10CCDirectorE");
+  return hash;
+}
+
+void CCDirector::end() { m_purgeDirectorInNextLoop = true; }
+
+// Scenes.
+
+void CCDirector::runWithScene(CCScene* scene) {
+  pushScene(scene);
+  startAnimation();
+}
+
+void CCDirector::pushScene(CCScene* scene) {
+  m_sendCleanupToScene = false;
+  m_scenesStack->addObject(scene);
+  m_nextScene = scene;
+}
+
+void CCDirector::replaceScene(CCScene* scene) {
+  const unsigned int count = m_scenesStack->count();
+  if (count == 0) {
+    CCLog("CCDirector::replaceScene: no scene on the stack to replace");
+    return;
+  }
+  m_sendCleanupToScene = true;
+  m_scenesStack->replaceObjectAtIndex(count - 1, scene);
+  m_nextScene = scene;
+}
+
+void CCDirector::popScene() {
+  if (m_scenesStack->count() == 0) {
+    CCLog("CCDirector::popScene: no scene on the stack to pop");
+    return;
+  }
+  m_scenesStack->removeLastObject();
+  if (m_scenesStack->count() == 0) {
+    m_purgeDirectorInNextLoop = true;
+  } else {
+    m_sendCleanupToScene = true;
+    m_nextScene = static_cast<CCScene*>(m_scenesStack->lastObject());
+  }
+}
+
+void CCDirector::setNextScene() {
+  if (m_runningScene) {
+    m_runningScene->onExitTransitionDidStart();
+    m_runningScene->onExit();
+    if (m_sendCleanupToScene) {
+      m_runningScene->cleanup();
+    }
+    m_runningScene->release();
+  }
+  m_runningScene = m_nextScene;
+  m_nextScene->retain();
+  m_nextScene = nullptr;
+  m_runningScene->onEnter();
+  m_runningScene->onEnterTransitionDidFinish();
+}
+
+// Frame.
+
+void CCDirector::calculateDeltaTime() {
+  cc_timeval now;
+  ccGetTimeOfDay(&now, nullptr);
+  const int64_t microseconds =
+      (now.tv_sec - m_lastUpdate.tv_sec) * 1000000 + (now.tv_usec - m_lastUpdate.tv_usec);
+  m_deltaTime = microseconds > 0 ? static_cast<float>(microseconds / 1e6) : 0.0f;
+  m_lastUpdate = now;
+}
+
+void CCDirector::drawScene() {
+  calculateDeltaTime();
+  const CCRect window(0, 0, m_winSizeInPoints.width, m_winSizeInPoints.height);
+  m_cullRect = window;
+  if (!m_paused) {
+    m_scheduler->update(m_deltaTime);
+  }
+  gl::clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (m_nextScene) {
+    setNextScene();
+  }
+  kmGLPushMatrix();
+  m_cullRect = window;
+  if (m_runningScene) {
+    m_runningScene->refreshWorldTransform();
+    m_runningScene->visit();
+  }
+  if (m_notificationNode) {
+    m_notificationNode->visit();
+  }
+  kmGLPopMatrix();
+  ++m_totalFrames;
+  if (m_openGLView) {
+    m_openGLView->swapBuffers();
+  }
+  // Zeroed in every frame, shown or not, so no counter ever sums up more
+  // than one frame.
+  ccDrawCallCount = 0;
+  ccVisibilityTestCount = 0;
+  ccSequenceUpdateCount = 0;
+  ccSpawnUpdateCount = 0;
+  ccPeakSampleCount = 0;
+}
+
+void CCDirector::pause() {
+  if (m_paused) {
+    return;
+  }
+  m_oldAnimationInterval = m_animationInterval;
+  setAnimationInterval(0.25);
+  m_paused = true;
+}
+
+void CCDirector::resume() {
+  if (!m_paused) {
+    return;
+  }
+  setAnimationInterval(m_oldAnimationInterval);
+  ccGetTimeOfDay(&m_lastUpdate, nullptr);
+  m_paused = false;
+  m_deltaTime = 0;
+}
+
+// View, projection and coordinates.
+
+void CCDirector::setOpenGLView(CCEGLViewProtocol* view) {
+  if (view == m_openGLView) {
+    return;
+  }
+  delete m_openGLView;
+  m_openGLView = view;
+  m_winSizeInPoints = view ? view->getDesignResolutionSize() : CCSize();
+  setGLDefaultValues();
+}
+
+void CCDirector::setGLDefaultValues() {
+  ccGLStateBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  setDepthTest(true);
+  setProjection(m_projection);
+  gl::clearColor(0, 0, 0, 1);
+}
+
+void CCDirector::setDepthTest(bool on) {
+  if (on) {
+    gl::clearDepthf(1.0f);
+    gl::enable(GL_DEPTH_TEST);
+    gl::depthFunc(GL_LEQUAL);
+  } else {
+    gl::disable(GL_DEPTH_TEST);
+  }
+}
+
+void CCDirector::setProjection(int projection) {
+  const float w = m_winSizeInPoints.width;
+  const float h = m_winSizeInPoints.height;
+  if (m_openGLView) {
+    m_openGLView->setViewPortInPoints(0, 0, w, h);
+  }
+  switch (projection) {
+    case kCCDirectorProjection2D: {
+      kmMat4 ortho;
+      kmMat4Ortho(&ortho, 0, w, 0, h, -1024, 1024);
+      kmGLMatrixMode(KM_GL_PROJECTION);
+      kmGLLoadIdentity();
+      kmGLMultMatrix(&ortho);
+      kmGLMatrixMode(KM_GL_MODELVIEW);
+      kmGLLoadIdentity();
+      break;
+    }
+    case kCCDirectorProjection3D: {
+      const float zEye = getZEye();
+      kmMat4 perspective;
+      kmMat4Perspective(&perspective, 60, w / h, 0.1f, zEye * 2);
+      kmGLMatrixMode(KM_GL_PROJECTION);
+      kmGLLoadIdentity();
+      kmGLMultMatrix(&perspective);
+      kmVec3 eye;
+      kmVec3 centre;
+      kmVec3 up;
+      kmVec3Set(&eye, w / 2, h / 2, zEye);
+      kmVec3Set(&centre, w / 2, h / 2, 0);
+      kmVec3Set(&up, 0, 1, 0);
+      kmMat4 lookAt;
+      kmMat4LookAtTarget(&lookAt, &eye, &centre, &up);
+      kmGLMatrixMode(KM_GL_MODELVIEW);
+      kmGLLoadIdentity();
+      kmGLMultMatrix(&lookAt);
+      break;
+    }
+    default:
+      // Custom projections are set up by their owner; nothing here sets one.
+      break;
+  }
+  m_projection = projection;
+  ccGLStateProjectionChanged();
+}
+
+CCSize CCDirector::getWinSizeInPixels() const {
+  return CCSize(m_winSizeInPoints.width * m_contentScaleFactor,
+                m_winSizeInPoints.height * m_contentScaleFactor);
+}
+
+CCSize CCDirector::getVisibleSize() const {
+  return m_openGLView ? m_openGLView->getVisibleSize() : CCSize();
+}
+
+CCPoint CCDirector::getVisibleOrigin() const {
+  return m_openGLView ? m_openGLView->getVisibleOrigin() : CCPoint();
+}
+
+float CCDirector::getZEye() const { return m_winSizeInPoints.height / 1.1566f; }
+
+void CCDirector::setContentScaleFactor(float scaleFactor) { m_contentScaleFactor = scaleFactor; }
+
+namespace {
+
+kmMat4 projectionTimesModelView() {
+  kmMat4 projection;
+  kmMat4 modelView;
+  kmGLGetMatrix(KM_GL_PROJECTION, &projection);
+  kmGLGetMatrix(KM_GL_MODELVIEW, &modelView);
+  kmMat4 transform;
+  kmMat4Multiply(&transform, &projection, &modelView);
+  return transform;
+}
+
+}  // namespace
+
+CCPoint CCDirector::convertToGL(const CCPoint& point) {
+  const kmMat4 transform = projectionTimesModelView();
+  kmMat4 inverse;
+  if (!kmMat4Invert(&inverse, &transform)) {
+    CCLog("CCDirector::convertToGL: the projection cannot be inverted");
+    return CCPoint();
+  }
+  const float zClip = transform.mat[14] / transform.mat[15];
+  const CCSize& size = m_winSizeInPoints;
+  kmVec3 clip;
+  kmVec3Set(&clip, 2.0f * point.x / size.width - 1.0f, 1.0f - 2.0f * point.y / size.height, zClip);
+  kmVec3 glPoint;
+  kmVec3TransformPoint(&glPoint, &clip, &inverse);
+  return CCPoint(glPoint.x, glPoint.y);
+}
+
+CCPoint CCDirector::convertToUI(const CCPoint& point) {
+  const kmMat4 transform = projectionTimesModelView();
+  kmVec3 glPoint;
+  kmVec3Set(&glPoint, point.x, point.y, 0);
+  kmVec3 clip;
+  kmVec3TransformPoint(&clip, &glPoint, &transform);
+  const CCSize& size = m_winSizeInPoints;
+  return CCPoint(size.width * (clip.x * 0.5f + 0.5f), size.height * (0.5f - clip.y * 0.5f));
+}
+
+// Other.
+
+void CCDirector::setNotificationNode(CCNode* node) {
+  if (node) {
+    node->retain();
+  }
+  if (m_notificationNode) {
+    m_notificationNode->release();
+  }
+  m_notificationNode = node;
+}
+
+void CCDirector::purgeCachedData() { CCFileUtils::sharedFileUtils()->purgeFullPathCache(); }
 
 void CCDirector::setScheduler(CCScheduler* scheduler) {
   if (scheduler == m_scheduler) {
@@ -70,6 +363,34 @@ void CCDirector::setActionManager(CCActionManager* actionManager) {
     m_actionManager->release();
   }
   m_actionManager = actionManager;
+}
+
+// Shutdown.
+
+void CCDirector::purgeDirector() {
+  m_scheduler->unscheduleAll();
+  if (m_runningScene) {
+    m_runningScene->onExitTransitionDidStart();
+    m_runningScene->onExit();
+    m_runningScene->cleanup();
+    m_runningScene->release();
+  }
+  m_runningScene = nullptr;
+  m_nextScene = nullptr;
+  m_scenesStack->removeAllObjects();
+  stopAnimation();
+
+  CCShaderCache::purgeSharedShaderCache();
+  CCFileUtils::purgeSharedFileUtils();
+  CCConfiguration::purgeSharedConfiguration();
+  CCUserDefault::purgeSharedUserDefault();
+  ccGLStateInvalidate();
+
+  if (m_openGLView) {
+    m_openGLView->end();
+    m_openGLView = nullptr;
+  }
+  release();
 }
 
 }  // namespace gx

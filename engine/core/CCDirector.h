@@ -2,24 +2,164 @@
 
 #include "engine/core/CCGeometry.h"
 #include "engine/core/CCObject.h"
+#include "engine/core/TypeInfo.h"
+#include "engine/platform/ccFrameClock.h"
 
 namespace gx {
 
 class CCActionManager;
+class CCArray;
+class CCEGLViewProtocol;
+class CCNode;
+class CCScene;
 class CCScheduler;
 
-/// The single object that runs the game. It owns the scheduler that the
-/// engine's timers and per-frame updates run on and the action manager that
-/// steps every action, scheduled before every other per-frame update.
-class CCDirector : public CCObject {
+/// Projection kinds of `setProjection`.
+constexpr int kCCDirectorProjection2D = 0;
+constexpr int kCCDirectorProjection3D = 1;
+constexpr int kCCDirectorProjectionCustom = 2;
+constexpr int kCCDirectorProjectionDefault = kCCDirectorProjection3D;
+
+/// The single object that runs the game. It owns the running scene and the
+/// stack of scenes under it, the scheduler (with the action manager's update
+/// scheduled before every other) and the GL view, and once per display tick
+/// it runs one frame: it measures the frame time, steps the scheduler,
+/// switches scenes, draws the scene tree, presents the frame and drains the
+/// autorelease pool. It sets up the projection and the GL defaults, converts
+/// points between window coordinates (origin top left) and GL coordinates,
+/// and tears the engine's singletons down when it ends.
+///
+/// The only kind ever made is `CCDisplayLinkDirector`. Main thread only.
+class CCDirector : public CCObject, public TypeInfo {
  public:
-  /// The single director, created and initialised on first use.
+  /// The single director; the first call creates a `CCDisplayLinkDirector`
+  /// (animation running) and initialises it.
   static CCDirector* sharedDirector();
 
-  /// Unschedules everything and removes every action, releases what the
-  /// director holds, pops the autorelease pool, purges the pool manager and
-  /// forgets the shared director, so the next `sharedDirector` makes a new one.
+  /// Releases everything the director holds (after unscheduling everything
+  /// and removing every action, since nodes hold the scheduler and the action
+  /// manager while these hold the nodes), pops the autorelease pool, purges
+  /// the pool manager and forgets the shared director, so the next
+  /// `sharedDirector` makes a new one.
   ~CCDirector() override;
+
+  /// Hash of "N2gx10CCDirectorE" (see `TypeInfo::typeNameHash`).
+  unsigned int getClassTypeHash() override;
+
+  // Life.
+
+  /// Asks for the orderly shutdown: the next main-loop pass purges the
+  /// director instead of drawing a frame.
+  void end();
+
+  // Scenes. A scene handed over takes over at the start of the next frame's
+  // drawing, after that frame's scheduler step.
+
+  /// Pushes the scene on the (empty) stack, makes it the next scene and
+  /// starts the animation.
+  void runWithScene(CCScene* scene);
+  /// Pushes the scene on the stack and makes it the next scene; the scene
+  /// under it stays, without cleanup.
+  void pushScene(CCScene* scene);
+  /// Replaces the top of the stack by the scene (the old top gets cleanup
+  /// when it leaves) and makes it the next scene. With no scene on the stack
+  /// nothing happens but a log line.
+  void replaceScene(CCScene* scene);
+  /// Removes the top scene (it gets cleanup when it leaves); the scene under
+  /// it becomes the next scene. Popping the last scene ends the director at
+  /// the next tick. With no scene on the stack nothing happens but a log
+  /// line.
+  void popScene();
+  CCScene* getRunningScene() const { return m_runningScene; }
+
+  // Frame and animation.
+
+  /// One pass per display tick: the purge when one was asked for; nothing
+  /// while the animation is stopped; otherwise `drawScene` and a drain of
+  /// the autorelease pool.
+  virtual void mainLoop() = 0;
+  /// One frame: the frame time, the scheduler step (unless paused), the
+  /// buffer clear, a pending scene switch, the running scene's visit under
+  /// a fresh world-transform cache, the notification node's visit, and the
+  /// presentation through the GL view.
+  void drawScene();
+  /// Seconds between frames; 1/60 at start.
+  virtual void setAnimationInterval(double interval) = 0;
+  double getAnimationInterval() const { return m_animationInterval; }
+  virtual void startAnimation() = 0;
+  virtual void stopAnimation() = 0;
+  /// Frames drawn since the director was made.
+  unsigned int getTotalFrames() const { return m_totalFrames; }
+
+  /// Keeps drawing at 4 frames per second without stepping the scheduler,
+  /// so no timer or action moves; nothing when already paused.
+  void pause();
+  /// Brings back the interval saved by the first `pause`; the next frame
+  /// time is measured from now. Nothing when not paused.
+  void resume();
+  bool isPaused() const { return m_paused; }
+
+  // View, projection and coordinates.
+
+  /// Takes the view (the previous one is deleted), takes the window size
+  /// from its design resolution and applies the GL defaults. Nothing for the
+  /// current view.
+  void setOpenGLView(CCEGLViewProtocol* view);
+  CCEGLViewProtocol* getOpenGLView() const { return m_openGLView; }
+
+  /// Viewport over the window (when there is a view) and matrices:
+  /// 2D: orthographic over (0, w) x (0, h), depth -1024 to 1024, model-view
+  /// identity. 3D: perspective with a 60 degree vertical field of view,
+  /// aspect w / h, near 0.1, far 2 x `getZEye`, looking from
+  /// (w/2, h/2, `getZEye`) at (w/2, h/2, 0) with y up. Custom and any other
+  /// kind change no matrix. The kind is stored whatever its value.
+  void setProjection(int projection);
+  int getProjection() const { return m_projection; }
+  /// On: clear depth 1, depth test enabled with GL_LEQUAL. Off: disabled.
+  void setDepthTest(bool on);
+  /// Blend (GL_ONE, GL_ONE_MINUS_SRC_ALPHA), depth test on, the current
+  /// projection again and clear colour opaque black.
+  void setGLDefaultValues();
+
+  /// The window size in points: the GL view's design resolution size, zero
+  /// while the director has no view.
+  const CCSize& getWinSize() const { return m_winSizeInPoints; }
+  /// The window size times the content scale factor.
+  CCSize getWinSizeInPixels() const;
+  /// The GL view's visible size; zero without a view.
+  CCSize getVisibleSize() const;
+  /// The GL view's visible origin; (0, 0) without a view.
+  CCPoint getVisibleOrigin() const;
+  /// The eye distance of the 3D projection: window height / 1.1566.
+  float getZEye() const;
+
+  float getContentScaleFactor() const { return m_contentScaleFactor; }
+  void setContentScaleFactor(float scaleFactor);
+
+  /// A window point (y down) in GL coordinates, through the inverse of the
+  /// current projection x model-view matrix.
+  CCPoint convertToGL(const CCPoint& point);
+  /// A GL point in window coordinates (y down); the inverse of `convertToGL`.
+  CCPoint convertToUI(const CCPoint& point);
+
+  /// (0, 0, window width, window height), rewritten twice in every frame;
+  /// sprites cull against it.
+  CCRect getCullRect() const { return m_cullRect; }
+
+  // Statistics.
+
+  void setDisplayStats(bool displayStats) { m_displayStats = displayStats; }
+  bool isDisplayStats() const { return m_displayStats; }
+
+  // Other.
+
+  /// A node drawn after the running scene in every frame, or null. The new
+  /// node is retained, the old released.
+  CCNode* getNotificationNode() const { return m_notificationNode; }
+  void setNotificationNode(CCNode* node);
+
+  /// Drops the file lookup cache.
+  void purgeCachedData();
 
   CCScheduler* getScheduler() const { return m_scheduler; }
   /// Retains the new scheduler and releases the old; nothing for the current one.
@@ -28,19 +168,51 @@ class CCDirector : public CCObject {
   /// Retains the new manager and releases the old; nothing for the current one.
   void setActionManager(CCActionManager* actionManager);
 
-  /// The window size in points: the GL view's design resolution size, zero
-  /// while the director has no view.
-  const CCSize& getWinSize() const { return m_winSizeInPoints; }
-
- private:
+ protected:
   CCDirector() = default;
   /// A new scheduler and action manager (its update scheduled first of all,
-  /// not paused), and the first autorelease pool. Returns true.
+  /// not paused), an empty scene stack, the frame clock's start, and the
+  /// first autorelease pool. Returns true.
   bool init();
 
+  /// Frame time := now - last update in seconds (0 when not positive); last
+  /// update := now. The clock is monotonic and starts at `init`, so a frame
+  /// drawn before the animation ever started still gets a true frame time.
+  /// There is no upper bound: a long stall is one long frame, and timers
+  /// catch up with it as they would with many short ones.
+  void calculateDeltaTime();
+  /// Hands over from the running scene to the next one: the old scene exits
+  /// (and gets cleanup when asked for), the new one enters.
+  void setNextScene();
+  /// The orderly shutdown, run by the main loop after `end`: everything is
+  /// unscheduled, the running scene exits and is cleaned up, the stack is
+  /// emptied, the animation stops, the engine's shared caches and records
+  /// are purged, the GL view ends and the director releases itself, which
+  /// destroys it.
+  void purgeDirector();
+
+  bool m_purgeDirectorInNextLoop = false;
+  double m_animationInterval = 1.0 / 60;
+  double m_oldAnimationInterval = 1.0 / 60;
+  cc_timeval m_lastUpdate;
+
+ private:
   CCScheduler* m_scheduler = nullptr;
   CCActionManager* m_actionManager = nullptr;
+  CCEGLViewProtocol* m_openGLView = nullptr;
+  bool m_displayStats = false;
+  bool m_paused = false;
+  unsigned int m_totalFrames = 0;
+  CCScene* m_runningScene = nullptr;
+  CCScene* m_nextScene = nullptr;
+  bool m_sendCleanupToScene = false;
+  CCArray* m_scenesStack = nullptr;
+  float m_deltaTime = 0;
+  int m_projection = kCCDirectorProjectionDefault;
   CCSize m_winSizeInPoints;
+  CCRect m_cullRect;
+  float m_contentScaleFactor = 1.0f;
+  CCNode* m_notificationNode = nullptr;
 };
 
 }  // namespace gx

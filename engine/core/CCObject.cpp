@@ -8,11 +8,13 @@ namespace gx {
 
 namespace {
 unsigned int s_lastObjectId = 0;
-}
+unsigned int s_liveObjectCount = 0;
+}  // namespace
 
-CCObject::CCObject() : m_objectId(++s_lastObjectId) {}
+CCObject::CCObject() : m_objectId(++s_lastObjectId) { ++s_liveObjectCount; }
 
 CCObject::~CCObject() {
+  --s_liveObjectCount;
   if (m_autoreleaseCount != 0) {
     if (CCPoolManager* manager = CCPoolManager::existingPoolManager()) {
       manager->removeObject(this);
@@ -57,5 +59,7 @@ unsigned int CCObject::getObjectId() const { return m_objectId; }
 int CCObject::getScriptId() const { return m_scriptId; }
 
 int* CCObject::getScriptIdAddress() { return &m_scriptId; }
+
+unsigned int CCObject::liveObjectCount() { return s_liveObjectCount; }
 
 }  // namespace gx

@@ -59,6 +59,11 @@ class CCObject : public CCCopying {
   int getScriptId() const;
   int* getScriptIdAddress();
 
+  /// The number of engine objects alive now: constructed and not yet
+  /// destroyed. Tests compare it with a baseline to prove that the engine
+  /// let go of everything it made.
+  static unsigned int liveObjectCount();
+
  private:
   friend class CCAutoreleasePool;
   friend class CCPoolManager;

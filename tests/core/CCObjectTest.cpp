@@ -20,6 +20,19 @@ TEST(CCObjectTest, IdsComeFromOneCounterAndAreNeverReused) {
   third->release();
 }
 
+TEST(CCObjectTest, LiveCountFollowsConstructionAndDestruction) {
+  const unsigned int before = CCObject::liveObjectCount();
+  CCObject* a = new CCObject();
+  CCObject* b = new CCObject();
+  EXPECT_EQ(CCObject::liveObjectCount(), before + 2);
+  b->retain();
+  b->release();
+  EXPECT_EQ(CCObject::liveObjectCount(), before + 2) << "a kept reference keeps it alive";
+  a->release();
+  b->release();
+  EXPECT_EQ(CCObject::liveObjectCount(), before);
+}
+
 TEST(CCObjectTest, ReleaseOfTheLastReferenceDestroys) {
   int destroyed = 0;
   CCObject* object = new test::TrackedObject(&destroyed);
