@@ -16,7 +16,9 @@
 #include "engine/nodes/CCScene.h"
 #include "engine/platform/CCCommon.h"
 #include "engine/platform/CCEGLViewProtocol.h"
+#include "engine/rendering/CCGLProgram.h"
 #include "engine/rendering/CCShaderCache.h"
+#include "engine/rendering/CCTextureCache.h"
 #include "engine/rendering/GLCalls.h"
 #include "engine/rendering/ccGLStateCache.h"
 
@@ -24,7 +26,13 @@ namespace gx {
 
 namespace {
 CCDirector* s_sharedDirector = nullptr;
+
+// The time uniforms of GL programs run on the director's frames.
+CCFrameClock directorFrameClock() {
+  if (!s_sharedDirector) return CCFrameClock{};
+  return CCFrameClock{s_sharedDirector->getTotalFrames(), s_sharedDirector->getAnimationInterval()};
 }
+}  // namespace
 
 CCDirector* CCDirector::sharedDirector() {
   if (!s_sharedDirector) {
@@ -41,6 +49,7 @@ bool CCDirector::init() {
   m_actionManager = new CCActionManager();
   m_scheduler->scheduleUpdateForTarget(m_actionManager, INT_MIN, false);
   CCPoolManager::sharedPoolManager()->push();
+  CCGLProgram::setFrameClockReader(directorFrameClock);
   return true;
 }
 
@@ -66,6 +75,7 @@ CCDirector::~CCDirector() {
   CCPoolManager::purgePoolManager();
   if (s_sharedDirector == this) {
     s_sharedDirector = nullptr;
+    CCGLProgram::setFrameClockReader(nullptr);
   }
 }
 
@@ -337,7 +347,12 @@ void CCDirector::setNotificationNode(CCNode* node) {
   m_notificationNode = node;
 }
 
-void CCDirector::purgeCachedData() { CCFileUtils::sharedFileUtils()->purgeFullPathCache(); }
+void CCDirector::purgeCachedData() {
+  if (m_openGLView) {
+    CCTextureCache::sharedTextureCache()->removeUnusedTextures();
+  }
+  CCFileUtils::sharedFileUtils()->purgeFullPathCache();
+}
 
 void CCDirector::setScheduler(CCScheduler* scheduler) {
   if (scheduler == m_scheduler) {
@@ -380,6 +395,7 @@ void CCDirector::purgeDirector() {
   m_scenesStack->removeAllObjects();
   stopAnimation();
 
+  CCTextureCache::purgeSharedTextureCache();
   CCShaderCache::purgeSharedShaderCache();
   CCFileUtils::purgeSharedFileUtils();
   CCConfiguration::purgeSharedConfiguration();
