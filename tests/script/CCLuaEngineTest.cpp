@@ -7,6 +7,7 @@
 
 #include <lua.hpp>
 
+#include "engine/core/CCScriptEngineManager.h"
 #include "engine/script/CCLuaEngine.h"
 #include "engine/script/toluafix.h"
 #include "support/TemporaryFolder.h"
@@ -170,6 +171,30 @@ TEST(CCLuaEngineLifetime, OneSharedEngineUntilDeleted) {
   EXPECT_NE(second->getLuaState(), nullptr);
   EXPECT_EQ(second->runScriptString("return kCCTextAlignmentRight == 2"), 0);
   delete second;
+}
+
+}  // namespace
+}  // namespace gx::test
+
+namespace gx::test {
+namespace {
+
+TEST(CCLuaEngineLifetime, ClosingTheStateReleasesWhatScriptsOwn) {
+  const int before = ScriptProbe::liveCount();
+  {
+    ScriptTestState state;
+    ASSERT_EQ(state.run("owned = ScriptProbe:create() owned:retain() tolua.takeownership(owned) "
+                        "ScriptProbe:drainPool() held = ScriptProbe:create() held:retain()"),
+              "");
+    EXPECT_EQ(ScriptProbe::liveCount(), before + 2);
+    lua_getglobal(state.L(), "held");
+    auto* held = static_cast<ScriptProbe*>(tolua_tousertype(state.L(), -1, nullptr));
+    CCScriptEngineManager::purgeSharedManager();
+    EXPECT_EQ(ScriptProbe::liveCount(), before + 1) << "the owned probe was released by its collector";
+    EXPECT_EQ(held->retainCount(), 2u) << "the pool's and the one the script never gave up";
+    held->release();
+  }
+  EXPECT_EQ(ScriptProbe::liveCount(), before);
 }
 
 }  // namespace
