@@ -4,6 +4,7 @@
 
 #include <lua.hpp>
 
+#include "engine/core/CCNode.h"
 #include "engine/core/CCObject.h"
 #include "engine/script/LuaBindingSupport.h"
 #include "engine/script/bindings/EngineScriptModule.h"
@@ -23,6 +24,27 @@ int resultAsInteger(lua_State* L, int index) {
   if (lua_isnumber(L, index)) return toInt32(lua_tonumber(L, index));
   if (lua_isboolean(L, index)) return lua_toboolean(L, index);
   return 0;
+}
+
+// The name a node event reaches scripts under; null for the events scripts
+// are not told about (the transition and cleanup events).
+const char* nodeEventName(int eventType) {
+  switch (eventType) {
+    case kCCNodeOnEnter:
+      return "enter";
+    case kCCNodeOnExit:
+      return "exit";
+    case kCCScrollDidScroll:
+      return "scrolldidscroll";
+    case kCCScrollDidScale:
+      return "scrolldidscale";
+    case kCCScrollDidScale + 1:
+      return "scrolldidscrollend";
+    case kCCScrollDidScale + 2:
+      return "scrolldidtouchend";
+    default:
+      return nullptr;
+  }
 }
 
 }  // namespace
@@ -99,9 +121,15 @@ int CCLuaEngine::callScriptGlobal(const char* name) {
   return result;
 }
 
-int CCLuaEngine::fireNodeEvent(CCNode* /*node*/, int /*eventType*/) {
-  // Nodes carry no script handler in this build: there is no handler to call.
-  return 0;
+int CCLuaEngine::fireNodeEvent(CCNode* node, int eventType) {
+  const int handler = node->getScriptHandler();
+  if (!handler) return 0;
+  const char* name = nodeEventName(eventType);
+  if (!name) return 0;
+  CCScriptValueDict event;
+  event.emplace("name", CCScriptValue(name));
+  pushScriptValueDict(event);
+  return callScriptHandler(handler, 1);
 }
 
 int CCLuaEngine::fireMenuItemEvent(CCMenuItem* /*item*/) {

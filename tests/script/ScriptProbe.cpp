@@ -2,6 +2,7 @@
 
 #include <lua.hpp>
 
+#include "engine/core/CCNode.h"
 #include "engine/core/CCPoolManager.h"
 #include "engine/core/CCScriptEngineManager.h"
 #include "engine/script/CCLuaEngine.h"
@@ -77,6 +78,17 @@ int ScriptProbe::fireSchedule(int handler, float elapsed) {
 }
 
 int ScriptProbe::lastStackChange() { return s_lastStackChange; }
+
+int ScriptProbe::fireNodeEvent(int handler, int event) {
+  CCLuaEngine* engine = installedEngine();
+  auto* node = new CCNode();
+  node->registerScriptHandler(handler);
+  const int top = lua_gettop(engine->getLuaState());
+  const int result = engine->fireNodeEvent(node, event);
+  s_lastStackChange = lua_gettop(engine->getLuaState()) - top;
+  node->release();
+  return result;
+}
 
 bool ScriptProbe::assertFailed(const char* message) { return installedEngine()->raiseScriptAssert(false, message); }
 

@@ -67,6 +67,10 @@ class ScriptProbe : public CCObject {
   /// kept for `lastStackChange`.
   int fireSchedule(int handler, float elapsed);
   static int lastStackChange();
+  /// Fires node event `event` for a new node whose script handler is
+  /// `handler`, through the installed engine while this binding runs; returns
+  /// the engine's answer. The stack change is kept for `lastStackChange`.
+  static int fireNodeEvent(int handler, int event);
   /// Reports a failed assertion to the installed engine; whether it took it.
   static bool assertFailed(const char* message);
 

@@ -4,6 +4,7 @@
 
 #include <lua.hpp>
 
+#include "engine/core/CCDirector.h"
 #include "engine/core/CCPoolManager.h"
 #include "engine/core/CCScriptEngineManager.h"
 #include "engine/script/CCLuaEngine.h"
@@ -12,6 +13,7 @@
 namespace gx::test {
 
 ScriptTestState::ScriptTestState() {
+  CCDirector::sharedDirector();
   CCLuaEngine* engine = CCLuaEngine::sharedLuaEngine();
   CCScriptEngineManager::sharedManager()->setScriptEngine(engine);
   L_ = engine->getLuaState();
@@ -19,6 +21,7 @@ ScriptTestState::ScriptTestState() {
 }
 
 ScriptTestState::~ScriptTestState() {
+  CCDirector::sharedDirector()->release();
   CCPoolManager::purgePoolManager();
   CCScriptEngineManager::purgeSharedManager();
 }

@@ -6,10 +6,11 @@ struct lua_State;
 
 namespace gx::test {
 
-/// The shared Lua engine, installed in the script-engine manager, with the
-/// test script module (ScriptProbe) registered in its state. On destruction
-/// the autorelease pool is drained (objects that die tell the engine) and
-/// the manager is purged, which deletes the engine and closes its state.
+/// The shared director and the shared Lua engine, installed in the
+/// script-engine manager, with the test script module (ScriptProbe)
+/// registered in its state. On destruction the director goes and the
+/// autorelease pool is drained (objects that die tell the engine), then the
+/// manager is purged, which deletes the engine and closes its state.
 class ScriptTestState {
  public:
   ScriptTestState();

@@ -63,3 +63,29 @@ test("a native assertion ends the script call that reached it", function()
   expect_eq(coroutine.status(co), "dead", "status")
   expect_eq(ScriptProbe:create():passInt(4), 4, "later calls run normally")
 end)
+
+test("node events reach the handler as a table with the event name", function()
+  local cases = {
+    {0, "enter"}, {1, "exit"}, {2, nil}, {3, nil}, {4, nil}, {5, "scrolldidscroll"}, {6, "scrolldidscale"},
+    {7, "scrolldidscrollend"}, {8, "scrolldidtouchend"}, {9, nil}, {-1, nil},
+  }
+  for _, case in ipairs(cases) do
+    local seen
+    local result = ScriptProbe:fireNodeEvent(function(event) seen = event.name return 1 end, case[1])
+    expect_eq(seen, case[2], "event " .. case[1])
+    expect_eq(result, case[2] and 1 or 0, "result of event " .. case[1])
+    expect_eq(ScriptProbe:lastStackChange(), 0, "stack height, event " .. case[1])
+  end
+end)
+
+test("a node event fired inside a coroutine", function()
+  local co = coroutine.wrap(function()
+    local names = {}
+    ScriptProbe:fireNodeEvent(function(event) names[#names + 1] = event.name end, 0)
+    coroutine.yield(names[1])
+    return "after"
+  end)
+  expect_eq(co(), "enter", "fired")
+  expect_eq(ScriptProbe:lastStackChange(), 0, "stack height")
+  expect_eq(co(), "after", "resumed")
+end)
