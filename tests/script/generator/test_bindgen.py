@@ -11,33 +11,33 @@ ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..", "..")
 BINDGEN = os.path.join(ROOT, "engine", "script", "bindings", "generator", "bindgen.py")
 TYPES = os.path.join(ROOT, "engine", "script", "bindings", "tables", "types.txt")
 
-ORDER = """
+MODULE = """
 types
   Base
   Thing
   Vec
 classes
   Base
-  Thing
-  Vec
+  Thing : Base
+  Vec record
 """
 
-BASE = """
+HEADER = """
 include "thing.h"
-class Base
+class Vec
 """
 
 
 class BindgenTest(unittest.TestCase):
-    def generate(self, table, order=ORDER, out=True):
+    def generate(self, table, module=MODULE, out=True, header=HEADER):
         self.dir = tempfile.mkdtemp()
         paths = {}
-        for name, text in (("order.txt", order), ("t.bind", BASE + textwrap.dedent(table))):
+        for name, text in (("module.txt", module), ("t.bind", header + textwrap.dedent(table))):
             paths[name] = os.path.join(self.dir, name)
             with open(paths[name], "w") as f:
                 f.write(text)
         command = [sys.executable, BINDGEN, "--name", "M", "--register", "registerM", "--register-header", "m.h",
-                   "--order", paths["order.txt"], "--types", TYPES]
+                   "--module", paths["module.txt"], "--types", TYPES]
         command += ["--out", os.path.join(self.dir, "out")] if out else ["--list-outputs"]
         return subprocess.run(command + [paths["t.bind"]], capture_output=True, text=True)
 
@@ -47,9 +47,8 @@ class BindgenTest(unittest.TestCase):
 
     def test_an_overload_falls_back_to_the_one_registered_before_it(self):
         result = self.generate("""
-            record Vec
               new()
-            class Thing : Base
+            class Thing
               method void move(float x, float y)
               method void move(Vec v)
             """)
@@ -61,7 +60,9 @@ class BindgenTest(unittest.TestCase):
         self.assertIn("return bind_Thing_move00(L);", second)
         registration = self.read("M.cpp")
         self.assertLess(registration.index("bind_Thing_move00"), registration.index("bind_Thing_move01"))
-        self.assertLess(registration.index('tolua_cclass(L, "Base"'), registration.index('tolua_cclass(L, "Thing"'))
+        self.assertLess(registration.index('tolua_cclass(L, "Base", "Base", "", nullptr)'),
+                        registration.index('tolua_cclass(L, "Thing", "Thing", "Base", nullptr)'))
+        self.assertIn('tolua_cclass(L, "Vec", "Vec", "", bind_Vec_collect);', registration)
 
     def test_one_row_is_one_binding(self):
         after = self.generate("""
@@ -79,20 +80,35 @@ class BindgenTest(unittest.TestCase):
         path = os.path.join(self.dir, "out", "M.cpp")
         os.utime(path, (1, 1))
         subprocess.run([sys.executable, BINDGEN, "--name", "M", "--register", "registerM", "--register-header", "m.h",
-                        "--order", os.path.join(self.dir, "order.txt"), "--types", TYPES,
+                        "--module", os.path.join(self.dir, "module.txt"), "--types", TYPES,
                         "--out", os.path.join(self.dir, "out"), os.path.join(self.dir, "t.bind")], check=True)
         self.assertEqual(os.path.getmtime(path), 1)
+
+    def test_module_faults_are_refused_with_their_line(self):
+        cases = [
+            ("types\n  A\nclasses\n  A : Missing\n", "unknown base 'Missing'"),
+            ("types\n  A\nclasses\n  B\n", "type 'B' is not listed under 'types'"),
+            ("types\n  A\nclasses\n  A collector=release\n", "'A' needs a class block"),
+            ("types\n  A\nclasses\n  A : B record\n", "a record has no base"),
+            ("A\n", "entry before 'types'"),
+        ]
+        for module, message in cases:
+            with self.subTest(module=module):
+                result = self.generate("", module=module, out=False, header="")
+                self.assertNotEqual(result.returncode, 0)
+                self.assertIn(message, result.stderr)
+                self.assertIn("module.txt:", result.stderr)
 
     def test_table_faults_are_refused_with_their_line(self):
         cases = [
             ("globals after Base\n  function Nope make()\n", "unknown or unsupported type 'Nope'"),
             ("globals after Base\n  function void f(int a = 1, int b)\n", "only trailing parameters"),
-            ("class Other : Base\n", "type 'Other' is not listed"),
-            ("class Base\n", "'Base' is already declared"),
+            ("class Other\n", "'Other' is not a class of this module"),
+            ("class Vec\n", "'Vec' already has members"),
+            ("class Base : Vec\n", "unknown heading"),
             ("globals after Base\n  function void f(int a) [notnil=1]\n", "notnil=1 does not name a pointer"),
             ("globals after Base\n  function void f() [bogus=1]\n", "unknown flag 'bogus'"),
             ("globals after Nowhere\n  function void f()\n", "'Nowhere' is not a class of this module"),
-            ("class Vec : Missing\n", "unknown base 'Missing'"),
             ("globals after Base\n  function void f(LUA_FUNCTION g = 0)\n", "'g' cannot have a default"),
             ("globals after Base\n  wat\n", "cannot read row 'wat'"),
         ]

@@ -2,15 +2,17 @@
 """Binding generator: reads the binding tables and writes the C++ of a script module.
 
     bindgen.py --name NAME --register FUNCTION --register-header HEADER
-               --order ORDER --types TYPES [--known TABLE ...] [--prefix PREFIX]
+               --module MODULE --types TYPES [--known MODULE ...] [--prefix PREFIX]
                (--out DIR | --list-outputs) TABLE ...
 
-Writes DIR/NAME.cpp (the registration function), DIR/NAMEBindings.h (the
-declarations of every binding function) and DIR/NAME_<area>_<n>.cpp (the
-binding functions of each table, a few hundred lines per file). Files whose
-content is unchanged are not rewritten. --list-outputs prints the file names
-that --out would write, one per line. Tables named with --known only supply
-types (classes registered by another module).
+MODULE is the module file (types and class tree, see tables.py), TYPES the
+scalar type map. Writes DIR/NAME.cpp (the registration function),
+DIR/NAMEBindings.h (the declarations of every binding function) and
+DIR/NAME_<area>_<n>.cpp (the binding functions of each table, a few hundred
+lines per file). Files whose content is unchanged are not rewritten.
+--list-outputs prints the file names that --out would write, separated by
+';'. Module files named with --known only supply the types of classes that
+another module registers.
 """
 
 import argparse
@@ -21,7 +23,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from cpptypes import Model  # noqa: E402
 from emit import FunctionEmitter, c_string  # noqa: E402
-from tables import Array, Constant, Field, Function, TableError, parse_order, parse_table, parse_types  # noqa: E402
+from tables import Array, Constant, Field, Function, TableError, parse_module, parse_table, parse_types  # noqa: E402
 
 FUNCTIONS_PER_FILE = 120
 
@@ -33,15 +35,17 @@ def sanitize(name):
 class Module:
     def __init__(self, args):
         self.args = args
-        declared, self.sequence = parse_order(args.order)
-        self.declared = declared
-        self.model = Model(parse_types(args.types), declared)
-        self.known = [parse_table(p) for p in args.known]
-        self.tables = [parse_table(p) for p in args.tables]
-        for table in self.known + self.tables:
-            for cls in table.classes:
-                cls.known = table in self.known
+        self.declared, self.sequence, opaque = parse_module(args.module)
+        self.model = Model(parse_types(args.types), self.declared)
+        for path in args.known:
+            _, known_classes, known_opaque = parse_module(path)
+            for cls in known_classes + known_opaque:
+                cls.known = True
                 self.model.add_class(cls)
+        for cls in self.sequence + opaque:
+            self.model.add_class(cls)
+        self.tables = [parse_table(p) for p in args.tables]
+        self.blocks = {}
         self.emitter = FunctionEmitter(self.model)
         self.names = set()
         self.chains = {}
@@ -53,21 +57,24 @@ class Module:
         self._build()
 
     def _check(self):
-        order = set(self.sequence)
-        if len(order) != len(self.sequence):
-            raise TableError(f"{self.args.order}: a class is listed twice")
+        own = {cls.name for cls in self.sequence}
+        for cls in self.sequence:
+            self.model.check_declared(cls.name, cls.where)
+            if cls.base and cls.base not in self.model.classes:
+                raise TableError(f"{cls.where}: unknown base '{cls.base}'")
         for table in self.tables:
-            for cls in table.classes:
-                self.model.check_declared(cls.name, cls.where)
-                if cls.base:
-                    if cls.base not in self.model.classes:
-                        raise TableError(f"{cls.where}: unknown base '{cls.base}'")
-                if cls.kind != "opaque" and cls.name not in order:
-                    raise TableError(f"{cls.where}: '{cls.name}' is not listed under 'classes' in the order file")
+            for block in table.blocks:
+                if block.name not in own:
+                    raise TableError(f"{block.where}: '{block.name}' is not a class of this module")
+                if block.name in self.blocks:
+                    raise TableError(f"{block.where}: '{block.name}' already has members at {self.blocks[block.name].where}")
+                self.blocks[block.name] = block
             for block in table.globals:
-                cls = self.model.classes.get(block.after)
-                if not cls or cls.table not in self.tables or cls.kind == "opaque":
+                if block.after not in own:
                     raise TableError(f"{block.where}: '{block.after}' is not a class of this module")
+        for cls in self.sequence:
+            if cls.collector and cls.name not in self.blocks:
+                raise TableError(f"{cls.where}: collected class '{cls.name}' needs a class block in a table")
 
     def _cname(self, *parts):
         name = "_".join([self.args.prefix] + [sanitize(p) for p in parts if p])
@@ -107,37 +114,19 @@ class Module:
         regs.append(f"tolua_function(L, {c_string(fn.name)}, {cname});")
 
     def _build(self):
+        for cls in self.sequence:
+            block = self.blocks.get(cls.name)
+            regs = []
+            if block:
+                self._members(block, cls, regs)
+            collector = "nullptr"
+            if cls.collector:
+                collector = self._cname(cls.name, "collect")
+                self.code[block.table.area].append((collector, self.emitter.collector(cls, collector)))
+            base = cls.base or ""
+            head = f"tolua_cclass(L, {c_string(cls.name)}, {c_string(cls.name)}, {c_string(base)}, {collector});"
+            self.class_regs[cls.name] = (head, regs)
         for table in self.tables:
-            for cls in table.classes:
-                if cls.kind == "opaque":
-                    continue
-                regs = []
-                for member in cls.members:
-                    if isinstance(member, Function):
-                        if member.kind == "new" and cls.kind != "record":
-                            raise TableError(f"{member.where}: only records have 'new'")
-                        self._function(table, member, cls.name, regs)
-                    elif isinstance(member, Field):
-                        getter = self._cname(cls.name, "get", member.name)
-                        self.code[table.area].append((getter, self.emitter.field_getter(member, getter)))
-                        setter = "nullptr"
-                        if not member.readonly:
-                            setter = self._cname(cls.name, "set", member.name)
-                            self.code[table.area].append((setter, self.emitter.field_setter(member, setter)))
-                        regs.append(f"tolua_variable(L, {c_string(member.name)}, {getter}, {setter});")
-                    elif isinstance(member, Array):
-                        getter = self._cname(cls.name, "geti", member.name)
-                        setter = self._cname(cls.name, "seti", member.name)
-                        self.code[table.area].append((getter, self.emitter.array_accessor(member, getter, False)))
-                        self.code[table.area].append((setter, self.emitter.array_accessor(member, setter, True)))
-                        regs.append(f"tolua_array(L, {c_string(member.name)}, {getter}, {setter});")
-                collector = "nullptr"
-                if cls.collector:
-                    collector = self._cname(cls.name, "collect")
-                    self.code[table.area].append((collector, self.emitter.collector(cls, collector)))
-                base = cls.base or ""
-                head = f"tolua_cclass(L, {c_string(cls.name)}, {c_string(cls.name)}, {c_string(base)}, {collector});"
-                self.class_regs[cls.name] = (head, regs)
             for block in table.globals:
                 regs = self.globals_after.setdefault(block.after, [])
                 for member in block.members:
@@ -145,6 +134,28 @@ class Module:
                         regs.append(f"tolua_constant(L, {c_string(member.name)}, {member.value});")
                     else:
                         self._function(table, member, "", regs)
+
+    def _members(self, block, cls, regs):
+        table = block.table
+        for member in block.members:
+            if isinstance(member, Function):
+                if member.kind == "new" and cls.kind != "record":
+                    raise TableError(f"{member.where}: only records have 'new'")
+                self._function(table, member, cls.name, regs)
+            elif isinstance(member, Field):
+                getter = self._cname(cls.name, "get", member.name)
+                self.code[table.area].append((getter, self.emitter.field_getter(member, getter)))
+                setter = "nullptr"
+                if not member.readonly:
+                    setter = self._cname(cls.name, "set", member.name)
+                    self.code[table.area].append((setter, self.emitter.field_setter(member, setter)))
+                regs.append(f"tolua_variable(L, {c_string(member.name)}, {getter}, {setter});")
+            elif isinstance(member, Array):
+                getter = self._cname(cls.name, "geti", member.name)
+                setter = self._cname(cls.name, "seti", member.name)
+                self.code[table.area].append((getter, self.emitter.array_accessor(member, getter, False)))
+                self.code[table.area].append((setter, self.emitter.array_accessor(member, setter, True)))
+                regs.append(f"tolua_array(L, {c_string(member.name)}, {getter}, {setter});")
 
     def files(self):
         """Maps each output file name to its content."""
@@ -175,9 +186,8 @@ class Module:
         for type_name in self.declared:
             lines.append(f"  tolua_usertype(L, {c_string(type_name)});")
         lines += ["  tolua_module(L, nullptr, 0);", "  tolua_beginmodule(L, nullptr);"]
-        for cls_name in self.sequence:
-            if cls_name not in self.class_regs:
-                continue
+        for cls in self.sequence:
+            cls_name = cls.name
             head, regs = self.class_regs[cls_name]
             lines.append("  " + head)
             if regs:
@@ -205,7 +215,7 @@ def main():
     parser.add_argument("--name", required=True)
     parser.add_argument("--register", required=True)
     parser.add_argument("--register-header", required=True)
-    parser.add_argument("--order", required=True)
+    parser.add_argument("--module", required=True)
     parser.add_argument("--types", required=True)
     parser.add_argument("--known", action="append", default=[])
     parser.add_argument("--prefix", default="bind")

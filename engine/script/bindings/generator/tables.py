@@ -1,21 +1,31 @@
-"""Reader of the binding tables.
+"""Reader of the module file and the binding tables.
 
-A binding table is a text file with one declaration per line ('#' starts a
-comment). Blocks start with a heading at the left margin; their rows follow,
-indented. Row order is registration order.
+The module file names the module's types and class tree:
+
+    types                                  every declared type name, in declaration order
+      NAME                                 (each also gets its "const" twin)
+    classes                                every class with a class table, in registration order
+      NAME [: BASE] [record] [collector=delete|release]
+    opaque                                 declared types without class table
+      NAME [: BASE]
+
+A record is a value record: collected (deleted) when the script owns it,
+copied when passed or returned by value. A collected class needs a block
+in some table (for its header).
+
+A binding table adds members; one table per binding area, one line per row
+('#' starts a comment). Blocks start with a heading at the left margin;
+their rows follow, indented. Row order is registration order.
 
     include "engine/core/CCObject.h"      header the generated code includes
-
-    class NAME [: BASE] [collector=delete|release]
-    record NAME                            value record: collected, deleted
-    opaque NAME [: BASE]                   declared type without class table
+    class NAME                             members of a class of the module
     globals after CLASS                    module-level rows registered after CLASS
 
-Rows of a class or record:
+Rows of a class block:
 
     method RESULT NAME(PARAMS) [const] [=> NATIVE] [[FLAGS]]
     static RESULT NAME(PARAMS) [=> NATIVE] [[FLAGS]]
-    new(PARAMS) [=> NATIVE]                registers new, new_local and .call
+    new(PARAMS) [=> NATIVE]                registers new, new_local and .call (records)
     field TYPE NAME [readonly] [=> MEMBER]
     array TYPE NAME[SIZE] [=> MEMBER]
 
@@ -32,9 +42,6 @@ $args all arguments; the default calls the native of the same name.
 FLAGS: selfname=NAME names the function in the receiver error text;
 notnil=N[,M] refuses nil for the pointer arguments N, M (counted from 1)
 as a value record argument does.
-
-The order file lists, under 'types', every declared type name in declaration
-order and, under 'classes', every class in registration order.
 """
 
 import re
@@ -99,9 +106,7 @@ class Class:
         self.base = base
         self.kind = kind  # 'class', 'record', 'opaque'
         self.collector = collector  # None, 'delete', 'release'
-        self.members = []
         self.where = where
-        self.table = None
         self.known = False  # registered by another module
 
 
@@ -113,12 +118,22 @@ class Globals:
         self.table = None
 
 
+class Block:
+    """The members a table gives one class of the module."""
+
+    def __init__(self, name, where):
+        self.name = name
+        self.members = []
+        self.where = where
+        self.table = None
+
+
 class Table:
     def __init__(self, path):
         self.path = path
         self.area = re.sub(r"\W", "_", path.rsplit("/", 1)[-1].rsplit(".", 1)[0])
         self.includes = []
-        self.classes = []
+        self.blocks = []
         self.globals = []
 
 
@@ -172,8 +187,9 @@ NEW_RE = re.compile(r"^new\s*\((.*)\)\s*(?:=>\s*(.*?))?$")
 FIELD_RE = re.compile(r"^field\s+(.+?)\s+(" + IDENT + r")\s*(readonly)?\s*(?:=>\s*(.*))?$")
 ARRAY_RE = re.compile(r"^array\s+(.+?)\s+(" + IDENT + r")\s*\[(\d+)\]\s*(?:=>\s*(.*))?$")
 CONST_RE = re.compile(r"^constant\s+(" + IDENT + r")\s+(-?\d+)$")
-CLASS_RE = re.compile(
-    r"^(class|record|opaque)\s+(" + IDENT + r")\s*(?::\s*(" + IDENT + r"))?\s*(?:collector=(delete|release))?$"
+BLOCK_RE = re.compile(r"^class\s+(" + IDENT + r")$")
+MODULE_CLASS_RE = re.compile(
+    r"^(\S+)(?:\s+:\s+(" + IDENT + r"))?\s*(record)?\s*(?:collector=(delete|release))?$"
 )
 GLOBALS_RE = re.compile(r"^globals\s+after\s+(" + IDENT + r")$")
 INCLUDE_RE = re.compile(r'^include\s+("[^"]+"|<[^>]+>)$')
@@ -197,18 +213,11 @@ def parse_table(path):
                 table.includes.append(m.group(1))
                 block = None
                 continue
-            m = CLASS_RE.match(line)
+            m = BLOCK_RE.match(line)
             if m:
-                kind, name, base, collector = m.groups()
-                if kind == "record":
-                    if base or collector:
-                        raise TableError(f"{where}: a record has no base and always its collector")
-                    collector = "delete"
-                if kind == "opaque" and collector:
-                    raise TableError(f"{where}: an opaque type has no collector")
-                block = Class(name, base, kind, collector, where)
+                block = Block(m.group(1), where)
                 block.table = table
-                table.classes.append(block)
+                table.blocks.append(block)
                 continue
             m = GLOBALS_RE.match(line)
             if m:
@@ -217,14 +226,14 @@ def parse_table(path):
                 table.globals.append(block)
                 continue
             raise TableError(f"{where}: unknown heading '{line}'")
-        if block is None or (isinstance(block, Class) and block.kind == "opaque"):
+        if block is None:
             raise TableError(f"{where}: row outside a class or globals block")
         block.members.append(parse_row(line, block, where))
     return table
 
 
 def parse_row(line, block, where):
-    in_class = isinstance(block, Class)
+    in_class = isinstance(block, Block)
     m = FUNC_RE.match(line)
     if m:
         kind, result, name, params, const, native, flags = m.groups()
@@ -260,21 +269,39 @@ def parse_row(line, block, where):
     raise TableError(f"{where}: cannot read row '{line}'")
 
 
-def parse_order(path):
-    types, classes = [], []
+def parse_module(path):
+    """Returns (type names, classes in registration order, opaque types)."""
+    types, classes, opaque = [], [], []
     section = None
     with open(path, encoding="utf-8") as f:
         for number, raw in enumerate(f, 1):
+            where = f"{path}:{number}"
             line = raw.split("#", 1)[0].strip()
             if not line:
                 continue
-            if line in ("types", "classes"):
-                section = types if line == "types" else classes
+            if line in ("types", "classes", "opaque"):
+                section = line
                 continue
             if section is None:
-                raise TableError(f"{path}:{number}: entry before 'types' or 'classes'")
-            section.append(line)
-    return types, classes
+                raise TableError(f"{where}: entry before 'types', 'classes' or 'opaque'")
+            if section == "types":
+                types.append(line)
+                continue
+            m = MODULE_CLASS_RE.match(line)
+            if not m:
+                raise TableError(f"{where}: cannot read '{line}'")
+            name, base, record, collector = m.groups()
+            if section == "opaque":
+                if record or collector:
+                    raise TableError(f"{where}: an opaque type has no collector")
+                opaque.append(Class(name, base, "opaque", None, where))
+                continue
+            if record:
+                if base or collector:
+                    raise TableError(f"{where}: a record has no base and is always collected")
+                collector = "delete"
+            classes.append(Class(name, base, "record" if record else "class", collector, where))
+    return types, classes, opaque
 
 
 def parse_types(path):
