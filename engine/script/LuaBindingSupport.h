@@ -102,7 +102,8 @@ void pushPlain(lua_State* L, const void* object, const char* type);
 void pushObjectAs(lua_State* L, CCObject* object, void* address, const char* type);
 template <class T>
 void pushObject(lua_State* L, T* object, const char* type) {
-  pushObjectAs(L, object, const_cast<void*>(static_cast<const void*>(object)), type);
+  const CCObject* base = object;  // a const result ("const CCString") is pushed by id too
+  pushObjectAs(L, const_cast<CCObject*>(base), const_cast<void*>(static_cast<const void*>(object)), type);
 }
 
 /// Collector of a reference-counted class: gives up the script's reference.

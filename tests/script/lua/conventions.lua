@@ -111,6 +111,7 @@ test("object results are pushed once per object", function()
   expect_eq(tolua.type(p:asObject()), "ScriptProbe", "keeps the more derived type")
   q.note = "peer"
   expect_eq(p:other().note, "peer", "peer fields seen through both")
+  expect_eq(p:constOther() == q, true, "a const result is the same value")
   p:setOther(nil)
   expect_eq(p:other(), nil, "null object is nil")
 end)

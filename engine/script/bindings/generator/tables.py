@@ -180,10 +180,10 @@ def parse_flags(text, where):
 
 
 FUNC_RE = re.compile(
-    r"^(method|static|function)\s+(.+?)\s*\b(" + IDENT + r")\s*\((.*)\)\s*(const)?"
+    r"^(method|static|function)\s+(.+?)\s*\b(" + IDENT + r")\s*\((.*?)\)\s*(const)?"
     r"\s*(?:=>\s*(.*?))?\s*(?:\[(.*)\])?$"
 )
-NEW_RE = re.compile(r"^new\s*\((.*)\)\s*(?:=>\s*(.*?))?$")
+NEW_RE = re.compile(r"^new\s*\((.*?)\)\s*(?:=>\s*(.*?))?$")
 FIELD_RE = re.compile(r"^field\s+(.+?)\s+(" + IDENT + r")\s*(readonly)?\s*(?:=>\s*(.*))?$")
 ARRAY_RE = re.compile(r"^array\s+(.+?)\s+(" + IDENT + r")\s*\[(\d+)\]\s*(?:=>\s*(.*))?$")
 CONST_RE = re.compile(r"^constant\s+(" + IDENT + r")\s+(-?\d+)$")
