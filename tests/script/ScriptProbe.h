@@ -73,6 +73,8 @@ class ScriptProbe : public CCObject {
   static int fireNodeEvent(int handler, int event);
   /// Reports a failed assertion to the installed engine; whether it took it.
   static bool assertFailed(const char* message);
+  /// The same with a text object, which the binding holds while it raises.
+  static bool assertFailedWith(const std::string& message) { return assertFailed(message.c_str()); }
 
   int count = 0;
 

@@ -53,6 +53,8 @@ end)
 test("a native assertion ends the script call that reached it", function()
   expect_error(function() ScriptProbe:assertFailed("bad input") end, "ASSERT FAILED ON LUA EXECUTE: bad input")
   expect_error(function() ScriptProbe:assertFailed(nil) end, "ASSERT FAILED ON LUA EXECUTE: unknown")
+  local long = string.rep("a long message that lives on the heap ", 4)
+  expect_error(function() ScriptProbe:assertFailedWith(long) end, "ASSERT FAILED ON LUA EXECUTE: " .. long)
   local co = coroutine.create(function()
     ScriptProbe:assertFailed("in a coroutine")
     return "not reached"
