@@ -2,6 +2,9 @@
 // reference ids for native objects.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+
 #include <lua.hpp>
 
 #include "engine/core/CCObject.h"
@@ -97,6 +100,27 @@ TEST_F(RefTablesTest, RemovingAnObjectWhoseValueWasCollected) {
   lua_settop(L, 0);
   lua_gc(L, LUA_GCCOLLECT, 0);
   EXPECT_EQ(removeObjectByRefId(L, id), -3);
+  EXPECT_EQ(lua_gettop(L), 0);
+  delete probe;
+}
+
+TEST_F(RefTablesTest, AnEntryWithoutTypeIsReportedWithTheWholeAddress) {
+  auto* probe = new ScriptProbe();
+  const int id = static_cast<int>(probe->getObjectId());
+  pushObjectByRefId(L, id, probe->getScriptIdAddress(), probe, "ScriptProbe");
+  lua_settop(L, 0);
+  lua_getfield(L, LUA_REGISTRYINDEX, "toluafix_refid_type_mapping");
+  lua_pushnil(L);
+  lua_rawseti(L, -2, id);
+  lua_settop(L, 0);
+
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(removeObjectByRefId(L, id), -1);
+  const std::string printed = testing::internal::GetCapturedStdout();
+  char expected[128];
+  std::snprintf(expected, sizeof(expected), "[LUA ERROR] remove CCObject with NULL type, refid: %d, ptr: %p\n", id,
+                static_cast<void*>(probe));
+  EXPECT_EQ(printed, expected);
   EXPECT_EQ(lua_gettop(L), 0);
   delete probe;
 }
