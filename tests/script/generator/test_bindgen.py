@@ -69,11 +69,14 @@ class BindgenTest(unittest.TestCase):
             globals after Base
               function int count()
               function void reset(int to = 0)
+              function void keep(int a, int b) => keep($1)
             """)
         self.assertEqual(after.returncode, 0, after.stderr)
         self.assertIn('tolua_function(L, "reset", bind_reset00);', self.read("M.cpp"))
         self.assertIn("reset(a1);", self.read("M_t_0.cpp"))
         self.assertIn("tolua_isnumber(L, 1, 1, &err)", self.read("M_t_0.cpp"))
+        self.assertIn("[[maybe_unused]] int a2", self.read("M_t_0.cpp"), "an argument the native ignores")
+        self.assertNotIn("[[maybe_unused]] int a1", self.read("M_t_0.cpp"))
 
     def test_unchanged_files_are_not_rewritten(self):
         self.generate("globals after Base\n  function int count()\n")

@@ -1,6 +1,8 @@
 """Writes the C++ of each binding function. Every conversion, push and error
 text is a call into the support layer (engine/script/LuaBindingSupport.h)."""
 
+import re
+
 from cpptypes import NUMBER_FETCH, CType, substitute
 from tables import TableError
 
@@ -171,8 +173,9 @@ class FunctionEmitter:
             values["self"] = "self"
         # Script functions are stored only once the receiver is known to be good,
         # so a failed call leaves no handler id behind.
-        for a in args:
-            out.append("  " + a.fetch())
+        for n, a in enumerate(args, 1):
+            unused = fn.native and "$args" not in fn.native and not re.search(rf"\${n}(?!\d)", fn.native)
+            out.append("  " + ("[[maybe_unused]] " if unused else "") + a.fetch())
         for n, a in enumerate(args, 1):
             values[str(n)] = a.passed()
         values["args"] = ", ".join(a.passed() for a in args)
