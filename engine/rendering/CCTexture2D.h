@@ -30,7 +30,8 @@ class CCTexture2D : public CCObject {
   /// Uploads raw pixels in `pixelFormat` (formats RGBA8888 to RGB5A1; rows
   /// tightly packed, bottom of the texture first as GL reads them) as a new
   /// texture of pixelsWide x pixelsHigh with linear filtering and edges
-  /// clamped. `contentSize` (in pixels) is the part the picture occupies.
+  /// clamped; null data leaves the pixels undefined (to be drawn into).
+  /// `contentSize` (in pixels) is the part the picture occupies.
   /// False with a log line when a side is 0 or above the GL maximum texture
   /// size, the format cannot be uploaded from pixels (compressed or
   /// unknown), or GL reports an error.
