@@ -111,6 +111,16 @@ TEST(CCImageTextTest, MeasuredSizeGrowsWithTheText) {
   EXPECT_GT(big.width, one.width);
 }
 
+TEST(CCImageTextTest, ControlCharactersDrawNothing) {
+  const Rendered plain = render("ab", 0, 0, CCImage::kAlignTopLeft);
+  const Rendered withReturn = render("a\rb\x01", 0, 0, CCImage::kAlignTopLeft);
+  ASSERT_TRUE(plain.ok && withReturn.ok);
+  EXPECT_EQ(withReturn.pixels, plain.pixels);
+  const Rendered tab = render("a\tb", 0, 0, CCImage::kAlignTopLeft);
+  const Rendered space = render("a b", 0, 0, CCImage::kAlignTopLeft);
+  EXPECT_EQ(tab.pixels, space.pixels);
+}
+
 TEST(CCImageTextTest, HorizontalAlignmentMovesTheInk) {
   const Rendered left = render("Hi", 200, 0, CCImage::kAlignTopLeft);
   const Rendered centre = render("Hi", 200, 0, CCImage::kAlignTop);

@@ -97,6 +97,12 @@ const FreeTypeFont::Glyph& FreeTypeFont::glyph(char32_t character) {
   auto found = m_glyphs.find(character);
   if (found != m_glyphs.end()) return found->second;
   Glyph glyph;
+  if (character < 0x20) {
+    // Control characters draw nothing; a tab takes the room of a space.
+    glyph.control = true;
+    if (character == '\t') glyph.advance = advance(' ');
+    return m_glyphs.emplace(character, glyph).first->second;
+  }
   for (int slot = 0; slot < static_cast<int>(m_faceKeys.size()); ++slot) {
     FT_Face candidate = face(slot);
     const unsigned index = candidate ? FT_Get_Char_Index(candidate, character) : 0;
@@ -119,6 +125,7 @@ float FreeTypeFont::advance(char32_t character) { return glyph(character).advanc
 void FreeTypeFont::draw(char32_t character, float x, int baseline, unsigned char* pixels,
                         int width, int height) {
   const Glyph& found = glyph(character);
+  if (found.control) return;
   FT_Face chosen = face(found.face);
   if (!chosen || FT_Load_Glyph(chosen, found.index, FT_LOAD_NO_BITMAP) != 0 ||
       FT_Render_Glyph(chosen->glyph, FT_RENDER_MODE_NORMAL) != 0) {

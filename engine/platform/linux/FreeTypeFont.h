@@ -24,12 +24,14 @@ class FreeTypeFont {
   /// Distance from the top of a line to its baseline, in whole pixels.
   int ascender() const { return m_ascender; }
 
-  /// Horizontal advance of a character, in pixels.
+  /// Horizontal advance of a character, in pixels (control characters: 0,
+  /// a tab as much as a space).
   float advance(char32_t character);
 
   /// Draws a character white into premultiplied RGBA pixels (width x height,
   /// rows top to bottom) with its origin at (x, baseline); ink outside the
-  /// pixels is clipped. Coverage adds to what is there.
+  /// pixels is clipped. Coverage adds to what is there. Control characters
+  /// draw nothing.
   void draw(char32_t character, float x, int baseline, unsigned char* pixels, int width,
             int height);
 
@@ -38,6 +40,7 @@ class FreeTypeFont {
     int face = 0;
     unsigned index = 0;
     float advance = 0;
+    bool control = false;
   };
 
   FreeTypeFont() = default;
