@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "engine/core/CCConfiguration.h"
 #include "engine/platform/CCCommon.h"
 #include "engine/platform/CCImage.h"
 #include "engine/rendering/CCGLProgram.h"
@@ -43,10 +44,9 @@ const FormatInfo* formatInfo(CCTexture2DPixelFormat format) {
   return index < std::size(kFormats) ? &kFormats[index] : nullptr;
 }
 
-GLint maxTextureSize() {
-  GLint size = 0;
-  gl::getIntegerv(GL_MAX_TEXTURE_SIZE, &size);
-  return size;
+unsigned int maxTextureSize() {
+  const int size = CCConfiguration::sharedConfiguration()->getMaxTextureSize();
+  return size > 0 ? static_cast<unsigned int>(size) : 0;
 }
 
 /// The largest row alignment GL may assume for rows of `rowBytes` bytes.
@@ -75,7 +75,7 @@ bool CCTexture2D::initWithData(const void* data, CCTexture2DPixelFormat pixelFor
           static_cast<int>(pixelFormat));
     return false;
   }
-  const auto maxSize = static_cast<unsigned int>(maxTextureSize());
+  const unsigned int maxSize = maxTextureSize();
   if (pixelsWide == 0 || pixelsHigh == 0 || pixelsWide > maxSize || pixelsHigh > maxSize) {
     CCLog("CCTexture2D: a texture of %ux%u pixels is not possible (the limit is %u)", pixelsWide,
           pixelsHigh, maxSize);
@@ -129,7 +129,7 @@ bool CCTexture2D::initWithImageInFormat(CCImage* image, CCTexture2DPixelFormat a
   }
   const unsigned int width = image->getWidth();
   const unsigned int height = image->getHeight();
-  const auto maxSize = static_cast<unsigned int>(maxTextureSize());
+  const unsigned int maxSize = maxTextureSize();
   if (width > maxSize || height > maxSize) {
     CCLog("CCTexture2D: an image of %ux%u pixels is larger than the limit of %u", width, height,
           maxSize);

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
+#include "engine/core/CCConfiguration.h"
 #include "engine/core/CCFileUtils.h"
 #include "engine/core/support/CCZContainer.h"
 #include "engine/core/support/Inflate.h"
@@ -54,11 +54,6 @@ bool readFile(const char* path, FileBytes& file) {
   return file.data != nullptr;
 }
 
-bool hasExtension(const char* name) {
-  const char* extensions = reinterpret_cast<const char*>(gl::getString(GL_EXTENSIONS));
-  return extensions && std::strstr(extensions, name) != nullptr;
-}
-
 }  // namespace
 
 CCTexturePVR::~CCTexturePVR() {
@@ -75,8 +70,10 @@ bool CCTexturePVR::initWithContentsOfFile(const char* path) {
     CCLog("CCTexturePVR: cannot read \"%s\"", path);
     return false;
   }
+  const CCConfiguration* configuration = CCConfiguration::sharedConfiguration();
   PVRSupport support;
-  support.bgra8888 = hasExtension("GL_IMG_texture_format_BGRA888");
+  support.npot = configuration->supportsNPOT();
+  support.bgra8888 = configuration->supportsBGRA8888();
   PVRFileLayout layout;
   std::string error;
   if (!parsePVRFile(file.data, file.length, support, layout, error)) {
@@ -88,7 +85,7 @@ bool CCTexturePVR::initWithContentsOfFile(const char* path) {
 
 bool CCTexturePVR::upload(const PVRFileLayout& layout, const char* path) {
   const PVRPixelFormatInfo& format = *layout.format;
-  if (format.compressed && !hasExtension("GL_IMG_texture_compression_pvrtc")) {
+  if (format.compressed && !CCConfiguration::sharedConfiguration()->supportsPVRTC()) {
     CCLog("CCTexturePVR: \"%s\": PVRTC data, which the GPU does not take", path);
     return false;
   }
