@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/platform/CCImage.h"
+#include "engine/platform/linux/JpegCodec.h"
 
 namespace gx {
 namespace {
@@ -110,6 +111,12 @@ TEST(CCImageDecodeTest, BadInputFailsWithALogLineAndLeavesTheImageEmpty) {
   const Bytes junk = {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'};
   const Bytes pngSignatureOnly(png.begin(), png.begin() + 8);
   const Bytes jpegMarkerOnly = {0xFF, 0xD8, 0xFF, 0xE0, 0x00};
+  Bytes jpeg;
+  Bytes rgb(32 * 32 * 3);
+  for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<unsigned char>(i * 37);
+  ASSERT_TRUE(encodeJpeg(rgb.data(), 32, 32, jpeg));
+  // The decoder would complete a cut-off picture with grey.
+  const Bytes truncatedJpeg(jpeg.begin(), jpeg.begin() + static_cast<long>(jpeg.size() / 2));
 
   struct Case {
     const char* name;
@@ -124,6 +131,7 @@ TEST(CCImageDecodeTest, BadInputFailsWithALogLineAndLeavesTheImageEmpty) {
       {"corrupt PNG", corruptPng.data(), static_cast<long>(corruptPng.size())},
       {"PNG signature only", pngSignatureOnly.data(), 8},
       {"JPEG marker only", jpegMarkerOnly.data(), 5},
+      {"truncated JPEG", truncatedJpeg.data(), static_cast<long>(truncatedJpeg.size())},
       {"not an image", junk.data(), static_cast<long>(junk.size())},
   };
   for (const Case& c : cases) {
