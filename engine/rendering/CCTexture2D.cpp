@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "engine/core/CCConfiguration.h"
+#include "engine/core/CCDirector.h"
 #include "engine/platform/CCCommon.h"
 #include "engine/platform/CCImage.h"
 #include "engine/rendering/CCGLProgram.h"
@@ -209,7 +210,10 @@ bool CCTexture2D::initWithETCFile(const char* file) {
   return false;
 }
 
-CCSize CCTexture2D::getContentSize() { return m_contentSize; }
+CCSize CCTexture2D::getContentSize() {
+  const float scale = CCDirector::sharedDirector()->getContentScaleFactor();
+  return CCSize(m_contentSize.width / scale, m_contentSize.height / scale);
+}
 
 void CCTexture2D::setShaderProgram(CCGLProgram* program) {
   if (program) program->retain();

@@ -64,8 +64,8 @@ class CCTexture2D : public CCObject {
   virtual void setMaxS(GLfloat maxS) { m_maxS = maxS; }
   virtual GLfloat getMaxT() { return m_maxT; }
   virtual void setMaxT(GLfloat maxT) { m_maxT = maxT; }
-  /// The content size in points (pixels on this platform, whose content
-  /// scale factor is 1).
+  /// The content size in points: pixels divided by the director's content
+  /// scale factor.
   virtual CCSize getContentSize();
   virtual CCGLProgram* getShaderProgram() { return m_shaderProgram; }
   /// Retains the new program, releases the old one.

@@ -7,6 +7,7 @@
 
 #include "QuadDrawing.h"
 #include "TextureDrawing.h"
+#include "engine/core/CCDirector.h"
 #include "engine/platform/CCImage.h"
 #include "engine/rendering/CCShaderCache.h"
 #include "engine/rendering/GLCalls.h"
@@ -186,6 +187,11 @@ TEST_F(CCTexture2DTest, SizesFormatsAndProgram) {
   EXPECT_FLOAT_EQ(texture->getMaxT(), 50.0f / 60.0f);
   EXPECT_EQ(texture->getContentSizeInPixels().width, 90);
   EXPECT_EQ(texture->getContentSize().height, 50);
+  CCDirector::sharedDirector()->setContentScaleFactor(2);
+  EXPECT_EQ(texture->getContentSize().width, 45);
+  EXPECT_EQ(texture->getContentSize().height, 25);
+  EXPECT_EQ(texture->getContentSizeInPixels().width, 90);
+  CCDirector::sharedDirector()->setContentScaleFactor(1);
   EXPECT_STREQ(texture->stringForFormat(), "RGB565");
   EXPECT_EQ(texture->bitsPerPixelForFormat(), 16);
   EXPECT_FALSE(texture->hasPremultipliedAlpha());
