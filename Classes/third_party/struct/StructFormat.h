@@ -20,7 +20,6 @@ class StructFormat {
 
   struct Item {
     Kind kind = Kind::Padding;
-    char option = 0;
     bool isSigned = false;
     /// Bytes the item takes; 0 for "s" and "c0", whose size depends on the data.
     size_t size = 0;
