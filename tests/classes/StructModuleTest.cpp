@@ -144,6 +144,7 @@ TEST_F(StructModuleTest, MisuseRaisesScriptErrors) {
       {"struct.pack('c5', 'ab')", "string too short"},
       {"struct.pack('i')", "number expected, got no value"},
       {"struct.pack('s', {})", "string expected, got table"},
+      {"struct.pack('s', 'a\\0b')", "bad argument #2 to 'pack' (string contains zeros)"},
       {"struct.pack('i', 2^64)", "number out of integer range"},
       {"struct.pack('i', -2^63 - 4096)", "number out of integer range"},
       {"struct.pack('I', 0/0)", "number out of integer range"},

@@ -78,6 +78,16 @@ TEST_F(VcdiffScriptFunctionsTest, BadDeltasRaiseTheDecodingError) {
   }
 }
 
+TEST_F(VcdiffScriptFunctionsTest, ATargetNoDecoderAcceptsRaisesTheEncodingError) {
+  testing::internal::CaptureStdout();
+  const std::string caught = run(
+      "local ok, e = pcall(GX_vcdiff_encode, 'dictionary', ('a'):rep(64 * 2^20 + 1))\n"
+      "assert(not ok); error(e, 0)");
+  const std::string log = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(caught, "vcdiff encoding fail");
+  EXPECT_EQ(log, "GX: vcdiff: cannot encode a target of 67108865 bytes\n");
+}
+
 TEST_F(VcdiffScriptFunctionsTest, NonStringArgumentsRaiseTheArgumentError) {
   struct Case {
     const char* chunk;

@@ -6,6 +6,7 @@
 #include "QuadDrawing.h"
 #include "engine/rendering/CCGLProgram.h"
 #include "engine/rendering/CCShaderCache.h"
+#include "engine/rendering/GLCalls.h"
 #include "engine/rendering/ccGLStateCache.h"
 
 namespace gx::test {
@@ -100,6 +101,8 @@ std::vector<Case> cases() {
       {"texture x vertex colour", kCCShader_PositionTextureColor, twoTexels,
        colored({255, 128, 255, 255}), {},
        {{left, 128, {200, 50, 50, 255}}, {right, 128, {10, 10, 30, 255}}}},
+      {"uniform colour, not the vertex colour", kCCShader_Position_uColor, {}, colored(kRed),
+       {{"u_color", {0.f, 1.f, 0.f, 0.5f}}}, {{left, 128, {0, 255, 0, 128}}}},
       {"texture only", kCCShader_PositionTexture, twoTexels, colored(kNone), {},
        {{left, 128, {200, 100, 50, 255}}}},
       {"texture x u_color", kCCShader_PositionTexture_uColor, twoTexels, colored(kNone),
@@ -212,6 +215,33 @@ TEST_F(DefaultProgramDrawTest, EachProgramDrawsItsColours) {
       EXPECT_TRUE(colorNear(readPixel(p.x, p.y), p.expected)) << "at " << p.x << ", " << p.y;
     }
     if (texture) deleteTexture(texture);
+  }
+}
+
+TEST_F(DefaultProgramDrawTest, UniformColourProgramDrawsPointsOfTheUniformSize) {
+  CCGLProgram* program =
+      CCShaderCache::sharedShaderCache()->programForKey(kCCShader_Position_uColor);
+  ASSERT_NE(program, nullptr);
+  static const GLfloat centre[] = {0, 0};
+  // A point at the centre covers pixels 128 - size/2 to 128 + size/2 - 1.
+  const struct {
+    float size;
+    Rgba at134;
+  } cases[] = {{4.f, kBlue}, {16.f, kGreen}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size);
+    resetFrame(kBlue);
+    program->use();
+    program->setUniformsForBuiltins();
+    program->setUniformLocationWith4f(program->CCGetUniformLocation("u_color"), 0, 1, 0, 1);
+    program->setUniformLocationWith1f(program->CCGetUniformLocation("u_pointSize"), c.size);
+    ccGLStateBlendFunc(GL_ONE, GL_ZERO);
+    ccGLStateEnableVertexAttribs(ccVertexAttribFlagPosition);
+    gl::vertexAttribPointer(kCCVertexAttrib_Position, 2, GL_FLOAT, GL_FALSE, 0, centre);
+    gl::drawArrays(GL_POINTS, 0, 1);
+    EXPECT_TRUE(colorNear(readPixel(128, 128), kGreen));
+    EXPECT_TRUE(colorNear(readPixel(134, 128), c.at134));
+    EXPECT_TRUE(colorNear(readPixel(128, 138), kBlue));
   }
 }
 

@@ -43,6 +43,30 @@ bool linked(GLuint program) {
   return status == GL_TRUE;
 }
 
+// Each default key answers a linked program with the attribute bindings of
+// its kind (which tells the kinds apart).
+void expectDefaultPrograms(CCShaderCache* cache) {
+  for (const auto& d : kDefaults) {
+    SCOPED_TRACE(d.key);
+    CCGLProgram* program = cache->programForKey(d.key);
+    ASSERT_NE(program, nullptr);
+    const GLuint name = program->getProgram();
+    EXPECT_TRUE(linked(name));
+    const struct {
+      int flag;
+      const char* attribute;
+      GLint index;
+    } bindings[] = {{kPos, "a_position", 0},
+                    {kCol, "a_color", 1},
+                    {kTex, "a_texCoord", 2},
+                    {kLowerTex, "a_texcoord", 2}};
+    for (const auto& b : bindings) {
+      const GLint expected = (d.attributes & b.flag) ? b.index : -1;
+      EXPECT_EQ(glGetAttribLocation(name, b.attribute), expected) << b.attribute;
+    }
+  }
+}
+
 class ShaderCacheTest : public GLTest {
  protected:
   void SetUp() override {
@@ -71,27 +95,9 @@ TEST_F(ShaderCacheTest, EveryDefaultKeyAnswersALinkedProgramWithItsAttributes) {
   testing::internal::CaptureStdout();
   CCShaderCache* cache = CCShaderCache::sharedShaderCache();
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "no program failed";
+  expectDefaultPrograms(cache);
   std::set<GLuint> names;
-  for (const auto& d : kDefaults) {
-    SCOPED_TRACE(d.key);
-    CCGLProgram* program = cache->programForKey(d.key);
-    ASSERT_NE(program, nullptr);
-    const GLuint name = program->getProgram();
-    EXPECT_TRUE(linked(name));
-    names.insert(name);
-    const struct {
-      int flag;
-      const char* attribute;
-      GLint index;
-    } bindings[] = {{kPos, "a_position", 0},
-                    {kCol, "a_color", 1},
-                    {kTex, "a_texCoord", 2},
-                    {kLowerTex, "a_texcoord", 2}};
-    for (const auto& b : bindings) {
-      const GLint expected = (d.attributes & b.flag) ? b.index : -1;
-      EXPECT_EQ(glGetAttribLocation(name, b.attribute), expected) << b.attribute;
-    }
-  }
+  for (const auto& d : kDefaults) names.insert(cache->programForKey(d.key)->getProgram());
   EXPECT_EQ(names.size(), std::size(kDefaults));
   EXPECT_EQ(cache->programForKey("ShaderPositionTextureA8"), nullptr);
   EXPECT_EQ(cache->programForKey(nullptr), nullptr);
@@ -99,6 +105,10 @@ TEST_F(ShaderCacheTest, EveryDefaultKeyAnswersALinkedProgramWithItsAttributes) {
 
 TEST_F(ShaderCacheTest, ReloadRebuildsEveryProgramInPlace) {
   CCShaderCache* cache = CCShaderCache::sharedShaderCache();
+  // A program stored under a default key is rebuilt into that key's default.
+  auto* own = new CCGLProgram();
+  cache->addProgram(own, kCCShader_Position_uColor);
+  own->release();
   std::vector<CCGLProgram*> before;
   std::vector<GLuint> oldNames;
   for (const auto& d : kDefaults) {
@@ -111,8 +121,8 @@ TEST_F(ShaderCacheTest, ReloadRebuildsEveryProgramInPlace) {
     CCGLProgram* program = cache->programForKey(kDefaults[i].key);
     EXPECT_EQ(program, before[i]) << "holders keep a valid pointer";
     EXPECT_NE(program->getProgram(), oldNames[i]);
-    EXPECT_TRUE(linked(program->getProgram()));
   }
+  expectDefaultPrograms(cache);
   // A real context loss takes the old objects with it; here they are still
   // alive and deleted by hand.
   for (GLuint name : oldNames) ccGLStateDeleteProgram(name);

@@ -48,7 +48,6 @@ bool StructFormat::next(Item* item) {
   while (text_ != end_) {
     const char option = *text_++;
     *item = Item();
-    item->option = option;
     switch (option) {
       case ' ':
         continue;

@@ -7,12 +7,14 @@ namespace gx {
 /// Reads the format strings of the "struct" script module, one item at a
 /// time, keeping the byte order and alignment that the format selects.
 ///
-/// Options: "<" little-endian, ">" big-endian, "=" native byte order; "!n" sets the largest alignment to n bytes ("!" alone: the
-/// native one); "x" one padding byte; "b"/"B" signed/unsigned char, "h"/"H"
-/// short, "l"/"L" long, "i[n]"/"I[n]" integers of n bytes (1 to 8; default
-/// int); "f" float; "d" double; "s" zero-terminated string; "c[n]" n chars
-/// (default 1; "c0" is a string whose length comes from its argument when
-/// packing and from the previous value when unpacking). Spaces are ignored.
+/// Options: "<" little-endian, ">" big-endian, "=" native byte order; "!n"
+/// sets the largest alignment to n bytes ("!" alone: the native one); "x" one
+/// padding byte; "b"/"B" signed/unsigned char, "h"/"H" short, "l"/"L" long,
+/// "i[n]"/"I[n]" integers of n bytes (1 to 8; default int); "f" float; "d"
+/// double; "s" zero-terminated string (packing refuses one that holds a
+/// zero); "c[n]" n chars (default 1; "c0" is a string whose length comes from
+/// its argument when packing and from the previous value when unpacking).
+/// Spaces are ignored.
 /// Formats start little- or big-endian as the machine is, with alignment 1.
 class StructFormat {
  public:
@@ -20,7 +22,6 @@ class StructFormat {
 
   struct Item {
     Kind kind = Kind::Padding;
-    char option = 0;
     bool isSigned = false;
     /// Bytes the item takes; 0 for "s" and "c0", whose size depends on the data.
     size_t size = 0;

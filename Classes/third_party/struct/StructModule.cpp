@@ -100,9 +100,12 @@ int pack(lua_State* L) {
       }
       case Kind::String: {
         size_t length = 0;
-        const char* s = luaL_checklstring(L, arg++, &length);
+        const char* s = luaL_checklstring(L, arg, &length);
+        // A zero inside would end the string early when it is read back.
+        luaL_argcheck(L, std::memchr(s, '\0', length) == nullptr, arg, "string contains zeros");
         luaL_addlstring(&buffer, s, length + 1);  // with its terminating zero
         item.size = length + 1;
+        ++arg;
         break;
       }
     }
