@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <libxml/parser.h>
+#include <libxml/chvalid.h>
 #include <libxml/tree.h>
 #include <libxml/xmlstring.h>
 #include <sys/stat.h>
@@ -109,11 +110,20 @@ bool valueForKey(const char* key, std::string* value) {
   return true;
 }
 
+// Whether every character is one an XML document may hold: a value with a
+// control character, U+FFFE, U+FFFF or an encoded surrogate would be written
+// out fine but make the whole file unreadable at the next start.
 bool isStorableText(const std::string& text) {
-  for (unsigned char c : text) {
-    if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return false;
+  const xmlChar* next = xml(text.c_str());
+  int left = static_cast<int>(text.size());
+  while (left > 0) {
+    int length = left;
+    const int c = xmlGetUTF8Char(next, &length);
+    if (c < 0 || !xmlIsCharQ(c)) return false;
+    next += length;
+    left -= length;
   }
-  return xmlCheckUTF8(xml(text.c_str())) != 0;
+  return true;
 }
 
 void setValueForKey(const char* key, const std::string& value) {
@@ -123,7 +133,7 @@ void setValueForKey(const char* key, const std::string& value) {
     return;
   }
   if (!isStorableText(value)) {
-    CCLog("UserDefault: the value of \"%s\" is not UTF-8 text; not stored", key);
+    CCLog("UserDefault: the value of \"%s\" is not UTF-8 text that XML can hold; not stored", key);
     return;
   }
   if (xmlNodePtr node = findNode(key)) {

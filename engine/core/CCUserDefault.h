@@ -15,7 +15,8 @@ namespace gx {
 ///
 /// Keys must be XML names without a colon (letters, digits, "_", "-", ".",
 /// not starting with a digit, "-" or "."); string values must be UTF-8
-/// without control characters other than tab and line breaks. A setter
+/// of characters an XML document may hold (no control characters other
+/// than tab and line breaks, no U+FFFE, U+FFFF or surrogates). A setter
 /// given anything else stores nothing and logs, so the file always reads
 /// back.
 class CCUserDefault {

@@ -69,7 +69,7 @@ TEST_F(CCUserDefaultTest, EveryKindRoundTripsThroughFlushPurgeAndReload) {
   settings->setDoubleForKey("huge", 1e300);
   settings->setDoubleForKey("negativeHuge", -3.25e60);
   settings->setStringForKey("name", "first");  // replaced below: replacing must not parse markup
-  settings->setStringForKey("name", "Łucja & <Ann> \"x\" &amp; \t\nend");
+  settings->setStringForKey("name", "Łucja \xf0\x9f\x98\x80 & <Ann> \"x\" &amp; \t\nend");
   settings->setStringForKey("empty", "");
   settings->flush();
 
@@ -77,7 +77,7 @@ TEST_F(CCUserDefaultTest, EveryKindRoundTripsThroughFlushPurgeAndReload) {
   const std::vector<std::string> expected = {
       "userDefaultRoot", "music=true", "sound=false", "level=-42", "volume=1.500000", "tiny=0.000000",
       "huge=1.0000000000000001e+300", "negativeHuge=-3.2499999999999997e+60",
-      "name=Łucja & <Ann> \"x\" &amp; \t\nend", "empty="};
+      "name=Łucja \xf0\x9f\x98\x80 & <Ann> \"x\" &amp; \t\nend", "empty="};
   EXPECT_EQ(file, expected);
 
   settings = reload();
@@ -88,7 +88,7 @@ TEST_F(CCUserDefaultTest, EveryKindRoundTripsThroughFlushPurgeAndReload) {
   EXPECT_EQ(settings->getDoubleForKey("tiny", 9.0), 0.0);
   EXPECT_EQ(settings->getDoubleForKey("huge"), 1e300);
   EXPECT_EQ(settings->getDoubleForKey("negativeHuge"), -3.25e60);
-  EXPECT_EQ(settings->getStringForKey("name"), "Łucja & <Ann> \"x\" &amp; \t\nend");
+  EXPECT_EQ(settings->getStringForKey("name"), "Łucja \xf0\x9f\x98\x80 & <Ann> \"x\" &amp; \t\nend");
   EXPECT_EQ(settings->getStringForKey("empty", "default"), "");
 }
 
@@ -142,6 +142,10 @@ TEST_F(CCUserDefaultTest, KeysAndValuesTheFileCannotHoldAreRefusedWithALogLine) 
       {"<x>", "v", "is not an XML name"},       {"", "v", "is not an XML name"},
       {"a:b", "v", "is not an XML name"},       {"bell", "ring\x07", "is not UTF-8 text"},
       {"latin1", "caf\xe9", "is not UTF-8 text"},
+      {"nul", std::string("a\0b", 3), "is not UTF-8 text"},
+      {"nonCharacter", "x\xef\xbf\xbf", "is not UTF-8 text"},
+      {"reversedMark", "\xef\xbf\xbe", "is not UTF-8 text"},
+      {"surrogate", "\xed\xa0\x80", "is not UTF-8 text"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
