@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -58,6 +60,24 @@ TEST(DeviceFoldersTest, ExplicitFolderWinsOverEnvironmentWhichWinsOverTheDefault
               DeviceFolders::fileExists(DeviceFolders::bundleDirectory() + "/platform_tests"));
   env.set("GX_BUNDLE_DIR", home.path().c_str());
   EXPECT_EQ(DeviceFolders::bundleDirectory(), home.path());
+}
+
+// The writable folders are told from bundle folders by their leading "/".
+TEST(DeviceFoldersTest, RelativeFoldersAreTakenFromTheCurrentFolder) {
+  test::TemporaryFolder current;
+  char saved[4096];
+  ASSERT_NE(getcwd(saved, sizeof(saved)), nullptr);
+  ASSERT_EQ(chdir(current.path().c_str()), 0);
+  ScopedEnvironment env;
+  env.set("GX_CACHES_DIR", "cache/");
+  DeviceFolders::setDocumentsDirectory("docs");
+  const std::string documents = DeviceFolders::documentsDirectory();
+  const std::string caches = DeviceFolders::cachesDirectory();
+  DeviceFolders::setDocumentsDirectory("");
+  ASSERT_EQ(chdir(saved), 0);
+  EXPECT_EQ(documents, current / "docs");
+  EXPECT_EQ(caches, current / "cache");
+  EXPECT_TRUE(DeviceFolders::fileExists(current / "docs"));
 }
 
 TEST(DeviceFoldersTest, BundleLookupJoinsSubfolderAndName) {

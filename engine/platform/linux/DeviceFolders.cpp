@@ -62,10 +62,19 @@ void ensureFolder(const std::string& path) {
   }
 }
 
+// A relative folder is taken from the current folder: callers tell folders
+// on disk from folders inside the bundle by the leading "/".
+std::string absolute(const std::string& path) {
+  if (path[0] == '/') return path;
+  char current[PATH_MAX];
+  if (getcwd(current, sizeof(current)) == nullptr) return path;
+  return withoutTrailingSlash(current) + "/" + path;
+}
+
 std::string chooseFolder(const std::string& given, const char* variable, const std::string& fallback) {
-  if (!given.empty()) return withoutTrailingSlash(given);
+  if (!given.empty()) return absolute(withoutTrailingSlash(given));
   const std::string fromEnvironment = environment(variable);
-  if (!fromEnvironment.empty()) return withoutTrailingSlash(fromEnvironment);
+  if (!fromEnvironment.empty()) return absolute(withoutTrailingSlash(fromEnvironment));
   return fallback;
 }
 

@@ -14,8 +14,9 @@ namespace gx {
 /// | Caches    | setCachesDirectory          | GX_CACHES_DIR      | $XDG_CACHE_HOME/gxclient (~/.cache)       |
 ///
 /// A folder set explicitly (the command line, tests) wins over the
-/// environment. Documents and Caches are created when first asked for.
-/// Paths are returned without a trailing "/".
+/// environment. A relative folder is taken from the current folder.
+/// Documents and Caches are created when first asked for. Paths are
+/// returned absolute and without a trailing "/".
 class DeviceFolders {
  public:
   static std::string bundleDirectory();
