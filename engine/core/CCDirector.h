@@ -158,7 +158,8 @@ class CCDirector : public CCObject, public TypeInfo {
   CCNode* getNotificationNode() const { return m_notificationNode; }
   void setNotificationNode(CCNode* node);
 
-  /// Drops the file lookup cache.
+  /// Drops the textures nothing uses (only while there is a GL view, as
+  /// textures need its context) and the file lookup cache.
   void purgeCachedData();
 
   CCScheduler* getScheduler() const { return m_scheduler; }
