@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "DirectorTest.h"
+#include "engine/actions/CCActionManager.h"
 #include "engine/core/CCAutoreleasePool.h"
 #include "engine/core/CCPoolManager.h"
 #include "engine/core/CCScheduler.h"
@@ -134,6 +135,40 @@ TEST_F(CCDirectorFrameLoopTest, IntervalSetWhileStoppedIsOnlyStored) {
   director->startAnimation();
   tick();
   EXPECT_EQ(director->getTotalFrames(), 1u);
+}
+
+TEST_F(CCDirectorFrameLoopTest, SchedulerAndActionManagerCanBeReplaced) {
+  CCScheduler* oldScheduler = director->getScheduler();
+  CCActionManager* oldManager = director->getActionManager();
+  oldScheduler->retain();
+  oldManager->retain();
+  const unsigned int oldSchedulerHeld = oldScheduler->retainCount();
+  const unsigned int oldManagerHeld = oldManager->retainCount();  // the old scheduler holds it too
+  auto* scheduler = new CCScheduler();
+  auto* manager = new CCActionManager();
+  auto* probe = new FrameProbe();
+  scheduler->scheduleUpdateForTarget(probe, 0, false);
+
+  for (int round = 0; round < 2; ++round) {  // the second time they are the current ones: nothing
+    director->setScheduler(scheduler);
+    director->setActionManager(manager);
+    EXPECT_EQ(director->getScheduler(), scheduler);
+    EXPECT_EQ(director->getActionManager(), manager);
+    EXPECT_EQ(scheduler->retainCount(), 2u);
+    EXPECT_EQ(manager->retainCount(), 2u);
+    EXPECT_EQ(oldScheduler->retainCount(), oldSchedulerHeld - 1) << "released by the director";
+    EXPECT_EQ(oldManager->retainCount(), oldManagerHeld - 1) << "released by the director";
+  }
+  tick(0.5);
+  EXPECT_EQ(probe->frameTimes, (std::vector<float>{0.5f})) << "the frame steps the new scheduler";
+
+  scheduler->unscheduleAll();
+  oldScheduler->unscheduleAll();
+  for (CCObject* object : {static_cast<CCObject*>(scheduler), static_cast<CCObject*>(manager),
+                           static_cast<CCObject*>(oldScheduler), static_cast<CCObject*>(oldManager),
+                           static_cast<CCObject*>(probe)}) {
+    object->release();
+  }
 }
 
 TEST_F(CCDirectorFrameLoopTest, StatisticCountersAreZeroedEveryFrameWithStatisticsOff) {
