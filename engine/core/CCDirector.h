@@ -70,6 +70,7 @@ class CCDirector : public CCObject, public TypeInfo {
   /// the next tick. With no scene on the stack nothing happens but a log
   /// line.
   void popScene();
+  /// The scene drawn in each frame; null until the first switch.
   CCScene* getRunningScene() const { return m_runningScene; }
 
   // Frame and animation.
@@ -133,6 +134,7 @@ class CCDirector : public CCObject, public TypeInfo {
   /// The eye distance of the 3D projection: window height / 1.1566.
   float getZEye() const;
 
+  /// Pixels per point (1 at start); `getWinSizeInPixels` scales by it.
   float getContentScaleFactor() const { return m_contentScaleFactor; }
   void setContentScaleFactor(float scaleFactor);
 
@@ -148,6 +150,8 @@ class CCDirector : public CCObject, public TypeInfo {
 
   // Statistics.
 
+  /// The statistics flag (off at start). It is stored only: the frame draws
+  /// no statistics display.
   void setDisplayStats(bool displayStats) { m_displayStats = displayStats; }
   bool isDisplayStats() const { return m_displayStats; }
 
