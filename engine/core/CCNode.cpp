@@ -428,10 +428,13 @@ void CCNode::removeAllChildrenWithCleanup(bool cleanup) {
     }
   });
   // Release the detached children, from the last to the first; a child that
-  // a handler added meanwhile is attached and stays.
+  // a handler added meanwhile is attached and stays, once: a detached child
+  // added back also still stands in its old slot.
   ccArray* children = m_children->data();
   for (unsigned int i = children->count; i > 0; --i) {
-    if (static_cast<CCNode*>(children->slots[i - 1])->m_parent != this) {
+    CCObject* child = children->slots[i - 1];
+    if (static_cast<CCNode*>(child)->m_parent != this ||
+        ccArrayGetIndexOfObject(children, child) != i - 1) {
       ccArrayRemoveObjectAtIndex(children, i - 1, true);
     }
   }

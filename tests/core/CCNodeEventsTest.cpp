@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/CCArray.h"
 #include "engine/core/CCNode.h"
 #include "engine/core/CCScriptEngineManager.h"
 #include "support/EngineTest.h"
@@ -202,21 +203,42 @@ TEST_F(CCNodeEventsTest, HandlersThatChangeSiblingsDuringTheWalk) {
   }
 }
 
+// A handler may add a node during the walk: a new one, or a sibling that the
+// walk has already detached. Either stays, entered, and stands once.
 TEST_F(CCNodeEventsTest, RemoveAllChildrenKeepsAChildThatAHandlerAddsMeanwhile) {
-  EventNode* root = node("root");
-  EventNode* late = node("late");
-  root->addChild(node("A"));
-  root->addChild(node("B"));
-  root->onEnter();
-  log.clear();
-  hooks["A:exit"] = [&] { root->addChild(late); };
-  root->removeAllChildrenWithCleanup(true);
-  EXPECT_EQ(log, (Log{"A:exitStarted", "A:exit", "late:enter", "late:enterFinished",
-                      "A:cleanup", "B:exitStarted", "B:exit", "B:cleanup"}));
-  ASSERT_EQ(root->getChildrenCount(), 1u);
-  EXPECT_EQ(late->getParent(), root);
-  EXPECT_TRUE(late->isRunning());
-  root->onExit();
+  struct Case {
+    const char* name;
+    const char* hookEvent;
+    bool addBack;  // false: a new node "late"; true: the detached "A"
+    Log expected;
+  };
+  const Case cases[] = {
+      {"a new node", "A:exit", false,
+       {"A:exitStarted", "A:exit", "late:enter", "late:enterFinished", "A:cleanup",
+        "B:exitStarted", "B:exit", "B:cleanup"}},
+      {"a detached sibling", "B:exit", true,
+       {"A:exitStarted", "A:exit", "A:cleanup", "B:exitStarted", "B:exit", "A:enter",
+        "A:enterFinished", "B:cleanup"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EventNode* root = node("root");
+    EventNode* a = node("A");
+    EventNode* added = c.addBack ? a : node("late");
+    root->addChild(a);
+    root->addChild(node("B"));
+    root->onEnter();
+    log.clear();
+    hooks[c.hookEvent] = [&] { root->addChild(added); };
+    root->removeAllChildrenWithCleanup(true);
+    EXPECT_EQ(log, c.expected);
+    ASSERT_EQ(root->getChildrenCount(), 1u);
+    EXPECT_EQ(root->getChildren()->objectAtIndex(0), added);
+    EXPECT_EQ(added->getParent(), root);
+    EXPECT_TRUE(added->isRunning());
+    root->onExit();
+    hooks.clear();
+  }
 }
 
 }  // namespace
