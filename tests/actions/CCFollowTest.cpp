@@ -5,6 +5,7 @@
 #include "engine/actions/CCActionManager.h"
 #include "engine/actions/CCFollow.h"
 #include "engine/core/CCNode.h"
+#include "core/DirectorTest.h"
 #include "support/EngineTest.h"
 
 namespace gx {
@@ -108,6 +109,41 @@ TEST_F(CCFollowTest, NullFollowedNodeIsRejected) {
   EXPECT_EQ(CCFollow::create(nullptr), nullptr);
   EXPECT_NE(testing::internal::GetCapturedStdout().find("GX: CCFollow::create"),
             std::string::npos);
+}
+
+
+// With a view of 256 x 128 points the middle of the screen is (128, 64), and
+// the boundaries depend on the screen size.
+class CCFollowOnScreenTest : public test::DirectorTest {};
+
+TEST_F(CCFollowOnScreenTest, BoundariesComeFromTheRectangleAndTheScreenSize) {
+  struct Case {
+    const char* name;
+    CCRect rect;
+    CCPoint followedAt;
+    CCPoint expected;
+  };
+  const Case cases[] = {
+      {"no boundary keeps the followed node in the middle", CCRectZero, {30, -40}, {98, 104}},
+      {"inside a larger boundary", {-100, -50, 512, 256}, {30, 20}, {98, 44}},
+      {"clamped at the top and the right", {-100, -50, 512, 256}, {30, -40}, {98, 50}},
+      {"clamped at the bottom and the left", {-100, -50, 512, 256}, {500, 300}, {-156, -78}},
+      {"narrower than the screen: x in the middle", {0, 0, 100, 256}, {30, -40}, {78, 0}},
+      {"lower than the screen: y in the middle", {-100, 0, 512, 64}, {30, -40}, {98, 32}},
+      {"exactly the screen: never moved", {0, 0, kWidth, kHeight}, {30, -40}, {5, 6}},
+  };
+  CCNode* followed = CCNode::create();
+  CCNode* target = CCNode::create();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    target->setPosition(5, 6);
+    CCFollow* follow = CCFollow::create(followed, c.rect);
+    follow->startWithTarget(target);
+    followed->setPosition(c.followedAt);
+    follow->step(0.1f);
+    EXPECT_FLOAT_EQ(target->getPositionX(), c.expected.x);
+    EXPECT_FLOAT_EQ(target->getPositionY(), c.expected.y);
+  }
 }
 
 }  // namespace
