@@ -6,6 +6,7 @@
 #include "core/NamedNode.h"
 #include "core/SchedulerProbe.h"
 #include "engine/actions/CCActionInterval.h"
+#include "engine/actions/CCActionManager.h"
 #include "engine/core/CCArray.h"
 #include "engine/core/CCDirector.h"
 #include "engine/core/CCScheduler.h"
@@ -256,6 +257,29 @@ TEST_F(CCNodeTest, SettingAnotherSchedulerUnschedulesFromTheOldOne) {
   EXPECT_EQ(node->getScheduler(), other);
   EXPECT_EQ(other->retainCount(), 2u);
   old->update(0.1f);
+  other->release();
+}
+
+TEST_F(CCNodeTest, SettingAnotherActionManagerRemovesTheActionsFromTheOldOne) {
+  CCActionManager* old = CCDirector::sharedDirector()->getActionManager();
+  auto* other = new CCActionManager();
+  NamedNode* node = NamedNode::create("n");
+  node->runAction(CCActionInterval::create(1));
+  const unsigned int withActions = node->retainCount();
+
+  node->setActionManager(other);
+  EXPECT_EQ(old->numberOfRunningActionsInTarget(node), 0u);
+  EXPECT_EQ(node->retainCount(), withActions - 1);
+  EXPECT_EQ(node->getActionManager(), other);
+  EXPECT_EQ(other->retainCount(), 2u);
+  node->setActionManager(other);  // the current one: nothing
+  EXPECT_EQ(other->retainCount(), 2u);
+
+  node->runAction(CCActionInterval::create(1));
+  EXPECT_EQ(other->numberOfRunningActionsInTarget(node), 1u);
+  EXPECT_EQ(node->numberOfRunningActions(), 1u);
+  EXPECT_EQ(old->numberOfRunningActionsInTarget(node), 0u);
+  node->stopAllActions();
   other->release();
 }
 
