@@ -283,6 +283,75 @@ TEST_F(CCNodeTest, SettingAnotherActionManagerRemovesTheActionsFromTheOldOne) {
   other->release();
 }
 
+// A node with a callback of its own for the scheduler.
+class TickingNode : public CCNode {
+ public:
+  void tick(float dt) { times.push_back(dt); }
+  static SEL_SCHEDULE tickSelector() { return static_cast<SEL_SCHEDULE>(&TickingNode::tick); }
+  std::vector<float> times;
+};
+
+TEST_F(CCNodeTest, ScheduledCallbacksWaitForTheNodeToRunAndThenRepeatForever) {
+  CCScheduler* scheduler = CCDirector::sharedDirector()->getScheduler();
+  auto* node = new TickingNode();
+  node->schedule(TickingNode::tickSelector(), 0.25f);
+  for (int i = 0; i < 3; ++i) scheduler->update(0.25f);
+  EXPECT_TRUE(node->times.empty());  // paused: the node is not running
+  node->onEnter();
+  for (int i = 0; i < 6; ++i) scheduler->update(0.25f);
+  // The first step only starts the clock; every later one fires.
+  EXPECT_EQ(node->times, std::vector<float>(5, 0.25f));
+  node->unschedule(nullptr);  // ignored
+  node->unschedule(TickingNode::tickSelector());
+  scheduler->update(0.25f);
+  EXPECT_EQ(node->times.size(), 5u);
+  node->onExit();
+  EXPECT_EQ(node->retainCount(), 1u);
+  node->release();
+}
+
+// Logs the position and visibility notifications it receives.
+class NotifiedNode : public CCNode {
+ public:
+  NotifiedNode(std::string name, Log* log) : m_name(std::move(name)), m_log(log) {}
+  void onPositionChanged(const CCPoint& p) override {
+    m_log->push_back(m_name + " at " + std::to_string(static_cast<int>(p.x)) + "," +
+                     std::to_string(static_cast<int>(p.y)));
+    CCNode::onPositionChanged(p);
+  }
+  void onVisibleChanged(bool visible) override {
+    m_log->push_back(m_name + (visible ? " shown" : " hidden"));
+    CCNode::onVisibleChanged(visible);
+  }
+
+ private:
+  std::string m_name;
+  Log* m_log;
+};
+
+TEST_F(CCNodeTest, PositionAndVisibilityChangesReachEveryDescendant) {
+  NotifiedNode root("root", &log);
+  auto* a = new NotifiedNode("a", &log);
+  auto* a1 = new NotifiedNode("a1", &log);
+  auto* b = new NotifiedNode("b", &log);
+  root.addChild(a);
+  a->addChild(a1);
+  root.addChild(b);
+  root.setPosition(3, 4);
+  root.setVisible(false);
+  EXPECT_EQ(log, (Log{"root at 3,4", "a at 3,4", "a1 at 3,4", "b at 3,4", "root hidden",
+                      "a hidden", "a1 hidden", "b hidden"}));
+  // Only the notifications travel: the descendants keep their own values.
+  EXPECT_TRUE(a->getPosition().equals(CCPointZero));
+  EXPECT_FALSE(a1->isVisible());
+  root.setVisible(true);
+  EXPECT_TRUE(a1->isVisible());
+  root.removeAllChildren();
+  for (CCNode* n : {static_cast<CCNode*>(a), static_cast<CCNode*>(a1), static_cast<CCNode*>(b)}) {
+    n->release();
+  }
+}
+
 TEST_F(CCNodeTest, UpdateScriptHandlerFiresEveryFrameAndIsReleasedWhenReplaced) {
   RecordingScriptEngine* engine = RecordingScriptEngine::install();
   NamedNode* node = NamedNode::create("n");

@@ -250,6 +250,48 @@ TEST_F(CCNodeTransformTest, CachedWorldTransformsOfARandomTreeMatchAfterAVisit) 
   }
 }
 
+TEST_F(CCNodeTransformTest, TransformAncestorsAppliesTheRootFirst) {
+  CCNode* root = CCNode::create();
+  CCNode* parent = CCNode::create();
+  CCNode* node = CCNode::create();
+  root->addChild(parent);
+  parent->addChild(node);
+  root->setPosition(10, 0);
+  root->setScale(2);
+  parent->setPosition(3, 5);
+  root->refreshWorldTransform();
+  kmGLMatrixMode(KM_GL_MODELVIEW);
+  kmGLPushMatrix();
+  kmGLLoadIdentity();
+  node->transformAncestors();
+  kmMat4 modelView;
+  kmGLGetMatrix(KM_GL_MODELVIEW, &modelView);
+  kmGLPopMatrix();
+  // The root's transform, then the parent's: (x, y) -> (10 + 2 (x + 3), 2 (y + 5)).
+  EXPECT_FLOAT_EQ(modelView.mat[0], 2);
+  EXPECT_FLOAT_EQ(modelView.mat[12], 16);
+  EXPECT_FLOAT_EQ(modelView.mat[13], 10);
+  expectTransformNear(parent->getCachedWorldTransform(), parent->nodeToWorldTransform(), 1e-6f);
+  EXPECT_EQ(ccWorldCacheOwner, root);  // the parent's parent, as after a visit of the parent
+}
+
+TEST_F(CCNodeTransformTest, VisitMarksTheNodesItDrawsInView) {
+  CCNode* root = CCNode::create();
+  CCNode* shown = CCNode::create();
+  CCNode* hidden = CCNode::create();
+  CCNode* underHidden = CCNode::create();
+  root->addChild(shown);
+  root->addChild(hidden);
+  hidden->addChild(underHidden);
+  hidden->setVisible(false);
+  EXPECT_FALSE(root->isInView());
+  root->visit();
+  EXPECT_TRUE(root->isInView());
+  EXPECT_TRUE(shown->isInView());
+  EXPECT_FALSE(hidden->isInView());
+  EXPECT_FALSE(underHidden->isInView());
+}
+
 TEST_F(CCNodeTransformTest, SuspendedCachingKeepsTheOldCachedTransform) {
   CCNode* parent = CCNode::create();
   CCNode* child = CCNode::create();
