@@ -415,6 +415,9 @@ void CCNode::removeAllChildrenWithCleanup(bool cleanup) {
   if (!m_children || m_children->count() == 0) {
     return;
   }
+  // Held until the end: a child's handler may take this node from its own
+  // parent, which may hold its last reference.
+  retain();
   walkChildren([&](CCNode* child) {
     if (m_running || child->m_running) {
       child->onExitTransitionDidStart();
@@ -438,6 +441,7 @@ void CCNode::removeAllChildrenWithCleanup(bool cleanup) {
       ccArrayRemoveObjectAtIndex(children, i - 1, true);
     }
   }
+  release();
 }
 
 void CCNode::reorderChild(CCNode* child, int zOrder) {

@@ -241,5 +241,24 @@ TEST_F(CCNodeEventsTest, RemoveAllChildrenKeepsAChildThatAHandlerAddsMeanwhile) 
   }
 }
 
+// A child's exit handler takes the node whose children are being removed from
+// its own parent, which held the node's last reference: the node lives until
+// it has released every child.
+TEST_F(CCNodeEventsTest, RemoveAllChildrenOutlivesAHandlerThatDropsTheNode) {
+  EventNode* root = node("root");
+  EventNode* holder = loose("P");
+  root->addChild(holder);
+  holder->addChild(loose("A"));
+  holder->addChild(loose("B"));
+  drainPool();
+  root->onEnter();
+  hooks["A:exit"] = [&] { root->removeChild(holder); };
+  holder->removeAllChildrenWithCleanup(true);
+  ASSERT_GE(log.size(), 3u);
+  EXPECT_EQ(Log(log.end() - 3, log.end()), (Log{"B:destroyed", "A:destroyed", "P:destroyed"}));
+  EXPECT_EQ(root->getChildrenCount(), 0u);
+  root->onExit();
+}
+
 }  // namespace
 }  // namespace gx
