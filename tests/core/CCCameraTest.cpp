@@ -3,6 +3,7 @@
 #include <string>
 
 #include "CoreTestObjects.h"
+#include "MatrixTestSupport.h"
 #include "engine/core/CCCamera.h"
 #include "engine/core/kmGLMatrixStack.h"
 #include "engine/core/kmMat4.h"
@@ -10,15 +11,6 @@
 namespace gx::test {
 namespace {
 
-kmMat4 modelView() {
-  kmMat4 m;
-  kmGLGetMatrix(KM_GL_MODELVIEW, &m);
-  return m;
-}
-
-void expectMatrix(const kmMat4& actual, const kmMat4& expected) {
-  for (int i = 0; i < 16; ++i) EXPECT_NEAR(actual.mat[i], expected.mat[i], 1e-5f) << "element " << i;
-}
 
 kmMat4 identity() {
   kmMat4 m;
@@ -67,7 +59,7 @@ TEST_F(CCCameraTest, NewCameraLocatesAsIdentityAndStaysClean) {
 
   kmGLTranslatef(3, 4, 5);
   camera->locate();
-  expectMatrix(modelView(), translation(3, 4, 5));
+  expectMatrixNear(matrixOnTop(KM_GL_MODELVIEW), translation(3, 4, 5), 1e-5f);
   EXPECT_FALSE(camera->isDirty());
   camera->release();
 }
@@ -80,19 +72,19 @@ TEST_F(CCCameraTest, LocateBuildsTheLookAtOnlyWhenDirty) {
   // Looking from (0, 0, 10) at the origin with y up is a move by -10 along z.
   camera->locate();
   EXPECT_FALSE(camera->isDirty());
-  expectMatrix(modelView(), translation(0, 0, -10));
+  expectMatrixNear(matrixOnTop(KM_GL_MODELVIEW), translation(0, 0, -10), 1e-5f);
 
   // Clean: the stored matrix is multiplied again, whatever the vectors say.
   camera->setEyeXYZ(0, 0, 50);
   camera->setDirty(false);
   camera->locate();
-  expectMatrix(modelView(), translation(0, 0, -20));
+  expectMatrixNear(matrixOnTop(KM_GL_MODELVIEW), translation(0, 0, -20), 1e-5f);
 
   // Looking from +x at the origin turns the x axis into -z of the view.
   kmGLLoadIdentity();
   camera->setEyeXYZ(5, 0, 0);
   camera->locate();
-  const kmMat4 m = modelView();
+  const kmMat4 m = matrixOnTop(KM_GL_MODELVIEW);
   float x = 1, y = 0, z = 0;  // the point (1, 0, 0) ends 4 units in front of the eye
   const float viewZ = m.mat[2] * x + m.mat[6] * y + m.mat[10] * z + m.mat[14];
   EXPECT_NEAR(viewZ, -4.f, 1e-5f);
@@ -109,7 +101,7 @@ TEST_F(CCCameraTest, RestoreBringsBackTheDefaults) {
   expectDefaults(*camera);
   kmGLLoadIdentity();
   camera->locate();
-  expectMatrix(modelView(), identity());
+  expectMatrixNear(matrixOnTop(KM_GL_MODELVIEW), identity(), 1e-5f);
   camera->release();
 }
 

@@ -4,22 +4,12 @@
 #include <cmath>
 
 #include "DirectorTest.h"
+#include "MatrixTestSupport.h"
 #include "engine/core/kmMat4.h"
 
 namespace gx::test {
 namespace {
 
-kmMat4 top(unsigned int mode) {
-  kmMat4 m;
-  kmGLGetMatrix(mode, &m);
-  return m;
-}
-
-void expectMatrix(const kmMat4& actual, const kmMat4& expected, float tolerance) {
-  for (int i = 0; i < 16; ++i) {
-    EXPECT_NEAR(actual.mat[i], expected.mat[i], tolerance) << "element " << i;
-  }
-}
 
 kmMat4 zeros() { return kmMat4{}; }
 
@@ -80,8 +70,8 @@ TEST_F(CCDirectorProjectionTest, TwoDimensionalProjectionIsOrthographicOverTheWi
   ortho.mat[13] = -1;
   ortho.mat[14] = 0;
   ortho.mat[15] = 1;
-  expectMatrix(top(KM_GL_PROJECTION), ortho, 1e-6f);
-  expectMatrix(top(KM_GL_MODELVIEW), identity(), 0);
+  expectMatrixNear(matrixOnTop(KM_GL_PROJECTION), ortho, 1e-6f);
+  expectMatrixNear(matrixOnTop(KM_GL_MODELVIEW), identity(), 0);
 
   // Window corners (y down) are GL corners (y up).
   const CCPoint topLeft = director->convertToGL(CCPoint(0, 0));
@@ -112,14 +102,14 @@ TEST_F(CCDirectorProjectionTest, ThreeDimensionalProjectionLooksAtTheWindowCentr
   perspective.mat[10] = (farZ + nearZ) / (nearZ - farZ);
   perspective.mat[11] = -1;
   perspective.mat[14] = 2 * farZ * nearZ / (nearZ - farZ);
-  expectMatrix(top(KM_GL_PROJECTION), perspective, 1e-5f);
+  expectMatrixNear(matrixOnTop(KM_GL_PROJECTION), perspective, 1e-5f);
 
   // Looking down -z from above the centre: a plain move of the eye to the origin.
   kmMat4 lookAt = identity();
   lookAt.mat[12] = -kWidth / 2;
   lookAt.mat[13] = -kHeight / 2;
   lookAt.mat[14] = -zEye;
-  expectMatrix(top(KM_GL_MODELVIEW), lookAt, 1e-4f);
+  expectMatrixNear(matrixOnTop(KM_GL_MODELVIEW), lookAt, 1e-4f);
 }
 
 TEST_F(CCDirectorProjectionTest, ConvertToUIUndoesConvertToGLOverTheWindow) {
@@ -138,13 +128,13 @@ TEST_F(CCDirectorProjectionTest, ConvertToUIUndoesConvertToGLOverTheWindow) {
 
 TEST_F(CCDirectorProjectionTest, OtherKindsKeepTheMatricesButAreStored) {
   director->setProjection(kCCDirectorProjection2D);
-  const kmMat4 projection = top(KM_GL_PROJECTION);
-  const kmMat4 modelView = top(KM_GL_MODELVIEW);
+  const kmMat4 projection = matrixOnTop(KM_GL_PROJECTION);
+  const kmMat4 modelView = matrixOnTop(KM_GL_MODELVIEW);
   for (int kind : {kCCDirectorProjectionCustom, 5}) {
     director->setProjection(kind);
     EXPECT_EQ(director->getProjection(), kind);
-    expectMatrix(top(KM_GL_PROJECTION), projection, 0);
-    expectMatrix(top(KM_GL_MODELVIEW), modelView, 0);
+    expectMatrixNear(matrixOnTop(KM_GL_PROJECTION), projection, 0);
+    expectMatrixNear(matrixOnTop(KM_GL_MODELVIEW), modelView, 0);
   }
 }
 

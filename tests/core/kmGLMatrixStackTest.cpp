@@ -1,28 +1,21 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <initializer_list>
 #include <string>
 
+#include "MatrixTestSupport.h"
 #include "engine/core/kmGLMatrixStack.h"
 
 namespace gx {
 namespace {
 
-kmMat4 make(std::initializer_list<float> values) {
-  kmMat4 m;
-  int i = 0;
-  for (float v : values) m.mat[i++] = v;
-  return m;
-}
+using test::makeMatrix;
 
-const kmMat4 kIdentity = make({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});
+const kmMat4 kIdentity = makeMatrix({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});
 const char* const kPopRefused = "GX: kmGLPopMatrix: the last matrix of a stack cannot be popped\n";
 
 void expectTop(unsigned int mode, const kmMat4& expected, float tolerance = 0) {
-  kmMat4 top;
-  kmGLGetMatrix(mode, &top);
-  for (int i = 0; i < 16; ++i) EXPECT_NEAR(top.mat[i], expected.mat[i], tolerance) << "element " << i;
+  test::expectMatrixNear(test::matrixOnTop(mode), expected, tolerance);
 }
 
 // Every test starts from stacks that do not exist yet.
@@ -50,11 +43,11 @@ TEST_F(kmGLMatrixStackTest, FirstPushCreatesStacksHoldingOneIdentity) {
 TEST_F(kmGLMatrixStackTest, TransformsMultiplyOntoTheTop) {
   kmGLTranslatef(1, 2, 3);
   kmGLScalef(2, 3, 4);
-  expectTop(KM_GL_MODELVIEW, make({2, 0, 0, 0, 0, 3, 0, 0, 0, 0, 4, 0, 1, 2, 3, 1}));
+  expectTop(KM_GL_MODELVIEW, makeMatrix({2, 0, 0, 0, 0, 3, 0, 0, 0, 0, 4, 0, 1, 2, 3, 1}));
 
-  const kmMat4 shear = make({1, 0, 0, 0, 1, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});
+  const kmMat4 shear = makeMatrix({1, 0, 0, 0, 1, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});
   kmGLMultMatrix(&shear);
-  expectTop(KM_GL_MODELVIEW, make({2, 0, 0, 0, 2, 3, 0, 0, 0, 0, 4, 0, 1, 2, 3, 1}));
+  expectTop(KM_GL_MODELVIEW, makeMatrix({2, 0, 0, 0, 2, 3, 0, 0, 0, 0, 4, 0, 1, 2, 3, 1}));
 
   kmGLLoadMatrix(&shear);
   expectTop(KM_GL_MODELVIEW, shear);
@@ -67,7 +60,7 @@ TEST_F(kmGLMatrixStackTest, RotateUsesTheNormalisedAxisAndTheEngineDegreeFactor)
   const float c = std::cos(90 * 0.017453f);
   const float s = std::sin(90 * 0.017453f);
   EXPECT_NEAR(c, 2.63e-5f, 1e-6f);
-  expectTop(KM_GL_MODELVIEW, make({c, s, 0, 0, -s, c, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}), 1e-7f);
+  expectTop(KM_GL_MODELVIEW, makeMatrix({c, s, 0, 0, -s, c, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}), 1e-7f);
 
   kmMat4 unitAxis;
   kmGLLoadIdentity();
@@ -84,20 +77,20 @@ TEST_F(kmGLMatrixStackTest, PushAndPopRestoreTheSavedTop) {
   kmGLScalef(2, 2, 2);
   kmGLPushMatrix();
   kmGLTranslatef(0, 1, 0);
-  expectTop(KM_GL_MODELVIEW, make({2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 5, 2, 0, 1}));
+  expectTop(KM_GL_MODELVIEW, makeMatrix({2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 5, 2, 0, 1}));
   kmGLPopMatrix();
-  expectTop(KM_GL_MODELVIEW, make({2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 5, 0, 0, 1}));
+  expectTop(KM_GL_MODELVIEW, makeMatrix({2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 5, 0, 0, 1}));
   kmGLPopMatrix();
-  expectTop(KM_GL_MODELVIEW, make({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 5, 0, 0, 1}));
+  expectTop(KM_GL_MODELVIEW, makeMatrix({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 5, 0, 0, 1}));
 
   // Deep nesting past the initial storage keeps every level.
   for (int i = 0; i < 100; ++i) {
     kmGLPushMatrix();
     kmGLTranslatef(1, 0, 0);
   }
-  expectTop(KM_GL_MODELVIEW, make({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 105, 0, 0, 1}));
+  expectTop(KM_GL_MODELVIEW, makeMatrix({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 105, 0, 0, 1}));
   for (int i = 0; i < 100; ++i) kmGLPopMatrix();
-  expectTop(KM_GL_MODELVIEW, make({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 5, 0, 0, 1}));
+  expectTop(KM_GL_MODELVIEW, makeMatrix({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 5, 0, 0, 1}));
 }
 
 TEST_F(kmGLMatrixStackTest, ModesSelectIndependentStacks) {
@@ -109,10 +102,10 @@ TEST_F(kmGLMatrixStackTest, ModesSelectIndependentStacks) {
   kmGLTranslatef(1, 1, 0);
 
   expectTop(KM_GL_MODELVIEW, kIdentity);
-  expectTop(KM_GL_PROJECTION, make({3, 0, 0, 0, 0, 3, 0, 0, 0, 0, 3, 0, 0, 0, 21, 1}));
-  expectTop(KM_GL_TEXTURE, make({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 1, 0, 1}));
+  expectTop(KM_GL_PROJECTION, makeMatrix({3, 0, 0, 0, 0, 3, 0, 0, 0, 0, 3, 0, 0, 0, 21, 1}));
+  expectTop(KM_GL_TEXTURE, makeMatrix({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 1, 0, 1}));
 
-  kmMat4 untouched = make({9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9});
+  kmMat4 untouched = makeMatrix({9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9});
   kmGLGetMatrix(0x1703, &untouched);
   EXPECT_EQ(untouched.mat[0], 9);
 }
@@ -130,13 +123,13 @@ TEST_F(kmGLMatrixStackTest, StacksComeBackFreshAfterFreeAll) {
   EXPECT_EQ(testing::internal::GetCapturedStdout(), kPopRefused);
   kmGLFreeAll();
   kmGLScalef(2, 2, 2);
-  expectTop(KM_GL_MODELVIEW, make({2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 1}));
+  expectTop(KM_GL_MODELVIEW, makeMatrix({2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 1}));
   expectTop(KM_GL_PROJECTION, kIdentity);
   kmGLFreeAll();
   kmGLRotatef(90, 0, 0, 1);
   kmGLFreeAll();
   kmGLTranslatef(1, 0, 0);
-  expectTop(KM_GL_MODELVIEW, make({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 0, 0, 1}));
+  expectTop(KM_GL_MODELVIEW, makeMatrix({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 0, 0, 1}));
 }
 
 }  // namespace

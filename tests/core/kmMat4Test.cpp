@@ -1,30 +1,25 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <initializer_list>
 
+#include "MatrixTestSupport.h"
 #include "engine/core/kmMat4.h"
 #include "engine/core/kmVec3.h"
 
 namespace gx {
 namespace {
 
-kmMat4 make(std::initializer_list<float> values) {
-  kmMat4 m;
-  int i = 0;
-  for (float v : values) m.mat[i++] = v;
-  return m;
-}
+using test::makeMatrix;
 
 void expectMatrix(const kmMat4& m, const kmMat4& expected, float tolerance = 1e-5f) {
-  for (int i = 0; i < 16; ++i) EXPECT_NEAR(m.mat[i], expected.mat[i], tolerance) << "element " << i;
+  test::expectMatrixNear(m, expected, tolerance);
 }
 
 // Column-major: the first four values are the first column.
-const kmMat4 kA = make({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16});
-const kmMat4 kB = make({2, 0, 1, 0, 0, 1, 0, 3, 1, 0, 0, 0, 0, 2, 0, 1});
+const kmMat4 kA = makeMatrix({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16});
+const kmMat4 kB = makeMatrix({2, 0, 1, 0, 0, 1, 0, 3, 1, 0, 0, 0, 0, 2, 0, 1});
 // A x B by hand: column j = sum over k of column k of A times B[4j + k].
-const kmMat4 kAB = make({11, 14, 17, 20, 44, 48, 52, 56, 1, 2, 3, 4, 23, 26, 29, 32});
+const kmMat4 kAB = makeMatrix({11, 14, 17, 20, 44, 48, 52, 56, 1, 2, 3, 4, 23, 26, 29, 32});
 
 TEST(kmMat4Test, MultiplyMatchesTheHandComputedProduct) {
   kmMat4 out;
@@ -40,7 +35,7 @@ TEST(kmMat4Test, MultiplyMatchesTheHandComputedProduct) {
 }
 
 TEST(kmMat4Test, InvertGivesTheInverse) {
-  const kmMat4 m = make({2, 0, 1, 0, 1, 3, 0, 0, 0, 1, 4, 0, 5, -2, 7, 1});
+  const kmMat4 m = makeMatrix({2, 0, 1, 0, 1, 3, 0, 0, 0, 1, 4, 0, 5, -2, 7, 1});
   kmMat4 inverse;
   ASSERT_EQ(kmMat4Invert(&inverse, &m), &inverse);
   kmMat4 product;
@@ -50,7 +45,7 @@ TEST(kmMat4Test, InvertGivesTheInverse) {
   expectMatrix(*kmMat4Multiply(&product, &inverse, &m), identity);
 
   // A permutation needs pivoting: a zero diagonal is not singular.
-  const kmMat4 swap = make({0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 1, 0});
+  const kmMat4 swap = makeMatrix({0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 1, 0});
   ASSERT_NE(kmMat4Invert(&inverse, &swap), nullptr);
   expectMatrix(inverse, swap, 0);
 }
@@ -72,10 +67,10 @@ TEST(kmMat4Test, Projections) {
 
   ASSERT_EQ(kmMat4Perspective(&out, 90, 2, 1, 3), &out);
   const float cot = static_cast<float>(1 / std::tan(45 * 0.017453));
-  expectMatrix(out, make({cot / 2, 0, 0, 0, 0, cot, 0, 0, 0, 0, -2, -1, 0, 0, -3, 0}));
+  expectMatrix(out, makeMatrix({cot / 2, 0, 0, 0, 0, cot, 0, 0, 0, 0, -2, -1, 0, 0, -3, 0}));
 
   kmMat4Ortho(&out, 0, 200, 0, 100, -1, 1);
-  expectMatrix(out, make({0.01f, 0, 0, 0, 0, 0.02f, 0, 0, 0, 0, -1, 0, -1, -1, 0, 1}));
+  expectMatrix(out, makeMatrix({0.01f, 0, 0, 0, 0, 0.02f, 0, 0, 0, 0, -1, 0, -1, -1, 0, 1}));
 }
 
 TEST(kmMat4Test, LookAtMovesTheEyeToTheOrigin) {
@@ -85,7 +80,7 @@ TEST(kmMat4Test, LookAtMovesTheEyeToTheOrigin) {
   kmVec3Set(&up, 0, 5, 0);
   kmMat4 view;
   ASSERT_EQ(kmMat4LookAtTarget(&view, &eye, &centre, &up), &view);
-  expectMatrix(view, make({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -3, -4, -10, 1}));
+  expectMatrix(view, makeMatrix({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -3, -4, -10, 1}));
 
   // Looking along +x from the origin: the target lies on the view's -z axis.
   kmVec3Set(&eye, 0, 0, 0);
@@ -101,7 +96,7 @@ TEST(kmMat4Test, LookAtMovesTheEyeToTheOrigin) {
 }
 
 TEST(kmMat4Test, TransformPointDividesByW) {
-  const kmMat4 m = make({2, 0, 0, 0, 0, 3, 0, 0, 0, 0, 1, 1, 1, 2, 3, 1});
+  const kmMat4 m = makeMatrix({2, 0, 0, 0, 0, 3, 0, 0, 0, 0, 1, 1, 1, 2, 3, 1});
   kmVec3 v;
   kmVec3Set(&v, 1, 1, 1);
   kmVec3 out;
