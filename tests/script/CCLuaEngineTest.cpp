@@ -9,6 +9,7 @@
 
 #include "engine/core/CCScriptEngineManager.h"
 #include "engine/script/CCLuaEngine.h"
+#include "engine/script/LuaBindingSupport.h"
 #include "engine/script/toluafix.h"
 #include "support/TemporaryFolder.h"
 #include "tests/script/ScriptProbe.h"
@@ -195,6 +196,22 @@ TEST(CCLuaEngineLifetime, ClosingTheStateReleasesWhatScriptsOwn) {
     held->release();
   }
   EXPECT_EQ(ScriptProbe::liveCount(), before);
+}
+
+TEST(CCLuaEngineLifetime, AnObjectOutlivingItsStateIsForgottenByTheNext) {
+  auto* probe = new ScriptProbe();
+  {
+    ScriptTestState first;
+    pushObject(first.L(), probe, "ScriptProbe");
+    lua_setglobal(first.L(), "held");
+  }
+  ScriptTestState second;
+  lua_State* L = second.L();
+  pushObject(L, probe, "ScriptProbe");
+  lua_setglobal(L, "held");
+  probe->release();
+  ASSERT_EQ(second.run("assert(tolua.isnull(held))"), "") << "the script value still points at the dead probe";
+  EXPECT_EQ(second.run("held:passInt(1)"), "invalid 'self' in function 'passInt'");
 }
 
 }  // namespace
