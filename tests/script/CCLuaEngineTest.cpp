@@ -116,6 +116,19 @@ TEST_F(CCLuaEngineTest, HandlerErrorsGoToTheTracebackOnce) {
   EXPECT_EQ(lua_gettop(L), 1);
 }
 
+TEST_F(CCLuaEngineTest, AnAssertionInsideAHandlerEndsThatHandler) {
+  ASSERT_EQ(engine->runScriptString("function __G__TRACKBACK__(m) last = m end"), 0);
+  const int id = handler("function() ScriptProbe:assertFailed('in a handler') reached = true return 1 end");
+  EXPECT_EQ(engine->fireScheduleEvent(id, 0.0f, nullptr), 0);
+  lua_getglobal(L, "last");
+  EXPECT_STREQ(lua_tostring(L, -1), "ASSERT FAILED ON LUA EXECUTE: in a handler");
+  lua_getglobal(L, "reached");
+  EXPECT_TRUE(lua_isnil(L, -1)) << "the handler did not go on after the assertion";
+  lua_pop(L, 2);
+  EXPECT_FALSE(engine->raiseScriptAssert(false, "after")) << "no script call is running any more";
+  EXPECT_EQ(lua_gettop(L), 0);
+}
+
 TEST_F(CCLuaEngineTest, HandlerIdsAreCalledUntilReleased) {
   const int id = handler("function(dt) seen = dt return 4 end");
   EXPECT_EQ(engine->fireScheduleEvent(id, 0.25f, nullptr), 4);
