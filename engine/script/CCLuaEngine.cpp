@@ -1,6 +1,6 @@
 #include "engine/script/CCLuaEngine.h"
 
-#include <cstdio>
+#include <string>
 
 #include <lua.hpp>
 
@@ -175,9 +175,8 @@ int CCLuaEngine::fireAccelerometerEvent(CCLayer* /*layer*/, CCAcceleration* /*ac
 
 bool CCLuaEngine::raiseScriptAssert(bool /*condition*/, const char* message) {
   if (m_callDepth == 0) return false;
-  char text[1024];
-  std::snprintf(text, sizeof(text), "ASSERT FAILED ON LUA EXECUTE: %s", message ? message : "unknown");
-  setPendingScriptAssert(text);
+  const std::string text = std::string("ASSERT FAILED ON LUA EXECUTE: ") + (message ? message : "unknown");
+  setPendingScriptAssert(text.c_str());
   return true;
 }
 

@@ -44,12 +44,21 @@ class CCLuaEngine : public CCScriptEngineProtocol {
   /// function, fails or returns no number.
   int callScriptGlobal(const char* name) override;
 
+  // Each event operation answers the handler's result as callScriptHandler
+  // does, and 0 without calling anything when there is no handler.
+
+  /// Calls the node's script handler with a table whose field `name` is
+  /// "enter" (event 0), "exit" (1), "scrolldidscroll" (5), "scrolldidscale"
+  /// (6), "scrolldidscrollend" (7) or "scrolldidtouchend" (8); other events
+  /// are not sent.
   int fireNodeEvent(CCNode* node, int eventType) override;
+  /// Calls the handler with the elapsed seconds.
+  int fireScheduleEvent(int handler, float elapsed, CCNode* node) override;
+  // Menu items, the notification centre, call-func actions and layers are not
+  // part of this build: nothing can register their handlers, so these answer 0.
   int fireMenuItemEvent(CCMenuItem* item) override;
   int fireNotificationEvent(CCNotificationCenter* center, const char* name) override;
   int fireCallFuncEvent(CCCallFunc* action, CCNode* target) override;
-  /// Calls the handler with the elapsed seconds.
-  int fireScheduleEvent(int handler, float elapsed, CCNode* node) override;
   int fireLayerTouchesEvent(CCLayer* layer, int eventType, CCSet* touches) override;
   int fireLayerTouchEvent(CCLayer* layer, int eventType, CCTouch* touch) override;
   int fireLayerKeypadEvent(CCLayer* layer, int eventType) override;

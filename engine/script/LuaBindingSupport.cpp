@@ -83,6 +83,28 @@ void openTolua(lua_State* L) {
   lua_pop(L, 1);
 }
 
+void shareValueCache(lua_State* L, const char* type, const char* base) {
+  const std::string names[][2] = {{type, base}, {std::string("const ") + type, std::string("const ") + base}};
+  for (const auto& [name, baseName] : names) {
+    luaL_getmetatable(L, name.c_str());  // mt
+    luaL_getmetatable(L, baseName.c_str());  // mt basemt
+    if (lua_istable(L, -1)) {
+      lua_pushstring(L, "tolua_ubox");
+      lua_rawget(L, -2);  // mt basemt cache
+    } else {
+      lua_pushnil(L);
+    }
+    if (lua_istable(L, -3) && lua_istable(L, -1)) {
+      lua_pushstring(L, "tolua_ubox");
+      lua_pushvalue(L, -2);
+      lua_rawset(L, -5);
+    } else {
+      CCLog("script type '%s' cannot share the values of '%s'", name.c_str(), baseName.c_str());
+    }
+    lua_pop(L, 3);
+  }
+}
+
 void setPendingScriptAssert(const char* message) {
   if (s_assertPending) return;  // the first failure is the one reported
   s_assertPending = true;

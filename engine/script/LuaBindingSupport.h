@@ -20,6 +20,13 @@ class CCObject;
 /// object is gone.
 void openTolua(lua_State* L);
 
+/// Gives `type`, a type without class table whose objects derive from the
+/// class `base`, the cache of script values of `base`'s class tree (also for
+/// the "const" twins): one object then has one script value whichever of the
+/// two names it is pushed under, and that value is the one emptied when the
+/// object dies.
+void shareValueCache(lua_State* L, const char* type, const char* base);
+
 // --- Errors. Each raises a script error and does not return; the int result
 // only lets a binding write `return raise...(...)`.
 

@@ -33,6 +33,15 @@ class StackGuard {
   int top_;
 };
 
+// True when the ptr table holds an object under `refId`.
+bool isRecorded(lua_State* L, int refId) {
+  pushRegistryTable(L, kPtrMapping);
+  lua_rawgeti(L, -1, refId);
+  const bool recorded = lua_islightuserdata(L, -1);
+  lua_pop(L, 2);
+  return recorded;
+}
+
 }  // namespace
 
 void openRefTables(lua_State* L) {
@@ -48,7 +57,9 @@ int pushObjectByRefId(lua_State* L, int refId, int* scriptId, void* object, cons
     lua_pushnil(L);
     return -1;
   }
-  if (*scriptId == 0) {
+  // An id set by an earlier state (the engine was replaced) is not in this
+  // state's tables: record it here too, or the value would outlive the object.
+  if (*scriptId == 0 || !isRecorded(L, *scriptId)) {
     StackGuard guard(L);
     *scriptId = refId;
     pushRegistryTable(L, kPtrMapping);

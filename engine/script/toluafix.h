@@ -19,9 +19,11 @@ namespace gx {
 void openRefTables(lua_State* L);
 
 /// Pushes a native object by reference id: nil and -1 when `object` or
-/// `scriptId` is null; otherwise, at the object's first push (*scriptId is 0),
-/// sets *scriptId to `refId` and records the id with `object` and `type`;
-/// then pushes the object's script value (`tolua_pushusertype`) and returns 0.
+/// `scriptId` is null; otherwise, at the object's first push in this state
+/// (*scriptId is 0, or an id this state has not recorded because an earlier
+/// state set it), sets *scriptId to `refId` and records the id with `object`
+/// and `type`; then pushes the object's script value (`tolua_pushusertype`)
+/// and returns 0.
 int pushObjectByRefId(lua_State* L, int refId, int* scriptId, void* object, const char* type);
 
 /// Makes the script side forget an object: removes its table entries, empties

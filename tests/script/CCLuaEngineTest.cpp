@@ -9,6 +9,7 @@
 
 #include "engine/core/CCScriptEngineManager.h"
 #include "engine/script/CCLuaEngine.h"
+#include "engine/script/LuaBindingSupport.h"
 #include "engine/script/toluafix.h"
 #include "support/TemporaryFolder.h"
 #include "tests/script/ScriptProbe.h"
@@ -115,6 +116,19 @@ TEST_F(CCLuaEngineTest, HandlerErrorsGoToTheTracebackOnce) {
   EXPECT_EQ(lua_gettop(L), 1);
 }
 
+TEST_F(CCLuaEngineTest, AnAssertionInsideAHandlerEndsThatHandler) {
+  ASSERT_EQ(engine->runScriptString("function __G__TRACKBACK__(m) last = m end"), 0);
+  const int id = handler("function() ScriptProbe:assertFailed('in a handler') reached = true return 1 end");
+  EXPECT_EQ(engine->fireScheduleEvent(id, 0.0f, nullptr), 0);
+  lua_getglobal(L, "last");
+  EXPECT_STREQ(lua_tostring(L, -1), "ASSERT FAILED ON LUA EXECUTE: in a handler");
+  lua_getglobal(L, "reached");
+  EXPECT_TRUE(lua_isnil(L, -1)) << "the handler did not go on after the assertion";
+  lua_pop(L, 2);
+  EXPECT_FALSE(engine->raiseScriptAssert(false, "after")) << "no script call is running any more";
+  EXPECT_EQ(lua_gettop(L), 0);
+}
+
 TEST_F(CCLuaEngineTest, HandlerIdsAreCalledUntilReleased) {
   const int id = handler("function(dt) seen = dt return 4 end");
   EXPECT_EQ(engine->fireScheduleEvent(id, 0.25f, nullptr), 4);
@@ -195,6 +209,22 @@ TEST(CCLuaEngineLifetime, ClosingTheStateReleasesWhatScriptsOwn) {
     held->release();
   }
   EXPECT_EQ(ScriptProbe::liveCount(), before);
+}
+
+TEST(CCLuaEngineLifetime, AnObjectOutlivingItsStateIsForgottenByTheNext) {
+  auto* probe = new ScriptProbe();
+  {
+    ScriptTestState first;
+    pushObject(first.L(), probe, "ScriptProbe");
+    lua_setglobal(first.L(), "held");
+  }
+  ScriptTestState second;
+  lua_State* L = second.L();
+  pushObject(L, probe, "ScriptProbe");
+  lua_setglobal(L, "held");
+  probe->release();
+  ASSERT_EQ(second.run("assert(tolua.isnull(held))"), "") << "the script value still points at the dead probe";
+  EXPECT_EQ(second.run("held:passInt(1)"), "invalid 'self' in function 'passInt'");
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <lua.hpp>
 
 #include "engine/core/CCObject.h"
+#include "engine/core/CCSet.h"
+#include "engine/script/LuaBindingSupport.h"
 #include "engine/script/toluafix.h"
 #include "tests/script/ScriptProbe.h"
 #include "tests/script/ScriptTestState.h"
@@ -91,6 +93,19 @@ TEST_F(RefTablesTest, RemovingEmptiesTheScriptValue) {
   EXPECT_EQ(removeObjectByRefId(L, id), 0);
   delete probe;
   EXPECT_EQ(state.run("assert(tolua.isnull(held)); held:passInt(1)"), "invalid 'self' in function 'passInt'");
+}
+
+TEST_F(RefTablesTest, AnObjectHasOneScriptValueAlsoUnderATypeWithoutClassTable) {
+  auto* set = new CCSet();
+  pushObject(L, set, "CCSet");
+  lua_setglobal(L, "asSet");
+  pushObject(L, static_cast<CCObject*>(set), "CCObject");
+  lua_setglobal(L, "asObject");
+  EXPECT_EQ(state.run("assert(rawequal(asSet, asObject))"), "");
+  set->release();
+  ASSERT_EQ(state.run("assert(tolua.isnull(asSet) and tolua.isnull(asObject))"), "")
+      << "a script value still points at the dead set";
+  EXPECT_EQ(state.run("asObject:retain()"), "invalid 'self' in function 'retain'");
 }
 
 TEST_F(RefTablesTest, RemovingAnObjectWhoseValueWasCollected) {

@@ -78,6 +78,14 @@ class BindgenTest(unittest.TestCase):
         self.assertIn("[[maybe_unused]] int a2", self.read("M_t_0.cpp"), "an argument the native ignores")
         self.assertNotIn("[[maybe_unused]] int a1", self.read("M_t_0.cpp"))
 
+    def test_a_type_without_class_table_shares_the_values_of_its_base(self):
+        module = MODULE + "opaque\n  Hidden : Base\n  Loose\n"
+        result = self.generate("", module=module + "types\n  Hidden\n  Loose\n")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        registration = self.read("M.cpp")
+        self.assertIn('shareValueCache(L, "Hidden", "Base");', registration)
+        self.assertNotIn('"Loose", ', registration)
+
     def test_unchanged_files_are_not_rewritten(self):
         self.generate("globals after Base\n  function int count()\n")
         path = os.path.join(self.dir, "out", "M.cpp")
@@ -94,6 +102,7 @@ class BindgenTest(unittest.TestCase):
             ("types\n  A\nclasses\n  A collector=release\n", "'A' needs a class block"),
             ("types\n  A\nclasses\n  A : B record\n", "a record has no base"),
             ("A\n", "entry before 'types'"),
+            ("types\n  A\nopaque\n  A : Missing\n", "the base 'Missing' of a type without class table"),
         ]
         for module, message in cases:
             with self.subTest(module=module):

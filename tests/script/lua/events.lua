@@ -55,6 +55,8 @@ test("a native assertion ends the script call that reached it", function()
   expect_error(function() ScriptProbe:assertFailed(nil) end, "ASSERT FAILED ON LUA EXECUTE: unknown")
   local long = string.rep("a long message that lives on the heap ", 4)
   expect_error(function() ScriptProbe:assertFailedWith(long) end, "ASSERT FAILED ON LUA EXECUTE: " .. long)
+  local longer = string.rep("x", 5000)
+  expect_error(function() ScriptProbe:assertFailed(longer) end, "ASSERT FAILED ON LUA EXECUTE: " .. longer)
   local co = coroutine.create(function()
     ScriptProbe:assertFailed("in a coroutine")
     return "not reached"

@@ -18,23 +18,57 @@ test("constructors give zero-filled records of their class", function()
   tolua.takeownership(kept)
 end)
 
+-- Every member of every record, with its kind: a number member converts what
+-- a script writes as its native type does, a record member is a value of its
+-- record type that assignment copies. A member that is not bound would land in
+-- the value's peer table and read back unchanged.
+local BYTE, FLOAT, UNSIGNED = "byte", "float", "unsigned"
+local RECORDS = {
+  {"ccColor3B", {r = BYTE, g = BYTE, b = BYTE}},
+  {"ccColor4B", {r = BYTE, g = BYTE, b = BYTE, a = BYTE}},
+  {"ccColor4F", {r = FLOAT, g = FLOAT, b = FLOAT, a = FLOAT}},
+  {"ccVertex2F", {x = FLOAT, y = FLOAT}},
+  {"ccVertex3F", {x = FLOAT, y = FLOAT, z = FLOAT}},
+  {"ccTex2F", {u = FLOAT, v = FLOAT}},
+  {"ccPointSprite", {pos = "ccVertex2F", color = "ccColor4B", size = FLOAT}},
+  {"ccQuad2", {tl = "ccVertex2F", tr = "ccVertex2F", bl = "ccVertex2F", br = "ccVertex2F"}},
+  {"ccQuad3", {bl = "ccVertex3F", br = "ccVertex3F", tl = "ccVertex3F", tr = "ccVertex3F"}},
+  {"ccV2F_C4B_T2F", {vertices = "ccVertex2F", colors = "ccColor4B", texCoords = "ccTex2F"}},
+  {"ccV2F_C4F_T2F", {vertices = "ccVertex2F", colors = "ccColor4F", texCoords = "ccTex2F"}},
+  {"ccV3F_C4B_T2F", {vertices = "ccVertex3F", colors = "ccColor4B", texCoords = "ccTex2F"}},
+  {"ccV2F_C4B_T2F_Quad", {bl = "ccV2F_C4B_T2F", br = "ccV2F_C4B_T2F", tl = "ccV2F_C4B_T2F", tr = "ccV2F_C4B_T2F"}},
+  {"ccV3F_C4B_T2F_Quad", {tl = "ccV3F_C4B_T2F", bl = "ccV3F_C4B_T2F", tr = "ccV3F_C4B_T2F", br = "ccV3F_C4B_T2F"}},
+  {"ccV2F_C4F_T2F_Quad", {bl = "ccV2F_C4F_T2F", br = "ccV2F_C4F_T2F", tl = "ccV2F_C4F_T2F", tr = "ccV2F_C4F_T2F"}},
+  {"ccBlendFunc", {src = UNSIGNED, dst = UNSIGNED}},
+  {"ccT2F_Quad", {bl = "ccTex2F", br = "ccTex2F", tl = "ccTex2F", tr = "ccTex2F"}},
+  {"ccAnimationFrameData", {texCoords = "ccT2F_Quad", delay = FLOAT, size = "CCSize"}},
+}
+-- What each kind of number member reads back after a write.
+local WRITTEN = {
+  [BYTE] = {300, 44},
+  [FLOAT] = {0.1, 0.10000000149011612},
+  [UNSIGNED] = {-1, 0},
+}
+
 test("every record class answers its members", function()
-  local members = {
-    ccColor3B = {"r", "g", "b"},
-    ccColor4B = {"r", "g", "b", "a"},
-    ccColor4F = {"r", "g", "b", "a"},
-    ccVertex2F = {"x", "y"},
-    ccVertex3F = {"x", "y", "z"},
-    ccTex2F = {"u", "v"},
-    ccPointSprite = {"size"},
-    ccBlendFunc = {"src", "dst"},
-    ccAnimationFrameData = {"delay"},
-  }
-  for class, names in pairs(members) do
+  for _, record in ipairs(RECORDS) do
+    local class, members = record[1], record[2]
     local r = _G[class]()
-    for i, name in ipairs(names) do
-      r[name] = i
-      expect_eq(r[name], i, class .. "." .. name)
+    expect_eq(tolua.type(r), class, class)
+    for name, kind in pairs(members) do
+      local what = class .. "." .. name
+      local written = WRITTEN[kind]
+      if written then
+        expect_eq(r[name], 0, what .. " starts at 0")
+        r[name] = written[1]
+        expect_eq(r[name], written[2], what .. " converted")
+      else
+        expect_eq(tolua.type(r[name]), kind, what .. " type")
+        local value = _G[kind]()
+        r[name] = value
+        expect_eq(rawequal(r[name], value), false, what .. " is copied in")
+        expect_eq(tolua.type(r[name]), kind, what .. " type after assignment")
+      end
     end
   end
 end)

@@ -7,7 +7,7 @@ The module file names the module's types and class tree:
     classes                                every class with a class table, in registration order
       NAME [: BASE] [record] [collector=delete|release]
     opaque                                 declared types without class table
-      NAME [: BASE]
+      NAME [: BASE]                        (a BASE class shares its value cache)
 
 A record is a value record: collected (deleted) when the script owns it,
 copied when passed or returned by value. A collected class needs a block
