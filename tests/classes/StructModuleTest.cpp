@@ -11,6 +11,7 @@ extern "C" {
 }
 
 #include "Classes/third_party/struct/StructModule.h"
+#include "support/LuaChunk.h"
 
 namespace gx {
 namespace {
@@ -27,16 +28,8 @@ class StructModuleTest : public ::testing::Test {
   }
   void TearDown() override { lua_close(L); }
 
-  // Runs a chunk; returns its error message, or "" when it succeeded.
-  std::string run(const std::string& code) {
-    if (luaL_loadstring(L, code.c_str()) != 0 || lua_pcall(L, 0, 1, 0) != 0) {
-      std::string message = lua_tostring(L, -1);
-      lua_pop(L, 1);
-      return message;
-    }
-    lua_pop(L, 1);
-    return "";
-  }
+  // Runs a chunk; returns "" on success or the error message without its position.
+  std::string run(const std::string& code) { return test::runLuaChunk(L, code); }
 
   // Evaluates an expression that yields a string.
   std::string bytes(const std::string& expression) {
@@ -131,7 +124,7 @@ TEST_F(StructModuleTest, SizeCountsPaddingAndAlignment) {
 
 TEST_F(StructModuleTest, MisuseRaisesScriptErrors) {
   EXPECT_EQ(run("struct.pack('z', 1)"),
-            "[string \"struct.pack('z', 1)\"]:1: bad argument #1 to 'pack' "
+            "bad argument #1 to 'pack' "
             "(invalid format option 'z')");
   const struct {
     const char* code;

@@ -12,6 +12,7 @@ extern "C" {
 }
 
 #include "Classes/vcdiff/VcdiffScriptFunctions.h"
+#include "support/LuaChunk.h"
 
 namespace gx {
 namespace {
@@ -27,13 +28,8 @@ class VcdiffScriptFunctionsTest : public ::testing::Test {
   }
   void TearDown() override { lua_close(L); }
 
-  // Runs a chunk; returns "" on success or the error message.
-  std::string run(const char* code) {
-    if (luaL_dostring(L, code) == 0) return "";
-    std::string message = lua_tostring(L, -1);
-    lua_pop(L, 1);
-    return message;
-  }
+  // Runs a chunk; returns "" on success or the error message without its position.
+  std::string run(const char* code) { return test::runLuaChunk(L, code); }
 
   lua_State* L = nullptr;
 };
@@ -104,9 +100,7 @@ TEST_F(VcdiffScriptFunctionsTest, NonStringArgumentsRaiseTheArgumentError) {
        "bad argument #1 to 'GX_vcdiff_decode' (string expected, got boolean)"},
   };
   for (const Case& c : cases) {
-    const std::string message = run(c.chunk);
-    // Lua puts the chunk's position before the message.
-    EXPECT_EQ(message.substr(message.find("]:1: ") + 5), c.message) << c.chunk;
+    EXPECT_EQ(run(c.chunk), c.message) << c.chunk;
   }
   // Numbers convert to strings, as for every string argument.
   EXPECT_EQ(run("assert(GX_vcdiff_decode(12, GX_vcdiff_encode(12, 123)) == '123')"), "");

@@ -28,7 +28,4 @@ class ScriptTestState {
   lua_State* L_ = nullptr;
 };
 
-/// An error text without its leading "chunk:line: " position.
-std::string withoutPosition(const std::string& message);
-
 }  // namespace gx::test

@@ -12,6 +12,8 @@ extern "C" {
 }
 #include <tolua++.h>
 
+#include "support/LuaChunk.h"
+
 namespace {
 
 struct Counter {
@@ -74,14 +76,7 @@ class ToluaSmokeTest : public ::testing::Test {
 
   // Runs a chunk; returns "" on success or the error message without the
   // "chunk:line: " position that Lua's error function puts before it.
-  std::string run(const char* code) {
-    if (luaL_dostring(L, code) == 0) return "";
-    std::string message = lua_tostring(L, -1);
-    lua_pop(L, 1);
-    const size_t position = message.find("]:");
-    if (position != std::string::npos) message.erase(0, message.find(' ', position) + 1);
-    return message;
-  }
+  std::string run(const char* code) { return gx::test::runLuaChunk(L, code); }
 
   lua_State* L = nullptr;
 };
