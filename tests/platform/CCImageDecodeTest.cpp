@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/resource.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <array>
@@ -143,6 +145,87 @@ TEST(CCImageDecodeTest, BadInputFailsWithALogLineAndLeavesTheImageEmpty) {
     EXPECT_EQ(log.rfind("GX: ", 0), 0u) << log;
     EXPECT_EQ(image.getData(), nullptr);
     EXPECT_EQ(image.getWidth(), 0);
+  }
+}
+
+/// Appends a PNG chunk: length, type, data, CRC.
+void putChunk(Bytes& png, const char* type, const Bytes& data) {
+  auto put32 = [&png](uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8) {
+      png.push_back(static_cast<unsigned char>(value >> shift));
+    }
+  };
+  put32(static_cast<uint32_t>(data.size()));
+  Bytes body(type, type + 4);
+  body.insert(body.end(), data.begin(), data.end());
+  png.insert(png.end(), body.begin(), body.end());
+  put32(static_cast<uint32_t>(crc32(0, body.data(), static_cast<uInt>(body.size()))));
+}
+
+/// An RGBA PNG whose header claims `side` x `side` pixels while its data
+/// holds two rows.
+Bytes pngClaiming(uint32_t side) {
+  Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  Bytes header(13, 0);
+  for (int i = 0; i < 4; ++i) {  // width, then height
+    header[i] = header[4 + i] = static_cast<unsigned char>(side >> (24 - 8 * i));
+  }
+  header[8] = 8;  // bits per channel
+  header[9] = 6;  // RGBA
+  putChunk(png, "IHDR", header);
+  const Bytes rows(2 * (1 + static_cast<size_t>(side) * 4), 0);
+  uLongf size = compressBound(static_cast<uLong>(rows.size()));
+  Bytes compressed(size);
+  EXPECT_EQ(compress(compressed.data(), &size, rows.data(), static_cast<uLong>(rows.size())), Z_OK);
+  compressed.resize(size);
+  putChunk(png, "IDAT", compressed);
+  putChunk(png, "IEND", {});
+  return png;
+}
+
+/// A complete small JPEG whose frame header is changed to claim
+/// `side` x `side` pixels.
+Bytes jpegClaiming(uint16_t side) {
+  Bytes jpeg;
+  const Bytes rgb(16 * 16 * 3, 120);
+  EXPECT_TRUE(encodeJpeg(rgb.data(), 16, 16, jpeg));
+  const Bytes frame = {0xFF, 0xC0};
+  const auto found = std::search(jpeg.begin(), jpeg.end(), frame.begin(), frame.end());
+  EXPECT_NE(found, jpeg.end());
+  const size_t at = static_cast<size_t>(found - jpeg.begin());
+  for (size_t field : {at + 5, at + 7}) {  // height, then width
+    jpeg[field] = static_cast<unsigned char>(side >> 8);
+    jpeg[field + 1] = static_cast<unsigned char>(side);
+  }
+  return jpeg;
+}
+
+long peakMemoryKiB() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+TEST(CCImageDecodeTest, AFileClaimingAHugePictureFailsWithoutTakingItsMemory) {
+  // 16384 x 16384 RGBA pixels are 1 GiB: a decoder that clears or fills
+  // the whole picture before finding the data missing takes all of it.
+  struct Case {
+    const char* name;
+    Bytes file;
+  };
+  const Case cases[] = {
+      {"PNG ending after two rows", pngClaiming(16384)},
+      {"JPEG ending after one block row", jpegClaiming(16384)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const long before = peakMemoryKiB();
+    CCImage image;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(image.initWithFileData(c.file.data(), static_cast<long>(c.file.size())));
+    EXPECT_EQ(testing::internal::GetCapturedStdout().rfind("GX: ", 0), 0u);
+    EXPECT_EQ(image.getData(), nullptr);
+    EXPECT_LT(peakMemoryKiB() - before, 256 * 1024);
   }
 }
 

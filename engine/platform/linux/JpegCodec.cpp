@@ -30,10 +30,12 @@ void trapError(j_common_ptr info) {
 }
 
 void trapMessage(j_common_ptr info, int level) {
-  // A warning about the data ending early means the picture was completed
-  // with filler: a truncated file, which the decoder must refuse.
+  // A warning about the data ending early (the file, or the picture's data
+  // before the next marker) means the picture would be completed with
+  // filler: a truncated file, which the decoder must refuse.
   auto* trap = reinterpret_cast<JpegErrorTrap*>(info->err);
-  if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) trap->truncated = true;
+  const int code = info->err->msg_code;
+  if (level < 0 && (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER)) trap->truncated = true;
 }
 
 void installTrap(JpegErrorTrap& trap) {
@@ -58,16 +60,19 @@ bool decodeInto(const unsigned char* data, size_t length, RgbaPicture& out, Jpeg
   jpeg_read_header(&info, TRUE);
   info.out_color_space = JCS_EXT_RGBA;
   jpeg_start_decompress(&info);
-  if (!out.allocate(info.output_width, info.output_height, "JPEG")) {
+  // Every row is written when the pixels decode.
+  if (!out.allocate(info.output_width, info.output_height, "JPEG", false)) {
     jpeg_destroy_decompress(&info);
     return false;
   }
   const size_t stride = static_cast<size_t>(out.width) * 4;
-  while (info.output_scanline < info.output_height) {
+  // Rows past the end of the data would only be filler: stop there rather
+  // than fill a picture the file merely claims.
+  while (info.output_scanline < info.output_height && !trap.truncated) {
     JSAMPROW row = out.pixels.get() + stride * info.output_scanline;
     jpeg_read_scanlines(&info, &row, 1);
   }
-  jpeg_finish_decompress(&info);
+  if (!trap.truncated) jpeg_finish_decompress(&info);
   jpeg_destroy_decompress(&info);
   return true;
 }

@@ -23,7 +23,8 @@ bool decodePng(const unsigned char* data, size_t length, RgbaPicture& out) {
   }
   const bool hasAlpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
   image.format = PNG_FORMAT_RGBA;
-  if (!out.allocate(image.width, image.height, "PNG")) {
+  // Every byte is written when the pixels decode.
+  if (!out.allocate(image.width, image.height, "PNG", false)) {
     png_image_free(&image);
     return false;
   }

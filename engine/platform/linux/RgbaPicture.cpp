@@ -11,13 +11,14 @@ size_t RgbaPicture::byteCount(uint32_t width, uint32_t height) {
   return static_cast<size_t>(width) * height * 4;
 }
 
-bool RgbaPicture::allocate(uint32_t w, uint32_t h, const char* what) {
+bool RgbaPicture::allocate(uint32_t w, uint32_t h, const char* what, bool zeroed) {
   const size_t bytes = byteCount(w, h);
   if (bytes == 0) {
     CCLog("%s: unsupported picture size %ux%u (each side must be 1 to %u)", what, w, h, kMaxSide);
     return false;
   }
-  pixels.reset(new (std::nothrow) unsigned char[bytes]());
+  pixels.reset(zeroed ? new (std::nothrow) unsigned char[bytes]()
+                      : new (std::nothrow) unsigned char[bytes]);
   if (!pixels) {
     CCLog("%s: out of memory for a %ux%u picture", what, w, h);
     return false;

@@ -26,9 +26,12 @@ struct RgbaPicture {
   /// kMaxSide.
   static size_t byteCount(uint32_t width, uint32_t height);
 
-  /// Allocates zeroed pixels for width x height. False (with a log line
-  /// naming `what`) when a side is 0 or above kMaxSide or memory runs out.
-  bool allocate(uint32_t width, uint32_t height, const char* what);
+  /// Allocates pixels for width x height: zeroed, or left as they are for
+  /// a writer that fills every byte (memory nobody writes then costs
+  /// nothing, so a file that claims a huge picture and ends early does not
+  /// take that much). False (with a log line naming `what`) when a side is 0
+  /// or above kMaxSide or memory runs out.
+  bool allocate(uint32_t width, uint32_t height, const char* what, bool zeroed = true);
 };
 
 }  // namespace gx
