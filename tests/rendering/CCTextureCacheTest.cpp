@@ -102,17 +102,36 @@ TEST_F(CCTextureCacheTest, RemovingUnusedTexturesKeepsTheRetainedOnes) {
   CCTexture2D* dropped = m_cache->addImage("dark.png");
   CCTexture2D* tile = m_cache->addPVRImage("tile.pvr");
   ASSERT_TRUE(kept && dropped && tile);
+  const GLuint droppedName = dropped->getName();
+  const GLuint tileName = tile->getName();
   kept->retain();
   m_cache->removeUnusedTextures();
   EXPECT_EQ(m_cache->textureForKey("red.png"), kept);
   EXPECT_EQ(m_cache->textureForKey("dark.png"), nullptr);
   EXPECT_EQ(m_cache->textureForKey("tile.pvr"), nullptr);
   EXPECT_EQ(kept->retainCount(), 2u);
+  // The dropped textures are gone from GL too; the kept one is not.
+  EXPECT_FALSE(glIsTexture(droppedName));
+  EXPECT_FALSE(glIsTexture(tileName));
+  EXPECT_TRUE(glIsTexture(kept->getName()));
 
   m_cache->removeTextureForKey("red.png");
   EXPECT_EQ(m_cache->textureForKey("red.png"), nullptr);
   EXPECT_EQ(kept->retainCount(), 1u);
   kept->release();
+}
+
+TEST_F(CCTextureCacheTest, PurgingTheCacheFreesItsTextures) {
+  CCTexture2D* texture = m_cache->addImage("red.png");
+  ASSERT_NE(texture, nullptr);
+  const GLuint name = texture->getName();
+  ASSERT_TRUE(glIsTexture(name));
+  CCTextureCache::purgeSharedTextureCache();
+  EXPECT_FALSE(glIsTexture(name));
+  // A new cache starts empty and loads the file again.
+  m_cache = CCTextureCache::sharedTextureCache();
+  EXPECT_EQ(m_cache->textureForKey("red.png"), nullptr);
+  EXPECT_NE(m_cache->addImage("red.png"), nullptr);
 }
 
 TEST_F(CCTextureCacheTest, ImagesInMemoryAreCachedUnderTheirKey) {
