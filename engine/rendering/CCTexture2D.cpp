@@ -8,6 +8,7 @@
 #include "engine/platform/CCImage.h"
 #include "engine/rendering/CCGLProgram.h"
 #include "engine/rendering/CCShaderCache.h"
+#include "engine/rendering/CCTextureETC.h"
 #include "engine/rendering/CCTexturePVR.h"
 #include "engine/rendering/GLCalls.h"
 #include "engine/rendering/TexturePixelConversion.h"
@@ -206,8 +207,11 @@ bool CCTexture2D::initWithPVRFile(const char* file) {
 }
 
 bool CCTexture2D::initWithETCFile(const char* file) {
-  CCLog("CCTexture2D: ETC textures are not supported (\"%s\")", file ? file : "");
-  return false;
+  // The holder never loads on this platform, so there is nothing to adopt.
+  auto* etc = new CCTextureETC();
+  const bool loaded = etc->initWithFile(file);
+  etc->release();
+  return loaded;
 }
 
 CCSize CCTexture2D::getContentSize() {

@@ -52,7 +52,8 @@ class CCTexture2D : public CCObject {
   /// all its mipmap levels. False with a log line when the reader refuses
   /// the file.
   bool initWithPVRFile(const char* file);
-  /// ETC files are not supported: always false, with a log line.
+  /// ETC files are not supported (see CCTextureETC): always false, with a
+  /// log line; the texture stays empty.
   bool initWithETCFile(const char* file);
 
   virtual CCTexture2DPixelFormat getPixelFormat() { return m_pixelFormat; }

@@ -10,6 +10,7 @@
 #include "engine/core/CCDirector.h"
 #include "engine/platform/CCImage.h"
 #include "engine/rendering/CCShaderCache.h"
+#include "engine/rendering/CCTextureETC.h"
 #include "engine/rendering/GLCalls.h"
 
 namespace gx::test {
@@ -175,6 +176,25 @@ TEST_F(CCTexture2DTest, FailedInitLeavesTheTextureToItsCreator) {
                                      CCSize(4, 4)));
   EXPECT_NE(testing::internal::GetCapturedStdout().find("GX: "), std::string::npos);
   EXPECT_EQ(texture->getName(), 0u);
+  texture->release();
+}
+
+TEST_F(CCTexture2DTest, EtcFilesAreRefusedAndLeaveTheTextureEmpty) {
+  CCTextureETC holder;
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(holder.initWithFile("map.pkm"));
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("GX: "), std::string::npos);
+  EXPECT_EQ(holder.getName(), 0u);
+  EXPECT_EQ(holder.getWidth(), 0u);
+  EXPECT_EQ(holder.getHeight(), 0u);
+
+  auto* texture = new CCTexture2D();
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(texture->initWithETCFile("map.pkm"));
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("map.pkm"), std::string::npos);
+  EXPECT_EQ(texture->getName(), 0u);
+  EXPECT_EQ(texture->getPixelsWide(), 0u);
+  EXPECT_EQ(texture->retainCount(), 1u);
   texture->release();
 }
 

@@ -49,6 +49,8 @@ class CCTextureCacheTest : public GLTest {
     m_folder.write("images/tile.pvr", pvrFile());
     // A PNG inside a folder whose name looks like a PVR file.
     m_folder.write("maps.pvr/ground.png", pngFile(120));
+    // An ETC name holding a picture the decoder reads.
+    m_folder.write("images/photo.pkm", pngFile(30));
     m_folder.write("broken.png", "not a picture");
     CCFileUtils::sharedFileUtils()->setSearchPaths({m_folder / "images", m_folder.path()});
     m_cache = CCTextureCache::sharedTextureCache();
@@ -85,6 +87,15 @@ TEST_F(CCTextureCacheTest, TheFileNameAloneDecidesTheReader) {
   ASSERT_NE(ground, nullptr);
   EXPECT_EQ(ground->getPixelsWide(), 2u);
   EXPECT_EQ(m_cache->addImage("tile.pvr")->getPixelsWide(), 1u);
+
+  // ETC is not supported; the decoder is tried after it.
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(m_cache->addETCImage((m_folder / "images/photo.pkm").c_str()), nullptr);
+  CCTexture2D* photo = m_cache->addImage("photo.pkm");
+  testing::internal::GetCapturedStdout();
+  ASSERT_NE(photo, nullptr);
+  EXPECT_EQ(photo->getPixelsWide(), 2u);
+  EXPECT_EQ(m_cache->textureForKey("photo.pkm"), photo);
 }
 
 TEST_F(CCTextureCacheTest, UnloadableFilesGiveNullAndCacheNothing) {
