@@ -278,7 +278,9 @@ TEST_F(CCTexture2DTest, TextTexturesAreFullColourWhiteInk) {
   testing::internal::CaptureStdout();
   EXPECT_FALSE(failed->initWithString(nullptr, "Arial", 20, CCSize(0, 0), kCCTextAlignmentLeft,
                                       kCCVerticalTextAlignmentTop));
-  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(testing::internal::GetCapturedStdout().rfind("GX: ", 0), 0u);
+  EXPECT_EQ(failed->getName(), 0u);
+  EXPECT_EQ(failed->retainCount(), 1u);  // still the creator's to release
   failed->release();
 }
 
