@@ -5,36 +5,22 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "engine/platform/CCImage.h"
 #include "engine/platform/linux/JpegCodec.h"
+#include "support/PngFixtures.h"
 
 namespace gx {
 namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-/// A PNG of `width` x 1 pixels in the given libpng format, made here.
+/// A PNG of `width` x 1 pixels in the given libpng format.
 Bytes makePng(png_uint_32 format, const Bytes& pixels, png_uint_32 width,
               const Bytes& colormap = {}) {
-  png_image image;
-  std::memset(&image, 0, sizeof(image));
-  image.version = PNG_IMAGE_VERSION;
-  image.width = width;
-  image.height = 1;
-  image.format = format;
-  if (!colormap.empty()) image.colormap_entries = static_cast<png_uint_32>(colormap.size() / 4);
-  const void* map = colormap.empty() ? nullptr : colormap.data();
-  png_alloc_size_t size = 0;
-  EXPECT_TRUE(png_image_write_get_memory_size(image, size, 0, pixels.data(), 0, map));
-  Bytes out(size);
-  EXPECT_TRUE(png_image_write_to_memory(&image, out.data(), &size, 0, pixels.data(), 0, map));
-  out.resize(size);
-  png_image_free(&image);
-  return out;
+  return test::encodePng(format, pixels, width, 1, colormap);
 }
 
 struct PngCase {
@@ -75,21 +61,11 @@ TEST(CCImageDecodeTest, PngOfEveryColourTypeDecodesToRgba) {
 
 TEST(CCImageDecodeTest, RowsRunFromTopToBottom) {
   // 2 x 2: red, green on the top row; blue, white below.
-  png_image image;
-  std::memset(&image, 0, sizeof(image));
-  image.version = PNG_IMAGE_VERSION;
-  image.width = 2;
-  image.height = 2;
-  image.format = PNG_FORMAT_RGB;
-  const Bytes pixels = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
-  png_alloc_size_t size = 0;
-  ASSERT_TRUE(png_image_write_get_memory_size(image, size, 0, pixels.data(), 0, nullptr));
-  Bytes file(size);
-  ASSERT_TRUE(png_image_write_to_memory(&image, file.data(), &size, 0, pixels.data(), 0, nullptr));
-  png_image_free(&image);
+  const Bytes file =
+      test::encodePng(PNG_FORMAT_RGB, {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255}, 2, 2);
 
   CCImage decoded;
-  ASSERT_TRUE(decoded.initWithFileData(file.data(), static_cast<long>(size)));
+  ASSERT_TRUE(decoded.initWithFileData(file.data(), static_cast<long>(file.size())));
   const Bytes expected = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
   EXPECT_EQ(Bytes(decoded.getData(), decoded.getData() + decoded.getDataLen()), expected);
 }

@@ -1,9 +1,7 @@
 #include "engine/rendering/CCTextureCache.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -13,6 +11,7 @@
 #include "engine/core/CCPoolManager.h"
 #include "engine/platform/CCImage.h"
 #include "engine/rendering/CCTexture2D.h"
+#include "support/PngFixtures.h"
 #include "support/TemporaryFolder.h"
 
 namespace gx::test {
@@ -20,19 +19,8 @@ namespace {
 
 /// A 2 x 2 opaque PNG of one colour.
 std::string pngFile(unsigned char red) {
-  png_image image;
-  std::memset(&image, 0, sizeof(image));
-  image.version = PNG_IMAGE_VERSION;
-  image.width = 2;
-  image.height = 2;
-  image.format = PNG_FORMAT_RGB;
-  const unsigned char pixels[12] = {red, 0, 0, red, 0, 0, red, 0, 0, red, 0, 0};
-  png_alloc_size_t size = 0;
-  png_image_write_get_memory_size(image, size, 0, pixels, 0, nullptr);
-  std::string out(size, '\0');
-  png_image_write_to_memory(&image, out.data(), &size, 0, pixels, 0, nullptr);
-  png_image_free(&image);
-  return out;
+  const auto file = encodePng(PNG_FORMAT_RGB, {red, 0, 0, red, 0, 0, red, 0, 0, red, 0, 0}, 2, 2);
+  return std::string(file.begin(), file.end());
 }
 
 std::string pvrFile() {
