@@ -4,17 +4,14 @@
 // windows) decode with ours.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "Classes/vcdiff/VcdiffDecoder.h"
 #include "Classes/vcdiff/VcdiffEncoder.h"
 #include "VcdiffSampleDeltas.h"
+#include "support/TemporaryFolder.h"
 
 namespace gx {
 namespace {
@@ -25,29 +22,17 @@ class VcdiffXdelta3Test : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(access(kXdelta3, X_OK), 0) << "xdelta3 is installed by scripts/install-deps";
-    char pattern[] = "/tmp/gx-vcdiff-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    m_folder = pattern;
-  }
-  void TearDown() override {
-    for (const char* name : {"dictionary", "target", "delta", "decoded"}) std::remove(path(name).c_str());
-    rmdir(m_folder.c_str());
   }
 
-  std::string path(const char* name) const { return m_folder + "/" + name; }
+  std::string path(const char* name) const { return m_folder / name; }
 
-  void write(const char* name, const std::string& bytes) const {
-    std::ofstream(path(name), std::ios::binary) << bytes;
-  }
-  std::string read(const char* name) const {
-    std::ifstream in(path(name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  void write(const char* name, const std::string& bytes) const { m_folder.write(name, bytes); }
+  std::string read(const char* name) const { return test::TemporaryFolder::read(path(name)); }
   int xdelta3(const std::string& arguments) const {
     return std::system((std::string(kXdelta3) + " -f -q " + arguments).c_str());
   }
 
-  std::string m_folder;
+  test::TemporaryFolder m_folder;
 };
 
 TEST_F(VcdiffXdelta3Test, Xdelta3DecodesOurDeltas) {

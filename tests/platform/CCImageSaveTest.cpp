@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "engine/platform/CCImage.h"
+#include "support/TemporaryFolder.h"
 
 namespace gx {
 namespace {
@@ -23,14 +22,7 @@ bool fileExists(const std::string& path) { return std::ifstream(path).good(); }
 
 class CCImageSaveTest : public testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/gx-image-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    m_dir = pattern;
-  }
-  void TearDown() override { std::system(("rm -rf '" + m_dir + "'").c_str()); }
-
-  std::string path(const std::string& name) const { return m_dir + "/" + name; }
+  std::string path(const std::string& name) const { return m_folder / name; }
 
   /// A premultiplied picture: every colour byte at most its alpha, as a
   /// decoder makes them; 16 x 16 covering many alpha levels.
@@ -55,7 +47,7 @@ class CCImageSaveTest : public testing::Test {
     return image.initWithFileData(bytes.data(), static_cast<long>(bytes.size()));
   }
 
-  std::string m_dir;
+  test::TemporaryFolder m_folder;
 };
 
 TEST_F(CCImageSaveTest, PngWithAlphaDecodesBackToTheSamePixels) {
