@@ -210,13 +210,18 @@ class FunctionEmitter:
         out.append("}")
         return "\n".join(out)
 
+    def field_prologue(self, field, cname):
+        """Opening lines of a field accessor: the receiver and its check."""
+        cls = field.owner
+        return [f"int {cname}(lua_State* L) {{",
+                f"  {cls.name}* self = static_cast<{cls.name}*>(tolua_tousertype(L, 1, nullptr));",
+                f"  if (!self) return raiseInvalidSelfVariable(L, {c_string(field.name)});"]
+
     def field_getter(self, field, cname):
-        cls, where = field.owner, field.where
+        where = field.where
         ftype = CType(field.ctype, self.model, where)
         member = substitute(field.member or f"$self->{field.name}", {"self": "self"}, where)
-        out = [f"int {cname}(lua_State* L) {{",
-               f"  {cls.name}* self = static_cast<{cls.name}*>(tolua_tousertype(L, 1, nullptr));",
-               f"  if (!self) return raiseInvalidSelfVariable(L, {c_string(field.name)});"]
+        out = self.field_prologue(field, cname)
         if ftype.kind == "number" and not ftype.out:
             out.append(f"  tolua_pushnumber(L, static_cast<lua_Number>({member}));")
         elif ftype.kind == "bool" and not ftype.out:
@@ -230,13 +235,10 @@ class FunctionEmitter:
         return "\n".join(out)
 
     def field_setter(self, field, cname):
-        cls, where = field.owner, field.where
+        where = field.where
         ftype = CType(field.ctype, self.model, where)
         member = substitute(field.member or f"$self->{field.name}", {"self": "self"}, where)
-        out = [f"int {cname}(lua_State* L) {{",
-               f"  {cls.name}* self = static_cast<{cls.name}*>(tolua_tousertype(L, 1, nullptr));",
-               f"  if (!self) return raiseInvalidSelfVariable(L, {c_string(field.name)});",
-               "  tolua_Error err;"]
+        out = self.field_prologue(field, cname) + ["  tolua_Error err;"]
         if ftype.kind == "number":
             out.append("  if (!tolua_isnumber(L, 2, 0, &err)) return raiseAssignmentError(L, &err);")
             fetch = NUMBER_FETCH[ftype.category]
