@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "RecordingAudioEngine.h"
+#include "support/RecordingAudioEngine.h"
 #include "engine/audio/SimpleAudioEngine.h"
 #include "engine/core/CCFileUtils.h"
 #include "support/TemporaryFolder.h"

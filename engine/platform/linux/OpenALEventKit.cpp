@@ -89,6 +89,7 @@ class OpenALEvent : public Event {
 
   ALint state() const {
     ALint value = AL_INITIAL;
+    if (m_released) return AL_STOPPED;
     alGetSourcei(m_source, AL_SOURCE_STATE, &value);
     return value;
   }
@@ -266,6 +267,11 @@ OpenALEventKit::OpenALEventKit() = default;
 OpenALEventKit::~OpenALEventKit() = default;
 
 int OpenALEventKit::setDebugLevel(int) { return kOk; }
+
+bool OpenALEventKit::isPlaying(Event* event) {
+  const auto* made = dynamic_cast<OpenALEvent*>(event);
+  return made != nullptr && made->state() == AL_PLAYING;
+}
 
 int OpenALEventKit::createEventSystem(EventSystem** system) {
   if (!OpenALDevice::acquire()) return kErrFailed;

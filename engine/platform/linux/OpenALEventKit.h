@@ -25,6 +25,10 @@ class OpenALEventKit : public EventAudioKit {
   /// Opens the shared device (released by the system's release).
   int createEventSystem(EventSystem** system) override;
 
+  /// Whether an event of this kit is playing now (false once its sound has
+  /// ended or it was stopped, paused or released).
+  static bool isPlaying(Event* event);
+
  private:
   std::deque<std::unique_ptr<OpenALEventSystem>> m_systems;
 };

@@ -1,4 +1,4 @@
-#include "RecordingAudioEngine.h"
+#include "support/RecordingAudioEngine.h"
 
 #include <fstream>
 #include <sstream>
