@@ -4,6 +4,11 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
 #include "engine/platform/CCCommon.h"
 #include "engine/platform/linux/SoundDecoder.h"
 
@@ -17,7 +22,15 @@ struct DeviceState {
   int users = 0;
   bool loopback = false;
   int loopbackRate = 0;  // > 0: the next open is a test loopback device
+  // Stands in for the missing sound device: mixes the fallback loopback
+  // device at the pace of real time and drops the samples, so that sounds
+  // still advance and end.
+  std::thread pump;
+  std::atomic<bool> pumping{false};
 };
+
+constexpr int kFallbackRate = 44100;
+constexpr int kPumpMilliseconds = 10;
 
 DeviceState& state() {
   static DeviceState s;
@@ -46,6 +59,34 @@ bool openLoopback(DeviceState& s, int rate) {
   return s.context != nullptr;
 }
 
+void startPump(DeviceState& s) {
+  LPALCRENDERSAMPLESSOFT render = loopbackRender();
+  if (render == nullptr) return;
+  s.pumping = true;
+  ALCdevice* device = s.device;
+  std::atomic<bool>* pumping = &s.pumping;
+  s.pump = std::thread([render, device, pumping] {
+    const int frames = kFallbackRate * kPumpMilliseconds / 1000;
+    std::vector<float> discarded(static_cast<size_t>(frames) * 2);
+    while (pumping->load()) {
+      render(device, discarded.data(), frames);
+      std::this_thread::sleep_for(std::chrono::milliseconds(kPumpMilliseconds));
+    }
+  });
+}
+
+void stopPump(DeviceState& s) {
+  s.pumping = false;
+  if (s.pump.joinable()) s.pump.join();
+}
+
+void reset(DeviceState& s) {
+  s.device = nullptr;
+  s.context = nullptr;
+  s.users = 0;
+  s.loopback = false;
+}
+
 bool open(DeviceState& s) {
   bool opened = false;
   if (s.loopbackRate > 0) {
@@ -61,14 +102,17 @@ bool open(DeviceState& s) {
     if (!opened) {
       if (s.device != nullptr) alcCloseDevice(s.device);
       s.device = nullptr;
-      opened = openLoopback(s, 44100);
-      if (opened) CCLog("audio output: no sound device opens; sound runs silently on a loopback device");
+      opened = openLoopback(s, kFallbackRate);
+      if (opened) {
+        CCLog("audio output: no sound device opens; sound runs silently on a loopback device");
+        startPump(s);
+      }
     }
   }
   if (!opened) {
     if (s.context != nullptr) alcDestroyContext(s.context);
     if (s.device != nullptr) alcCloseDevice(s.device);
-    s = DeviceState{nullptr, nullptr, 0, false, s.loopbackRate};
+    reset(s);
     CCLog("audio output: OpenAL opens no device; no sound");
     return false;
   }
@@ -89,10 +133,11 @@ bool OpenALDevice::acquire() {
 void OpenALDevice::release() {
   DeviceState& s = state();
   if (s.users == 0 || --s.users > 0) return;
+  stopPump(s);
   alcMakeContextCurrent(nullptr);
   alcDestroyContext(s.context);
   alcCloseDevice(s.device);
-  s = DeviceState{nullptr, nullptr, 0, false, s.loopbackRate};
+  reset(s);
 }
 
 bool OpenALDevice::isOpen() { return state().users > 0; }
@@ -101,7 +146,7 @@ void OpenALDevice::useLoopback(int sampleRate) { state().loopbackRate = sampleRa
 
 bool OpenALDevice::renderSamples(float* out, int frames) {
   DeviceState& s = state();
-  if (s.users == 0 || !s.loopback) return false;
+  if (s.users == 0 || !s.loopback || s.pumping) return false;
   LPALCRENDERSAMPLESSOFT render = loopbackRender();
   if (render == nullptr) return false;
   render(s.device, out, frames);

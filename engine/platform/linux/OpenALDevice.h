@@ -7,9 +7,10 @@ struct DecodedSound;
 /// The process's one OpenAL output device and context, shared by the audio
 /// engines. The first acquire opens it and logs which output it took; the
 /// last release closes it. The system's default output is tried first; where
-/// none opens, a loopback device takes its place, so every OpenAL call still
-/// works and nothing is heard. Distance attenuation is off: positions never
-/// change loudness.
+/// none opens, a loopback device takes its place, mixed at the pace of real
+/// time by a thread of its own that drops the samples: every OpenAL call
+/// still works, sounds advance and end, and nothing is heard. Distance
+/// attenuation is off: positions never change loudness.
 class OpenALDevice {
  public:
   /// Opens the device on the first call; false (with a log line) only when
@@ -23,8 +24,8 @@ class OpenALDevice {
   /// output for tests; 0 goes back to the system output). Takes effect when
   /// the device is next opened.
   static void useLoopback(int sampleRate);
-  /// Loopback device only: mixes the next frames (two samples each) into
-  /// out. False when the open device is not a loopback device.
+  /// Test loopback device only: mixes the next frames (two samples each)
+  /// into out. False when the open device is not one.
   static bool renderSamples(float* out, int frames);
 
   /// A new OpenAL buffer holding the sound, or 0 (with a log line naming
