@@ -27,6 +27,12 @@ struct DeviceState {
   // still advance and end.
   std::thread pump;
   std::atomic<bool> pumping{false};
+
+  // A device still open at exit keeps its pump until here.
+  ~DeviceState() {
+    pumping = false;
+    if (pump.joinable()) pump.join();
+  }
 };
 
 constexpr int kFallbackRate = 44100;
