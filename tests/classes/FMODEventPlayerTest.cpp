@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/sound/FMODEventCache.h"
 #include "Classes/sound/FMODEventPlayer.h"
 #include "SoundTest.h"
 
@@ -243,6 +244,11 @@ TEST_F(FMODEventPlayerTest, KeyZeroPlaysOnceOutsideTheSlots) {
   event("sfx")->paused = true;
   player->playSound("sfx", "m", 40, 0, 2);
   EXPECT_EQ(takeActions(), (std::vector<std::string>{"setVolume sfx 0.4", "start sfx"}));
+  event("sfx")->paused = false;
+  kit.endEvent(FMODEventCache::sharedCache()->getEvent("sfx", "m"));
+  player->playSound("sfx", "m", 40, 0, 2);  // an ended one-shot plays again
+  EXPECT_EQ(takeActions(), (std::vector<std::string>{"stop sfx immediate", "setVolume sfx 0.4", "start sfx"}));
+  EXPECT_TRUE(event("sfx")->playing);
   player->sampleSwitch(0);
   EXPECT_EQ(event("sfx")->volume, 0.4f);  // a playing one-shot keeps its volume
   player->playSound("sfx", "m", 50, 0, 2);

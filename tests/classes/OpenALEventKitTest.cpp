@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "Classes/sound/CSound.h"
@@ -79,6 +80,48 @@ TEST_F(OpenALEventKitTest, CrossFadeStopsTheFirstOnUpdate151WhileTheSecondPlays)
     ASSERT_GT(peak(kFrameSamples), 0.25f) << "update " << update;
   }
   EXPECT_EQ(stoppedOn, 151);
+}
+
+TEST_F(OpenALEventKitTest, EventsOfEveryFormatFollowTheirVolumeAndTheMasterCategory) {
+  for (const char* format : {"wav", "ogg", "flac"}) {
+    ASSERT_TRUE(test::writeTone(folder / (std::string("tone.") + format), format, 0.5, 440.0, kRate));
+  }
+  folder.write("formats.fev", "wav = tone.wav loop\nogg = tone.ogg loop\nflac = tone.flac loop\n");
+  FMODEventCache* cache = FMODEventCache::sharedCache();
+  eventaudio::EventCategory* master = nullptr;
+  ASSERT_EQ(cache->eventSystem()->getCategory("master", &master), 0);
+  for (const char* format : {"wav", "ogg", "flac"}) {
+    SCOPED_TRACE(format);
+    Event* event = cache->getEvent(format, "formats");
+    ASSERT_NE(event, nullptr);
+    EXPECT_EQ(event->setVolume(2.0f), 0);
+    float volume = 0.0f;
+    EXPECT_EQ(event->getVolume(&volume), 0);
+    EXPECT_EQ(volume, 2.0f);  // kept as set, above 1 too
+    EXPECT_EQ(event->setVolume(1.0f), 0);
+    EXPECT_EQ(event->start(), 0);
+    EXPECT_GT(peak(1024), 0.25f);  // as in the cross-fade
+
+    EXPECT_EQ(master->setVolume(0.0f), 0);
+    peak(512);  // the gain ramps down within a block
+    EXPECT_EQ(peak(1024), 0.0f);
+    EXPECT_EQ(master->setVolume(1.0f), 0);
+    EXPECT_EQ(event->set3DPosition(eventaudio::Vector3{1.0e6f, 0.0f, 0.0f}, eventaudio::Vector3{}), 0);
+    peak(512);
+    EXPECT_GT(peak(1024), 0.25f);  // far away yet heard: no distance attenuation
+
+    EXPECT_EQ(master->setPaused(true), 0);
+    bool paused = false;
+    EXPECT_EQ(event->getPaused(&paused), 0);
+    EXPECT_TRUE(paused);
+    EXPECT_FALSE(OpenALEventKit::isPlaying(event));
+    peak(512);
+    EXPECT_EQ(peak(1024), 0.0f);
+    EXPECT_EQ(master->setPaused(false), 0);
+    EXPECT_TRUE(OpenALEventKit::isPlaying(event));
+    EXPECT_EQ(event->stop(false), 0);  // stops at once, fade or not
+    EXPECT_FALSE(OpenALEventKit::isPlaying(event));
+  }
 }
 
 TEST_F(OpenALEventKitTest, ProjectsAndSoundsThatDoNotLoadFailWithALogLine) {

@@ -12,7 +12,9 @@ bool writeTone(const std::string& path, const std::string& format, double second
   SF_INFO info{};
   info.samplerate = sampleRate;
   info.channels = channels;
-  info.format = format == "ogg" ? (SF_FORMAT_OGG | SF_FORMAT_VORBIS) : (SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+  info.format = format == "ogg"    ? (SF_FORMAT_OGG | SF_FORMAT_VORBIS)
+                : format == "flac" ? (SF_FORMAT_FLAC | SF_FORMAT_PCM_16)
+                                   : (SF_FORMAT_WAV | SF_FORMAT_PCM_16);
   SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
   if (file == nullptr) return false;
   const sf_count_t frames = static_cast<sf_count_t>(seconds * sampleRate);
