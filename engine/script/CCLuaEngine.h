@@ -74,6 +74,17 @@ class CCLuaEngine : public CCScriptEngineProtocol {
   /// Appends "<path>/?.lua" to `package.path`.
   void addScriptSearchPath(const char* path) override;
 
+  /// Calls a layer's touch handler for one touch with the event type (touch
+  /// phase) and the touch's location in GL coordinates: (type, x, y). For a
+  /// began, a non-zero answer claims the touch.
+  int callTouchHandler(int handler, int eventType, CCTouch* touch);
+  /// Calls a layer's multi-touch handler with the event type and a table of
+  /// the touches' GL locations {x1, y1, x2, y2, ...}, in the set's order.
+  int callTouchesHandler(int handler, int eventType, CCSet* touches);
+  /// Calls a layer's accelerometer handler with the sample's x, y, z and
+  /// timestamp.
+  int callAccelerometerHandler(int handler, const CCAcceleration* acceleration);
+
   /// Calls the function of `handler` with the `argumentCount` values the
   /// caller pushed (popped in every case). The result as an integer: a
   /// number truncated, a boolean as 0 or 1, anything else 0; 0 also when the
