@@ -137,10 +137,14 @@ void CCSpriteBatchNode::setTextureAtlas(CCTextureAtlas* atlas) {
 // Adding.
 
 bool CCSpriteBatchNode::canBatch(CCNode* child) {
-  auto* sprite = dynamic_cast<CCSprite*>(child);
+  return isBatchable(child) && reserveQuads(subtreeSize(child));
+}
+
+bool CCSpriteBatchNode::isBatchable(CCNode* node) {
+  auto* sprite = dynamic_cast<CCSprite*>(node);
   if (!sprite) {
     CCLog("CCSpriteBatchNode: node %p is not a sprite and cannot be batched",
-          static_cast<void*>(child));
+          static_cast<void*>(node));
     return false;
   }
   CCTexture2D* texture = sprite->getTexture();
@@ -151,13 +155,12 @@ bool CCSpriteBatchNode::canBatch(CCNode* child) {
   }
   if (CCArray* children = sprite->getChildren()) {
     for (unsigned int i = 0; i < children->count(); ++i) {
-      auto* grandchild = static_cast<CCNode*>(children->objectAtIndex(i));
-      if (!dynamic_cast<CCSprite*>(grandchild) || !canBatch(grandchild)) {
+      if (!isBatchable(static_cast<CCNode*>(children->objectAtIndex(i)))) {
         return false;
       }
     }
   }
-  return child->getParent() != nullptr || reserveQuads(subtreeSize(child));
+  return true;
 }
 
 bool CCSpriteBatchNode::reserveQuads(unsigned int quads) {

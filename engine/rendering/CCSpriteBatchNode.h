@@ -119,6 +119,9 @@ class CCSpriteBatchNode : public CCNode, public CCTextureProtocol {
   /// Takes the atlas index for the sprite in drawing order, swapping quads
   /// and descendants into place.
   void assignAtlasIndexInDrawOrder(CCSprite* sprite, unsigned int& index);
+  /// True when the node and its subtree are sprites of this node's texture
+  /// (or of none); false with a log line naming the first that is not.
+  bool isBatchable(CCNode* node);
   /// Grows the atlas until `quads` more fit; false with a log line when it
   /// cannot.
   bool reserveQuads(unsigned int quads);
