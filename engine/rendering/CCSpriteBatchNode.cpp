@@ -173,7 +173,12 @@ bool CCSpriteBatchNode::reserveQuads(unsigned int quads) {
 }
 
 bool CCSpriteBatchNode::increaseAtlasCapacity() {
-  const unsigned int capacity = (m_textureAtlas->getCapacity() + 1) * 4 / 3;
+  const unsigned int current = m_textureAtlas->getCapacity();
+  unsigned int capacity = (current + 1) * 4 / 3;
+  // The last step stops at the largest atlas rather than fail short of it.
+  if (capacity > CCTextureAtlas::kMaxCapacity && current < CCTextureAtlas::kMaxCapacity) {
+    capacity = CCTextureAtlas::kMaxCapacity;
+  }
   if (!m_textureAtlas->resizeCapacity(capacity)) {
     CCLog("CCSpriteBatchNode: the atlas cannot grow to %u quads", capacity);
     return false;
@@ -465,7 +470,9 @@ void CCSpriteBatchNode::drawAtlas() {
 
 bool CCSpriteBatchNode::quadsInView() {
   CCEGLViewProtocol* view = CCDirector::sharedDirector()->getOpenGLView();
-  if (!view) {
+  // Without a window there is nothing to test against; quads placed without
+  // a descendant (insertQuadFromSprite) have no sprite to measure.
+  if (!view || m_descendants->count() != m_textureAtlas->getTotalQuads()) {
     return true;
   }
   // The sprites' quads are the atlas's quads once their transforms are
