@@ -6,11 +6,18 @@
 #include <string>
 
 #include "engine/core/CCDirector.h"
+#include "engine/core/CCScriptEngineManager.h"
+#include "engine/core/kmGLMatrixStack.h"
+#include "engine/nodes/CCScene.h"
 #include "engine/platform/CCCommon.h"
 #include "engine/platform/DeviceInformation.h"
 #include "engine/platform/linux/DeviceFolders.h"
 #include "engine/platform/linux/DeviceInfo.h"
 #include "support/EngineTest.h"
+#include "support/GLTestContext.h"
+#include "support/ManualClock.h"
+#include "support/ScopedEnvironment.h"
+#include "support/TestGLView.h"
 #include "support/TemporaryFolder.h"
 
 namespace gx {
@@ -140,6 +147,42 @@ TEST_F(DeviceInformationTest, WebPageWithoutARunningSceneIsLoggedOnly) {
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             "GX: openInnerUrl: no running scene to show http://example.invalid/ over\n"
             "GX: openInnerUrl: no url given\n");
+}
+
+// A running scene on a view of 2048 x 1536 pixels at content scale 2.
+class WebPageTest : public test::GLTest {
+ protected:
+  void SetUp() override {
+    GLTest::SetUp();
+    kmGLFreeAll();
+    m_director = CCDirector::sharedDirector();
+    m_director->setOpenGLView(&m_view);
+    m_director->setContentScaleFactor(2.0f);
+    m_director->runWithScene(CCScene::create());
+    m_clock.advanceSeconds(1.0 / 60);
+    m_director->mainLoop();
+  }
+  void TearDown() override {
+    m_director->release();
+    CCScriptEngineManager::purgeSharedManager();
+    kmGLFreeAll();
+    GLTest::TearDown();
+  }
+
+  test::ManualClock m_clock;
+  test::TestGLView m_view{2048, 1536};
+  CCDirector* m_director = nullptr;
+};
+
+TEST_F(WebPageTest, PageIsSizedToTheFrameInPointsAndHandedToTheBrowser) {
+  ASSERT_NE(m_director->getRunningScene(), nullptr);
+  test::ScopedEnvironment display("DISPLAY", nullptr);
+  test::ScopedEnvironment wayland("WAYLAND_DISPLAY", nullptr);
+  testing::internal::CaptureStdout();
+  openInnerUrl("http://example.invalid/news", "News");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "GX: web page \"News\" (1024 x 768): http://example.invalid/news\n"
+            "GX: open URL: http://example.invalid/news\n");
 }
 
 }  // namespace
