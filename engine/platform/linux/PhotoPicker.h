@@ -50,7 +50,8 @@ class PhotoPicker : public CCObject {
   PhotoPickerDelegate* getDelegate() const { return m_delegate; }
 
   /// Shows the picker (retained while shown), then picks the waiting photo
-  /// if there is one.
+  /// if there is one, inside this call: hand the picker (and its popover)
+  /// to the controller that dismisses them before presenting it.
   void present();
   /// Hides the picker; the delegate hears nothing.
   void dismiss();
