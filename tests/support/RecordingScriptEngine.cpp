@@ -40,7 +40,10 @@ int RecordingScriptEngine::releaseScriptObject(CCObject* object) {
 void RecordingScriptEngine::releaseScriptHandler(int handler) {
   record({"releaseScriptHandler", nullptr, -1, handler});
 }
-int RecordingScriptEngine::runScriptString(const char*) { return record({"runScriptString"}); }
+int RecordingScriptEngine::runScriptString(const char* source) {
+  statements.push_back(source != nullptr ? source : "");
+  return record({"runScriptString"});
+}
 int RecordingScriptEngine::runScriptBuffer(const char*, size_t, const char*) {
   return record({"runScriptBuffer"});
 }

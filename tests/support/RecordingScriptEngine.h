@@ -30,6 +30,8 @@ class RecordingScriptEngine : public CCScriptEngineProtocol {
   ~RecordingScriptEngine() override;
 
   std::vector<ScriptCall> calls;
+  /// The statements given to runScriptString, in order.
+  std::vector<std::string> statements;
   /// Called after each call is recorded.
   std::function<void(const ScriptCall&)> onCall;
   /// Set to true by the destructor when not null.
