@@ -11,7 +11,7 @@
 #include "engine/actions/CCSequence.h"
 #include "engine/core/CCDirector.h"
 #include "engine/core/CCNode.h"
-#include "engine/core/CCRGBAProtocol.h"
+#include "engine/rendering/CCProtocols.h"
 
 namespace gx {
 namespace {
@@ -20,7 +20,7 @@ namespace {
 class ColouredNode : public CCNode, public CCRGBAProtocol {
  public:
   void setColor(const ccColor3B& color) override { m_color = color; }
-  const ccColor3B& getColor() override { return m_color; }
+  ccColor3B getColor() override { return m_color; }
   unsigned char getOpacity() override { return m_opacity; }
   void setOpacity(unsigned char opacity) override { m_opacity = opacity; }
   void setOpacityModifyRGB(bool) override {}

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "engine/core/CCNode.h"
-#include "engine/core/CCRGBAProtocol.h"
+#include "engine/rendering/CCProtocols.h"
 #include "engine/core/CCZone.h"
 
 namespace gx {

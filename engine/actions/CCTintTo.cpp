@@ -4,7 +4,7 @@
 
 #include "engine/actions/CCFadeTo.h"
 #include "engine/core/CCNode.h"
-#include "engine/core/CCRGBAProtocol.h"
+#include "engine/rendering/CCProtocols.h"
 #include "engine/core/CCZone.h"
 
 namespace gx {

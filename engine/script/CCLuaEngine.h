@@ -55,10 +55,11 @@ class CCLuaEngine : public CCScriptEngineProtocol {
   int fireNodeEvent(CCNode* node, int eventType) override;
   /// Calls the handler with the elapsed seconds.
   int fireScheduleEvent(int handler, float elapsed, CCNode* node) override;
-  // Menu items, the notification centre and layers are not part of this
-  // build: nothing can register their handlers, so these answer 0.
-  int fireMenuItemEvent(CCMenuItem* item) override;
+  /// Calls the centre's script observer with the notification name.
   int fireNotificationEvent(CCNotificationCenter* center, const char* name) override;
+  // Menu items and layers are not part of this build: nothing can register
+  // their handlers, so these answer 0.
+  int fireMenuItemEvent(CCMenuItem* item) override;
   /// Calls the action's script handler with the target node (pushed by
   /// reference id as "CCNode"), or nil for no node.
   int fireCallFuncEvent(CCCallFunc* action, CCNode* target) override;

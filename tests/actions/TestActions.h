@@ -8,7 +8,7 @@
 #include "engine/actions/CCActionManager.h"
 #include "engine/core/CCDirector.h"
 #include "engine/core/CCNode.h"
-#include "engine/core/CCRGBAProtocol.h"
+#include "engine/rendering/CCProtocols.h"
 #include "engine/core/CCZone.h"
 
 namespace gx::test {
@@ -98,7 +98,7 @@ class RGBANode : public CCNode, public CCRGBAProtocol {
     return node;
   }
   void setColor(const ccColor3B& color) override { m_color = color; }
-  const ccColor3B& getColor() override { return m_color; }
+  ccColor3B getColor() override { return m_color; }
   unsigned char getOpacity() override { return m_opacity; }
   void setOpacity(unsigned char opacity) override { m_opacity = opacity; }
   void setOpacityModifyRGB(bool value) override { m_opacityModifyRGB = value; }

@@ -9,6 +9,7 @@
 
 #include "engine/actions/CCCallFunc.h"
 #include "engine/core/CCNode.h"
+#include "engine/core/CCNotificationCenter.h"
 #include "engine/core/CCScriptEngineManager.h"
 #include "engine/script/CCLuaEngine.h"
 #include "engine/script/LuaBindingSupport.h"
@@ -168,6 +169,21 @@ TEST_F(CCLuaEngineTest, CallBackActionsCallTheirFunctionWithTheirNodeAlsoInCopie
   EXPECT_EQ(global("calls"), 5);
   EXPECT_EQ(engine->fireCallFuncEvent(CCCallFunc::create(nullptr, nullptr), node), 0)
       << "an action without function calls nothing";
+  EXPECT_EQ(lua_gettop(L), 0);
+}
+
+TEST_F(CCLuaEngineTest, TheNotificationCentresScriptObserverHearsEveryName) {
+  CCNotificationCenter* center = CCNotificationCenter::sharedNotificationCenter();
+  EXPECT_EQ(engine->fireNotificationEvent(center, "none yet"), 0);
+  center->registerScriptObserver(handler("function(name) heard = (heard or '') .. name .. ';' return 2 end"));
+  center->postNotification("first");
+  EXPECT_EQ(engine->fireNotificationEvent(center, "second"), 2);
+  lua_getglobal(L, "heard");
+  EXPECT_STREQ(lua_tostring(L, -1), "first;second;");
+  lua_pop(L, 1);
+  const int id = center->getScriptHandler();
+  CCNotificationCenter::purgeNotificationCenter();
+  EXPECT_FALSE(engine->pushScriptHandler(id)) << "the purged centre released its handler";
   EXPECT_EQ(lua_gettop(L), 0);
 }
 

@@ -57,11 +57,11 @@ int RecordingScriptEngine::fireNodeEvent(CCNode* node, int eventType) {
 int RecordingScriptEngine::fireMenuItemEvent(CCMenuItem* item) {
   return record({"fireMenuItemEvent", item});
 }
-int RecordingScriptEngine::fireNotificationEvent(CCNotificationCenter* center, const char*) {
-  return record({"fireNotificationEvent", center});
+int RecordingScriptEngine::fireNotificationEvent(CCNotificationCenter* center, const char* name) {
+  return record({"fireNotificationEvent", center, -1, 0, 0, name ? name : ""});
 }
 int RecordingScriptEngine::fireCallFuncEvent(CCCallFunc* action, CCNode* target) {
-  return record({"fireCallFuncEvent", action, -1, action->getScriptHandler(), 0, target});
+  return record({"fireCallFuncEvent", action, -1, action->getScriptHandler(), 0, "", target});
 }
 int RecordingScriptEngine::fireScheduleEvent(int handler, float elapsed, CCNode* node) {
   return record({"fireScheduleEvent", node, -1, handler, elapsed});
