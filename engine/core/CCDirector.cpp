@@ -7,6 +7,7 @@
 #include "engine/core/CCConfiguration.h"
 #include "engine/core/CCDisplayLinkDirector.h"
 #include "engine/core/CCFileUtils.h"
+#include "engine/core/CCNotificationCenter.h"
 #include "engine/core/CCPoolManager.h"
 #include "engine/core/CCScheduler.h"
 #include "engine/core/CCUserDefault.h"
@@ -400,6 +401,7 @@ void CCDirector::purgeDirector() {
   CCFileUtils::purgeSharedFileUtils();
   CCConfiguration::purgeSharedConfiguration();
   CCUserDefault::purgeSharedUserDefault();
+  CCNotificationCenter::purgeNotificationCenter();
   ccGLStateInvalidate();
 
   if (m_openGLView) {

@@ -5,6 +5,7 @@
 #include <lua.hpp>
 
 #include "engine/core/CCNode.h"
+#include "engine/core/CCNotificationCenter.h"
 #include "engine/core/CCObject.h"
 #include "engine/script/LuaBindingSupport.h"
 #include "engine/script/bindings/EngineScriptModule.h"
@@ -137,9 +138,11 @@ int CCLuaEngine::fireMenuItemEvent(CCMenuItem* /*item*/) {
   return 0;
 }
 
-int CCLuaEngine::fireNotificationEvent(CCNotificationCenter* /*center*/, const char* /*name*/) {
-  // The notification centre does not exist in this build: no observer can be registered.
-  return 0;
+int CCLuaEngine::fireNotificationEvent(CCNotificationCenter* center, const char* name) {
+  const int handler = center ? center->getScriptHandler() : 0;
+  if (!handler) return 0;
+  lua_pushstring(m_state, name ? name : "");
+  return callScriptHandler(handler, 1);
 }
 
 int CCLuaEngine::fireCallFuncEvent(CCCallFunc* /*action*/, CCNode* /*target*/) {

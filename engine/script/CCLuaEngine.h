@@ -54,10 +54,11 @@ class CCLuaEngine : public CCScriptEngineProtocol {
   int fireNodeEvent(CCNode* node, int eventType) override;
   /// Calls the handler with the elapsed seconds.
   int fireScheduleEvent(int handler, float elapsed, CCNode* node) override;
-  // Menu items, the notification centre, call-func actions and layers are not
-  // part of this build: nothing can register their handlers, so these answer 0.
-  int fireMenuItemEvent(CCMenuItem* item) override;
+  /// Calls the centre's script observer with the notification name.
   int fireNotificationEvent(CCNotificationCenter* center, const char* name) override;
+  // Menu items, call-func actions and layers are not part of this build:
+  // nothing can register their handlers, so these answer 0.
+  int fireMenuItemEvent(CCMenuItem* item) override;
   int fireCallFuncEvent(CCCallFunc* action, CCNode* target) override;
   int fireLayerTouchesEvent(CCLayer* layer, int eventType, CCSet* touches) override;
   int fireLayerTouchEvent(CCLayer* layer, int eventType, CCTouch* touch) override;

@@ -5,6 +5,7 @@
 #include "DirectorTest.h"
 #include "engine/core/CCConfiguration.h"
 #include "engine/core/CCFileUtils.h"
+#include "engine/core/CCNotificationCenter.h"
 #include "engine/core/CCUserDefault.h"
 #include "engine/platform/CCImage.h"
 #include "engine/platform/linux/DeviceFolders.h"
@@ -30,6 +31,7 @@ class CCDirectorPurgeTest : public DirectorTest {
     CCTextureCache::purgeSharedTextureCache();
     CCShaderCache::purgeSharedShaderCache();
     CCConfiguration::purgeSharedConfiguration();
+    CCNotificationCenter::purgeNotificationCenter();
     liveObjectsBefore -= alive - CCObject::liveObjectCount();
   }
   void TearDown() override {
@@ -66,6 +68,7 @@ TEST_F(CCDirectorPurgeTest, EndPurgesTheSharedCachesAndRecords) {
   ASSERT_EQ(fullPath("f.txt"), writable);
   CCConfiguration::sharedConfiguration();
   CCShaderCache::sharedShaderCache();
+  CCNotificationCenter::sharedNotificationCenter();
   ASSERT_NE(cacheTexture("red"), nullptr);
   CCUserDefault::sharedUserDefault()->setIntegerForKey("score", 7);  // not flushed
 
@@ -74,7 +77,7 @@ TEST_F(CCDirectorPurgeTest, EndPurgesTheSharedCachesAndRecords) {
   director = nullptr;
 
   EXPECT_EQ(CCObject::liveObjectCount(), liveObjectsBefore)
-      << "the configuration, the shaders and the textures are gone";
+      << "the configuration, the shaders, the textures and the notification centre are gone";
   EXPECT_EQ(fullPath("f.txt"), inBundle) << "the file utilities start again with the default search path";
   EXPECT_NE(TemporaryFolder::read(documents / "UserDefault.xml").find("<score>7</score>"), std::string::npos)
       << "the settings were flushed";

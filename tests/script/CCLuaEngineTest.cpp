@@ -7,6 +7,7 @@
 
 #include <lua.hpp>
 
+#include "engine/core/CCNotificationCenter.h"
 #include "engine/core/CCScriptEngineManager.h"
 #include "engine/script/CCLuaEngine.h"
 #include "engine/script/LuaBindingSupport.h"
@@ -141,6 +142,21 @@ TEST_F(CCLuaEngineTest, HandlerIdsAreCalledUntilReleased) {
   lua_pushnumber(L, 1);
   lua_pushnumber(L, 2);
   EXPECT_EQ(engine->callScriptHandler(id, 2), 0) << "arguments of a missing handler are popped";
+  EXPECT_EQ(lua_gettop(L), 0);
+}
+
+TEST_F(CCLuaEngineTest, TheNotificationCentresScriptObserverHearsEveryName) {
+  CCNotificationCenter* center = CCNotificationCenter::sharedNotificationCenter();
+  EXPECT_EQ(engine->fireNotificationEvent(center, "none yet"), 0);
+  center->registerScriptObserver(handler("function(name) heard = (heard or '') .. name .. ';' return 2 end"));
+  center->postNotification("first");
+  EXPECT_EQ(engine->fireNotificationEvent(center, "second"), 2);
+  lua_getglobal(L, "heard");
+  EXPECT_STREQ(lua_tostring(L, -1), "first;second;");
+  lua_pop(L, 1);
+  const int id = center->getScriptHandler();
+  CCNotificationCenter::purgeNotificationCenter();
+  EXPECT_FALSE(engine->pushScriptHandler(id)) << "the purged centre released its handler";
   EXPECT_EQ(lua_gettop(L), 0);
 }
 

@@ -52,8 +52,8 @@ int RecordingScriptEngine::fireNodeEvent(CCNode* node, int eventType) {
 int RecordingScriptEngine::fireMenuItemEvent(CCMenuItem* item) {
   return record({"fireMenuItemEvent", item});
 }
-int RecordingScriptEngine::fireNotificationEvent(CCNotificationCenter* center, const char*) {
-  return record({"fireNotificationEvent", center});
+int RecordingScriptEngine::fireNotificationEvent(CCNotificationCenter* center, const char* name) {
+  return record({"fireNotificationEvent", center, -1, 0, 0, name ? name : ""});
 }
 int RecordingScriptEngine::fireCallFuncEvent(CCCallFunc* action, CCNode*) {
   return record({"fireCallFuncEvent", action});

@@ -16,6 +16,7 @@ struct ScriptCall {
   int event = -1;             // node event code or event type
   int handler = 0;            // handler id
   float elapsed = 0;          // fireScheduleEvent's seconds
+  std::string name = "";      // fireNotificationEvent's notification name
 };
 
 /// A script engine for tests: records every call, in order, and lets a test
