@@ -172,6 +172,25 @@ TEST_F(CCParticleBatchNodeTest, RemovingTheLastHolderAndNonChildrenIsSafe) {
   batch->release();
 }
 
+TEST_F(CCParticleBatchNodeTest, AnAutoRemovingSystemLeavesItsBatchNode) {
+  CCParticleSystemQuad* kept = system(2, 10);
+  join(kept, 0);
+  // One particle of 0.05 s, held by the batch node alone.
+  CCParticleSystemQuad* brief = restingSystem(1, texture, 4, CCPoint(30, 100));
+  brief->setLife(0.05f);
+  brief->setAutoRemoveOnFinish(true);
+  join(brief, 1);
+  batch->retain();
+  brief->unscheduleUpdate();
+  CCPoolManager::sharedPoolManager()->pop();
+  ASSERT_EQ(brief->retainCount(), 1u);
+  brief->update(0.01f);
+  ASSERT_EQ(batch->getChildrenCount(), 2u);
+  brief->update(0.1f);  // its death removes (and destroys) it
+  expectRanges({kept});
+  batch->release();
+}
+
 TEST_F(CCParticleBatchNodeTest, OnlyQuadSystemsOfTheTextureThatFitAreAccepted) {
   CCTexture2D* other = solidTexture(m_folder, "red.png", kRed);
   CCParticleSystemQuad* otherTexture = restingSystem(2, other, 4, CCPoint());
