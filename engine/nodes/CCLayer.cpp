@@ -313,15 +313,17 @@ void CCLayer::backKeyClicked() {
     return;
   }
   m_lastBackKeyTime = now;
+  // The keypad handler may remove this layer from the scene.
+  retain();
   fireKeypadEvent(kTypeBackClicked);
-  if (!scriptEngine()) {
-    return;
+  if (scriptEngine()) {
+    // The scripts also hear the back key as a touch at the view's top-left
+    // corner.
+    auto* touch = new CCTouch();
+    fireTouchEvent(kCCLayerBackKeyTouchEvent, touch);
+    touch->release();
   }
-  // The scripts also hear the back key as a touch at the view's top-left
-  // corner.
-  auto* touch = new CCTouch();
-  fireTouchEvent(kCCLayerBackKeyTouchEvent, touch);
-  touch->release();
+  release();
 }
 
 void CCLayer::menuKeyClicked() { fireKeypadEvent(kTypeMenuClicked); }

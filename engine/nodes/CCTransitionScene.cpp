@@ -99,6 +99,9 @@ void CCTransitionScene::onEnter() {
   // never runs must not leave the game deaf to touches.
   setTouchDispatch(false);
   m_handedOver = false;
+  // The outgoing scene is this transition's to exit and clean up only when
+  // it still runs: one that left before the transition came in is done.
+  m_outSceneTakenOver = m_outScene->isRunning();
   m_inScene->onEnter();
   if (isPlain()) {
     runAction(CCSequence::create(
@@ -109,9 +112,7 @@ void CCTransitionScene::onEnter() {
 
 void CCTransitionScene::onExit() {
   CCScene::onExit();
-  // The outgoing scene runs unless it left before this transition came in
-  // (or was made empty because nothing ran).
-  if (m_outScene->isRunning()) {
+  if (m_outSceneTakenOver) {
     m_outScene->onExit();
   }
   if (m_handedOver) {
@@ -131,7 +132,7 @@ void CCTransitionScene::onExit() {
 
 void CCTransitionScene::cleanup() {
   CCScene::cleanup();
-  if (m_isSendCleanupToScene) {
+  if (m_isSendCleanupToScene && m_outSceneTakenOver) {
     m_outScene->cleanup();
   }
   if (!m_handedOver) {

@@ -52,12 +52,13 @@ class CCTransitionScene : public CCScene {
   void draw() override;
   /// Enters, switches touch dispatch off and enters the incoming scene.
   void onEnter() override;
-  /// Exits, exits the outgoing scene, and tells the incoming scene that the
-  /// transition is over. Replaced before handing over, it also exits the
+  /// Exits, exits the outgoing scene (when it was still running as the
+  /// transition came in), and tells the incoming scene that the transition
+  /// is over. Replaced before handing over, it also exits the
   /// incoming scene, stops its own actions and switches touch dispatch on.
   void onExit() override;
-  /// Cleans up, then the outgoing scene when the director asked for it at
-  /// the hand-over; replaced before handing over, the incoming scene too.
+  /// Cleans up, then the outgoing scene it exited when the director asked
+  /// for it at the hand-over; replaced before handing over, the incoming scene too.
   void cleanup() override;
 
   /// The effect's end: both scenes back to position (0, 0), scale 1,
@@ -89,6 +90,7 @@ class CCTransitionScene : public CCScene {
   bool isPlain() const;
 
   bool m_handedOver = false;
+  bool m_outSceneTakenOver = false;
 };
 
 }  // namespace gx

@@ -254,6 +254,42 @@ TEST_F(CCTransitionSceneTest, WithoutARunningSceneTheOutgoingSceneIsANewEmptyOne
   EXPECT_EQ(events(), Events({"in:enter"}));
 }
 
+TEST_F(CCTransitionSceneTest, ATransitionMadeEarlierLetsTheSceneRunningNowExit) {
+  CCScene* first = scene("first");
+  CCScene* second = scene("second");
+  CCScene* in = scene("in");
+  director->runWithScene(first);
+  tick();
+  CCTransitionScene* transition = CCTransitionScene::create(0.1f, in);  // from first
+  transition->retain();
+  kept.push_back(transition);
+  director->replaceScene(second);
+  tick();
+  events();
+  director->replaceScene(transition);
+  tick();
+  EXPECT_EQ(events(), Events({"second:exit", "second:cleanup", "in:enter"}))
+      << "the scene running now is not the transition's to take over";
+  finishEffect();
+  EXPECT_EQ(director->getRunningScene(), in);
+  EXPECT_EQ(events(), Events()) << "the first scene left long ago and exits no second time";
+  EXPECT_FALSE(second->isRunning());
+}
+
+TEST_F(CCTransitionSceneTest, EndingTheDirectorDuringATransitionExitsEveryScene) {
+  CCScene* out = scene("out");
+  CCScene* in = scene("in");
+  director->runWithScene(out);
+  tick();
+  director->replaceScene(CCTransitionScene::create(1, in));
+  tick();
+  director->end();
+  tick();
+  director = nullptr;  // purged
+  EXPECT_FALSE(out->isRunning());
+  EXPECT_FALSE(in->isRunning());
+}
+
 TEST_F(CCTransitionSceneTest, TheRunningSceneOrNoSceneCannotComeIn) {
   CCScene* out = scene("out");
   director->runWithScene(out);
