@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <functional>
+#include <string>
 
 #include "core/DirectorTest.h"
 #include "engine/nodes/CCLayerGradient.h"
