@@ -74,61 +74,67 @@ TEST_F(CCGridTest, AnUnmovedMeshDrawsTheCaptureWhereTheFixedPlacementPutsIt) {
       {"3D grid", [] { return CCGrid3D::create(CCSize(4, 4)); }, 2},
       {"tiled grid", [] { return CCTiledGrid3D::create(CCSize(4, 4)); }, 1},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    CCNode* node = CCNode::create();
-    node->addChild(
-        solidSprite(kLeft, kBottom, static_cast<int>(kWidth), static_cast<int>(kHeight), kRed));
-    CCGridBase* grid = c.make();
-    ASSERT_NE(grid, nullptr);
-    node->setGrid(grid);
-    grid->setActive(true);
-    beginPixelFrame(kBackground);
-    CCDirector::sharedDirector()->setProjection(kCCDirectorProjection2D);
-    const unsigned int drawsBefore = ccDrawCallCount;
-    node->visit();
-    EXPECT_EQ(ccDrawCallCount - drawsBefore, 2u) << "the sprite, then the mesh";
-    const std::vector<Rgba> frame = readFrame();
+  for (const Case& c : cases)
+    for (const bool spriteTarget : {false, true}) {
+      SCOPED_TRACE(testing::Message() << c.name << (spriteTarget ? " on a sprite" : " on a node"));
+      // A node holding the square, or the square's sprite itself.
+      CCNode* node =
+          solidSprite(kLeft, kBottom, static_cast<int>(kWidth), static_cast<int>(kHeight), kRed);
+      if (!spriteTarget) {
+        CCNode* parent = CCNode::create();
+        parent->addChild(node);
+        node = parent;
+      }
+      CCGridBase* grid = c.make();
+      ASSERT_NE(grid, nullptr);
+      node->setGrid(grid);
+      grid->setActive(true);
+      beginPixelFrame(kBackground);
+      CCDirector::sharedDirector()->setProjection(kCCDirectorProjection2D);
+      const unsigned int drawsBefore = ccDrawCallCount;
+      node->visit();
+      EXPECT_EQ(ccDrawCallCount - drawsBefore, 2u) << "the sprite, then the mesh";
+      const std::vector<Rgba> frame = readFrame();
 
-    int checked = 0, red = 0, wrong = 0;
-    for (int y = 0; y < 256; ++y) {
-      for (int x = 0; x < 256; ++x) {
-        double qx = 0, qy = 0;
-        if (!texturePointAt(x + 0.5, y + 0.5, c.meshScale, &qx, &qy)) {
-          // Outside the mesh, apart from its rasterised edge.
-          double ex = 0, ey = 0;
-          if (texturePointAt(x + 0.5 + 1.5, y + 0.5, c.meshScale, &ex, &ey) ||
-              texturePointAt(x + 0.5 - 1.5, y + 0.5, c.meshScale, &ex, &ey) ||
-              texturePointAt(x + 0.5, y + 0.5 + 1.5, c.meshScale, &ex, &ey) ||
-              texturePointAt(x + 0.5, y + 0.5 - 1.5, c.meshScale, &ex, &ey)) {
+      int checked = 0, red = 0, wrong = 0;
+      for (int y = 0; y < 256; ++y) {
+        for (int x = 0; x < 256; ++x) {
+          double qx = 0, qy = 0;
+          if (!texturePointAt(x + 0.5, y + 0.5, c.meshScale, &qx, &qy)) {
+            // Outside the mesh, apart from its rasterised edge.
+            double ex = 0, ey = 0;
+            if (texturePointAt(x + 0.5 + 1.5, y + 0.5, c.meshScale, &ex, &ey) ||
+                texturePointAt(x + 0.5 - 1.5, y + 0.5, c.meshScale, &ex, &ey) ||
+                texturePointAt(x + 0.5, y + 0.5 + 1.5, c.meshScale, &ex, &ey) ||
+                texturePointAt(x + 0.5, y + 0.5 - 1.5, c.meshScale, &ex, &ey)) {
+              continue;
+            }
+            wrong += !colorNear(pixelAt(frame, x, y), kBackground, 0);
+            ++checked;
             continue;
           }
-          wrong += !colorNear(pixelAt(frame, x, y), kBackground, 0);
+          // Linear filtering blends the texels within one texel of a sample,
+          // and a window pixel spans 1 / s < 1 texel: skip 1.5 texels about
+          // the square's edges.
+          auto near = [](double v, double edge) { return std::fabs(v - edge) < 1.5; };
+          if (near(qx, kLeft) || near(qx, kLeft + kWidth) || near(qy, kBottom) ||
+              near(qy, kBottom + kHeight)) {
+            continue;
+          }
+          const bool inside =
+              qx > kLeft && qx < kLeft + kWidth && qy > kBottom && qy < kBottom + kHeight;
+          const Rgba expected = inside ? kRed : kBackground;
+          const testing::AssertionResult same = colorNear(pixelAt(frame, x, y), expected, 1);
+          if (!same && ++wrong <= 3)
+            ADD_FAILURE() << "pixel (" << x << ", " << y << "): " << same.message();
+          red += inside;
           ++checked;
-          continue;
         }
-        // Linear filtering blends the texels within one texel of a sample,
-        // and a window pixel spans 1 / s < 1 texel: skip 1.5 texels about
-        // the square's edges.
-        auto near = [](double v, double edge) { return std::fabs(v - edge) < 1.5; };
-        if (near(qx, kLeft) || near(qx, kLeft + kWidth) || near(qy, kBottom) ||
-            near(qy, kBottom + kHeight)) {
-          continue;
-        }
-        const bool inside =
-            qx > kLeft && qx < kLeft + kWidth && qy > kBottom && qy < kBottom + kHeight;
-        const Rgba expected = inside ? kRed : kBackground;
-        const testing::AssertionResult same = colorNear(pixelAt(frame, x, y), expected, 1);
-        if (!same && ++wrong <= 3)
-          ADD_FAILURE() << "pixel (" << x << ", " << y << "): " << same.message();
-        red += inside;
-        ++checked;
       }
+      EXPECT_EQ(wrong, 0);
+      EXPECT_GT(red, 600) << "the square shows";
+      EXPECT_GT(checked, 20000);
     }
-    EXPECT_EQ(wrong, 0);
-    EXPECT_GT(red, 600) << "the square shows";
-    EXPECT_GT(checked, 20000);
-  }
 }
 
 TEST_F(CCGridTest, GridSizesOutsideTheMeshLimitsAreRefused) {

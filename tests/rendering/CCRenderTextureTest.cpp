@@ -10,6 +10,7 @@
 #include "QuadDrawing.h"
 #include "SpriteFixture.h"
 #include "TextureDrawing.h"
+#include "engine/core/CCArray.h"
 #include "engine/core/CCConfiguration.h"
 #include "engine/core/CCDirector.h"
 #include "engine/core/CCPoolManager.h"
@@ -171,6 +172,19 @@ TEST_F(CCRenderTextureTest, SizesOutsideOneToTheTextureLimitFailWithALogLine) {
               std::string::npos);
   }
   EXPECT_NE(CCRenderTexture::create(1, 1), nullptr);
+}
+
+TEST_F(CCRenderTextureTest, ANewRenderTextureShowsItsTextureThroughAFlippedChild) {
+  CCRenderTexture* target = CCRenderTexture::create(100, 50);
+  ASSERT_NE(target, nullptr);
+  CCSprite* sprite = target->getSprite();
+  ASSERT_EQ(target->getChildrenCount(), 1u);
+  EXPECT_EQ(target->getChildren()->objectAtIndex(0), sprite);
+  EXPECT_EQ(sprite->getTexture()->getPixelsWide(), 100u);
+  EXPECT_EQ(sprite->getTexture()->getPixelsHigh(), 50u);
+  EXPECT_EQ(sprite->getScaleY(), -1);
+  EXPECT_EQ(sprite->getBlendFunc().src, static_cast<GLenum>(GL_ONE));
+  EXPECT_EQ(sprite->getBlendFunc().dst, static_cast<GLenum>(GL_ONE_MINUS_SRC_ALPHA));
 }
 
 TEST_F(CCRenderTextureTest, AFormatThatCannotBeDrawnIntoFailsWithALogLine) {

@@ -101,6 +101,22 @@ TEST_F(CCSpriteCullingTest, ABaseSpriteDecidesForItsWholeSubtree) {
   EXPECT_EQ(visitOf(base).draws, 2u);
 }
 
+TEST_F(CCSpriteCullingTest, TheBoxOfANestedSubtreeTakesEachTransformOnce) {
+  // Base 0..10 at x = -120, child 50 further, grandchild 50 further again:
+  // the subtree spans 0..110 in the base's space, mirrored about the anchor
+  // (x = 0) to -110..110, so the box ends at -10, left of the window. Taking
+  // the child's move twice for the grandchild would reach x = 40.
+  CCSprite* base = solidSprite(-120, 100, 10, 10, kWhite);
+  CCSprite* child = solidSprite(50, 0, 10, 10, kWhite);
+  CCSprite* grandchild = solidSprite(50, 0, 10, 10, kWhite);
+  base->addChild(child);
+  child->addChild(grandchild);
+  base->setBaseSprite(true);
+  EXPECT_EQ(visitOf(base).draws, 0u);
+  base->setPosition(CCPoint(-100, 100));  // the box now ends at x = 10
+  EXPECT_EQ(visitOf(base).draws, 3u);
+}
+
 TEST_F(CCSpriteCullingTest, BaseLinksEndWithTheBaseAndWithTheSubtree) {
   CCSprite* outer = solidSprite(0, 0, 4, 4, kWhite);
   CCSprite* base = solidSprite(0, 0, 4, 4, kWhite);
