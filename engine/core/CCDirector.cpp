@@ -24,8 +24,11 @@
 #include "engine/platform/CCEGLViewProtocol.h"
 #include "engine/rendering/CCAnimationCache.h"
 #include "engine/rendering/CCGLProgram.h"
+#include "engine/rendering/CCRenderTexture.h"
 #include "engine/rendering/CCShaderCache.h"
+#include "engine/rendering/CCSprite.h"
 #include "engine/rendering/CCSpriteFrameCache.h"
+#include "engine/rendering/CCTexture2D.h"
 #include "engine/rendering/CCTextureCache.h"
 #include "engine/rendering/GLCalls.h"
 #include "engine/rendering/ccGLStateCache.h"
@@ -71,6 +74,9 @@ CCDirector::~CCDirector() {
   }
   if (m_notificationNode) {
     m_notificationNode->release();
+  }
+  if (m_screenRenderTexture) {
+    m_screenRenderTexture->release();
   }
   m_scenesStack->release();
   // Nodes hold the scheduler and the action manager while these hold the
@@ -251,6 +257,7 @@ void CCDirector::setOpenGLView(CCEGLViewProtocol* view) {
   delete m_openGLView;
   m_openGLView = view;
   m_winSizeInPoints = view ? view->getDesignResolutionSize() : CCSize();
+  m_cullRect = CCRect(0, 0, m_winSizeInPoints.width, m_winSizeInPoints.height);
   setGLDefaultValues();
   if (view) {
     view->setTouchDelegate(m_touchDispatcher);
@@ -265,6 +272,7 @@ void CCDirector::updateWinSizeFromView() {
     return;
   }
   m_winSizeInPoints = m_openGLView->getDesignResolutionSize();
+  m_cullRect = CCRect(0, 0, m_winSizeInPoints.width, m_winSizeInPoints.height);
   setGLDefaultValues();
 }
 
@@ -378,6 +386,61 @@ void CCDirector::setNotificationNode(CCNode* node) {
     m_notificationNode->release();
   }
   m_notificationNode = node;
+}
+
+CCRenderTexture* CCDirector::screenRenderTexture() {
+  const CCSize window = getWinSizeInPixels();
+  if (m_screenRenderTexture && !m_screenRenderTextureSize.equals(window)) {
+    m_screenRenderTexture->release();
+    m_screenRenderTexture = nullptr;
+  }
+  if (!m_screenRenderTexture) {
+    m_screenRenderTexture =
+        CCRenderTexture::create(static_cast<int>(m_winSizeInPoints.width),
+                                static_cast<int>(m_winSizeInPoints.height),
+                                kCCTexture2DPixelFormat_RGBA8888);
+    if (!m_screenRenderTexture) {
+      return nullptr;
+    }
+    m_screenRenderTexture->retain();
+    m_screenRenderTextureSize = window;
+  }
+  return m_screenRenderTexture;
+}
+
+CCRenderTexture* CCDirector::prepareSelectPass() {
+  CCRenderTexture* target = screenRenderTexture();
+  if (!target) {
+    return nullptr;
+  }
+  target->setScale(1.0f);
+  CCSprite* sprite = target->getSprite();
+  sprite->getTexture()->setAntiAliasTexParameters();
+  sprite->setAnchorPoint(CCPoint(0, 1));
+  sprite->setShaderProgram(
+      CCShaderCache::sharedShaderCache()->programForKey(kCCShader_PositionTextureColorSelect));
+  sprite->setBlendFunc({GL_SRC_ALPHA, GL_ONE});
+  sprite->setPosition(CCPoint(0, 0));
+  sprite->setScaleX(1.0f);
+  sprite->setScaleY(-1.0f);
+  return target;
+}
+
+CCRenderTexture* CCDirector::prepareCopyPass() {
+  CCRenderTexture* target = screenRenderTexture();
+  if (!target) {
+    return nullptr;
+  }
+  target->setScale(1.0f);
+  CCSprite* sprite = target->getSprite();
+  sprite->setAnchorPoint(CCPoint(0.5f, 0.5f));
+  sprite->setShaderProgram(
+      CCShaderCache::sharedShaderCache()->programForKey(kCCShader_PositionTextureColor));
+  sprite->setBlendFunc({GL_ONE, GL_ONE_MINUS_SRC_ALPHA});
+  sprite->setPosition(CCPoint(0, 0));
+  sprite->setOpacity(255);
+  sprite->setScale(1.0f);
+  return target;
 }
 
 void CCDirector::purgeCachedData() {

@@ -13,6 +13,7 @@ class CCArray;
 class CCEGLViewProtocol;
 class CCKeypadDispatcher;
 class CCNode;
+class CCRenderTexture;
 class CCScene;
 class CCScheduler;
 class CCTouchDispatcher;
@@ -113,8 +114,8 @@ class CCDirector : public CCObject, public TypeInfo {
 
   /// Takes the view (the previous one is deleted), takes the window size
   /// from its design resolution, applies the GL defaults, makes the touch
-  /// dispatcher the view's touch delegate and switches dispatching on.
-  /// Nothing for the current view.
+  /// dispatcher the view's touch delegate and switches dispatching on. The
+  /// cull rect covers the new window at once. Nothing for the current view.
   void setOpenGLView(CCEGLViewProtocol* view);
   /// The view's design resolution changed: the window size follows it and
   /// the GL defaults are applied again.
@@ -175,6 +176,21 @@ class CCDirector : public CCObject, public TypeInfo {
   /// node is retained, the old released.
   CCNode* getNotificationNode() const { return m_notificationNode; }
   void setNotificationNode(CCNode* node);
+
+  /// The render texture of the window's size (RGBA8888) used by the select
+  /// and copy passes, made on first use and made again when the window size
+  /// changed; null with a log line when it cannot be made.
+  CCRenderTexture* screenRenderTexture();
+  /// The screen render texture set up for the sprite shadow pass: scale 1;
+  /// its sprite with linear filtering, anchor (0, 1) at (0, 0), scale
+  /// (1, -1), the program "ShaderPositionTextureColorSelect" and blending
+  /// (GL_SRC_ALPHA, GL_ONE). Null when there is none.
+  CCRenderTexture* prepareSelectPass();
+  /// The screen render texture set up for a full-screen copy: scale 1; its
+  /// sprite anchored at its centre at (0, 0), opaque, scale 1, with the
+  /// program "ShaderPositionTextureColor" and blending
+  /// (GL_ONE, GL_ONE_MINUS_SRC_ALPHA). Null when there is none.
+  CCRenderTexture* prepareCopyPass();
 
   /// Drops the textures nothing uses (only while there is a GL view, as
   /// textures need its context) and the file lookup cache.
@@ -250,6 +266,9 @@ class CCDirector : public CCObject, public TypeInfo {
   CCRect m_cullRect;
   float m_contentScaleFactor = 1.0f;
   CCNode* m_notificationNode = nullptr;
+  CCRenderTexture* m_screenRenderTexture = nullptr;
+  /// The window size in pixels the screen render texture was made for.
+  CCSize m_screenRenderTextureSize;
 };
 
 }  // namespace gx
