@@ -284,6 +284,7 @@ class CCNode : public CCObject {
   /// Marks the node as a stand object: sequences on nodes of its culling
   /// subtree freeze while it is out of view.
   void setStandObject(bool standObject) { m_standObject = standObject; }
+  bool isStandObject() const { return m_standObject; }
 
   // Actions, on the node's action manager.
 

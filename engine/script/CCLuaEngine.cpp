@@ -4,6 +4,7 @@
 
 #include <lua.hpp>
 
+#include "engine/actions/CCCallFunc.h"
 #include "engine/core/CCNode.h"
 #include "engine/core/CCNotificationCenter.h"
 #include "engine/core/CCObject.h"
@@ -83,6 +84,13 @@ int CCLuaEngine::releaseScriptObject(CCObject* object) {
 
 void CCLuaEngine::releaseScriptHandler(int handler) { removeScriptFunctionByRefId(m_state, handler); }
 
+int CCLuaEngine::duplicateScriptHandler(int handler) {
+  getScriptFunctionByRefId(m_state, handler);
+  const int copy = refScriptFunction(m_state, -1, 0);
+  lua_pop(m_state, 1);
+  return copy;
+}
+
 template <class Load>
 int CCLuaEngine::runChunk(Load load, bool collect) {
   lua_State* L = m_state;
@@ -148,9 +156,15 @@ int CCLuaEngine::fireNotificationEvent(CCNotificationCenter* center, const char*
   return callScriptHandler(handler, 1);
 }
 
-int CCLuaEngine::fireCallFuncEvent(CCCallFunc* /*action*/, CCNode* /*target*/) {
-  // Call-func actions do not exist in this build: no handler can be registered.
-  return 0;
+int CCLuaEngine::fireCallFuncEvent(CCCallFunc* action, CCNode* target) {
+  const int handler = action->getScriptHandler();
+  if (!handler) return 0;
+  if (target) {
+    pushObject(m_state, target, "CCNode");
+  } else {
+    lua_pushnil(m_state);
+  }
+  return callScriptHandler(handler, 1);
 }
 
 int CCLuaEngine::fireScheduleEvent(int handler, float elapsed, CCNode* /*node*/) {

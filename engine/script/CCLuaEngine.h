@@ -33,6 +33,7 @@ class CCLuaEngine : public CCScriptEngineProtocol {
   /// The script side forgets the object; its script value is emptied.
   int releaseScriptObject(CCObject* object) override;
   void releaseScriptHandler(int handler) override;
+  int duplicateScriptHandler(int handler) override;
 
   /// Load or run errors give 1 and are not logged; 0 on success. The string
   /// and buffer forms run a full garbage collection afterwards.
@@ -56,9 +57,11 @@ class CCLuaEngine : public CCScriptEngineProtocol {
   int fireScheduleEvent(int handler, float elapsed, CCNode* node) override;
   /// Calls the centre's script observer with the notification name.
   int fireNotificationEvent(CCNotificationCenter* center, const char* name) override;
-  // Menu items, call-func actions and layers are not part of this build:
-  // nothing can register their handlers, so these answer 0.
+  // Menu items and layers are not part of this build: nothing can register
+  // their handlers, so these answer 0.
   int fireMenuItemEvent(CCMenuItem* item) override;
+  /// Calls the action's script handler with the target node (pushed by
+  /// reference id as "CCNode"), or nil for no node.
   int fireCallFuncEvent(CCCallFunc* action, CCNode* target) override;
   int fireLayerTouchesEvent(CCLayer* layer, int eventType, CCSet* touches) override;
   int fireLayerTouchEvent(CCLayer* layer, int eventType, CCTouch* touch) override;
