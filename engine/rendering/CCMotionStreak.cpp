@@ -77,7 +77,8 @@ bool CCMotionStreak::initWithFade(float fade, float minSeg, float stroke, const 
   m_texCoords.assign(2 * m_maxPoints, ccTex2F{0, 0});
 
   m_blendFunc = {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA};
-  setShaderProgram(CCShaderCache::sharedShaderCache()->programForKey(kCCShader_PositionTextureColor));
+  setShaderProgram(
+      CCShaderCache::sharedShaderCache()->programForKey(kCCShader_PositionTextureColor));
   setTexture(texture);
   setColor(color);
   scheduleUpdate();

@@ -48,7 +48,8 @@ bool CCProgressTimer::initWithSprite(CCSprite* sprite) {
   m_midpoint = CCPoint(0.5f, 0.5f);
   m_barChangeRate = CCPoint(1, 1);
   setSprite(sprite);
-  setShaderProgram(CCShaderCache::sharedShaderCache()->programForKey(kCCShader_PositionTextureColor));
+  setShaderProgram(
+      CCShaderCache::sharedShaderCache()->programForKey(kCCShader_PositionTextureColor));
   return true;
 }
 

@@ -137,7 +137,8 @@ TEST_F(CCMotionStreakTest, FadeTimesWithoutAFiniteCapacityAreRefused) {
 TEST_F(CCMotionStreakTest, AStreakWithoutATextureRecordsButDrawsNothing) {
   EXPECT_EQ(CCMotionStreak::create(1, -1, 8, kWhite, "missing.png"), nullptr);
 
-  CCMotionStreak* untextured = CCMotionStreak::create(1, -1, 8, kWhite, static_cast<CCTexture2D*>(nullptr));
+  CCMotionStreak* untextured =
+      CCMotionStreak::create(1, -1, 8, kWhite, static_cast<CCTexture2D*>(nullptr));
   ASSERT_NE(untextured, nullptr);
   CCMotionStreak* cleared = streak(1, -1, 8);
   cleared->setTexture(nullptr);
