@@ -26,7 +26,9 @@ CCObject* CCBlink::copyWithZone(CCZone* zone) {
 
 void CCBlink::startWithTarget(CCNode* target) {
   CCActionInterval::startWithTarget(target);
-  m_originalVisible = target->isVisible();
+  // The node's own flag: restoring what `isVisible` answers under a hidden
+  // ancestor would leave the node hidden for good.
+  m_originalVisible = target->isOwnVisible();
 }
 
 void CCBlink::stop() {

@@ -6,7 +6,7 @@ namespace gx {
 
 /// Blinks a node a number of times: each of the equal slices of the duration
 /// hides the node in its first half and shows it in its second. Stopping puts
-/// back the visibility found at start.
+/// back the node's own visibility flag found at start.
 class CCBlink : public CCActionInterval {
  public:
   static CCBlink* create(float duration, unsigned int blinks);

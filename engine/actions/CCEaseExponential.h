@@ -4,7 +4,8 @@
 
 namespace gx {
 
-// Exponential curves: 2^(10(t-1)) in, 1-2^(-10t) out; each ends exactly at 0 and 1.
+// Exponential curves, 2^(10(t - 1)) in and 1 - 2^(-10t) out; each starts
+// exactly at 0 and ends exactly at 1.
 
 /// 2^(10(t - 1)) - 0.001, exactly 0 at t = 0 and 1 at t = 1. Reverse: `CCEaseExponentialOut`.
 class CCEaseExponentialIn : public CCActionEase {

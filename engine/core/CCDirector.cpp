@@ -18,6 +18,7 @@
 #include "engine/core/kmGLMatrixStack.h"
 #include "engine/core/kmVec3.h"
 #include "engine/nodes/CCScene.h"
+#include "engine/nodes/CCTransitionScene.h"
 #include "engine/platform/CCAccelerometerBridge.h"
 #include "engine/platform/CCCommon.h"
 #include "engine/platform/CCEGLViewProtocol.h"
@@ -145,20 +146,36 @@ void CCDirector::popScene() {
   }
 }
 
+CCScene* CCDirector::getTopScene() const {
+  return static_cast<CCScene*>(m_scenesStack->lastObject());
+}
+
 void CCDirector::setNextScene() {
+  const bool runningIsTransition = dynamic_cast<CCTransitionScene*>(m_runningScene) != nullptr;
+  // A transition takes the running scene over as its outgoing scene, which
+  // goes on running under it. One made while another scene ran leaves this
+  // scene to exit as usual.
+  auto* nextTransition = dynamic_cast<CCTransitionScene*>(m_nextScene);
+  const bool takenOver = nextTransition && nextTransition->getOutScene() == m_runningScene;
   if (m_runningScene) {
-    m_runningScene->onExitTransitionDidStart();
-    m_runningScene->onExit();
-    if (m_sendCleanupToScene) {
-      m_runningScene->cleanup();
+    if (!takenOver) {
+      m_runningScene->onExitTransitionDidStart();
+      m_runningScene->onExit();
+      if (m_sendCleanupToScene) {
+        m_runningScene->cleanup();
+      }
     }
     m_runningScene->release();
   }
   m_runningScene = m_nextScene;
   m_nextScene->retain();
   m_nextScene = nullptr;
-  m_runningScene->onEnter();
-  m_runningScene->onEnterTransitionDidFinish();
+  // A transition's exit has just told its incoming scene that the
+  // transition is over: that scene runs already.
+  if (!(runningIsTransition && m_runningScene->isRunning())) {
+    m_runningScene->onEnter();
+    m_runningScene->onEnterTransitionDidFinish();
+  }
 }
 
 // Frame.

@@ -75,6 +75,12 @@ class CCDirector : public CCObject, public TypeInfo {
   void popScene();
   /// The scene drawn in each frame; null until the first switch.
   CCScene* getRunningScene() const { return m_runningScene; }
+  /// The scene at the top of the stack: the running scene, or the one that
+  /// takes over at the next switch; null when the stack is empty.
+  CCScene* getTopScene() const;
+  /// Whether the scene that leaves at the next switch gets cleanup: set by
+  /// `replaceScene` and `popScene`, cleared by `pushScene` and `runWithScene`.
+  bool isSendCleanupToScene() const { return m_sendCleanupToScene; }
 
   // Frame and animation.
 
@@ -205,7 +211,11 @@ class CCDirector : public CCObject, public TypeInfo {
   /// catch up with it as they would with many short ones.
   void calculateDeltaTime();
   /// Hands over from the running scene to the next one: the old scene exits
-  /// (and gets cleanup when asked for), the new one enters.
+  /// (and gets cleanup when asked for), the new one enters. A transition
+  /// coming in takes the running scene over when that is its outgoing scene,
+  /// which then does not exit; the incoming scene of a transition that hands over is
+  /// running already and does not enter again, while a scene that replaces
+  /// a transition before its end enters as any scene does.
   void setNextScene();
   /// The orderly shutdown, run by the main loop after `end`: everything is
   /// unscheduled, every touch handler removed, the running scene exits and

@@ -104,6 +104,8 @@ class CCNode : public CCObject {
   virtual void setVisible(bool visible);
   /// True only when this node and every ancestor are visible.
   virtual bool isVisible();
+  /// The node's own visibility flag, whatever its ancestors' flags are.
+  bool isOwnVisible() const { return m_visible; }
   /// Both rotations, in degrees; positive turns clockwise.
   virtual void setRotation(float rotation);
   /// The X rotation.

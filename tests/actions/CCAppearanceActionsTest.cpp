@@ -159,6 +159,18 @@ TEST_F(CCAppearanceActionsTest, BlinkShowsTheSecondHalfOfEachSliceAndRestoresAtT
   node->stopAction(blink);
   blink->stop();
   EXPECT_FALSE(node->isVisible()) << "stopped early, it puts back what it found";
+
+  // Under a hidden parent the node's own flag is what comes back.
+  CCNode* parent = runningNode();
+  CCNode* child = CCNode::create();
+  parent->addChild(child);
+  parent->setVisible(false);
+  child->runAction(CCBlink::create(1, 2));
+  frame(0);
+  frame(1);
+  EXPECT_EQ(child->numberOfRunningActions(), 0u) << "the blink ran to its end";
+  parent->setVisible(true);
+  EXPECT_TRUE(child->isVisible());
 }
 
 }  // namespace

@@ -41,13 +41,13 @@ int RecordingScriptEngine::releaseScriptObject(CCObject* object) {
 void RecordingScriptEngine::releaseScriptHandler(int handler) {
   record({"releaseScriptHandler", nullptr, -1, handler});
 }
-int RecordingScriptEngine::duplicateScriptHandler(int handler) {
-  record({"duplicateScriptHandler", nullptr, -1, handler});
-  return handler ? duplicateIds++ : 0;
-}
 int RecordingScriptEngine::runScriptString(const char* source) {
   statements.push_back(source != nullptr ? source : "");
   return record({"runScriptString"});
+}
+int RecordingScriptEngine::duplicateScriptHandler(int handler) {
+  record({"duplicateScriptHandler", nullptr, -1, handler});
+  return handler ? duplicateIds++ : 0;
 }
 int RecordingScriptEngine::runScriptBuffer(const char*, size_t, const char*) {
   return record({"runScriptBuffer"});
