@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/actions/ActionTarget.h"
 #include "engine/core/CCArray.h"
 #include "engine/core/CCZone.h"
 #include "engine/platform/CCCommon.h"
@@ -79,10 +80,8 @@ void CCAnimate::startWithTarget(CCNode* target) {
     m_origFrame->release();
     m_origFrame = nullptr;
   }
-  auto* sprite = dynamic_cast<CCSprite*>(target);
-  if (!sprite) {
-    CCLog("CCAnimate: the node %p is not a sprite; it is left alone", static_cast<void*>(target));
-  } else if (m_animation->getRestoreOriginalFrame()) {
+  CCSprite* sprite = ccActionTargetAs<CCSprite>(target, "CCAnimate", "a sprite");
+  if (sprite && m_animation->getRestoreOriginalFrame()) {
     m_origFrame = sprite->displayFrame();
     m_origFrame->retain();
   }

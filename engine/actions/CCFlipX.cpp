@@ -1,7 +1,7 @@
 #include "engine/actions/CCFlipX.h"
 
+#include "engine/actions/ActionTarget.h"
 #include "engine/core/CCZone.h"
-#include "engine/platform/CCCommon.h"
 #include "engine/rendering/CCSprite.h"
 
 namespace gx {
@@ -9,11 +9,7 @@ namespace gx {
 namespace {
 
 CCSprite* spriteTarget(CCNode* target, const char* action) {
-  auto* sprite = dynamic_cast<CCSprite*>(target);
-  if (!sprite) {
-    CCLog("%s: the node %p is not a sprite; it is left alone", action, static_cast<void*>(target));
-  }
-  return sprite;
+  return ccActionTargetAs<CCSprite>(target, action, "a sprite");
 }
 
 }  // namespace
