@@ -1,0 +1,42 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "KavelOpenSDK/Classes/APIManager/KVAPIManager.h"
+#include "KavelOpenSDK/Classes/KVSDKSettings.h"
+#include "engine/core/CCPoolManager.h"
+#include "engine/platform/linux/MainThreadQueue.h"
+#include "engine/platform/linux/Pasteboard.h"
+
+namespace gx::test {
+
+/// Fixture for the messenger SDK: default settings, an unregistered manager
+/// on an in-memory board, an empty main-thread queue; afterwards the
+/// autorelease pool is drained.
+class KavelTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    KVSDKSettings::shared() = KVSDKSettings();
+    KVAPIManager::sharedManager()->reset();
+    board = std::make_shared<MemoryPasteboard>();
+    KVAPIManager::sharedManager()->setBoard(board);
+    MainThreadQueue::sharedQueue()->clear();
+  }
+  void TearDown() override {
+    MainThreadQueue::sharedQueue()->clear();
+    KVAPIManager::sharedManager()->reset();
+    KVSDKSettings::shared() = KVSDKSettings();
+    CCPoolManager::purgePoolManager();
+  }
+  /// Runs the main-thread tasks of a few frames.
+  static void pumpFrames(int frames = 4) {
+    for (int i = 0; i < frames; ++i) MainThreadQueue::sharedQueue()->runPending();
+  }
+
+  std::shared_ptr<MemoryPasteboard> board;
+};
+
+}  // namespace gx::test
