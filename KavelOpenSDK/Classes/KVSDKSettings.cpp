@@ -46,10 +46,18 @@ bool KVSDKSettings::loadFile(const std::string& path) {
     }
   }
   if (root["bodyCap"].isUInt64()) bodyCap = static_cast<size_t>(root["bodyCap"].asUInt64());
-  if (root["timeoutSeconds"].isInt() && root["timeoutSeconds"].asInt() > 0) {
-    timeoutSeconds = root["timeoutSeconds"].asInt();
+  if (root["timeoutSeconds"].isNumeric() && root["timeoutSeconds"].asDouble() > 0) {
+    timeoutSeconds = root["timeoutSeconds"].asDouble();
   }
   return true;
+}
+
+HttpOptions KVSDKSettings::httpOptions() const {
+  HttpOptions options;
+  options.caFile = caFile;
+  options.bodyCap = bodyCap;
+  options.timeoutSeconds = timeoutSeconds;
+  return options;
 }
 
 }  // namespace gx

@@ -4,6 +4,8 @@
 #include <set>
 #include <string>
 
+#include "engine/platform/linux/HttpClient.h"
+
 namespace gx {
 
 /// The SDK's settings: service addresses, the messenger's ids, the transport
@@ -30,7 +32,10 @@ struct KVSDKSettings {
   /// Certificate authorities in PEM; empty: the system's.
   std::string caFile;
   size_t bodyCap = 8 * 1024 * 1024;
-  long timeoutSeconds = 30;
+  double timeoutSeconds = 30;
+
+  /// The transport options of every SDK request.
+  HttpOptions httpOptions() const;
 };
 
 }  // namespace gx
