@@ -39,6 +39,11 @@ bool KVSDKSettings::loadFile(const std::string& path) {
   text("messengerAppId", messengerAppId);
   text("boardName", boardName);
   text("caFile", caFile);
+  text("feedbackId", feedbackId);
+  text("feedbackProductId", feedbackProductId);
+  if (root["reportFileLimit"].isUInt64()) {
+    reportFileLimit = static_cast<size_t>(root["reportFileLimit"].asUInt64());
+  }
   if (root["installedSchemes"].isArray()) {
     installedSchemes.clear();
     for (const auto& scheme : root["installedSchemes"]) {

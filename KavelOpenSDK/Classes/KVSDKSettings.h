@@ -24,6 +24,11 @@ struct KVSDKSettings {
   std::string storeSite;
   std::string gameApiBase;
   std::string feedbackURL;
+  /// Form values of every feedback report.
+  std::string feedbackId = "16025";
+  std::string feedbackProductId = "29001";
+  /// The report file is rotated (one previous generation kept) above this.
+  size_t reportFileLimit = 256 * 1024;
   /// The messenger's own app id and the name of the board the SDK uses.
   std::string messengerAppId = "6f1c2a94-3b7e-4d58-9a0c-e2b14f7d8c35";
   std::string boardName = "b83e5d17-0c4a-4f92-8e6b-1d9a7c3f2e04";

@@ -240,7 +240,7 @@ TEST_F(KVMessageTest, LimitsGiveTheReportTexts) {
          m->mediaObject.set(KVPACardObject::object());
          m->title = std::string(513, 't');
          return static_cast<KVObject*>(m);
-       }, false, "messenger SDK:  title 513 > 512"},
+       }, false, "KVMediaMessage  title 513 > 512"},
       {"image without thumb", [] {
          KVMediaMessage* m = KVMediaMessage::message();
          auto* image = KVImageObject::object();

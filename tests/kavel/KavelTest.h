@@ -9,13 +9,16 @@
 #include "KavelOpenSDK/Classes/KVSDKSettings.h"
 #include "engine/core/CCPoolManager.h"
 #include "engine/platform/linux/MainThreadQueue.h"
+#include "engine/platform/linux/DeviceFolders.h"
 #include "engine/platform/linux/Pasteboard.h"
+#include "support/TemporaryFolder.h"
 
 namespace gx::test {
 
 /// Fixture for the messenger SDK: default settings, an unregistered manager
-/// on an in-memory board, an empty main-thread queue; afterwards the
-/// autorelease pool is drained.
+/// on an in-memory board, an empty main-thread queue, Caches (and so the
+/// report file) in a temporary folder; afterwards the autorelease pool is
+/// drained.
 class KavelTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -24,8 +27,10 @@ class KavelTest : public ::testing::Test {
     board = std::make_shared<MemoryPasteboard>();
     KVAPIManager::sharedManager()->setBoard(board);
     MainThreadQueue::sharedQueue()->clear();
+    DeviceFolders::setCachesDirectory(caches.path());
   }
   void TearDown() override {
+    DeviceFolders::setCachesDirectory("");
     MainThreadQueue::sharedQueue()->clear();
     KVAPIManager::sharedManager()->reset();
     KVSDKSettings::shared() = KVSDKSettings();
@@ -37,6 +42,7 @@ class KavelTest : public ::testing::Test {
   }
 
   std::shared_ptr<MemoryPasteboard> board;
+  TemporaryFolder caches;
 };
 
 }  // namespace gx::test

@@ -1,16 +1,11 @@
 #include "KavelOpenSDK/Classes/APIManager/KVAPIManager.h"
 
-#include <plist/plist.h>
-
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
-
 #include "KavelOpenSDK/Classes/APIManager/KVBoardItem.h"
 #include "KavelOpenSDK/Classes/APIObject/KVMessages.h"
+#include "KavelOpenSDK/Classes/KVBundleInfo.h"
 #include "KavelOpenSDK/Classes/KVSDKSettings.h"
+#include "KavelOpenSDK/Classes/Logger/SDKExceptionLogger.h"
 #include "engine/platform/CCCommon.h"
-#include "engine/platform/linux/DeviceFolders.h"
 #include "engine/platform/linux/Pasteboard.h"
 #include "engine/platform/linux/UrlRouter.h"
 
@@ -24,34 +19,6 @@ const char kAppsKey[] = "dictInfoApp";
 const char kMessengerShareAddress[] = "kavelopenapi";
 
 std::string urlFor(const std::string& scheme) { return scheme + "://product=kavel"; }
-
-/// The display name in the bundle's Info.plist (XML or binary), if any.
-std::optional<std::string> bundleDisplayName() {
-  std::ifstream in(DeviceFolders::bundleDirectory() + "/Info.plist", std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream content;
-  content << in.rdbuf();
-  const std::string bytes = content.str();
-  plist_t root = nullptr;
-  if (bytes.compare(0, 6, "bplist") == 0) {
-    plist_from_bin(bytes.data(), static_cast<uint32_t>(bytes.size()), &root);
-  } else {
-    plist_from_xml(bytes.data(), static_cast<uint32_t>(bytes.size()), &root);
-  }
-  if (!root) return std::nullopt;
-  std::optional<std::string> name;
-  plist_t node = plist_get_node_type(root) == PLIST_DICT
-                     ? plist_dict_get_item(root, "CFBundleDisplayName")
-                     : nullptr;
-  if (node && plist_get_node_type(node) == PLIST_STRING) {
-    char* text = nullptr;
-    plist_get_string_val(node, &text);
-    if (text) name = text;
-    std::free(text);
-  }
-  plist_free(root);
-  return name;
-}
 
 KVShareAppInfo* newAppInfo(const std::string& appID, const KVDict& entry) {
   auto* info = new KVShareAppInfo();
@@ -119,7 +86,7 @@ void KVAPIManager::writeRoot(const KVDict& root) {
 
 KVDict KVAPIManager::getAppRegisterInfoDic() const {
   KVDict record;
-  auto name = bundleDisplayName();
+  auto name = kvBundleInfoString("CFBundleDisplayName");
   if (!name) return record;
   record["appName"] = KVValue::string(*name);
   if (m_appID) record["appID"] = KVValue::string(*m_appID);
@@ -265,14 +232,9 @@ void KVAPIManager::log(const std::string& message, CCObject* relatedObject) {
   log(message, relatedObject, false);
 }
 
-void KVAPIManager::log(const std::string& message, CCObject* relatedObject, bool /*fromWap*/) {
-  auto* object = dynamic_cast<KVObject*>(relatedObject);
-  const std::string text = object ? object->stringifyToJSONString() : std::string();
-  if (text.empty()) {
-    CCLog("messenger SDK: %s", message.c_str());
-  } else {
-    CCLog("messenger SDK: %s %s", message.c_str(), text.c_str());
-  }
+void KVAPIManager::log(const std::string& message, CCObject* relatedObject, bool fromWap) {
+  SDKExceptionLogger::sharedManager()->send(message, dynamic_cast<KVObject*>(relatedObject),
+                                            m_appID.value_or(std::string()), fromWap);
 }
 
 void KVAPIManager::reset() {

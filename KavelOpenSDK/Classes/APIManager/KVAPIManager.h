@@ -101,7 +101,7 @@ class KVAPIManager {
   Pasteboard* sharedAppIdsBoard() { return sharedBoard(); }
   void setBoard(std::shared_ptr<Pasteboard> board) { m_board = std::move(board); }
 
-  /// An SDK error: one console line with the related object's text form.
+  /// An SDK error: a report to the exception logger.
   void log(const std::string& message, CCObject* relatedObject);
   void log(const std::string& message, CCObject* relatedObject, bool fromWap);
 
