@@ -5,6 +5,7 @@
 #include "KavelOpenSDK/Classes/KVBundleInfo.h"
 #include "KavelOpenSDK/Classes/KVSDKSettings.h"
 #include "KavelOpenSDK/Classes/Logger/SDKExceptionLogger.h"
+#include "KavelOpenSDK/Classes/OAuth/KVSDKWebViewOAuth.h"
 #include "engine/platform/CCCommon.h"
 #include "engine/platform/linux/Pasteboard.h"
 #include "engine/platform/linux/UrlRouter.h"
@@ -182,6 +183,13 @@ bool KVAPIManager::handleWithDelegate(KVApiDelegate* delegate) {
     delegate->onReceiveResponse(response);
   }
   return true;
+}
+
+void KVAPIManager::showWebViewToOauth(SendOAuthToKVReq* request, const std::string& redirectURL,
+                                      KVApiDelegate* delegate) {
+  if (!request) return;
+  KVSDKWebViewOAuth::showWebviewWithClientId(m_appID.value_or(std::string()), redirectURL,
+                                             request->state, request->scope, delegate);
 }
 
 KVObject* KVAPIManager::getMessageFromPasteBoard() {

@@ -12,6 +12,7 @@
 namespace gx {
 
 class Pasteboard;
+class SendOAuthToKVReq;
 
 /// Receives the messages that another app hands to this one.
 class KVApiDelegate {
@@ -81,6 +82,9 @@ class KVAPIManager {
   /// message to the delegate.
   bool handleOpenURL(const std::string& url, KVApiDelegate* delegate);
   bool handleWithDelegate(KVApiDelegate* delegate);
+  /// Starts the login web view with this app's id as the client id.
+  void showWebViewToOauth(SendOAuthToKVReq* request, const std::string& redirectURL,
+                          KVApiDelegate* delegate);
 
   /// The record of this app: {"appName", "appID"} from the bundle's
   /// Info.plist; empty without a display name.

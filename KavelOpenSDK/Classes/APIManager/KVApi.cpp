@@ -23,6 +23,10 @@ bool KVApi::sendReq(KVBaseReq* request) {
   return manager()->sendReq(request, true);
 }
 bool KVApi::sendResp(KVBaseResp* response) { return manager()->sendResp(response, true); }
+void KVApi::showWebViewToOauth(SendOAuthToKVReq* request, const std::string& redirectURL,
+                               KVApiDelegate* delegate) {
+  manager()->showWebViewToOauth(request, redirectURL, delegate);
+}
 
 bool KVGameApi::registerGame(const std::string& appID) { return KVApi::registerApp(appID); }
 bool KVGameApi::isKVAppInstalled() { return KVApi::isKVAppInstalled(); }
@@ -34,5 +38,9 @@ bool KVGameApi::handleOpenURL(const std::string& url, KVApiDelegate* delegate) {
 }
 bool KVGameApi::sendReq(KVBaseReq* request) { return KVApi::sendReq(request); }
 bool KVGameApi::sendResp(KVBaseResp* response) { return KVApi::sendResp(response); }
+void KVGameApi::showWebViewToOauth(SendOAuthToKVReq* request, const std::string& redirectURL,
+                                   KVApiDelegate* delegate) {
+  KVApi::showWebViewToOauth(request, redirectURL, delegate);
+}
 
 }  // namespace gx

@@ -7,6 +7,7 @@ namespace gx {
 class KVApiDelegate;
 class KVBaseReq;
 class KVBaseResp;
+class SendOAuthToKVReq;
 
 /// The SDK's public entry: class operations forwarding to the shared
 /// manager.
@@ -23,6 +24,8 @@ class KVApi {
   /// messenger does not support login.
   static bool sendReq(KVBaseReq* request);
   static bool sendResp(KVBaseResp* response);
+  static void showWebViewToOauth(SendOAuthToKVReq* request, const std::string& redirectURL,
+                                 KVApiDelegate* delegate);
 };
 
 /// The entry the game's share bridge calls.
@@ -36,6 +39,8 @@ class KVGameApi {
   static bool handleOpenURL(const std::string& url, KVApiDelegate* delegate);
   static bool sendReq(KVBaseReq* request);
   static bool sendResp(KVBaseResp* response);
+  static void showWebViewToOauth(SendOAuthToKVReq* request, const std::string& redirectURL,
+                                 KVApiDelegate* delegate);
 };
 
 }  // namespace gx

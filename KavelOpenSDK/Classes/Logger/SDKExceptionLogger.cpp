@@ -15,6 +15,7 @@
 
 #include "KavelOpenSDK/Classes/APIObject/KVMediaMessage.h"
 #include "KavelOpenSDK/Classes/KVBundleInfo.h"
+#include "KavelOpenSDK/Classes/KVSDKScreen.h"
 #include "KavelOpenSDK/Classes/KVSDKSettings.h"
 #include "engine/platform/CCCommon.h"
 #include "engine/platform/linux/DeviceFolders.h"
@@ -32,11 +33,6 @@ constexpr size_t kAttachmentLimit = 10485760;
 std::function<int64_t()>& clockFunction() {
   static std::function<int64_t()> clock;
   return clock;
-}
-
-std::function<std::pair<int, int>()>& screenSize() {
-  static std::function<std::pair<int, int>()> provider;
-  return provider;
 }
 
 std::function<void()>& beforeRename() {
@@ -138,10 +134,6 @@ SDKExceptionLogger* SDKExceptionLogger::sharedManager() {
 
 void SDKExceptionLogger::setClock(std::function<int64_t()> clock) { clockFunction() = std::move(clock); }
 
-void SDKExceptionLogger::setScreenSizeProvider(std::function<std::pair<int, int>()> provider) {
-  screenSize() = std::move(provider);
-}
-
 void SDKExceptionLogger::setBeforeRenameHook(std::function<void()> hook) {
   beforeRename() = std::move(hook);
 }
@@ -215,7 +207,9 @@ void SDKExceptionLogger::feedBack(const std::string& report, const std::optional
   if (m_lastPosted && now - *m_lastPosted <= kReportIntervalSeconds) return;
   m_lastPosted = now;
 
-  const auto size = screenSize() ? screenSize()() : std::make_pair(960, 640);
+  const KVSDKScreen screen = KVSDKScreen::current();
+  const auto size = std::make_pair(static_cast<int>(static_cast<int>(screen.width) * screen.scale),
+                                   static_cast<int>(static_cast<int>(screen.height) * screen.scale));
   struct utsname system {};
   uname(&system);
   const std::string name = kvBundleInfoString("CFBundleDisplayName").value_or("");

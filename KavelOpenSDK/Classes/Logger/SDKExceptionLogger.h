@@ -38,9 +38,6 @@ class SDKExceptionLogger {
   /// The monotonic clock of the rate limit, in seconds (tests inject one;
   /// null restores the steady clock).
   static void setClock(std::function<int64_t()> clock);
-  /// The screen's size in pixels for the reports (the start-up code sets
-  /// it; 960 x 640 until then).
-  static void setScreenSizeProvider(std::function<std::pair<int, int>()> provider);
   /// Runs between the temporary file's write and its rename (tests).
   static void setBeforeRenameHook(std::function<void()> hook);
   /// Forgets the time of the last posted report (tests).
