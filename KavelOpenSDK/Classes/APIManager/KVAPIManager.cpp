@@ -18,6 +18,7 @@ const char kItemType[] = "pasteBoardDataType";
 const char kMessageKey[] = "dictInfoData";
 const char kAppsKey[] = "dictInfoApp";
 const char kMessengerShareAddress[] = "kavelopenapi";
+constexpr int kIconLimit = 160;
 
 std::string urlFor(const std::string& scheme) { return scheme + "://product=kavel"; }
 
@@ -90,7 +91,18 @@ KVDict KVAPIManager::getAppRegisterInfoDic() const {
   auto name = kvBundleInfoString("CFBundleDisplayName");
   if (!name) return record;
   record["appName"] = KVValue::string(*name);
-  if (m_appID) record["appID"] = KVValue::string(*m_appID);
+  if (!m_appID) return record;
+  record["appID"] = KVValue::string(*m_appID);
+  // The tallest listed icon below 160 x 160 (the first of equal heights),
+  // else "Icon@2x", else "Icon".
+  std::optional<KVBundleIcon> best;
+  for (const auto& file : kvBundleIconFiles()) {
+    auto icon = kvBundleIcon(file, kIconLimit);
+    if (icon && icon->height > (best ? best->height : 0)) best = icon;
+  }
+  if (!best) best = kvBundleIcon("Icon@2x", kIconLimit);
+  if (!best) best = kvBundleIcon("Icon", kIconLimit);
+  if (best) record["appIcon"] = KVValue::data(best->jpeg);
   return record;
 }
 

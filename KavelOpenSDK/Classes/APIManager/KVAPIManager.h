@@ -86,8 +86,9 @@ class KVAPIManager {
   void showWebViewToOauth(SendOAuthToKVReq* request, const std::string& redirectURL,
                           KVApiDelegate* delegate);
 
-  /// The record of this app: {"appName", "appID"} from the bundle's
-  /// Info.plist; empty without a display name.
+  /// The record of this app from the bundle's Info.plist: {"appName",
+  /// "appID", "appIcon" (JPEG bytes of its icon)}, cut at the first value
+  /// missing (no display name: empty).
   KVDict getAppRegisterInfoDic() const;
   void saveAppInfoToPasteBoard();
   bool setMessageToPasteBoard(KVObject* message);

@@ -1,6 +1,7 @@
 #include "KavelOpenSDK/Classes/APIObject/KVMediaMessage.h"
 
 #include "KavelOpenSDK/Classes/APIManager/KVAPIManager.h"
+#include "KavelOpenSDK/Classes/KVBundleInfo.h"
 #include "engine/platform/CCCommon.h"
 
 namespace gx {
@@ -307,6 +308,10 @@ bool KVMediaMessage::isValid() {
     return false;
   }
   return media ? media->isValid() : true;
+}
+
+void KVMediaMessage::setThumbImage(const CCImage* image) {
+  if (auto jpeg = kvJpegOfImage(image, 75)) thumbData = *jpeg;
 }
 
 std::string KVMediaMessage::stringifyToJSONString() const {

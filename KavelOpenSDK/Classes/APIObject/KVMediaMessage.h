@@ -4,6 +4,8 @@
 
 namespace gx {
 
+class CCImage;
+
 /// A media item carried by a media message. `mediaType` is the kind number
 /// written under "mediaType" (0: none written).
 class KVMediaObject : public KVObject {
@@ -118,6 +120,9 @@ class KVMediaMessage : public KVObject {
   void decodeFromNSDict(const KVDict& dict) override;
   bool isValid() override;
   std::string stringifyToJSONString() const override;
+  /// The image's JPEG encoding at quality 75 becomes `thumbData`; nothing
+  /// changes when there is no image or it cannot be encoded.
+  void setThumbImage(const CCImage* image);
 
   std::optional<std::string> title;
   std::optional<std::string> description;
