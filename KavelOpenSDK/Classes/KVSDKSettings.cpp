@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "engine/platform/CCCommon.h"
+#include "engine/platform/linux/UrlRouter.h"
 
 namespace gx {
 
@@ -49,6 +50,7 @@ bool KVSDKSettings::loadFile(const std::string& path) {
     for (const auto& scheme : root["installedSchemes"]) {
       if (scheme.isString()) installedSchemes.insert(scheme.asString());
     }
+    UrlRouter::sharedRouter()->setListedSchemes(installedSchemes);
   }
   if (root["bodyCap"].isUInt64()) bodyCap = static_cast<size_t>(root["bodyCap"].asUInt64());
   if (root["timeoutSeconds"].isNumeric() && root["timeoutSeconds"].asDouble() > 0) {

@@ -32,7 +32,8 @@ struct KVSDKSettings {
   /// The messenger's own app id and the name of the board the SDK uses.
   std::string messengerAppId = "6f1c2a94-3b7e-4d58-9a0c-e2b14f7d8c35";
   std::string boardName = "b83e5d17-0c4a-4f92-8e6b-1d9a7c3f2e04";
-  /// Schemes of apps installed beside this one.
+  /// Schemes of apps installed beside this one (a settings file hands them
+  /// to the URL router).
   std::set<std::string> installedSchemes;
   /// Certificate authorities in PEM; empty: the system's.
   std::string caFile;
