@@ -77,8 +77,8 @@ bool decodeInto(const unsigned char* data, size_t length, RgbaPicture& out, Jpeg
   return true;
 }
 
-bool encodeInto(const unsigned char* rgb, uint32_t width, uint32_t height, unsigned char** buffer,
-                unsigned long* size, JpegErrorTrap& trap) {
+bool encodeInto(const unsigned char* rgb, uint32_t width, uint32_t height, int quality,
+                unsigned char** buffer, unsigned long* size, JpegErrorTrap& trap) {
   jpeg_compress_struct info;
   info.err = &trap.manager;
   if (setjmp(trap.jump)) {
@@ -92,8 +92,8 @@ bool encodeInto(const unsigned char* rgb, uint32_t width, uint32_t height, unsig
   info.input_components = 3;
   info.in_color_space = JCS_RGB;
   jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, 100, TRUE);
-  // Highest quality keeps colour at full resolution too.
+  jpeg_set_quality(&info, quality < 1 ? 1 : (quality > 100 ? 100 : quality), TRUE);
+  // Colour stays at full resolution.
   for (int c = 0; c < info.num_components; ++c) {
     info.comp_info[c].h_samp_factor = 1;
     info.comp_info[c].v_samp_factor = 1;
@@ -133,12 +133,12 @@ bool decodeJpeg(const unsigned char* data, size_t length, RgbaPicture& out) {
 }
 
 bool encodeJpeg(const unsigned char* rgb, uint32_t width, uint32_t height,
-                std::vector<unsigned char>& out) {
+                std::vector<unsigned char>& out, int quality) {
   JpegErrorTrap trap;
   installTrap(trap);
   unsigned char* buffer = nullptr;
   unsigned long size = 0;
-  const bool encoded = encodeInto(rgb, width, height, &buffer, &size, trap);
+  const bool encoded = encodeInto(rgb, width, height, quality, &buffer, &size, trap);
   if (encoded) out.assign(buffer, buffer + size);
   std::free(buffer);
   if (!encoded) CCLog("JPEG: cannot encode a %ux%u picture: %s", width, height, trap.message);

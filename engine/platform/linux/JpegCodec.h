@@ -15,9 +15,10 @@ bool isJpegData(const unsigned char* data, size_t length);
 /// or end before the image does.
 bool decodeJpeg(const unsigned char* data, size_t length, RgbaPicture& out);
 
-/// Encodes width x height pixels of 3 bytes R, G, B as a JPEG file of the
-/// highest quality into `out`. False with a log line when the encoder fails.
+/// Encodes width x height pixels of 3 bytes R, G, B as a JPEG file into
+/// `out`, at `quality` 1 to 100 (the highest by default). False with a log
+/// line when the encoder fails.
 bool encodeJpeg(const unsigned char* rgb, uint32_t width, uint32_t height,
-                std::vector<unsigned char>& out);
+                std::vector<unsigned char>& out, int quality = 100);
 
 }  // namespace gx

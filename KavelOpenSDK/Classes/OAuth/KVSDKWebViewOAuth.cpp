@@ -1,0 +1,299 @@
+#include "KavelOpenSDK/Classes/OAuth/KVSDKWebViewOAuth.h"
+
+#include <algorithm>
+
+#include "KavelOpenSDK/Classes/APIManager/KVAPIManager.h"
+#include "KavelOpenSDK/Classes/APIObject/KVMessages.h"
+#include "KavelOpenSDK/Classes/GameCenter/KVGameRecords.h"
+#include "KavelOpenSDK/Classes/KVSDKScreen.h"
+#include "KavelOpenSDK/Classes/KVSDKSettings.h"
+#include "engine/platform/CCCommon.h"
+#include "engine/platform/linux/UrlRouter.h"
+
+namespace gx {
+
+namespace {
+
+const char kAuthorizePath[] = "/oauth/authorize";
+const char kCallbackPath[] = "/resource/oauth2_callback.html";
+
+std::string lowered(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
+bool blank(const std::optional<std::string>& text) {
+  return !text || text->find_first_not_of(" \t\r\n\v\f") == std::string::npos;
+}
+
+bool startsWith(const std::string& text, const std::string& prefix) {
+  return !prefix.empty() && text.compare(0, prefix.size(), prefix) == 0;
+}
+
+std::string withoutQuery(const std::string& url) { return url.substr(0, url.find_first_of("?#")); }
+
+std::string withoutTrailingSlash(std::string base) {
+  while (!base.empty() && base.back() == '/') base.pop_back();
+  return base;
+}
+
+/// Scheme, host, port and path of an http(s) address; none for others.
+struct UrlParts {
+  std::string scheme;
+  std::string host;
+  std::string port;
+  std::string path;
+  bool operator==(const UrlParts& o) const {
+    return scheme == o.scheme && host == o.host && port == o.port && path == o.path;
+  }
+};
+
+std::optional<UrlParts> parse(const std::string& url) {
+  const size_t separator = url.find("://");
+  if (separator == std::string::npos) return std::nullopt;
+  UrlParts parts;
+  parts.scheme = lowered(url.substr(0, separator));
+  if (parts.scheme != "http" && parts.scheme != "https") return std::nullopt;
+  const size_t start = separator + 3;
+  const size_t end = url.find_first_of("/?#", start);
+  std::string authority = url.substr(start, end == std::string::npos ? std::string::npos : end - start);
+  if (authority.find('@') != std::string::npos) return std::nullopt;
+  const size_t colon = authority.rfind(':');
+  const size_t bracket = authority.rfind(']');
+  if (colon != std::string::npos && (bracket == std::string::npos || colon > bracket)) {
+    parts.port = authority.substr(colon + 1);
+    authority = authority.substr(0, colon);
+  }
+  if (parts.port.empty()) parts.port = parts.scheme == "https" ? "443" : "80";
+  parts.host = lowered(authority);
+  if (parts.host.empty()) return std::nullopt;
+  if (end != std::string::npos && url[end] == '/') {
+    const size_t pathEnd = url.find_first_of("?#", end);
+    parts.path = url.substr(end, pathEnd == std::string::npos ? std::string::npos : pathEnd - end);
+  }
+  if (parts.path.empty()) parts.path = "/";
+  return parts;
+}
+
+std::string percentDecode(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
+        std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
+      out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+      i += 2;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+std::optional<std::string> queryValue(const std::string& url, const std::string& name) {
+  const size_t question = url.find('?');
+  if (question == std::string::npos) return std::nullopt;
+  const std::string query = url.substr(question + 1);
+  size_t position = 0;
+  while (position <= query.size()) {
+    const size_t amp = std::min(query.find('&', position), query.size());
+    const std::string piece = query.substr(position, amp - position);
+    const size_t eq = piece.find('=');
+    if (eq != std::string::npos && piece.substr(0, eq) == name) {
+      const size_t next = piece.find('=', eq + 1);
+      return piece.substr(eq + 1, next == std::string::npos ? std::string::npos : next - eq - 1);
+    }
+    position = amp + 1;
+  }
+  return std::nullopt;
+}
+
+KVSDKModalView*& windowSlot() {
+  static KVSDKModalView* window = nullptr;
+  return window;
+}
+
+KVSDKWebViewOAuthController*& controllerSlot() {
+  static KVSDKWebViewOAuthController* controller = nullptr;
+  return controller;
+}
+
+}  // namespace
+
+std::string KVSDKWebViewOAuthController::authorizeAddress() const {
+  return withoutTrailingSlash(KVSDKSettings::shared().oauthBase) + kAuthorizePath;
+}
+
+std::string KVSDKWebViewOAuthController::callbackPageAddress() const {
+  return withoutTrailingSlash(KVSDKSettings::shared().oauthBase) + kCallbackPath;
+}
+
+void KVSDKWebViewOAuthController::showWebviewWithClientId(const std::string& clientId,
+                                                          const std::optional<std::string>& redirect,
+                                                          const std::optional<std::string>& state,
+                                                          const std::optional<std::string>& scope) {
+  const std::string& base = KVSDKSettings::shared().oauthBase;
+  if (lowered(base).rfind("https://", 0) != 0) {
+    CCLog("login not started: the login service address is unset or not https");
+    return;
+  }
+  if (window) {
+    window->isKey = true;
+    window->hidden = false;
+  }
+  fitOnScreen();
+  m_active = true;
+  std::string address = authorizeAddress() + "?response_type=code&client_id=" + KVGameUtils::percentEncode(clientId);
+  const std::string lowerRedirect = redirect ? lowered(*redirect) : std::string();
+  if (!blank(redirect) && (lowerRedirect.rfind("http://", 0) == 0 || lowerRedirect.rfind("https://", 0) == 0)) {
+    redirectURL = redirect;
+    address += "&redirect_url=" + KVGameUtils::percentEncode(*redirect);
+  } else {
+    redirectURL.reset();
+  }
+  m_state = blank(state) ? std::nullopt : state;
+  if (m_state) address += "&state=" + KVGameUtils::percentEncode(*m_state);
+  if (!blank(scope)) address += "&scope=" + KVGameUtils::percentEncode(*scope);
+  for (const auto& name : WebCookieStore::sharedStore()->deleteCookiesForDomain(WebView::hostOf(base))) {
+    CCLog("cookie clear: %s", name.c_str());
+  }
+  webview.setDelegate(this);
+  webview.setOptions(KVSDKSettings::shared().httpOptions());
+  webview.loadRequest(address);
+}
+
+void KVSDKWebViewOAuthController::dismiss() {
+  m_active = false;
+  webview.stopLoading();
+  if (window) {
+    window->isKey = false;
+    window->hidden = true;
+  }
+}
+
+void KVSDKWebViewOAuthController::oauthEnd(SendOAuthToKVResp* response) {
+  KVApiDelegate* receiver = delegate;
+  dismiss();
+  if (receiver) receiver->onReceiveResponse(response);
+}
+
+bool KVSDKWebViewOAuthController::isKavelOAuthCallbackURL(const std::string& url) const {
+  const auto target = parse(url);
+  if (!target) return false;
+  const auto callback = parse(redirectURL ? *redirectURL : callbackPageAddress());
+  return callback && *target == *callback;
+}
+
+std::optional<std::string> KVSDKWebViewOAuthController::getOAuthCodeFromURL(const std::string& url) {
+  return queryValue(url, "code");
+}
+
+std::optional<std::string> KVSDKWebViewOAuthController::getOAuthStateFromURL(const std::string& url) {
+  return queryValue(url, "state");
+}
+
+KVSDKViewFrame KVSDKWebViewOAuthController::getAlertSize() const {
+  const KVSDKScreen screen = KVSDKScreen::current();
+  const float longSide = std::max(screen.width, screen.height);
+  const float shortSide = std::min(screen.width, screen.height);
+  KVSDKViewFrame frame;
+  if (screen.width > screen.height) {
+    frame.width = longSide * 0.73f;
+    frame.height = shortSide * 0.65f;
+    frame.x = (longSide - frame.width) / 2;
+    frame.y = (shortSide - frame.height) / 2;
+    CCLog("UIDeviceOrientationLands");
+  } else {
+    frame.width = shortSide * 0.85f;
+    frame.height = longSide * 0.38f;
+    frame.x = (shortSide - frame.width) / 2;
+    frame.y = (longSide - frame.height) / 2;
+    CCLog("!UIDeviceOrientationLands");
+  }
+  CCLog("x: %f, y: %f, w : %f, h : %f，screennW: %f, screenH: %f", frame.x, frame.y, frame.width,
+        frame.height, screen.width, screen.height);
+  return frame;
+}
+
+void KVSDKWebViewOAuthController::fitOnScreen() {
+  wraperview = getAlertSize();
+  const float width = wraperview.width;
+  clsBtnBg = KVSDKViewFrame{width - 25, 10, 11, 11};
+  clsBtn = KVSDKViewFrame{width - 50, 0, 50, 30};
+}
+
+bool KVSDKWebViewOAuthController::shouldStartLoad(const std::string& url) {
+  if (!m_active || lowered(url).rfind("http", 0) != 0) return false;
+  CCLog("url: %s", withoutQuery(url).c_str());
+  if (isKavelOAuthCallbackURL(url)) {
+    auto* response = new SendOAuthToKVResp();
+    response->autorelease();
+    response->authCode = getOAuthCodeFromURL(url);
+    response->state = getOAuthStateFromURL(url);
+    const std::optional<std::string> returned =
+        response->state ? std::optional<std::string>(percentDecode(*response->state)) : std::nullopt;
+    if (m_state && returned != m_state) {
+      CCLog("login ended: the callback's state is not the one sent");
+      oauthEnd(nullptr);
+      return false;
+    }
+    oauthEnd(response);
+    return false;
+  }
+  const KVSDKSettings& settings = KVSDKSettings::shared();
+  const std::string lower = lowered(url);
+  for (const std::string* site : {&settings.messengerSite, &settings.storeSite}) {
+    if (site->empty()) continue;
+    const std::string host = WebView::hostOf(*site);
+    if (startsWith(lower, "http://" + host) || startsWith(lower, "https://" + host)) {
+      UrlRouter::sharedRouter()->openURL(url);
+      return false;
+    }
+  }
+  if (lower.rfind("https://", 0) != 0) {
+    CCLog("login page refused: %s is not https", withoutQuery(url).c_str());
+    if (startsWith(url, authorizeAddress())) oauthEnd(nullptr);
+    return false;
+  }
+  return true;
+}
+
+void KVSDKWebViewOAuthController::didFinishLoad(const std::string& url) {
+  if (!m_active) return;
+  if (startsWith(url, authorizeAddress()) &&
+      webview.evaluateJavaScript("document.body.innerHTML").find("invalid_client") != std::string::npos) {
+    oauthEnd(nullptr);
+  }
+}
+
+void KVSDKWebViewOAuthController::didFailLoad(int code, const std::string& failingUrl) {
+  if (!m_active) return;
+  CCLog("login page failed (%d): %s", code, withoutQuery(failingUrl).c_str());
+  if (startsWith(failingUrl, authorizeAddress())) oauthEnd(nullptr);
+}
+
+void KVSDKWebViewOAuth::showWebviewWithClientId(const std::string& clientId,
+                                                const std::optional<std::string>& redirectURL,
+                                                const std::optional<std::string>& state,
+                                                const std::optional<std::string>& scope,
+                                                KVApiDelegate* delegate) {
+  if (!windowSlot()) {
+    windowSlot() = new KVSDKModalView();
+    const KVSDKScreen screen = KVSDKScreen::current();
+    windowSlot()->frame = KVSDKViewFrame{0, 0, screen.width, screen.height};
+    controllerSlot() = new KVSDKWebViewOAuthController();
+    controllerSlot()->window = windowSlot();
+  }
+  controllerSlot()->delegate = delegate;
+  controllerSlot()->showWebviewWithClientId(clientId, redirectURL, state, scope);
+}
+
+void KVSDKWebViewOAuth::dismiss() {
+  if (controllerSlot()) controllerSlot()->dismiss();
+}
+
+KVSDKModalView* KVSDKWebViewOAuth::loginWindow() { return windowSlot(); }
+
+KVSDKWebViewOAuthController* KVSDKWebViewOAuth::controller() { return controllerSlot(); }
+
+}  // namespace gx

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "engine/platform/linux/WebView.h"
+
+namespace gx {
+
+class KVApiDelegate;
+class SendOAuthToKVResp;
+
+/// A rectangle of the login dialog, in points.
+struct KVSDKViewFrame {
+  float x = 0;
+  float y = 0;
+  float width = 0;
+  float height = 0;
+};
+
+/// The login window: nothing is drawn here; it records its frame and
+/// whether it is key and visible.
+struct KVSDKModalView {
+  KVSDKViewFrame frame;
+  float backgroundAlpha = 0.5f;
+  bool isKey = false;
+  bool hidden = true;
+};
+
+/// Runs one login in a web view: loads the messenger's authorization page
+/// (https only, certificates checked), watches every navigation, and when
+/// the page goes to the callback address (same scheme, host, port and path
+/// as the redirect URL, or the service's own callback page) hands the code
+/// to the delegate, provided the returned state is the one sent. Any other
+/// end (invalid client, a failed load of the authorization page, a state
+/// that does not match) hands the delegate no response; closing the dialog
+/// hands it nothing. Address values are sent as query components, and log
+/// lines show addresses without their query and cookies by name.
+class KVSDKWebViewOAuthController : public WebViewDelegate {
+ public:
+  void showWebviewWithClientId(const std::string& clientId, const std::optional<std::string>& redirectURL,
+                               const std::optional<std::string>& state,
+                               const std::optional<std::string>& scope);
+  void dismiss();
+  /// Hands the response (or none) to the delegate, then closes.
+  void oauthEnd(SendOAuthToKVResp* response);
+  bool isKavelOAuthCallbackURL(const std::string& url) const;
+  static std::optional<std::string> getOAuthCodeFromURL(const std::string& url);
+  static std::optional<std::string> getOAuthStateFromURL(const std::string& url);
+  KVSDKViewFrame getAlertSize() const;
+  void fitOnScreen();
+
+  /// Test driver: the close control, and a tap on the view around the box.
+  void pressClose() { dismiss(); }
+  void tapOutside() { dismiss(); }
+
+  bool shouldStartLoad(const std::string& url) override;
+  void didFinishLoad(const std::string& url) override;
+  void didFailLoad(int code, const std::string& failingUrl) override;
+
+  KVApiDelegate* delegate = nullptr;
+  std::optional<std::string> redirectURL;
+  WebView webview;
+  KVSDKModalView* window = nullptr;
+  KVSDKViewFrame wraperview;
+  KVSDKViewFrame clsBtnBg;
+  KVSDKViewFrame clsBtn;
+
+ private:
+  std::string authorizeAddress() const;
+  std::string callbackPageAddress() const;
+  bool m_active = false;
+  std::optional<std::string> m_state;
+};
+
+/// The login flow's entry: one login window and controller, made on first
+/// use and kept.
+class KVSDKWebViewOAuth {
+ public:
+  static void showWebviewWithClientId(const std::string& clientId,
+                                      const std::optional<std::string>& redirectURL,
+                                      const std::optional<std::string>& state,
+                                      const std::optional<std::string>& scope, KVApiDelegate* delegate);
+  static void dismiss();
+  /// Null until the first login.
+  static KVSDKModalView* loginWindow();
+  static KVSDKWebViewOAuthController* controller();
+};
+
+}  // namespace gx
