@@ -2,7 +2,7 @@
 
 #include "GameCenterTest.h"
 #include "KavelOpenSDK/Classes/GameCenter/KVGameStats.h"
-#include "engine/platform/linux/Keychain.h"
+#include "engine/platform/linux/KeychainStore.h"
 
 namespace gx::test {
 namespace {
@@ -128,7 +128,7 @@ TEST_F(KVGameStatsTest, AtMostAHundredPeriodsAreKeptOldestFinishedFirst) {
   ASSERT_EQ(kept.size(), KVGameStats::kMaxClocks);
   EXPECT_EQ(kept.front(), (KVGameClock{1, 0, "A"}));
   EXPECT_EQ(kept[1].start, 1001);
-  EXPECT_NE(Keychain::valueForKey("KVgameClock"), std::nullopt);
+  EXPECT_FALSE(KeychainStore().data("KVgameClock").empty());
 }
 
 }  // namespace

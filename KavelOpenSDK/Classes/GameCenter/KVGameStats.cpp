@@ -8,7 +8,7 @@
 #include "KavelOpenSDK/Classes/GameCenter/KVGameRecords.h"
 #include "KavelOpenSDK/Classes/KVSDKSettings.h"
 #include "engine/platform/CCCommon.h"
-#include "engine/platform/linux/Keychain.h"
+#include "engine/platform/linux/KeychainStore.h"
 
 namespace gx {
 
@@ -55,7 +55,8 @@ void KVGameStats::resetForLaunch() {
 
 std::vector<KVGameClock> KVGameStats::gameClocks() {
   std::vector<KVGameClock> clocks;
-  auto stored = Keychain::valueForKey(kStoreKey);
+  const std::string stored = KeychainStore().data(kStoreKey);
+  if (stored.empty()) return clocks;
   auto list = KVGameUtils::getJsonDicFromData(stored);
   if (!list || !list->isArray()) return clocks;
   for (const auto& entry : *list) {
@@ -83,7 +84,7 @@ void KVGameStats::setGameClocks(const std::vector<KVGameClock>& clocks) {
     entry["token"] = clock.token;
     list.append(entry);
   }
-  Keychain::setValueForKey(kStoreKey, KVGameUtils::getJsonStrFromDic(list));
+  KeychainStore().setData(kStoreKey, KVGameUtils::getJsonStrFromDic(list));
 }
 
 void KVGameStats::addGameClockWithToekn(const std::string& token, int64_t start, int64_t end) {
