@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <utility>
+
+union SDL_Event;
+
+namespace gx {
+
+class EAGLView;
+
+/// Turns SDL2's events into the platform view's input and the application's
+/// life cycle, once per display refresh:
+/// - the left mouse button is one touch (down, drag, up); SDL finger events
+///   are touches too. Each touch gets a pointer-width id from a counter,
+///   never reused while the process runs;
+/// - typed text becomes inserted text, composition text becomes marked
+///   text, Backspace deletes backward and Return inserts "\n" while text
+///   input is on (the view switches it on and off with the keyboard);
+/// - window focus lost and gained resign and become active; minimised and
+///   restored enter the background and the foreground; a new size lays the
+///   view out; closing the window quits.
+/// Tests and the command line inject events with SDL_PushEvent; they take
+/// the same way as real ones.
+class SdlEventSource {
+ public:
+  struct LifeCycle {
+    std::function<void()> resignActive;
+    std::function<void()> becomeActive;
+    std::function<void()> enterBackground;
+    std::function<void()> enterForeground;
+    std::function<void()> quit;
+  };
+
+  /// Initialises SDL's event subsystem and hooks the view's text-input switch.
+  SdlEventSource(EAGLView* view, LifeCycle lifeCycle);
+  ~SdlEventSource();
+  SdlEventSource(const SdlEventSource&) = delete;
+  SdlEventSource& operator=(const SdlEventSource&) = delete;
+
+  /// Handles every event waiting.
+  void poll();
+  void handle(const SDL_Event& event);
+
+ private:
+  void handleWindowEvent(const SDL_Event& event);
+  void handleFinger(const SDL_Event& event);
+
+  EAGLView* m_view;
+  LifeCycle m_lifeCycle;
+  intptr_t m_lastTouchId = 0;
+  intptr_t m_mouseTouch = 0;  // 0: the button is up
+  std::map<std::pair<int64_t, int64_t>, intptr_t> m_fingers;
+  bool m_minimised = false;
+};
+
+}  // namespace gx
