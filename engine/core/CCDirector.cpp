@@ -7,13 +7,17 @@
 #include "engine/core/CCConfiguration.h"
 #include "engine/core/CCDisplayLinkDirector.h"
 #include "engine/core/CCFileUtils.h"
+#include "engine/core/CCKeypadDispatcher.h"
 #include "engine/core/CCPoolManager.h"
 #include "engine/core/CCScheduler.h"
+#include "engine/core/CCTouchDispatcher.h"
 #include "engine/core/CCUserDefault.h"
 #include "engine/core/ccFrameStatistics.h"
+#include "engine/core/ccWindowProjection.h"
 #include "engine/core/kmGLMatrixStack.h"
 #include "engine/core/kmVec3.h"
 #include "engine/nodes/CCScene.h"
+#include "engine/platform/CCAccelerometerBridge.h"
 #include "engine/platform/CCCommon.h"
 #include "engine/platform/CCEGLViewProtocol.h"
 #include "engine/rendering/CCGLProgram.h"
@@ -48,6 +52,10 @@ bool CCDirector::init() {
   m_scheduler = new CCScheduler();
   m_actionManager = new CCActionManager();
   m_scheduler->scheduleUpdateForTarget(m_actionManager, INT_MIN, false);
+  m_touchDispatcher = new CCTouchDispatcher();
+  m_touchDispatcher->init();
+  m_keypadDispatcher = new CCKeypadDispatcher();
+  m_accelerometer = new CCAccelerometerBridge();
   CCPoolManager::sharedPoolManager()->push();
   CCGLProgram::setFrameClockReader(directorFrameClock);
   return true;
@@ -71,6 +79,16 @@ CCDirector::~CCDirector() {
     m_actionManager->removeAllActions();
     m_actionManager->release();
   }
+  if (m_openGLView) {
+    m_openGLView->setTouchDelegate(nullptr);
+  }
+  if (m_touchDispatcher) {
+    m_touchDispatcher->release();
+  }
+  if (m_keypadDispatcher) {
+    m_keypadDispatcher->release();
+  }
+  delete m_accelerometer;
   CCPoolManager::sharedPoolManager()->pop();
   CCPoolManager::purgePoolManager();
   if (s_sharedDirector == this) {
@@ -214,6 +232,20 @@ void CCDirector::setOpenGLView(CCEGLViewProtocol* view) {
   m_openGLView = view;
   m_winSizeInPoints = view ? view->getDesignResolutionSize() : CCSize();
   setGLDefaultValues();
+  if (view) {
+    view->setTouchDelegate(m_touchDispatcher);
+    if (m_touchDispatcher) {
+      m_touchDispatcher->setDispatchEvents(true);
+    }
+  }
+}
+
+void CCDirector::updateWinSizeFromView() {
+  if (!m_openGLView) {
+    return;
+  }
+  m_winSizeInPoints = m_openGLView->getDesignResolutionSize();
+  setGLDefaultValues();
 }
 
 void CCDirector::setGLDefaultValues() {
@@ -295,44 +327,25 @@ float CCDirector::getZEye() const { return m_winSizeInPoints.height / 1.1566f; }
 
 void CCDirector::setContentScaleFactor(float scaleFactor) { m_contentScaleFactor = scaleFactor; }
 
-namespace {
-
-kmMat4 projectionTimesModelView() {
+CCPoint CCDirector::convertToGL(const CCPoint& point) {
   kmMat4 projection;
   kmMat4 modelView;
   kmGLGetMatrix(KM_GL_PROJECTION, &projection);
   kmGLGetMatrix(KM_GL_MODELVIEW, &modelView);
-  kmMat4 transform;
-  kmMat4Multiply(&transform, &projection, &modelView);
-  return transform;
-}
-
-}  // namespace
-
-CCPoint CCDirector::convertToGL(const CCPoint& point) {
-  const kmMat4 transform = projectionTimesModelView();
-  kmMat4 inverse;
-  if (!kmMat4Invert(&inverse, &transform)) {
+  CCPoint glPoint;
+  if (!ccWindowToGL(projection, modelView, m_winSizeInPoints, point, &glPoint)) {
     CCLog("CCDirector::convertToGL: the projection cannot be inverted");
     return CCPoint();
   }
-  const float zClip = transform.mat[14] / transform.mat[15];
-  const CCSize& size = m_winSizeInPoints;
-  kmVec3 clip;
-  kmVec3Set(&clip, 2.0f * point.x / size.width - 1.0f, 1.0f - 2.0f * point.y / size.height, zClip);
-  kmVec3 glPoint;
-  kmVec3TransformPoint(&glPoint, &clip, &inverse);
-  return CCPoint(glPoint.x, glPoint.y);
+  return glPoint;
 }
 
 CCPoint CCDirector::convertToUI(const CCPoint& point) {
-  const kmMat4 transform = projectionTimesModelView();
-  kmVec3 glPoint;
-  kmVec3Set(&glPoint, point.x, point.y, 0);
-  kmVec3 clip;
-  kmVec3TransformPoint(&clip, &glPoint, &transform);
-  const CCSize& size = m_winSizeInPoints;
-  return CCPoint(size.width * (clip.x * 0.5f + 0.5f), size.height * (0.5f - clip.y * 0.5f));
+  kmMat4 projection;
+  kmMat4 modelView;
+  kmGLGetMatrix(KM_GL_PROJECTION, &projection);
+  kmGLGetMatrix(KM_GL_MODELVIEW, &modelView);
+  return ccGLToWindow(projection, modelView, m_winSizeInPoints, point);
 }
 
 // Other.
@@ -367,6 +380,37 @@ void CCDirector::setScheduler(CCScheduler* scheduler) {
   m_scheduler = scheduler;
 }
 
+void CCDirector::setTouchDispatcher(CCTouchDispatcher* touchDispatcher) {
+  if (touchDispatcher == m_touchDispatcher) {
+    return;
+  }
+  if (touchDispatcher) {
+    touchDispatcher->retain();
+  }
+  if (m_touchDispatcher) {
+    m_touchDispatcher->release();
+  }
+  m_touchDispatcher = touchDispatcher;
+}
+
+void CCDirector::setKeypadDispatcher(CCKeypadDispatcher* keypadDispatcher) {
+  if (keypadDispatcher) {
+    keypadDispatcher->retain();
+  }
+  if (m_keypadDispatcher) {
+    m_keypadDispatcher->release();
+  }
+  m_keypadDispatcher = keypadDispatcher;
+}
+
+void CCDirector::setAccelerometer(CCAccelerometerBridge* accelerometer) {
+  if (accelerometer == m_accelerometer) {
+    return;
+  }
+  delete m_accelerometer;
+  m_accelerometer = accelerometer;
+}
+
 void CCDirector::setActionManager(CCActionManager* actionManager) {
   if (actionManager == m_actionManager) {
     return;
@@ -384,6 +428,7 @@ void CCDirector::setActionManager(CCActionManager* actionManager) {
 
 void CCDirector::purgeDirector() {
   m_scheduler->unscheduleAll();
+  m_touchDispatcher->removeAllHandlers();
   if (m_runningScene) {
     m_runningScene->onExitTransitionDidStart();
     m_runningScene->onExit();
@@ -404,6 +449,7 @@ void CCDirector::purgeDirector() {
 
   if (m_openGLView) {
     m_openGLView->end();
+    m_openGLView->setTouchDelegate(nullptr);
     m_openGLView = nullptr;
   }
   release();

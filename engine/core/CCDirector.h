@@ -7,12 +7,15 @@
 
 namespace gx {
 
+class CCAccelerometerBridge;
 class CCActionManager;
 class CCArray;
 class CCEGLViewProtocol;
+class CCKeypadDispatcher;
 class CCNode;
 class CCScene;
 class CCScheduler;
+class CCTouchDispatcher;
 
 /// Projection kinds of `setProjection`.
 constexpr int kCCDirectorProjection2D = 0;
@@ -103,9 +106,13 @@ class CCDirector : public CCObject, public TypeInfo {
   // View, projection and coordinates.
 
   /// Takes the view (the previous one is deleted), takes the window size
-  /// from its design resolution and applies the GL defaults. Nothing for the
-  /// current view.
+  /// from its design resolution, applies the GL defaults, makes the touch
+  /// dispatcher the view's touch delegate and switches dispatching on.
+  /// Nothing for the current view.
   void setOpenGLView(CCEGLViewProtocol* view);
+  /// The view's design resolution changed: the window size follows it and
+  /// the GL defaults are applied again.
+  void updateWinSizeFromView();
   CCEGLViewProtocol* getOpenGLView() const { return m_openGLView; }
 
   /// Viewport over the window (when there is a view) and matrices:
@@ -139,7 +146,8 @@ class CCDirector : public CCObject, public TypeInfo {
   void setContentScaleFactor(float scaleFactor);
 
   /// A window point (y down) in GL coordinates, through the inverse of the
-  /// current projection x model-view matrix.
+  /// current projection x model-view matrix (in double precision, exact to
+  /// far below a pixel on any window).
   CCPoint convertToGL(const CCPoint& point);
   /// A GL point in window coordinates (y down); the inverse of `convertToGL`.
   CCPoint convertToUI(const CCPoint& point);
@@ -172,12 +180,22 @@ class CCDirector : public CCObject, public TypeInfo {
   CCActionManager* getActionManager() const { return m_actionManager; }
   /// Retains the new manager and releases the old; nothing for the current one.
   void setActionManager(CCActionManager* actionManager);
+  CCTouchDispatcher* getTouchDispatcher() const { return m_touchDispatcher; }
+  /// Retains the new dispatcher and releases the old; nothing for the current one.
+  void setTouchDispatcher(CCTouchDispatcher* touchDispatcher);
+  CCKeypadDispatcher* getKeypadDispatcher() const { return m_keypadDispatcher; }
+  /// Retains the new dispatcher and releases the old.
+  void setKeypadDispatcher(CCKeypadDispatcher* keypadDispatcher);
+  CCAccelerometerBridge* getAccelerometer() const { return m_accelerometer; }
+  /// Takes the accelerometer and deletes the old one; nothing for the current one.
+  void setAccelerometer(CCAccelerometerBridge* accelerometer);
 
  protected:
   CCDirector() = default;
   /// A new scheduler and action manager (its update scheduled first of all,
-  /// not paused), an empty scene stack, the frame clock's start, and the
-  /// first autorelease pool. Returns true.
+  /// not paused), touch and keypad dispatchers and accelerometer, an empty
+  /// scene stack, the frame clock's start, and the first autorelease pool.
+  /// Returns true.
   bool init();
 
   /// Frame time := now - last update in seconds (0 when not positive); last
@@ -190,7 +208,8 @@ class CCDirector : public CCObject, public TypeInfo {
   /// (and gets cleanup when asked for), the new one enters.
   void setNextScene();
   /// The orderly shutdown, run by the main loop after `end`: everything is
-  /// unscheduled, the running scene exits and is cleaned up, the stack is
+  /// unscheduled, every touch handler removed, the running scene exits and
+  /// is cleaned up, the stack is
   /// emptied, the animation stops, the engine's shared caches and records
   /// are purged, the GL view ends and the director releases itself, which
   /// destroys it.
@@ -204,6 +223,9 @@ class CCDirector : public CCObject, public TypeInfo {
  private:
   CCScheduler* m_scheduler = nullptr;
   CCActionManager* m_actionManager = nullptr;
+  CCTouchDispatcher* m_touchDispatcher = nullptr;
+  CCKeypadDispatcher* m_keypadDispatcher = nullptr;
+  CCAccelerometerBridge* m_accelerometer = nullptr;
   CCEGLViewProtocol* m_openGLView = nullptr;
   bool m_displayStats = false;
   bool m_paused = false;
