@@ -16,6 +16,7 @@ class CCGridBase;
 class CCNode;
 class CCScheduler;
 class CCString;
+class CCTouch;
 
 /// Tag of a node that was given none.
 constexpr int kCCNodeTagInvalid = -1;
@@ -270,6 +271,10 @@ class CCNode : public CCObject {
   CCPoint convertToWorldSpace(const CCPoint& nodePoint);
   /// `convertToNodeSpace` relative to the anchor point.
   CCPoint convertToNodeSpaceAR(const CCPoint& worldPoint);
+  /// The touch's location (GL coordinates) in node space.
+  CCPoint convertTouchToNodeSpace(CCTouch* touch);
+  /// The touch's location in node space relative to the anchor point.
+  CCPoint convertTouchToNodeSpaceAR(CCTouch* touch);
   CCPoint convertToWorldSpaceAR(const CCPoint& nodePoint);
 
   /// The rect (0, 0, content size) in the parent's space.

@@ -7,6 +7,7 @@
 #include "engine/core/CCCamera.h"
 #include "engine/core/CCNode.h"
 #include "engine/core/CCPointExtension.h"
+#include "engine/core/CCTouch.h"
 #include "engine/core/kmGLMatrixStack.h"
 #include "engine/core/kmMat4.h"
 
@@ -93,6 +94,12 @@ CCPoint CCNode::convertToWorldSpace(const CCPoint& nodePoint) {
 
 CCPoint CCNode::convertToNodeSpaceAR(const CCPoint& worldPoint) {
   return ccpSub(convertToNodeSpace(worldPoint), m_anchorPointInPoints);
+}
+
+CCPoint CCNode::convertTouchToNodeSpace(CCTouch* touch) { return convertToNodeSpace(touch->getLocation()); }
+
+CCPoint CCNode::convertTouchToNodeSpaceAR(CCTouch* touch) {
+  return convertToNodeSpaceAR(touch->getLocation());
 }
 
 CCPoint CCNode::convertToWorldSpaceAR(const CCPoint& nodePoint) {

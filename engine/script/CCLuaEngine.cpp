@@ -6,6 +6,9 @@
 
 #include "engine/core/CCNode.h"
 #include "engine/core/CCObject.h"
+#include "engine/core/CCSet.h"
+#include "engine/core/CCTouch.h"
+#include "engine/platform/CCAccelerometerDelegate.h"
 #include "engine/script/LuaBindingSupport.h"
 #include "engine/script/bindings/EngineScriptModule.h"
 #include "engine/script/toluafix.h"
@@ -171,6 +174,40 @@ int CCLuaEngine::fireLayerKeypadEvent(CCLayer* /*layer*/, int /*eventType*/) {
 int CCLuaEngine::fireAccelerometerEvent(CCLayer* /*layer*/, CCAcceleration* /*acceleration*/) {
   // Layers do not exist in this build: no accelerometer handler can be registered.
   return 0;
+}
+
+int CCLuaEngine::callTouchHandler(int handler, int eventType, CCTouch* touch) {
+  if (!handler) return 0;
+  const CCPoint location = touch->getLocation();
+  lua_pushinteger(m_state, eventType);
+  lua_pushnumber(m_state, location.x);
+  lua_pushnumber(m_state, location.y);
+  return callScriptHandler(handler, 3);
+}
+
+int CCLuaEngine::callTouchesHandler(int handler, int eventType, CCSet* touches) {
+  if (!handler) return 0;
+  lua_State* L = m_state;
+  lua_pushinteger(L, eventType);
+  lua_createtable(L, static_cast<int>(touches->count() * 2), 0);
+  int index = 1;
+  for (CCObject* member : *touches) {
+    const CCPoint location = static_cast<CCTouch*>(member)->getLocation();
+    lua_pushnumber(L, location.x);
+    lua_rawseti(L, -2, index++);
+    lua_pushnumber(L, location.y);
+    lua_rawseti(L, -2, index++);
+  }
+  return callScriptHandler(handler, 2);
+}
+
+int CCLuaEngine::callAccelerometerHandler(int handler, const CCAcceleration* acceleration) {
+  if (!handler) return 0;
+  lua_pushnumber(m_state, acceleration->x);
+  lua_pushnumber(m_state, acceleration->y);
+  lua_pushnumber(m_state, acceleration->z);
+  lua_pushnumber(m_state, acceleration->timestamp);
+  return callScriptHandler(handler, 4);
 }
 
 bool CCLuaEngine::raiseScriptAssert(bool /*condition*/, const char* message) {

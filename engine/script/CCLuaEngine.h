@@ -55,7 +55,10 @@ class CCLuaEngine : public CCScriptEngineProtocol {
   /// Calls the handler with the elapsed seconds.
   int fireScheduleEvent(int handler, float elapsed, CCNode* node) override;
   // Menu items, the notification centre, call-func actions and layers are not
-  // part of this build: nothing can register their handlers, so these answer 0.
+  // part of this build: nothing can register their handlers, so these answer
+  // 0. A layer's touch and accelerometer handlers are called, by their
+  // handler ids, through callTouchHandler, callTouchesHandler and
+  // callAccelerometerHandler.
   int fireMenuItemEvent(CCMenuItem* item) override;
   int fireNotificationEvent(CCNotificationCenter* center, const char* name) override;
   int fireCallFuncEvent(CCCallFunc* action, CCNode* target) override;
@@ -72,6 +75,17 @@ class CCLuaEngine : public CCScriptEngineProtocol {
   bool raiseScriptAssert(bool condition, const char* message) override;
   /// Appends "<path>/?.lua" to `package.path`.
   void addScriptSearchPath(const char* path) override;
+
+  /// Calls a layer's touch handler for one touch with the event type (touch
+  /// phase) and the touch's location in GL coordinates: (type, x, y). For a
+  /// began, a non-zero answer claims the touch.
+  int callTouchHandler(int handler, int eventType, CCTouch* touch);
+  /// Calls a layer's multi-touch handler with the event type and a table of
+  /// the touches' GL locations {x1, y1, x2, y2, ...}, in the set's order.
+  int callTouchesHandler(int handler, int eventType, CCSet* touches);
+  /// Calls a layer's accelerometer handler with the sample's x, y, z and
+  /// timestamp.
+  int callAccelerometerHandler(int handler, const CCAcceleration* acceleration);
 
   /// Calls the function of `handler` with the `argumentCount` values the
   /// caller pushed (popped in every case). The result as an integer: a
