@@ -98,14 +98,15 @@ bool AppController::didFinishLaunching() {
     view->setKeyboardFrame(CCRect(k[0], k[1], k[2], k[3]), 0.25f);
   }
 
-  // The window's events: touches, text, the life cycle.
-  SdlEventSource::LifeCycle lifeCycle;
-  lifeCycle.resignActive = [this] { applicationWillResignActive(); };
-  lifeCycle.becomeActive = [this] { applicationDidBecomeActive(); };
-  lifeCycle.enterBackground = [this] { applicationDidEnterBackground(); };
-  lifeCycle.enterForeground = [this] { applicationWillEnterForeground(); };
-  lifeCycle.quit = [] { RunLoop::main().stop(); };
-  m_events = std::make_unique<SdlEventSource>(view, std::move(lifeCycle));
+  // The window's events: touches, text, the life cycle. (Dropped files have
+  // no receiver until the photo picker's file source takes them.)
+  SdlEventSource::Handlers handlers;
+  handlers.resignActive = [this] { applicationWillResignActive(); };
+  handlers.becomeActive = [this] { applicationDidBecomeActive(); };
+  handlers.enterBackground = [this] { applicationDidEnterBackground(); };
+  handlers.enterForeground = [this] { applicationWillEnterForeground(); };
+  handlers.quit = [] { RunLoop::main().stop(); };
+  m_events = std::make_unique<SdlEventSource>(view, std::move(handlers));
 
   // The engine takes over.
   if (CCApplication* application = CCApplication::sharedApplication()) application->run();

@@ -10,6 +10,9 @@
 #include "engine/core/CCDirector.h"
 #include "engine/core/CCFileUtils.h"
 #include "engine/core/CCScriptEngineManager.h"
+#include "engine/core/CCTouch.h"
+#include "engine/core/CCTouchDelegateProtocol.h"
+#include "engine/core/CCTouchDispatcher.h"
 #include "engine/platform/CCEGLView.h"
 #include "engine/platform/EAGLView.h"
 #include "engine/platform/linux/DeviceFolders.h"
@@ -18,6 +21,22 @@
 
 namespace gx::test {
 namespace {
+
+// A handler that claims every touch and writes down where its phases land.
+class TapRecorder : public CCObject, public CCTouchDelegate {
+ public:
+  bool touchBegan(CCTouch* touch, CCEvent*) override { return note("began", touch); }
+  void touchEnded(CCTouch* touch, CCEvent*) override { note("ended", touch); }
+
+  std::string log;
+
+ private:
+  bool note(const char* phase, CCTouch* touch) {
+    const CCPoint p = touch->getLocation();
+    log += std::string(log.empty() ? "" : " ") + phase + "@" + std::to_string(int(p.x)) + "," + std::to_string(int(p.y));
+    return true;
+  }
+};
 
 // A game folder whose first entry script does not even compile and whose two
 // others leave marker files and record what the launch left behind.
@@ -136,6 +155,28 @@ TEST_F(AppDelegateTest, InjectedLifeCycleEventsPauseAndStopTheGameAndReachTheScr
   EXPECT_EQ(lifeCycle(), "background,foreground");
 
   EXPECT_FALSE(controller.injectEvent("sideways"));
+}
+
+TEST_F(AppDelegateTest, AnInjectedClickReachesTheTouchHandlersInGLCoordinates) {
+  LaunchOptions options;
+  options.headless = true;
+  options.frames = 3;
+  options.screenshot = m_documents / "shot.png";
+  AppController controller(options);
+  AppDelegate application;
+  ASSERT_TRUE(controller.didFinishLaunching());
+  auto* recorder = new TapRecorder();
+  CCTouchDispatcher* dispatcher = CCDirector::sharedDirector()->getTouchDispatcher();
+  dispatcher->addTargetedDelegate(recorder, 0, true);
+
+  // A left click at window pixel (100, 200): down at one refresh, up at the
+  // next. The 1024 x 768 window shows the 1024 x 768 design area one to one.
+  ASSERT_TRUE(controller.injectEvent("tap:100,200"));
+  controller.runMainLoop();
+  EXPECT_EQ(recorder->log, "began@100,568 ended@100,568");
+
+  dispatcher->removeDelegate(recorder);
+  recorder->release();
 }
 
 }  // namespace

@@ -7,8 +7,8 @@
 
 namespace gx {
 
-SdlEventSource::SdlEventSource(EAGLView* view, LifeCycle lifeCycle)
-    : m_view(view), m_lifeCycle(std::move(lifeCycle)) {
+SdlEventSource::SdlEventSource(EAGLView* view, Handlers handlers)
+    : m_view(view), m_handlers(std::move(handlers)) {
   if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) CCLog("SDL events unavailable: %s", SDL_GetError());
   SDL_StopTextInput();
   m_view->setTextInputSwitch([](bool on) {
@@ -65,8 +65,12 @@ void SdlEventSource::handle(const SDL_Event& event) {
     case SDL_WINDOWEVENT:
       handleWindowEvent(event);
       break;
+    case SDL_DROPFILE:
+      if (m_handlers.fileDropped) m_handlers.fileDropped(event.drop.file);
+      SDL_free(event.drop.file);
+      break;
     case SDL_QUIT:
-      if (m_lifeCycle.quit) m_lifeCycle.quit();
+      if (m_handlers.quit) m_handlers.quit();
       break;
     default:
       break;
@@ -99,20 +103,20 @@ void SdlEventSource::handleFinger(const SDL_Event& event) {
 void SdlEventSource::handleWindowEvent(const SDL_Event& event) {
   switch (event.window.event) {
     case SDL_WINDOWEVENT_FOCUS_LOST:
-      if (m_lifeCycle.resignActive) m_lifeCycle.resignActive();
+      if (m_handlers.resignActive) m_handlers.resignActive();
       break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
-      if (m_lifeCycle.becomeActive) m_lifeCycle.becomeActive();
+      if (m_handlers.becomeActive) m_handlers.becomeActive();
       break;
     case SDL_WINDOWEVENT_MINIMIZED:
       if (m_minimised) break;
       m_minimised = true;
-      if (m_lifeCycle.enterBackground) m_lifeCycle.enterBackground();
+      if (m_handlers.enterBackground) m_handlers.enterBackground();
       break;
     case SDL_WINDOWEVENT_RESTORED:
       if (!m_minimised) break;
       m_minimised = false;
-      if (m_lifeCycle.enterForeground) m_lifeCycle.enterForeground();
+      if (m_handlers.enterForeground) m_handlers.enterForeground();
       break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
       m_view->layoutSubviews();

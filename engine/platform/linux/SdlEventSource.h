@@ -21,21 +21,26 @@ class EAGLView;
 ///   input is on (the view switches it on and off with the keyboard);
 /// - window focus lost and gained resign and become active; minimised and
 ///   restored enter the background and the foreground; a new size lays the
-///   view out; closing the window quits.
+///   view out; closing the window quits;
+/// - a file dropped on the window goes to the file handler (the photo
+///   picker's file source), when one is set.
 /// Tests and the command line inject events with SDL_PushEvent; they take
 /// the same way as real ones.
 class SdlEventSource {
  public:
-  struct LifeCycle {
+  /// Receivers of the window's events; null ones are skipped.
+  struct Handlers {
     std::function<void()> resignActive;
     std::function<void()> becomeActive;
     std::function<void()> enterBackground;
     std::function<void()> enterForeground;
     std::function<void()> quit;
+    /// A file dropped on the window, by its path.
+    std::function<void(const char* path)> fileDropped;
   };
 
   /// Initialises SDL's event subsystem and hooks the view's text-input switch.
-  SdlEventSource(EAGLView* view, LifeCycle lifeCycle);
+  SdlEventSource(EAGLView* view, Handlers handlers);
   ~SdlEventSource();
   SdlEventSource(const SdlEventSource&) = delete;
   SdlEventSource& operator=(const SdlEventSource&) = delete;
@@ -49,7 +54,7 @@ class SdlEventSource {
   void handleFinger(const SDL_Event& event);
 
   EAGLView* m_view;
-  LifeCycle m_lifeCycle;
+  Handlers m_handlers;
   intptr_t m_lastTouchId = 0;
   intptr_t m_mouseTouch = 0;  // 0: the button is up
   std::map<std::pair<int64_t, int64_t>, intptr_t> m_fingers;
