@@ -59,6 +59,7 @@ AppController::~AppController() {
   CCDirector* director = CCDirector::sharedDirector();
   director->end();
   director->mainLoop();
+  if (m_events) SDL_QuitSubSystem(SDL_INIT_EVENTS);
   m_events.reset();
   CCEGLView::purgeSharedEGLView();
   EAGLView::destroy();
@@ -106,6 +107,9 @@ bool AppController::didFinishLaunching() {
   handlers.enterBackground = [this] { applicationDidEnterBackground(); };
   handlers.enterForeground = [this] { applicationWillEnterForeground(); };
   handlers.quit = [] { RunLoop::main().stop(); };
+  // Quitting is the window's close or the run loop's end, never a signal.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) CCLog("SDL events unavailable: %s", SDL_GetError());
   m_events = std::make_unique<SdlEventSource>(view, std::move(handlers));
 
   // The engine takes over.

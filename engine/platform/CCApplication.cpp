@@ -28,18 +28,18 @@ const char* environmentText(const char* name) {
   return value && *value ? value : nullptr;
 }
 
-// "zh_CN.UTF-8@x" -> "zh-CN"; the first entry of a colon-separated list.
-std::string identifierFromLocale(const char* locale) {
+}  // namespace
+
+std::string CCApplication::localeIdentifier(const char* locale) {
   std::string text(locale);
   text = text.substr(0, text.find(':'));
   text = text.substr(0, text.find_first_of(".@"));
   for (char& c : text) {
     if (c == '_') c = '-';
   }
+  if (text == "C" || text == "POSIX") text.clear();
   return text;
 }
-
-}  // namespace
 
 CCApplication::CCApplication() { s_sharedApplication = this; }
 
@@ -65,8 +65,8 @@ std::string CCApplication::preferredLanguage() {
   for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
     const char* value = environmentText(name);
     if (!value) continue;
-    std::string identifier = identifierFromLocale(value);
-    if (!identifier.empty() && identifier != "C" && identifier != "POSIX") return identifier;
+    std::string identifier = localeIdentifier(value);
+    if (!identifier.empty()) return identifier;
   }
   return "en";
 }

@@ -60,6 +60,10 @@ class CCApplication : public CCApplicationProtocol {
   /// empty text returns to it.
   static void setPreferredLanguage(const std::string& identifier);
   static std::string preferredLanguage();
+  /// The language identifier of a locale value: "zh_CN.UTF-8" gives "zh-CN",
+  /// the first entry of a colon-separated list counts, "C" and "POSIX" give
+  /// the empty text.
+  static std::string localeIdentifier(const char* locale);
 };
 
 }  // namespace gx

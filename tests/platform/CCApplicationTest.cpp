@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 
 #include "engine/core/CCString.h"
 #include "engine/platform/CCApplication.h"
@@ -46,21 +45,15 @@ TEST_F(CCApplicationLocaleTest, LanguageFromThePreferredLanguage) {
   CCApplication::setPreferredLanguage("");
 }
 
-TEST(CCApplicationTest, LanguageFromTheLocaleEnvironment) {
+TEST(CCApplicationTest, LanguageIdentifierOfALocaleValue) {
   const struct {
-    const char* language;
-    const char* lang;
+    const char* locale;
     const char* identifier;
   } cases[] = {
-      {"", "zh_CN.UTF-8", "zh-CN"}, {"ja:en", "fr_FR.UTF-8", "ja"}, {"", "C", "en"}, {"", "", "en"},
+      {"zh_CN.UTF-8", "zh-CN"}, {"ja:en", "ja"}, {"de_DE@euro", "de-DE"}, {"fr", "fr"}, {"C", ""},
+      {"POSIX", ""},           {"", ""},
   };
-  for (const auto& c : cases) {
-    setenv("LANGUAGE", c.language, 1);
-    unsetenv("LC_ALL");
-    unsetenv("LC_MESSAGES");
-    setenv("LANG", c.lang, 1);
-    EXPECT_EQ(CCApplication::preferredLanguage(), c.identifier) << c.lang;
-  }
+  for (const auto& c : cases) EXPECT_EQ(CCApplication::localeIdentifier(c.locale), c.identifier) << c.locale;
 }
 
 TEST(CCApplicationTest, PlatformAndDensityFollowTheIdiomAndTheScale) {

@@ -5,6 +5,7 @@
 #include "engine/platform/CCES2Renderer.h"
 #include "engine/platform/EAGLView.h"
 #include "engine/platform/linux/OffscreenGLSurface.h"
+#include "support/GLTestContext.h"
 #include "engine/platform/linux/PngCodec.h"
 #include "engine/platform/linux/Screenshot.h"
 #include "support/TemporaryFolder.h"
@@ -17,7 +18,7 @@ class EAGLViewTest : public ::testing::Test {
   void TearDown() override { EAGLView::destroy(); }
 
   static EAGLView* makeView(int width, int height, GLenum depthFormat = kGLDepthFormat16) {
-    return EAGLView::create(OffscreenGLSurface::create(width, height), kGLColorFormatRGBA8, depthFormat);
+    return EAGLView::create(OffscreenGLSurface::createWithContext(width, height, sharedGLContext()), kGLColorFormatRGBA8, depthFormat);
   }
 };
 

@@ -10,6 +10,7 @@
 #include "engine/platform/CCEGLView.h"
 #include "engine/platform/EAGLView.h"
 #include "engine/platform/linux/OffscreenGLSurface.h"
+#include "support/GLTestContext.h"
 #include "support/EngineTest.h"
 
 namespace gx::test {
@@ -49,7 +50,7 @@ class EAGLViewTouchTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    m_view = EAGLView::create(OffscreenGLSurface::create(320, 240), kGLColorFormatRGBA8, kGLDepthFormat16);
+    m_view = EAGLView::create(OffscreenGLSurface::createWithContext(320, 240, sharedGLContext()), kGLColorFormatRGBA8, kGLDepthFormat16);
     ASSERT_NE(m_view, nullptr);
     CCEGLView* glView = CCEGLView::sharedEGLView();
     glView->setFrameSize(320, 240);

@@ -9,8 +9,15 @@ std::unique_ptr<OffscreenGLSurface> OffscreenGLSurface::create(int width, int he
   // The pbuffer itself is never drawn into: a small one serves.
   std::unique_ptr<GLContext> context(GLContext::createOffscreen(16, 16));
   if (!context) return nullptr;
+  std::unique_ptr<OffscreenGLSurface> surface = createWithContext(width, height, context.get());
+  surface->m_ownedContext = std::move(context);
+  return surface;
+}
+
+std::unique_ptr<OffscreenGLSurface> OffscreenGLSurface::createWithContext(int width, int height, GLContext* context) {
+  if (!context) return nullptr;
   std::unique_ptr<OffscreenGLSurface> surface(new OffscreenGLSurface());
-  surface->m_context = std::move(context);
+  surface->m_context = context;
   surface->m_width = width;
   surface->m_height = height;
   return surface;

@@ -15,6 +15,8 @@ class OffscreenGLSurface : public GLSurface {
  public:
   /// Null (and a log line) when EGL gives no context.
   static std::unique_ptr<OffscreenGLSurface> create(int width, int height);
+  /// A surface over a context that outlives it (the tests' shared one).
+  static std::unique_ptr<OffscreenGLSurface> createWithContext(int width, int height, GLContext* context);
   ~OffscreenGLSurface() override;
 
   bool makeCurrent() override;
@@ -26,7 +28,8 @@ class OffscreenGLSurface : public GLSurface {
  private:
   OffscreenGLSurface() = default;
 
-  std::unique_ptr<GLContext> m_context;
+  std::unique_ptr<GLContext> m_ownedContext;
+  GLContext* m_context = nullptr;
   int m_width = 0;
   int m_height = 0;
 };

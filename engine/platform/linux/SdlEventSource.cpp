@@ -2,16 +2,15 @@
 
 #include <SDL2/SDL.h>
 
-#include "engine/platform/CCCommon.h"
 #include "engine/platform/EAGLView.h"
 
 namespace gx {
 
 SdlEventSource::SdlEventSource(EAGLView* view, Handlers handlers)
     : m_view(view), m_handlers(std::move(handlers)) {
-  if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) CCLog("SDL events unavailable: %s", SDL_GetError());
-  SDL_StopTextInput();
-  m_view->setTextInputSwitch([](bool on) {
+  m_view->setTextInputSwitch([this](bool on) {
+    m_textInput = on;
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
     if (on) {
       SDL_StartTextInput();
     } else {
@@ -20,10 +19,7 @@ SdlEventSource::SdlEventSource(EAGLView* view, Handlers handlers)
   });
 }
 
-SdlEventSource::~SdlEventSource() {
-  m_view->setTextInputSwitch(nullptr);
-  SDL_QuitSubSystem(SDL_INIT_EVENTS);
-}
+SdlEventSource::~SdlEventSource() { m_view->setTextInputSwitch(nullptr); }
 
 void SdlEventSource::poll() {
   SDL_Event event;
@@ -58,7 +54,7 @@ void SdlEventSource::handle(const SDL_Event& event) {
       m_view->setMarkedText(event.edit.text);
       break;
     case SDL_KEYDOWN:
-      if (!SDL_IsTextInputActive()) break;
+      if (!m_textInput) break;
       if (event.key.keysym.sym == SDLK_BACKSPACE) m_view->deleteBackward();
       if (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER) m_view->insertText("\n");
       break;

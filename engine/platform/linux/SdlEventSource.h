@@ -24,8 +24,9 @@ class EAGLView;
 ///   view out; closing the window quits;
 /// - a file dropped on the window goes to the file handler (the photo
 ///   picker's file source), when one is set.
-/// Tests and the command line inject events with SDL_PushEvent; they take
-/// the same way as real ones.
+/// The shell initialises SDL's event subsystem (and the video one for a
+/// window); tests hand events to `handle` directly. Injected events
+/// (SDL_PushEvent) take the same way as real ones.
 class SdlEventSource {
  public:
   /// Receivers of the window's events; null ones are skipped.
@@ -39,7 +40,7 @@ class SdlEventSource {
     std::function<void(const char* path)> fileDropped;
   };
 
-  /// Initialises SDL's event subsystem and hooks the view's text-input switch.
+  /// Hooks the view's text-input switch: text input follows the keyboard.
   SdlEventSource(EAGLView* view, Handlers handlers);
   ~SdlEventSource();
   SdlEventSource(const SdlEventSource&) = delete;
@@ -59,6 +60,7 @@ class SdlEventSource {
   intptr_t m_mouseTouch = 0;  // 0: the button is up
   std::map<std::pair<int64_t, int64_t>, intptr_t> m_fingers;
   bool m_minimised = false;
+  bool m_textInput = false;
 };
 
 }  // namespace gx
