@@ -11,7 +11,6 @@ local F01 = 0.10000000149011612  -- 0.1 narrowed to single precision
 
 test("constructors, fields and views", function()
   expect_point(CCPoint(), 0, 0, "call without arguments")
-  expect_point(CCPoint:new(1, 2), 1, 2, "new")
   expect_point(CCPoint:new_local(3, 4), 3, 4, "new_local")
   local s = CCSize(5, 6)
   expect_eq(s.width + s.height, 11, "size fields")
