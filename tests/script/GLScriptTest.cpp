@@ -1,6 +1,6 @@
 // Runs the script test files under tests/script/lua/gl, which need a GL
 // view: the director draws through a view of the tests' offscreen context,
-// 256 x 256 points. Besides the harness, each file may call:
+// 256 x 256 points, and an application object exists. Besides the harness, each file may call:
 //   new_scene()         a new autoreleased CCScene
 //   draw_frame()        one director frame (scene changes take effect)
 //   clear_screen()      the framebuffer cleared to opaque black
@@ -18,6 +18,7 @@
 #include "engine/core/CCDirector.h"
 #include "engine/core/kmGLMatrixStack.h"
 #include "engine/nodes/CCScene.h"
+#include "engine/platform/CCApplication.h"
 #include "engine/rendering/CCShaderCache.h"
 #include "engine/rendering/GLCalls.h"
 #include "engine/script/CCLuaEngine.h"
@@ -68,6 +69,13 @@ int purgeShaders(lua_State*) {
   return 0;
 }
 
+class ProbeApplication : public CCApplication {
+ public:
+  bool applicationDidFinishLaunching() override { return true; }
+  void applicationDidEnterBackground() override {}
+  void applicationWillEnterForeground() override {}
+};
+
 class GLScriptTest : public GLTest, public ::testing::WithParamInterface<std::string> {
  protected:
   void SetUp() override {
@@ -81,6 +89,7 @@ class GLScriptTest : public GLTest, public ::testing::WithParamInterface<std::st
 };
 
 TEST_P(GLScriptTest, CasesPass) {
+  ProbeApplication application;
   TestGLView view(256, 256);
   {
     ScriptTestState state;
