@@ -1,6 +1,7 @@
 #include "engine/core/CCDisplayLinkDirector.h"
 
 #include "engine/core/CCPoolManager.h"
+#include "engine/platform/CCApplication.h"
 
 namespace gx {
 
@@ -28,6 +29,10 @@ void CCDisplayLinkDirector::setAnimationInterval(double interval) {
 void CCDisplayLinkDirector::startAnimation() {
   ccGetTimeOfDay(&m_lastUpdate, nullptr);
   m_invalid = false;
+  // The application object reprograms the display link to the interval.
+  if (CCApplication* application = CCApplication::sharedApplication()) {
+    application->setAnimationInterval(m_animationInterval);
+  }
 }
 
 void CCDisplayLinkDirector::stopAnimation() { m_invalid = true; }

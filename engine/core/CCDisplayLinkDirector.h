@@ -17,7 +17,9 @@ class CCDisplayLinkDirector : public CCDirector {
   void mainLoop() override;
   /// Stores the interval; a running animation is stopped and started again.
   void setAnimationInterval(double interval) override;
-  /// The next frame time is measured from now; the ticks draw again.
+  /// The next frame time is measured from now; the ticks draw again; the
+  /// application object, when there is one, reprograms the display link to
+  /// the animation interval.
   void startAnimation() override;
   /// The ticks do nothing until the next start.
   void stopAnimation() override;

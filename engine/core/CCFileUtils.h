@@ -30,6 +30,8 @@ class CCFileUtils : public TypeInfo {
   /// Replaces the search paths with the given entries exactly as passed and
   /// appends the default root unless one entry is the empty text.
   void setSearchPaths(const std::vector<std::string>& searchPaths);
+  /// The search paths in the order they are tried.
+  const std::vector<std::string>& getSearchPaths() const { return m_searchPaths; }
   /// The default root becomes dir (with "/" appended when missing and dir is
   /// not empty) and is inserted in front of the search paths.
   void setResourceDirectory(const std::string& dir);

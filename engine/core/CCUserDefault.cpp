@@ -231,13 +231,17 @@ void CCUserDefault::setIntegerForKey(const char* key, int value) {
   setValueForKey(key, text);
 }
 
-void CCUserDefault::setFloatForKey(const char* key, float value) { setDoubleForKey(key, value); }
+// Floats and doubles are written with the digits that read back the same
+// value: a fixed six decimals would turn small values into 0 and cut large ones.
+void CCUserDefault::setFloatForKey(const char* key, float value) {
+  char text[kValueBufferSize];
+  std::snprintf(text, sizeof(text), "%.9g", static_cast<double>(value));
+  setValueForKey(key, text);
+}
 
 void CCUserDefault::setDoubleForKey(const char* key, double value) {
   char text[kValueBufferSize];
-  if (std::snprintf(text, sizeof(text), "%f", value) >= kValueBufferSize) {
-    std::snprintf(text, sizeof(text), "%.17g", value);
-  }
+  std::snprintf(text, sizeof(text), "%.17g", value);
   setValueForKey(key, text);
 }
 

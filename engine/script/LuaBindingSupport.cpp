@@ -153,12 +153,27 @@ int raiseIndexRangeError(lua_State* L) {
   return 0;
 }
 
+void requireOnePoint(lua_State* L, unsigned int count, const char* function) {
+  if (count <= 1) return;
+  luaL_error(L, "error in function '%s'.\n     argument #2 is %u; at most 1 expected.\n", function, count);
+}
+
 bool isRecordArg(lua_State* L, int index, const char* type, int optional, tolua_Error* err) {
   return !tolua_isvaluenil(L, index, err) && tolua_isusertype(L, index, type, optional, err);
 }
 
 bool isFunctionArg(lua_State* L, int index, tolua_Error* err) {
   return !tolua_isvaluenil(L, index, err) && isScriptFunctionArg(L, index, "LUA_FUNCTION", 0, err);
+}
+
+bool isNumberNotStringArg(lua_State* L, int index, int optional, tolua_Error* err) {
+  if (lua_type(L, index) == LUA_TSTRING) {
+    err->index = index;
+    err->array = 0;
+    err->type = "number";
+    return false;
+  }
+  return tolua_isnumber(L, index, optional, err);
 }
 
 int32_t toInt32(lua_Number n) {
@@ -204,6 +219,10 @@ bool argBool(lua_State* L, int index, bool def) {
 
 const char* argString(lua_State* L, int index, const char* def) {
   return tolua_tostring(L, index, def);
+}
+
+size_t argStringLength(lua_State* L, int index) {
+  return lua_isstring(L, index) ? lua_objlen(L, index) : 0;
 }
 
 std::string argStdString(lua_State* L, int index, const char* def) {

@@ -42,6 +42,9 @@ int raiseAssignmentError(lua_State* L, tolua_Error* err);
 int raiseIndexTypeError(lua_State* L, tolua_Error* err);
 /// An array index outside the array: "array indexing out of range.".
 int raiseIndexRangeError(lua_State* L);
+/// A count of points read from one script point record: above 1 raises
+/// "error in function '<function>'.\n     argument #2 is <count>; at most 1 expected.\n".
+void requireOnePoint(lua_State* L, unsigned int count, const char* function);
 
 // --- Script assertions raised by native code. Native code reaches a script's
 // state only through the binding that called it, so a failed assertion is
@@ -60,6 +63,16 @@ int finishBinding(lua_State* L, int results);
 bool isRecordArg(lua_State* L, int index, const char* type, int optional, tolua_Error* err);
 /// A script function: present, not nil, and a function ("[not function]" expected otherwise).
 bool isFunctionArg(lua_State* L, int index, tolua_Error* err);
+/// A number that is not a script string: a string that looks like a number
+/// fails, so it reaches the text overload registered before this one.
+bool isNumberNotStringArg(lua_State* L, int index, int optional, tolua_Error* err);
+
+// Null objects: where the native needs an object or a text to work on (it
+// stores, retains, draws or dereferences it), the binding refuses nil with
+// the argument error, before anything runs (the tables' notnil flag); where
+// nil has a meaning of its own (no object, clearing a link), it reaches the
+// native as null. Natives called from C++ guard null themselves with a log
+// line and do nothing.
 
 // --- Number conversions. Script numbers are doubles; they reach native
 // parameters truncated toward zero and saturated (NaN gives 0).
@@ -80,6 +93,8 @@ double argDouble(lua_State* L, int index, lua_Number def);
 bool argBool(lua_State* L, int index, bool def);
 /// The text (a number in its string form); null for nil.
 const char* argString(lua_State* L, int index, const char* def);
+/// The byte length of the text argument (a number in its string form); 0 for nil.
+size_t argStringLength(lua_State* L, int index);
 /// The text; the empty text for nil.
 std::string argStdString(lua_State* L, int index, const char* def);
 /// The pointer of a light userdata or the native pointer of a full one; null for nil.

@@ -75,7 +75,7 @@ TEST_F(CCUserDefaultTest, EveryKindRoundTripsThroughFlushPurgeAndReload) {
 
   const std::vector<std::string> file = parseStrictly(m_path);
   const std::vector<std::string> expected = {
-      "userDefaultRoot", "music=true", "sound=false", "level=-42", "volume=1.500000", "tiny=0.000000",
+      "userDefaultRoot", "music=true", "sound=false", "level=-42", "volume=1.5", "tiny=9.9999999999999995e-08",
       "huge=1.0000000000000001e+300", "negativeHuge=-3.2499999999999997e+60",
       "name=Łucja \xf0\x9f\x98\x80 & <Ann> \"x\" &amp; \t\nend", "empty="};
   EXPECT_EQ(file, expected);
@@ -85,7 +85,7 @@ TEST_F(CCUserDefaultTest, EveryKindRoundTripsThroughFlushPurgeAndReload) {
   EXPECT_FALSE(settings->getBoolForKey("sound", true));
   EXPECT_EQ(settings->getIntegerForKey("level"), -42);
   EXPECT_EQ(settings->getFloatForKey("volume"), 1.5f);
-  EXPECT_EQ(settings->getDoubleForKey("tiny", 9.0), 0.0);
+  EXPECT_EQ(settings->getDoubleForKey("tiny", 9.0), 0.0000001);
   EXPECT_EQ(settings->getDoubleForKey("huge"), 1e300);
   EXPECT_EQ(settings->getDoubleForKey("negativeHuge"), -3.25e60);
   EXPECT_EQ(settings->getStringForKey("name"), "Łucja \xf0\x9f\x98\x80 & <Ann> \"x\" &amp; \t\nend");

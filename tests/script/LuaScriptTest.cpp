@@ -1,6 +1,8 @@
 // Runs every script test file under tests/script/lua through the Lua engine:
 // the file registers cases with test(name, fn) (lua/harness.lua), and each
-// failing case is reported with its name and traceback.
+// failing case is reported with its name and traceback. Each file gets
+// folders of its own for documents, caches and the bundle (its path in the
+// global test_folder), and leaves the file utilities and settings as found.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,7 +12,11 @@
 
 #include <lua.hpp>
 
+#include "engine/core/CCFileUtils.h"
+#include "engine/core/CCUserDefault.h"
+#include "engine/platform/linux/DeviceFolders.h"
 #include "engine/script/CCLuaEngine.h"
+#include "support/TemporaryFolder.h"
 #include "tests/script/ScriptTestState.h"
 
 namespace gx::test {
@@ -28,7 +34,23 @@ std::vector<std::string> scriptFiles() {
   return names;
 }
 
-class LuaScriptTest : public ::testing::TestWithParam<std::string> {};
+class LuaScriptTest : public ::testing::TestWithParam<std::string> {
+ protected:
+  void SetUp() override {
+    DeviceFolders::setDocumentsDirectory(m_folder.makeFolder("Documents"));
+    DeviceFolders::setCachesDirectory(m_folder.makeFolder("Caches"));
+    DeviceFolders::setBundleDirectory(m_folder.makeFolder("Bundle"));
+  }
+  void TearDown() override {
+    CCUserDefault::purgeSharedUserDefault();
+    CCFileUtils::purgeSharedFileUtils();
+    DeviceFolders::setDocumentsDirectory("");
+    DeviceFolders::setCachesDirectory("");
+    DeviceFolders::setBundleDirectory("");
+  }
+
+  TemporaryFolder m_folder;
+};
 
 TEST_P(LuaScriptTest, CasesPass) {
   ScriptTestState state;
@@ -38,6 +60,8 @@ TEST_P(LuaScriptTest, CasesPass) {
   const std::string file = (kScriptDir / (GetParam() + ".lua")).string();
   lua_pushstring(L, file.c_str());
   lua_setglobal(L, "test_file");
+  lua_pushstring(L, m_folder.path().c_str());
+  lua_setglobal(L, "test_folder");
   ASSERT_EQ(engine->runScriptString("run_file(test_file)"), 0);
 
   lua_getglobal(L, "test_count");

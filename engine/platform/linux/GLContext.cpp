@@ -83,7 +83,8 @@ GLContext::~GLContext() {
   eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
   if (m_context) eglDestroyContext(m_display, m_context);
   if (m_surface) eglDestroySurface(m_display, m_surface);
-  eglTerminate(m_display);
+  // The display stays initialised: EGL hands every caller the same display,
+  // so terminating it would pull it from under the other contexts on it.
 }
 
 bool GLContext::makeCurrent() {

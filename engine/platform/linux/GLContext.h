@@ -12,6 +12,8 @@ class GLContext {
   /// give one.
   static GLContext* createOffscreen(int width, int height);
 
+  /// Destroys the context and its pbuffer; the EGL display, shared by every
+  /// context of the process, stays initialised.
   ~GLContext();
   GLContext(const GLContext&) = delete;
   GLContext& operator=(const GLContext&) = delete;

@@ -111,6 +111,21 @@ class BindgenTest(unittest.TestCase):
                 self.assertIn(message, result.stderr)
                 self.assertIn("module.txt:", result.stderr)
 
+    def test_text_keys_and_nil_texts(self):
+        result = self.generate("""
+            globals after Base
+              function void key(std::string& k)
+              function void key(int k) [nostring=1]
+              function void name(const char* n) [notnil=1]
+              function void named(const char* n, int i, int j) [selfname=x nostring=2,3]
+            """)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        code = self.read("M_t_0.cpp")
+        self.assertIn("isNumberNotStringArg(L, 1, 0, &err)", code)
+        self.assertIn("return bind_key00(L);", code)
+        self.assertIn("(!tolua_isvaluenil(L, 1, &err) && tolua_isstring(L, 1, 0, &err))", code)
+        self.assertIn("isNumberNotStringArg(L, 3, 0, &err)", code)
+
     def test_table_faults_are_refused_with_their_line(self):
         cases = [
             ("globals after Base\n  function Nope make()\n", "unknown or unsupported type 'Nope'"),
@@ -119,6 +134,7 @@ class BindgenTest(unittest.TestCase):
             ("class Vec\n", "'Vec' already has members"),
             ("class Base : Vec\n", "unknown heading"),
             ("globals after Base\n  function void f(int a) [notnil=1]\n", "notnil=1 does not name a pointer"),
+            ("globals after Base\n  function void f(const char* a) [nostring=1]\n", "nostring=1 does not name a number"),
             ("globals after Base\n  function void f() [bogus=1]\n", "unknown flag 'bogus'"),
             ("globals after Nowhere\n  function void f()\n", "'Nowhere' is not a class of this module"),
             ("globals after Base\n  function void f(LUA_FUNCTION g = 0)\n", "'g' cannot have a default"),

@@ -29,7 +29,9 @@ FUNCTIONS_PER_FILE = 120
 
 
 def sanitize(name):
-    return "".join(c if c.isalnum() or c == "_" else "_" for c in name).strip("_")
+    """A C identifier part; a name's own leading underscores are kept (__CCAffineTransformMake)."""
+    lead = len(name) - len(name.lstrip("_"))
+    return "_" * lead + "".join(c if c.isalnum() or c == "_" else "_" for c in name).strip("_")
 
 
 class Module:

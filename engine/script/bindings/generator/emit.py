@@ -18,9 +18,10 @@ def default_number(param):
 class Arg:
     """One declared parameter at its stack index."""
 
-    def __init__(self, param, index, model, where, notnil=False):
+    def __init__(self, param, index, model, where, notnil=False, nostring=False):
         self.param = param
         self.notnil = notnil
+        self.nostring = nostring
         self.index = index
         self.type = CType(param.ctype, model, where)
         self.local = f"a{index}"
@@ -35,6 +36,8 @@ class Arg:
     def test(self):
         if self.notnil:
             return f"(!tolua_isvaluenil(L, {self.index}, &err) && {self._test()})"
+        if self.nostring:
+            return f"isNumberNotStringArg(L, {self.index}, {int(self.optional)}, &err)"
         return self._test()
 
     def _test(self):
@@ -144,10 +147,15 @@ class FunctionEmitter:
         cls = fn.owner
         first = 2 if fn.kind in ("method", "static", "new") else 1
         notnil = fn.flags.get("notnil", set())
-        args = [Arg(p, first + n, self.model, where, n + 1 in notnil) for n, p in enumerate(fn.params)]
+        nostring = fn.flags.get("nostring", set())
+        args = [Arg(p, first + n, self.model, where, n + 1 in notnil, n + 1 in nostring)
+                for n, p in enumerate(fn.params)]
         for n in notnil:
-            if not 1 <= n <= len(args) or args[n - 1].type.kind not in ("object", "plain", "recordptr"):
-                raise TableError(f"{where}: notnil={n} does not name a pointer argument")
+            if not 1 <= n <= len(args) or args[n - 1].type.kind not in ("object", "plain", "recordptr", "cstring", "stdstring"):
+                raise TableError(f"{where}: notnil={n} does not name a pointer or text argument")
+        for n in nostring:
+            if not 1 <= n <= len(args) or args[n - 1].type.kind != "number":
+                raise TableError(f"{where}: nostring={n} does not name a number argument")
         tests = []
         if fn.kind == "method":
             receiver = ("const " if fn.const else "") + cls.name

@@ -40,8 +40,10 @@ back as an extra result; LUA_FUNCTION declares a script-function argument.
 NATIVE is a C++ expression: $self is the receiver, $1.. the arguments,
 $args all arguments; the default calls the native of the same name.
 FLAGS: selfname=NAME names the function in the receiver error text;
-notnil=N[,M] refuses nil for the pointer arguments N, M (counted from 1)
-as a value record argument does.
+notnil=N[,M] refuses nil for the pointer or text arguments N, M (counted
+from 1) as a value record argument does; nostring=N[,M] refuses script
+strings for the number arguments N, M, so that a string reaches the overload
+registered before (a text key stays a text even when it looks like a number).
 """
 
 import re
@@ -171,9 +173,9 @@ def parse_flags(text, where):
         if "=" not in item:
             raise TableError(f"{where}: flag '{item}' needs a value")
         key, value = item.split("=", 1)
-        if key not in ("selfname", "notnil"):
+        if key not in ("selfname", "notnil", "nostring"):
             raise TableError(f"{where}: unknown flag '{key}'")
-        if key == "notnil":
+        if key in ("notnil", "nostring"):
             value = {int(n) for n in value.split(",")}
         flags[key] = value
     return flags

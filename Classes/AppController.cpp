@@ -1,0 +1,200 @@
+#include "Classes/AppController.h"
+
+#include <SDL2/SDL.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/core/CCDirector.h"
+#include "engine/platform/CCApplication.h"
+#include "engine/platform/CCCommon.h"
+#include "engine/platform/CCDirectorCaller.h"
+#include "engine/platform/CCEGLView.h"
+#include "engine/platform/CCES2Renderer.h"
+#include "engine/platform/EAGLView.h"
+#include "engine/platform/linux/OffscreenGLSurface.h"
+#include "engine/platform/linux/RunLoop.h"
+#include "engine/platform/linux/Screenshot.h"
+#include "engine/platform/linux/SdlEventSource.h"
+#include "engine/platform/linux/WindowGLSurface.h"
+
+namespace gx {
+
+namespace {
+
+constexpr const char* kDefaultScreenshot = "gxclient-screenshot.png";
+
+bool hasDisplay() {
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (x11 && *x11) || (wayland && *wayland);
+}
+
+void pushWindowEvent(Uint8 kind) {
+  SDL_Event event{};
+  event.type = SDL_WINDOWEVENT;
+  event.window.event = kind;
+  SDL_PushEvent(&event);
+}
+
+void pushMouseButton(Uint32 type, int x, int y) {
+  SDL_Event event{};
+  event.type = type;
+  event.button.button = SDL_BUTTON_LEFT;
+  event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+  event.button.clicks = 1;
+  event.button.x = x;
+  event.button.y = y;
+  SDL_PushEvent(&event);
+}
+
+}  // namespace
+
+AppController::AppController(LaunchOptions options) : m_options(std::move(options)) {}
+
+AppController::~AppController() {
+  // The director shuts down while the GL context still exists.
+  CCDirector* director = CCDirector::sharedDirector();
+  director->end();
+  director->mainLoop();
+  if (m_events) SDL_QuitSubSystem(SDL_INIT_EVENTS);
+  m_events.reset();
+  CCEGLView::purgeSharedEGLView();
+  EAGLView::destroy();
+  CCDirectorCaller::destroy();
+}
+
+bool AppController::didFinishLaunching() {
+  // 1. The window: a real one when a display exists, else an offscreen surface.
+  std::unique_ptr<GLSurface> surface;
+  if (!m_options.headless && hasDisplay()) {
+    auto window = WindowGLSurface::create("gxclient", m_options.width, m_options.height);
+    if (window) {
+      RunLoop::main().setPacing(RunLoop::Pacing::Paced, window->refreshRate());
+      surface = std::move(window);
+      m_windowed = true;
+    } else {
+      CCLog("no window; running headless");
+    }
+  }
+  if (!surface) {
+    surface = OffscreenGLSurface::create(m_options.width, m_options.height);
+    RunLoop::main().setPacing(RunLoop::Pacing::Paced, 60.0);
+  }
+  if (m_options.frames >= 0) RunLoop::main().setPacing(RunLoop::Pacing::FixedStep, 60.0);
+  CCLog("GL surface: %s %dx%d, %s clock", m_windowed ? "window" : "offscreen", m_options.width, m_options.height,
+        m_options.frames >= 0 ? "fixed-step" : "display-paced");
+
+  // 2. The GL view: RGBA8 colour, 16-bit depth, no multisampling.
+  EAGLView* view = EAGLView::create(std::move(surface), kGLColorFormatRGBA8, kGLDepthFormat16);
+  if (!view) {
+    CCLog("cannot create the GL view");
+    return false;
+  }
+
+  if (m_options.hasKeyboardFrame) {
+    const float* k = m_options.keyboardFrame;
+    view->setKeyboardFrame(CCRect(k[0], k[1], k[2], k[3]), 0.25f);
+  }
+
+  // The window's events: touches, text, the life cycle. (Dropped files have
+  // no receiver until the photo picker's file source takes them.)
+  SdlEventSource::Handlers handlers;
+  handlers.resignActive = [this] { applicationWillResignActive(); };
+  handlers.becomeActive = [this] { applicationDidBecomeActive(); };
+  handlers.enterBackground = [this] { applicationDidEnterBackground(); };
+  handlers.enterForeground = [this] { applicationWillEnterForeground(); };
+  handlers.quit = [] { RunLoop::main().stop(); };
+  // Quitting is the window's close or the run loop's end, never a signal.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) CCLog("SDL events unavailable: %s", SDL_GetError());
+  m_events = std::make_unique<SdlEventSource>(view, std::move(handlers));
+
+  // The engine takes over.
+  if (CCApplication* application = CCApplication::sharedApplication()) application->run();
+  return true;
+}
+
+int AppController::runMainLoop() {
+  if (m_options.headless || !m_windowed) {
+    m_screenshotPath = m_options.screenshot.empty() ? kDefaultScreenshot : m_options.screenshot;
+    m_screenshotRefreshes = std::lround(m_options.screenshotEvery * RunLoop::main().refreshRate());
+  } else {
+    m_screenshotPath = m_options.screenshot;
+  }
+  RunLoop& loop = RunLoop::main();
+  loop.setEventSource([this] { m_events->poll(); });
+  loop.setRefreshObserver([this](long refreshes) { afterRefresh(refreshes); });
+  const long refreshes = loop.run(m_options.frames);
+  loop.setEventSource(nullptr);
+  loop.setRefreshObserver(nullptr);
+  if (!m_screenshotPath.empty()) takeScreenshot();
+  CCLog("ran %ld display refreshes", refreshes);
+  return 0;
+}
+
+void AppController::afterRefresh(long refreshes) {
+  m_refreshes = refreshes;
+  if (m_tapReleaseAt == refreshes) {
+    pushMouseButton(SDL_MOUSEBUTTONUP, m_tapX, m_tapY);
+    m_tapReleaseAt = -1;
+  }
+  for (const LaunchOptions::Event& event : m_options.events) {
+    if (event.frame == refreshes && !injectEvent(event.name)) CCLog("unknown event \"%s\"", event.name.c_str());
+  }
+  if (m_screenshotRefreshes > 0 && refreshes % m_screenshotRefreshes == 0) takeScreenshot();
+}
+
+void AppController::takeScreenshot() {
+  if (EAGLView* view = EAGLView::sharedEGLView()) {
+    if (writeScreenshot(*view, m_screenshotPath)) CCLog("screenshot: %s", m_screenshotPath.c_str());
+  }
+}
+
+bool AppController::injectEvent(const std::string& name) {
+  int x = 0;
+  int y = 0;
+  if (name == "resign") {
+    pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+  } else if (name == "active") {
+    pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+  } else if (name == "background") {
+    pushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+  } else if (name == "foreground") {
+    pushWindowEvent(SDL_WINDOWEVENT_RESTORED);
+  } else if (std::sscanf(name.c_str(), "tap:%d,%d", &x, &y) == 2) {
+    // Down now, up after the next refresh: a click spans two frames.
+    pushMouseButton(SDL_MOUSEBUTTONDOWN, x, y);
+    m_tapX = x;
+    m_tapY = y;
+    m_tapReleaseAt = m_refreshes + 1;
+  } else if (name.compare(0, 5, "text:") == 0) {
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    std::snprintf(event.text.text, sizeof(event.text.text), "%s", name.c_str() + 5);
+    SDL_PushEvent(&event);
+  } else if (name == "quit") {
+    SDL_Event event{};
+    event.type = SDL_QUIT;
+    SDL_PushEvent(&event);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void AppController::applicationWillResignActive() { CCDirector::sharedDirector()->pause(); }
+
+void AppController::applicationDidBecomeActive() { CCDirector::sharedDirector()->resume(); }
+
+void AppController::applicationDidEnterBackground() {
+  if (CCApplication* application = CCApplication::sharedApplication()) application->applicationDidEnterBackground();
+}
+
+void AppController::applicationWillEnterForeground() {
+  if (CCApplication* application = CCApplication::sharedApplication()) application->applicationWillEnterForeground();
+}
+
+}  // namespace gx

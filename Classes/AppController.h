@@ -1,0 +1,71 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/platform/linux/LaunchOptions.h"
+
+namespace gx {
+
+class SdlEventSource;
+
+/// The platform shell on Linux: it performs the device's launch steps (the
+/// window or offscreen surface, the GL view, the application's run), drives
+/// the main run loop with the display's pace or the fixed-step clock,
+/// forwards the life cycle to the director and the application object, and
+/// takes screenshots of headless runs.
+class AppController {
+ public:
+  explicit AppController(LaunchOptions options);
+  /// Tears the engine and the platform down: the director shuts down (while
+  /// the GL context exists), then the event source, the GL view adapter, the
+  /// platform view with its surface and the display-link driver go. The
+  /// application object (with the script engine) should be gone already.
+  ~AppController();
+  AppController(const AppController&) = delete;
+  AppController& operator=(const AppController&) = delete;
+
+  /// The launch, in order: the surface (a window when a display exists and
+  /// no headless run was asked for, otherwise offscreen), the GL view
+  /// (RGBA8 colour, 16-bit depth, no multisampling), the event source, then
+  /// `CCApplication::run` on the single application object. False (with a
+  /// log line) when no surface or GL view can be made.
+  bool didFinishLaunching();
+  /// Runs the main run loop until quit, the director's end or the asked
+  /// number of refreshes; injects the command line's events; writes the
+  /// screenshots. Returns the process's exit status.
+  int runMainLoop();
+
+  // The life cycle (the window's events and `injectEvent` lead here).
+
+  /// Pauses the director.
+  void applicationWillResignActive();
+  /// Resumes the director.
+  void applicationDidBecomeActive();
+  /// The application object's `applicationDidEnterBackground`.
+  void applicationDidEnterBackground();
+  /// The application object's `applicationWillEnterForeground`.
+  void applicationWillEnterForeground();
+
+  /// The test hook: one event of `LaunchOptions::Event` by name ("resign",
+  /// "active", "background", "foreground", "tap:X,Y", "text:TEXT",
+  /// "quit"), pushed as the SDL event the platform would send, so it takes
+  /// the real way. False for an unknown name.
+  bool injectEvent(const std::string& name);
+
+ private:
+  void afterRefresh(long refreshes);
+  void takeScreenshot();
+
+  LaunchOptions m_options;
+  std::unique_ptr<SdlEventSource> m_events;
+  bool m_windowed = false;
+  std::string m_screenshotPath;
+  long m_screenshotRefreshes = 0;
+  long m_refreshes = 0;
+  long m_tapReleaseAt = -1;
+  int m_tapX = 0;
+  int m_tapY = 0;
+};
+
+}  // namespace gx

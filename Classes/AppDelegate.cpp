@@ -1,0 +1,77 @@
+#include "Classes/AppDelegate.h"
+
+#include "Classes/LuaModuleRegistry.h"
+#include "engine/core/CCDirector.h"
+#include "engine/core/CCFileUtils.h"
+#include "engine/core/CCScriptEngineManager.h"
+#include "engine/platform/CCCommon.h"
+#include "engine/platform/CCEGLView.h"
+#include "engine/platform/linux/ContainerKeyFile.h"
+#include "engine/rendering/CCTexture2D.h"
+#include "engine/script/CCLuaEngine.h"
+
+namespace gx {
+
+namespace {
+
+constexpr float kDesignWidth = 1024;
+constexpr float kDesignHeight = 768;
+
+}  // namespace
+
+AppDelegate::~AppDelegate() { CCScriptEngineManager::purgeSharedManager(); }
+
+bool AppDelegate::applicationDidFinishLaunching() {
+  CCDirector* director = CCDirector::sharedDirector();
+  director->setOpenGLView(CCEGLView::sharedEGLView());
+  director->setDisplayStats(false);
+  director->setAnimationInterval(1.0 / 60);
+  director->setDepthTest(false);
+  director->setProjection(kCCDirectorProjection2D);
+
+  CCFileUtils* fileUtils = CCFileUtils::sharedFileUtils();
+  fileUtils->setPopupNotify(false);
+
+  CCLuaEngine* engine = CCLuaEngine::sharedLuaEngine();
+  CCScriptEngineManager::sharedManager()->setScriptEngine(engine);
+
+  CCTexture2D::setPVRImagesHavePremultipliedAlpha(true);
+  // The key of enciphered texture containers is configuration, never code.
+  loadContainerKeyFromEnvironment();
+
+  if (engine->getLuaState()) openNativeLuaModules(engine->getLuaState());
+
+  CCEGLView::sharedEGLView()->setDesignResolutionSize(kDesignWidth, kDesignHeight, kResolutionNoBorder);
+
+  const std::string writable = fileUtils->getWriteableDataPath();
+  std::vector<std::string> searchPaths = {writable + "QARV_K7/Resources/res", writable + "QARV_K7/Resources",
+                                          writable + "QARV_K7/Resources/script"};
+  engine->addScriptSearchPath((writable + "QARV_K7/Resources/script").c_str());
+  // Resolved before the search paths change, so it names the bundle's folder.
+  engine->addScriptSearchPath(fileUtils->fullPathForFilename("script").c_str());
+  searchPaths.push_back("res");
+  fileUtils->setSearchPaths(searchPaths);
+
+  runScriptByName("script/preload.lua");
+  runScriptByName("script/main.lua");
+  runScriptByName("script/release.lua");
+  return true;
+}
+
+void AppDelegate::applicationDidEnterBackground() {
+  CCDirector::sharedDirector()->stopAnimation();
+  CCLuaEngine::sharedLuaEngine()->callScriptGlobal("applicationDidEnterBackground");
+}
+
+void AppDelegate::applicationWillEnterForeground() {
+  CCDirector::sharedDirector()->startAnimation();
+  CCLuaEngine::sharedLuaEngine()->callScriptGlobal("applicationWillEnterForeground");
+}
+
+void AppDelegate::runScriptByName(const std::string& name) {
+  const std::string path = CCFileUtils::sharedFileUtils()->fullPathForFilename(name);
+  CCScriptEngineProtocol* engine = CCScriptEngineManager::sharedManager()->getScriptEngine();
+  if (engine && engine->runScriptFile(path.c_str()) != 0) CCLog("script %s failed", path.c_str());
+}
+
+}  // namespace gx

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+
+#include "engine/platform/CCApplication.h"
+
+namespace gx {
+
+/// The game's application delegate: configures the engine in its fixed
+/// order, installs the Lua engine with the native modules, sets the search
+/// paths with the writable copies first, runs the three entry scripts, and
+/// carries the life cycle into the frame loop and the scripts.
+class AppDelegate : public CCApplication {
+ public:
+  AppDelegate() = default;
+  /// Closes the script engine (its Lua state); the application object goes.
+  ~AppDelegate() override;
+
+  /// In this order: the director takes the shared GL view (no statistics,
+  /// 1/60 s, no depth test, 2D projection, which starts the display link);
+  /// the file utilities show no message box for failed reads; the Lua
+  /// engine is made and installed; PVR images have premultiplied alpha; the
+  /// enciphered-container key is read from $GX_CCZ_KEY_FILE; the native
+  /// modules open; the design resolution is 1024 x 768, no border; the
+  /// script module path gains the writable "script" folder and then the
+  /// bundle's; the search paths become the three writable copies under
+  /// "QARV_K7/Resources" and then "res"; "script/preload.lua",
+  /// "script/main.lua" and "script/release.lua" run in order, a failing one
+  /// not stopping the next. Returns true.
+  bool applicationDidFinishLaunching() override;
+  /// Stops the animation, then calls the script global
+  /// "applicationDidEnterBackground".
+  void applicationDidEnterBackground() override;
+  /// Starts the animation, then calls the script global
+  /// "applicationWillEnterForeground".
+  void applicationWillEnterForeground() override;
+
+  /// Runs the script file found for the name through the script engine; a
+  /// failure is logged and otherwise ignored.
+  void runScriptByName(const std::string& name);
+};
+
+}  // namespace gx

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <memory>
+
+namespace gx {
+
+class DisplayLink;
+
+/// Ties the director's main loop to the display's refresh: its display link
+/// calls `doCaller` once every `interval` refreshes on the main thread, and
+/// each call runs one pass of the director's main loop. The application
+/// object starts it after launch and reprograms it whenever the director's
+/// animation interval changes.
+class CCDirectorCaller {
+ public:
+  /// The shared driver, created on first use (interval 1, no display link).
+  static CCDirectorCaller* sharedDirectorCaller();
+  /// Deletes the shared driver (its display link stops) and forgets it.
+  static void destroy();
+
+  ~CCDirectorCaller();
+
+  /// Replaces the display link by a new one with the current interval, added
+  /// to the main run loop: exactly one link calls `doCaller`.
+  void startMainLoop();
+  /// interval := the integer part of seconds x 60 (1/60 gives 1, 0.25 gives
+  /// 15), then the display link is rebuilt as in `startMainLoop`.
+  void setAnimationInterval(double seconds);
+  /// One pass of the director's main loop.
+  void doCaller();
+
+  int interval() const { return m_interval; }
+  void setInterval(int interval) { m_interval = interval; }
+  /// The current display link, or null before the first start.
+  DisplayLink* displayLink() const { return m_displayLink.get(); }
+
+ private:
+  CCDirectorCaller() = default;
+
+  int m_interval = 1;
+  std::unique_ptr<DisplayLink> m_displayLink;
+};
+
+}  // namespace gx

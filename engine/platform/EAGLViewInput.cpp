@@ -1,0 +1,74 @@
+// The platform view's touches.
+#include "engine/platform/CCEGLView.h"
+#include "engine/platform/EAGLView.h"
+
+namespace gx {
+
+void EAGLView::touchesBegan(const std::vector<PlatformTouch>& touches) {
+  if (m_keyboardShown) {
+    handleTouchesAfterKeyboardShow();
+    return;
+  }
+  passTouches(TouchPhase::Began, touches);
+}
+
+void EAGLView::touchesMoved(const std::vector<PlatformTouch>& touches) {
+  if (m_keyboardShown) return;
+  passTouches(TouchPhase::Moved, touches);
+}
+
+void EAGLView::touchesEnded(const std::vector<PlatformTouch>& touches) {
+  passTouches(TouchPhase::Ended, touches);
+}
+
+void EAGLView::touchesCancelled(const std::vector<PlatformTouch>& touches) {
+  passTouches(TouchPhase::Cancelled, touches);
+}
+
+void EAGLView::passTouches(TouchPhase phase, const std::vector<PlatformTouch>& touches) {
+  const bool finishing = phase == TouchPhase::Ended || phase == TouchPhase::Cancelled;
+  intptr_t ids[kMaxTouchesPerCall];
+  float xs[kMaxTouchesPerCall];
+  float ys[kMaxTouchesPerCall];
+  int count = 0;
+  for (const PlatformTouch& touch : touches) {
+    const bool passed = m_passedTouches.count(touch.id) != 0;
+    // While the keyboard is shown only the ends of touches already passed on
+    // go through, so their handlers see them finish.
+    if (m_keyboardShown && !(finishing && passed)) continue;
+    if (phase == TouchPhase::Began) m_passedTouches.insert(touch.id);
+    if (finishing) m_passedTouches.erase(touch.id);
+    ids[count] = touch.id;
+    xs[count] = touch.x * m_contentScaleFactor;
+    ys[count] = touch.y * m_contentScaleFactor;
+    if (++count == kMaxTouchesPerCall) {
+      dispatchTouches(phase, count, ids, xs, ys);
+      count = 0;
+    }
+  }
+  if (count > 0) dispatchTouches(phase, count, ids, xs, ys);
+}
+
+void EAGLView::dispatchTouches(TouchPhase phase, int count, intptr_t ids[], float xs[], float ys[]) {
+  CCEGLView* view = CCEGLView::sharedEGLView();
+  switch (phase) {
+    case TouchPhase::Began:
+      view->onTouchesBegan(count, ids, xs, ys);
+      break;
+    case TouchPhase::Moved:
+      view->onTouchesMoved(count, ids, xs, ys);
+      break;
+    case TouchPhase::Ended:
+      view->onTouchesEnded(count, ids, xs, ys);
+      break;
+    case TouchPhase::Cancelled:
+      view->onTouchesCancelled(count, ids, xs, ys);
+      break;
+  }
+}
+
+void EAGLView::handleTouchesAfterKeyboardShow() {
+  if (m_textFieldResigner) m_textFieldResigner();
+}
+
+}  // namespace gx

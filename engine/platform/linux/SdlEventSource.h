@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <utility>
+
+union SDL_Event;
+
+namespace gx {
+
+class EAGLView;
+
+/// Turns SDL2's events into the platform view's input and the application's
+/// life cycle, once per display refresh:
+/// - the left mouse button is one touch (down, drag, up); SDL finger events
+///   are touches too. Each touch gets a pointer-width id from a counter,
+///   never reused while the process runs;
+/// - typed text becomes inserted text, composition text becomes marked
+///   text, Backspace deletes backward and Return inserts "\n" while text
+///   input is on (the view switches it on and off with the keyboard);
+/// - window focus lost and gained resign and become active; minimised and
+///   restored enter the background and the foreground; a new size lays the
+///   view out; closing the window quits;
+/// - a file dropped on the window goes to the file handler (the photo
+///   picker's file source), when one is set.
+/// The shell initialises SDL's event subsystem (and the video one for a
+/// window); tests hand events to `handle` directly. Injected events
+/// (SDL_PushEvent) take the same way as real ones.
+class SdlEventSource {
+ public:
+  /// Receivers of the window's events; null ones are skipped.
+  struct Handlers {
+    std::function<void()> resignActive;
+    std::function<void()> becomeActive;
+    std::function<void()> enterBackground;
+    std::function<void()> enterForeground;
+    std::function<void()> quit;
+    /// A file dropped on the window, by its path.
+    std::function<void(const char* path)> fileDropped;
+  };
+
+  /// Hooks the view's text-input switch: text input follows the keyboard.
+  SdlEventSource(EAGLView* view, Handlers handlers);
+  ~SdlEventSource();
+  SdlEventSource(const SdlEventSource&) = delete;
+  SdlEventSource& operator=(const SdlEventSource&) = delete;
+
+  /// Handles every event waiting.
+  void poll();
+  void handle(const SDL_Event& event);
+
+ private:
+  void handleWindowEvent(const SDL_Event& event);
+  void handleFinger(const SDL_Event& event);
+
+  EAGLView* m_view;
+  Handlers m_handlers;
+  intptr_t m_lastTouchId = 0;
+  intptr_t m_mouseTouch = 0;  // 0: the button is up
+  std::map<std::pair<int64_t, int64_t>, intptr_t> m_fingers;
+  bool m_minimised = false;
+  bool m_textInput = false;
+};
+
+}  // namespace gx

@@ -1,0 +1,83 @@
+#include "engine/platform/linux/WindowGLSurface.h"
+
+#include <SDL2/SDL.h>
+
+#include "engine/platform/CCCommon.h"
+
+namespace gx {
+
+std::unique_ptr<WindowGLSurface> WindowGLSurface::create(const char* title, int width, int height) {
+  // Our GL calls go to libGLESv2: have SDL make the context through EGL.
+  SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+  SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    CCLog("no display for a window: %s", SDL_GetError());
+    return nullptr;
+  }
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+
+  std::unique_ptr<WindowGLSurface> surface(new WindowGLSurface());
+  surface->m_window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                       SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+  if (!surface->m_window) {
+    CCLog("cannot open a %dx%d window: %s", width, height, SDL_GetError());
+    return nullptr;
+  }
+  surface->m_context = SDL_GL_CreateContext(surface->m_window);
+  if (!surface->m_context) {
+    CCLog("cannot create an OpenGL ES 2.0 context for the window: %s", SDL_GetError());
+    return nullptr;
+  }
+  if (SDL_GL_SetSwapInterval(1) != 0) {
+    CCLog("the display offers no vertical-blank wait; frames follow the timer alone");
+  }
+  return surface;
+}
+
+WindowGLSurface::~WindowGLSurface() {
+  if (m_context) SDL_GL_DeleteContext(m_context);
+  if (m_window) SDL_DestroyWindow(m_window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool WindowGLSurface::makeCurrent() {
+  if (SDL_GL_MakeCurrent(m_window, m_context) != 0) {
+    CCLog("cannot make the window's context current: %s", SDL_GetError());
+    return false;
+  }
+  return true;
+}
+
+void WindowGLSurface::present() { SDL_GL_SwapWindow(m_window); }
+
+int WindowGLSurface::width() const {
+  int w = 0;
+  SDL_GL_GetDrawableSize(m_window, &w, nullptr);
+  return w;
+}
+
+int WindowGLSurface::height() const {
+  int h = 0;
+  SDL_GL_GetDrawableSize(m_window, nullptr, &h);
+  return h;
+}
+
+double WindowGLSurface::refreshRate() const {
+  SDL_DisplayMode mode;
+  const int display = SDL_GetWindowDisplayIndex(m_window);
+  if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) {
+    return mode.refresh_rate;
+  }
+  return 60.0;
+}
+
+}  // namespace gx

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <memory>
+
+#include "engine/platform/linux/GLSurface.h"
+
+struct SDL_Window;
+
+namespace gx {
+
+/// A surface on a display: an SDL2 window with an OpenGL ES 2.0 context
+/// (RGBA8 colour, 16-bit depth, no multisampling). Presenting swaps the
+/// window's buffers, waiting for the vertical blank.
+class WindowGLSurface : public GLSurface {
+ public:
+  /// Null (and a log line) when there is no display or no ES 2.0 context.
+  /// Initialises SDL's video subsystem.
+  static std::unique_ptr<WindowGLSurface> create(const char* title, int width, int height);
+  ~WindowGLSurface() override;
+
+  bool makeCurrent() override;
+  void present() override;
+  int width() const override;
+  int height() const override;
+  bool hasDrawableFramebuffer() const override { return true; }
+
+  /// The display's refresh rate in Hz (60 when the display does not say).
+  double refreshRate() const;
+  SDL_Window* window() const { return m_window; }
+
+ private:
+  WindowGLSurface() = default;
+
+  SDL_Window* m_window = nullptr;
+  void* m_context = nullptr;
+};
+
+}  // namespace gx

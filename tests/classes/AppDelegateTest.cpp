@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include <lua.hpp>
+
+#include <string>
+#include <vector>
+
+#include "Classes/AppController.h"
+#include "Classes/AppDelegate.h"
+#include "engine/core/CCDirector.h"
+#include "engine/core/CCFileUtils.h"
+#include "engine/core/CCScriptEngineManager.h"
+#include "engine/core/CCTouch.h"
+#include "engine/core/CCTouchDelegateProtocol.h"
+#include "engine/core/CCTouchDispatcher.h"
+#include "engine/platform/CCEGLView.h"
+#include "engine/platform/EAGLView.h"
+#include "engine/platform/linux/DeviceFolders.h"
+#include "engine/script/CCLuaEngine.h"
+#include "support/TemporaryFolder.h"
+
+namespace gx::test {
+namespace {
+
+// A handler that claims every touch and writes down where its phases land.
+class TapRecorder : public CCObject, public CCTouchDelegate {
+ public:
+  bool touchBegan(CCTouch* touch, CCEvent*) override { return note("began", touch); }
+  void touchEnded(CCTouch* touch, CCEvent*) override { note("ended", touch); }
+
+  std::string log;
+
+ private:
+  bool note(const char* phase, CCTouch* touch) {
+    const CCPoint p = touch->getLocation();
+    log += std::string(log.empty() ? "" : " ") + phase + "@" + std::to_string(int(p.x)) + "," + std::to_string(int(p.y));
+    return true;
+  }
+};
+
+// A game folder whose first entry script does not even compile and whose two
+// others leave marker files and record what the launch left behind.
+class AppDelegateTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_game.write("script/preload.lua", "this is not lua (\n");
+    m_game.write("script/main.lua",
+                 "local f = assert(io.open('" + m_game / "main.marker" + "', 'w')); f:write('main'); f:close()\n"
+                 "launchScriptPath = package.path\n"
+                 "lifeCycle = {}\n"
+                 "function applicationDidEnterBackground() table.insert(lifeCycle, 'background') end\n"
+                 "function applicationWillEnterForeground() table.insert(lifeCycle, 'foreground') end\n");
+    m_game.write("script/release.lua",
+                 "local f = assert(io.open('" + m_game / "release.marker" + "', 'w')); f:write('release'); f:close()\n");
+    DeviceFolders::setBundleDirectory(m_game.path());
+    DeviceFolders::setDocumentsDirectory(m_documents.path());
+  }
+
+  void TearDown() override {
+    DeviceFolders::setBundleDirectory("");
+    DeviceFolders::setDocumentsDirectory("");
+  }
+
+  // The script global as text ("" when not a string).
+  static std::string globalText(const char* name) {
+    lua_State* L = CCLuaEngine::sharedLuaEngine()->getLuaState();
+    lua_getglobal(L, name);
+    const char* text = lua_tostring(L, -1);
+    std::string result = text ? text : "";
+    lua_pop(L, 1);
+    return result;
+  }
+
+  // The entries of the script's lifeCycle table, joined with ",".
+  static std::string lifeCycle() {
+    CCLuaEngine::sharedLuaEngine()->runScriptString("lifeCycleText = table.concat(lifeCycle, ',')");
+    return globalText("lifeCycleText");
+  }
+
+  TemporaryFolder m_game;
+  TemporaryFolder m_documents;
+};
+
+TEST_F(AppDelegateTest, LaunchRunsEveryEntryScriptAndSetsThePathsInOrder) {
+  LaunchOptions options;
+  options.headless = true;
+  options.width = 64;
+  options.height = 48;
+  AppController controller(options);
+  {
+    AppDelegate application;
+    ASSERT_TRUE(controller.didFinishLaunching());
+
+    EXPECT_EQ(TemporaryFolder::read(m_game / "main.marker"), "main");
+    EXPECT_EQ(TemporaryFolder::read(m_game / "release.marker"), "release");
+
+    const std::string writable = CCFileUtils::sharedFileUtils()->getWriteableDataPath();
+    EXPECT_EQ(writable, m_documents.path() + "/");
+    const std::vector<std::string> expected = {writable + "QARV_K7/Resources/res", writable + "QARV_K7/Resources",
+                                               writable + "QARV_K7/Resources/script", "res", ""};
+    EXPECT_EQ(CCFileUtils::sharedFileUtils()->getSearchPaths(), expected);
+
+    const std::string scriptPath = globalText("launchScriptPath");
+    const std::string tail = ";" + writable + "QARV_K7/Resources/script/?.lua;" + m_game.path() + "/script/?.lua";
+    ASSERT_GE(scriptPath.size(), tail.size());
+    EXPECT_EQ(scriptPath.substr(scriptPath.size() - tail.size()), tail);
+
+    CCDirector* director = CCDirector::sharedDirector();
+    EXPECT_EQ(director->getOpenGLView(), CCEGLView::sharedEGLView());
+    EXPECT_EQ(director->getWinSize().width, 1024);
+    EXPECT_EQ(director->getWinSize().height, 768);
+    EXPECT_FALSE(director->isDisplayStats());
+    EXPECT_DOUBLE_EQ(director->getAnimationInterval(), 1.0 / 60);
+    EXPECT_EQ(director->getProjection(), kCCDirectorProjection2D);
+    EXPECT_FALSE(CCFileUtils::sharedFileUtils()->isPopupNotify());
+    EXPECT_EQ(CCScriptEngineManager::sharedManager()->getScriptEngine(), CCLuaEngine::sharedLuaEngine());
+  }
+  // The application object closed the script engine when it went.
+  EXPECT_EQ(CCScriptEngineManager::sharedManager()->getScriptEngine(), nullptr);
+}
+
+TEST_F(AppDelegateTest, InjectedLifeCycleEventsPauseAndStopTheGameAndReachTheScripts) {
+  LaunchOptions options;
+  options.headless = true;
+  options.width = 64;
+  options.height = 48;
+  options.frames = 2;
+  options.screenshot = m_documents / "shot.png";
+  AppController controller(options);
+  AppDelegate application;
+  ASSERT_TRUE(controller.didFinishLaunching());
+  CCDirector* director = CCDirector::sharedDirector();
+
+  // Each event takes the platform's way: an SDL window event, read at the
+  // next refresh of the run loop.
+  ASSERT_TRUE(controller.injectEvent("resign"));
+  controller.runMainLoop();
+  EXPECT_TRUE(director->isPaused());
+  EXPECT_DOUBLE_EQ(director->getAnimationInterval(), 0.25);
+
+  ASSERT_TRUE(controller.injectEvent("active"));
+  controller.runMainLoop();
+  EXPECT_FALSE(director->isPaused());
+  EXPECT_DOUBLE_EQ(director->getAnimationInterval(), 1.0 / 60);
+
+  ASSERT_TRUE(controller.injectEvent("background"));
+  const unsigned int framesBefore = director->getTotalFrames();
+  controller.runMainLoop();
+  EXPECT_EQ(director->getTotalFrames(), framesBefore) << "the frame loop stops in the background";
+  EXPECT_EQ(lifeCycle(), "background");
+
+  ASSERT_TRUE(controller.injectEvent("foreground"));
+  controller.runMainLoop();
+  EXPECT_GT(director->getTotalFrames(), framesBefore);
+  EXPECT_EQ(lifeCycle(), "background,foreground");
+
+  EXPECT_FALSE(controller.injectEvent("sideways"));
+}
+
+TEST_F(AppDelegateTest, AnInjectedClickReachesTheTouchHandlersInGLCoordinates) {
+  LaunchOptions options;
+  options.headless = true;
+  options.frames = 3;
+  options.screenshot = m_documents / "shot.png";
+  AppController controller(options);
+  AppDelegate application;
+  ASSERT_TRUE(controller.didFinishLaunching());
+  auto* recorder = new TapRecorder();
+  CCTouchDispatcher* dispatcher = CCDirector::sharedDirector()->getTouchDispatcher();
+  dispatcher->addTargetedDelegate(recorder, 0, true);
+
+  // A left click at window pixel (100, 200): down at one refresh, up at the
+  // next. The 1024 x 768 window shows the 1024 x 768 design area one to one.
+  ASSERT_TRUE(controller.injectEvent("tap:100,200"));
+  controller.runMainLoop();
+  EXPECT_EQ(recorder->log, "began@100,568 ended@100,568");
+
+  dispatcher->removeDelegate(recorder);
+  recorder->release();
+}
+
+}  // namespace
+}  // namespace gx::test

@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <GLES2/gl2.h>
+
+#include "engine/platform/CCES2Renderer.h"
+#include "engine/platform/EAGLView.h"
+#include "engine/platform/linux/OffscreenGLSurface.h"
+#include "support/GLTestContext.h"
+#include "engine/platform/linux/PngCodec.h"
+#include "engine/platform/linux/Screenshot.h"
+#include "support/TemporaryFolder.h"
+
+namespace gx::test {
+namespace {
+
+class EAGLViewTest : public ::testing::Test {
+ protected:
+  void TearDown() override { EAGLView::destroy(); }
+
+  static EAGLView* makeView(int width, int height, GLenum depthFormat = kGLDepthFormat16) {
+    return EAGLView::create(OffscreenGLSurface::createWithContext(width, height, sharedGLContext()), kGLColorFormatRGBA8, depthFormat);
+  }
+};
+
+TEST_F(EAGLViewTest, OffscreenViewDrawsIntoAFramebufferOfItsSize) {
+  EAGLView* view = makeView(64, 48);
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(EAGLView::sharedEGLView(), view);
+  EXPECT_EQ(view->getWidth(), 64);
+  EXPECT_EQ(view->getHeight(), 48);
+  EXPECT_EQ(view->surfaceSize().width, 64);
+  EXPECT_EQ(view->surfaceSize().height, 48);
+  CCES2Renderer* renderer = view->renderer();
+  EXPECT_NE(renderer->defaultFramebuffer(), 0u);
+  EXPECT_NE(renderer->colorRenderbuffer(), 0u);
+  EXPECT_NE(renderer->depthBuffer(), 0u);
+  GLint bound = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+  EXPECT_EQ(static_cast<GLuint>(bound), renderer->defaultFramebuffer());
+  EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+  GLint depthBits = 0;
+  glGetIntegerv(GL_DEPTH_BITS, &depthBits);
+  EXPECT_EQ(depthBits, 16);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(EAGLViewTest, PackedDepthFormatIsAlsoTheStencilAttachment) {
+  EAGLView* view = makeView(16, 16, kGLDepthFormat24Stencil8);
+  ASSERT_NE(view, nullptr);
+  GLint stencil = 0;
+  glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME,
+                                        &stencil);
+  EXPECT_EQ(static_cast<GLuint>(stencil), view->renderer()->depthBuffer());
+}
+
+TEST_F(EAGLViewTest, ScreenshotsHoldTheFrameTopRowFirst) {
+  EAGLView* view = makeView(8, 6);
+  ASSERT_NE(view, nullptr);
+  glClearColor(1, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(0, 4, 8, 2);  // the two top rows (GL counts from the bottom)
+  glClearColor(0, 1, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glDisable(GL_SCISSOR_TEST);
+  view->swapBuffers();
+
+  TemporaryFolder folder;
+  const std::string path = folder / "shot.png";
+  ASSERT_TRUE(writeScreenshot(*view, path));
+  const std::string bytes = TemporaryFolder::read(path);
+  RgbaPicture picture;
+  ASSERT_TRUE(decodePng(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), picture));
+  ASSERT_EQ(picture.width, 8u);
+  ASSERT_EQ(picture.height, 6u);
+  for (uint32_t y = 0; y < 6; ++y) {
+    const unsigned char* pixel = picture.pixels.get() + (y * 8 + 3) * 4;
+    const bool green = y < 2;
+    EXPECT_EQ(pixel[0], green ? 0 : 255) << "row " << y;
+    EXPECT_EQ(pixel[1], green ? 255 : 0) << "row " << y;
+    EXPECT_EQ(pixel[3], 255);
+  }
+  EXPECT_FALSE(writeScreenshot(*view, folder / "missing/shot.png"));
+}
+
+}  // namespace
+}  // namespace gx::test

@@ -1,0 +1,128 @@
+// Runs the script test files under tests/script/lua/gl, which need a GL
+// view: the director draws through a view of the tests' offscreen context,
+// 256 x 256 points, and an application object exists. Besides the harness, each file may call:
+//   new_scene()         a new autoreleased CCScene
+//   draw_frame()        one director frame (scene changes take effect)
+//   clear_screen()      the framebuffer cleared to opaque black
+//   read_pixel(x, y)    r, g, b, a of one pixel (origin bottom-left)
+//   purge_shaders()     the shader cache purged (built again on next use)
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <lua.hpp>
+
+#include "engine/core/CCDirector.h"
+#include "engine/core/kmGLMatrixStack.h"
+#include "engine/nodes/CCScene.h"
+#include "engine/platform/CCApplication.h"
+#include "engine/rendering/CCShaderCache.h"
+#include "engine/rendering/GLCalls.h"
+#include "engine/script/CCLuaEngine.h"
+#include "engine/script/LuaBindingSupport.h"
+#include "support/GLTestContext.h"
+#include "support/TestGLView.h"
+#include "tests/script/ScriptTestState.h"
+
+namespace gx::test {
+namespace {
+
+const std::filesystem::path kScriptDir = GX_LUA_TEST_DIR;
+
+std::vector<std::string> glScriptFiles() {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(kScriptDir / "gl")) {
+    if (entry.path().extension() == ".lua") names.push_back(entry.path().stem().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+int newScene(lua_State* L) {
+  CCScene* scene = CCScene::create();
+  pushObject(L, scene, "CCScene");
+  return 1;
+}
+
+int drawFrame(lua_State*) {
+  CCDirector::sharedDirector()->drawScene();
+  return 0;
+}
+
+int clearScreen(lua_State*) {
+  gl::clearColor(0, 0, 0, 1);
+  gl::clear(GL_COLOR_BUFFER_BIT);
+  return 0;
+}
+
+int readPixelToLua(lua_State* L) {
+  const Rgba pixel = readPixel(static_cast<int>(lua_tointeger(L, 1)), static_cast<int>(lua_tointeger(L, 2)));
+  for (uint8_t channel : pixel) lua_pushinteger(L, channel);
+  return 4;
+}
+
+int purgeShaders(lua_State*) {
+  CCShaderCache::purgeSharedShaderCache();
+  return 0;
+}
+
+class ProbeApplication : public CCApplication {
+ public:
+  bool applicationDidFinishLaunching() override { return true; }
+  void applicationDidEnterBackground() override {}
+  void applicationWillEnterForeground() override {}
+};
+
+class GLScriptTest : public GLTest, public ::testing::WithParamInterface<std::string> {
+ protected:
+  void SetUp() override {
+    GLTest::SetUp();
+    kmGLFreeAll();
+  }
+  void TearDown() override {
+    kmGLFreeAll();
+    GLTest::TearDown();
+  }
+};
+
+TEST_P(GLScriptTest, CasesPass) {
+  ProbeApplication application;
+  TestGLView view(256, 256);
+  {
+    ScriptTestState state;
+    CCDirector::sharedDirector()->setOpenGLView(&view);
+    lua_State* L = state.L();
+    lua_register(L, "new_scene", newScene);
+    lua_register(L, "draw_frame", drawFrame);
+    lua_register(L, "clear_screen", clearScreen);
+    lua_register(L, "read_pixel", readPixelToLua);
+    lua_register(L, "purge_shaders", purgeShaders);
+    CCLuaEngine* engine = CCLuaEngine::sharedLuaEngine();
+    ASSERT_EQ(engine->runScriptFile((kScriptDir / "harness.lua").c_str()), 0);
+    const std::string file = (kScriptDir / "gl" / (GetParam() + ".lua")).string();
+    lua_pushstring(L, file.c_str());
+    lua_setglobal(L, "test_file");
+    ASSERT_EQ(engine->runScriptString("run_file(test_file)"), 0);
+
+    lua_getglobal(L, "test_count");
+    EXPECT_GT(lua_tointeger(L, -1), 0) << "no test cases in " << file;
+    lua_pop(L, 1);
+    lua_getglobal(L, "test_failures");
+    const int failures = static_cast<int>(lua_objlen(L, -1));
+    for (int i = 1; i <= failures; ++i) {
+      lua_rawgeti(L, -1, i);
+      ADD_FAILURE() << lua_tostring(L, -1);
+      lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, GLScriptTest, ::testing::ValuesIn(glScriptFiles()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+
+}  // namespace
+}  // namespace gx::test
