@@ -146,8 +146,8 @@ class FunctionEmitter:
         notnil = fn.flags.get("notnil", set())
         args = [Arg(p, first + n, self.model, where, n + 1 in notnil) for n, p in enumerate(fn.params)]
         for n in notnil:
-            if not 1 <= n <= len(args) or args[n - 1].type.kind not in ("object", "plain", "recordptr"):
-                raise TableError(f"{where}: notnil={n} does not name a pointer argument")
+            if not 1 <= n <= len(args) or args[n - 1].type.kind not in ("object", "plain", "recordptr", "cstring", "stdstring"):
+                raise TableError(f"{where}: notnil={n} does not name a pointer or text argument")
         tests = []
         if fn.kind == "method":
             receiver = ("const " if fn.const else "") + cls.name

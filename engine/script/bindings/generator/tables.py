@@ -40,8 +40,8 @@ back as an extra result; LUA_FUNCTION declares a script-function argument.
 NATIVE is a C++ expression: $self is the receiver, $1.. the arguments,
 $args all arguments; the default calls the native of the same name.
 FLAGS: selfname=NAME names the function in the receiver error text;
-notnil=N[,M] refuses nil for the pointer arguments N, M (counted from 1)
-as a value record argument does.
+notnil=N[,M] refuses nil for the pointer or text arguments N, M (counted
+from 1) as a value record argument does.
 """
 
 import re
