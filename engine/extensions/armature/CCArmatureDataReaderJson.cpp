@@ -48,6 +48,11 @@ bool CCArmatureDataReader::readJsonText(const char* bytes, size_t count, const c
   CCArmatureJsonDictionary json;
   std::string error;
   if (!json.parse(bytes, count, &error)) {
+    // The parser's report spans lines; the log keeps one.
+    for (char& c : error) {
+      if (c == '\n') c = ' ';
+    }
+    while (!error.empty() && error.back() == ' ') error.pop_back();
     CCLog("CCArmatureDataReader: \"%s\" is not a well-formed JSON export (%s); nothing added", fileName,
           error.c_str());
     return false;
