@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 #include <string>
 
@@ -306,13 +307,16 @@ TEST_F(ArmatureExportReaderTest, EdgeCasesOfTheExportForms) {
        [] { EXPECT_EQ(frame("m", "p", 0)->duration, 3); }},
       {"cache slots: 2 × duration + 1, none for a negative duration or past the bound", "cache.xml",
        xmlMovement("", "<mov name=\"m\"><b name=\"p\"><f dr=\"3\"/><f dr=\"-2\"/><f dr=\"32767\"/><f dr=\"32768\"/>"
-                       "<f dr=\"2000000000\"/></b></mov>"),
+                       "<f dr=\"2000000000\"/><f dr=\"2000000000\"/></b>"
+                       "<b name=\"c\"><f dr=\"2147483647\"><colorTransform aM=\"2000000000\"/></f><f/></b></mov>"),
        [] {
          EXPECT_EQ(frame("m", "p", 0)->resultCache()->size(), 7u);
          EXPECT_EQ(frame("m", "p", 1)->resultCache(), nullptr);
          EXPECT_EQ(frame("m", "p", 2)->resultCache()->size(), 65535u);
          EXPECT_EQ(frame("m", "p", 3)->resultCache(), nullptr);
          EXPECT_EQ(frame("m", "p", 4)->resultCache(), nullptr);
+         EXPECT_EQ(frame("m", "c", 0)->a, INT_MAX) << "a channel past the range of int saturates";
+         EXPECT_EQ(frame("m", "c", 1)->resultCache()->size(), 3u);
        }},
       {"a sub-texture of width or height 0 or absent keeps the pivot 0.5", "pivot.xml",
        "<s><TextureAtlas><SubTexture name=\"t\" width=\"0\" gx_pX=\"3\" gx_pY=\"4\"/></TextureAtlas></s>",

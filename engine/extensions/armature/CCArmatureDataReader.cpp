@@ -3,6 +3,7 @@
 #include <tinyxml2.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -57,8 +58,13 @@ void readEasing(const XMLElement* element, int* tweenEasing) {
   }
 }
 
-/// The colour of a frame: each channel is the integer part of percent × 2.55
-/// + offset.
+/// The integer part of percent × 2.55 + offset, within the range of int.
+int channel(int percent, int offset) {
+  const double value = percent * 2.55 + offset;
+  return static_cast<int>(std::clamp(value, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
+}
+
+/// The colour of a frame, channel by channel.
 void readColorTransform(const XMLElement* element, CCFrameData* frame) {
   int alpha = 0, red = 0, green = 0, blue = 100;
   int alphaPercent = 100, redPercent = 100, greenPercent = 100, bluePercent = 0;
@@ -70,10 +76,10 @@ void readColorTransform(const XMLElement* element, CCFrameData* frame) {
   element->QueryIntAttribute("rM", &redPercent);
   element->QueryIntAttribute("gM", &greenPercent);
   element->QueryIntAttribute("bM", &bluePercent);
-  frame->a = static_cast<int>(alphaPercent * 2.55 + alpha);
-  frame->r = static_cast<int>(redPercent * 2.55 + red);
-  frame->g = static_cast<int>(greenPercent * 2.55 + green);
-  frame->b = static_cast<int>(bluePercent * 2.55 + blue);
+  frame->a = channel(alphaPercent, alpha);
+  frame->r = channel(redPercent, red);
+  frame->g = channel(greenPercent, green);
+  frame->b = channel(bluePercent, blue);
   frame->hasColor = true;
 }
 
@@ -260,8 +266,9 @@ CCMovementBoneData* CCArmatureDataReader::readMovementBoneElement(const XMLEleme
   }
   if (const char* name = element->Attribute("name")) timeline->name = name;
 
-  int ownTime = 0;
-  int parentStart = 0;
+  // Times are summed wide: durations come from the file unbounded.
+  long long ownTime = 0;
+  long long parentStart = 0;
   int parentDuration = 0;
   size_t i = 0;
   const XMLElement* parentFrame = nullptr;
