@@ -11,6 +11,7 @@ extern "C" {
 #include "Classes/third_party/LibraryModuleOpeners.h"
 #include "Classes/third_party/struct/StructModule.h"
 #include "Classes/vcdiff/VcdiffScriptFunctions.h"
+#include "engine/extensions/armature/CCArmatureDataManagerScriptModule.h"
 
 namespace gx {
 
@@ -62,7 +63,7 @@ void openLibraryModule(lua_State* L, const char* name, lua_CFunction opener) {
 //   23  [share controllers: device services]
 //   24  [armature: skeletal animation]
 //   25  [armature animation: skeletal animation]
-//   26  [armature data manager: skeletal animation]
+//   26  the armature data manager
 //
 // A later unit that registers a class again adds its functions to the class
 // made earlier (steps 20 and 21 extend classes of step 9), so the order is
@@ -85,6 +86,7 @@ int openNativeLuaModules(lua_State* L) {
   openLibraryModule(L, "zlib", luaopen_zlib);
   registerFileHelpers(L);
   openSoundScriptModule(L);
+  openArmatureDataManagerScriptModule(L);
 
   lua_settop(L, top);
   return 1;

@@ -93,4 +93,8 @@ assert(type(MT_loadFileData) == "function" and type(MT_loadFileDataRaw) == "func
 assert(type(CSound) == "table" and type(CSound.playMusic) == "function", "CSound: not registered")
 assert(G_Sound == 2 and CHANNEL_MUSIC == 1, "CSound: constants")
 
+-- The armature data manager (its use: tests/extensions).
+assert(type(CCArmatureDataManager) == "table" and type(CCArmatureDataManager.addArmatureFileInfo) == "function",
+       "CCArmatureDataManager: not registered")
+
 return "done"

@@ -1,0 +1,10 @@
+#include "engine/extensions/armature/CCArmatureDataManagerScriptModule.h"
+
+namespace gx {
+
+int openArmatureDataManagerScriptModule(lua_State* L) {
+  registerArmatureDataManagerScriptModule(L);
+  return 1;
+}
+
+}  // namespace gx
