@@ -7,6 +7,7 @@ extern "C" {
 }
 
 #include "Classes/LuaFileHelpers.h"
+#include "Classes/sound/CSoundScriptModule.h"
 #include "Classes/third_party/LibraryModuleOpeners.h"
 #include "Classes/third_party/struct/StructModule.h"
 #include "Classes/vcdiff/VcdiffScriptFunctions.h"
@@ -50,7 +51,7 @@ void openLibraryModule(lua_State* L, const char* name, lua_CFunction opener) {
 //   12  [shader cache: extension widgets]
 //   13  [big map, with MT_loadFileDataToCCString: extension widgets]
 //   14  the file helpers
-//   15  [sound: audio]
+//   15  the sound class CSound
 //   16  [location finder: device services]
 //   17  [SDK controller: device services]
 //   18  [push service: device services]
@@ -83,6 +84,7 @@ int openNativeLuaModules(lua_State* L) {
   registerVcdiffFunctions(L);
   openLibraryModule(L, "zlib", luaopen_zlib);
   registerFileHelpers(L);
+  openSoundScriptModule(L);
 
   lua_settop(L, top);
   return 1;

@@ -8,6 +8,7 @@
 #include "engine/core/CCDisplayLinkDirector.h"
 #include "engine/core/CCFileUtils.h"
 #include "engine/core/CCKeypadDispatcher.h"
+#include "engine/core/CCNotificationCenter.h"
 #include "engine/core/CCPoolManager.h"
 #include "engine/core/CCScheduler.h"
 #include "engine/core/CCTouchDispatcher.h"
@@ -20,8 +21,10 @@
 #include "engine/platform/CCAccelerometerBridge.h"
 #include "engine/platform/CCCommon.h"
 #include "engine/platform/CCEGLViewProtocol.h"
+#include "engine/rendering/CCAnimationCache.h"
 #include "engine/rendering/CCGLProgram.h"
 #include "engine/rendering/CCShaderCache.h"
+#include "engine/rendering/CCSpriteFrameCache.h"
 #include "engine/rendering/CCTextureCache.h"
 #include "engine/rendering/GLCalls.h"
 #include "engine/rendering/ccGLStateCache.h"
@@ -440,11 +443,14 @@ void CCDirector::purgeDirector() {
   m_scenesStack->removeAllObjects();
   stopAnimation();
 
+  CCAnimationCache::purgeSharedAnimationCache();
+  CCSpriteFrameCache::purgeSharedSpriteFrameCache();
   CCTextureCache::purgeSharedTextureCache();
   CCShaderCache::purgeSharedShaderCache();
   CCFileUtils::purgeSharedFileUtils();
   CCConfiguration::purgeSharedConfiguration();
   CCUserDefault::purgeSharedUserDefault();
+  CCNotificationCenter::purgeNotificationCenter();
   ccGLStateInvalidate();
 
   if (m_openGLView) {

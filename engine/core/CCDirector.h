@@ -209,10 +209,10 @@ class CCDirector : public CCObject, public TypeInfo {
   void setNextScene();
   /// The orderly shutdown, run by the main loop after `end`: everything is
   /// unscheduled, every touch handler removed, the running scene exits and
-  /// is cleaned up, the stack is
-  /// emptied, the animation stops, the engine's shared caches and records
-  /// are purged, the GL view ends and the director releases itself, which
-  /// destroys it.
+  /// is cleaned up, the stack is emptied, the animation stops, the engine's
+  /// shared caches and records are purged, the GL view ends (and stops
+  /// handing touches to the dispatcher) and the director releases itself,
+  /// which destroys it.
   void purgeDirector();
 
   bool m_purgeDirectorInNextLoop = false;

@@ -104,6 +104,8 @@ class CCNode : public CCObject {
   virtual void setVisible(bool visible);
   /// True only when this node and every ancestor are visible.
   virtual bool isVisible();
+  /// The node's own visibility flag, whatever its ancestors' flags are.
+  bool isOwnVisible() const { return m_visible; }
   /// Both rotations, in degrees; positive turns clockwise.
   virtual void setRotation(float rotation);
   /// The X rotation.
@@ -284,6 +286,7 @@ class CCNode : public CCObject {
   /// Marks the node as a stand object: sequences on nodes of its culling
   /// subtree freeze while it is out of view.
   void setStandObject(bool standObject) { m_standObject = standObject; }
+  bool isStandObject() const { return m_standObject; }
 
   // Actions, on the node's action manager.
 

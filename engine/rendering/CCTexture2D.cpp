@@ -116,6 +116,7 @@ bool CCTexture2D::initWithData(const void* data, CCTexture2DPixelFormat pixelFor
   m_maxT = contentSize.height / static_cast<float>(pixelsHigh);
   m_hasPremultipliedAlpha = false;
   m_hasMipmaps = false;
+  m_incompleteMipmaps = false;
   setShaderProgram(CCShaderCache::sharedShaderCache()->programForKey(kCCShader_PositionTexture));
   return true;
 }
@@ -201,6 +202,7 @@ bool CCTexture2D::initWithPVRFile(const char* file) {
   m_hasPremultipliedAlpha = g_pvrHavePremultipliedAlpha;
   m_pixelFormat = pvr->getFormat();
   m_hasMipmaps = pvr->getNumberOfMipmaps() > 1;
+  m_incompleteMipmaps = pvr->hasIncompleteMipmaps();
   pvr->release();
   setShaderProgram(CCShaderCache::sharedShaderCache()->programForKey(kCCShader_PositionTexture));
   return true;
@@ -244,7 +246,8 @@ void* CCTexture2D::keepData(void* data, unsigned int) { return data; }
 void CCTexture2D::setTexParameters(ccTexParams* texParams) {
   if (!texParams) return;
   ccGLStateBindTexture2D(m_name);
-  gl::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(texParams->minFilter));
+  gl::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                    static_cast<GLint>(usableMinFilter(texParams->minFilter)));
   gl::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(texParams->magFilter));
   gl::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, static_cast<GLint>(texParams->wrapS));
   gl::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, static_cast<GLint>(texParams->wrapT));
@@ -253,14 +256,16 @@ void CCTexture2D::setTexParameters(ccTexParams* texParams) {
 void CCTexture2D::setAntiAliasTexParameters() {
   ccGLStateBindTexture2D(m_name);
   gl::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                    m_hasMipmaps ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR);
+                    static_cast<GLint>(usableMinFilter(m_hasMipmaps ? GL_LINEAR_MIPMAP_NEAREST
+                                                                    : GL_LINEAR)));
   gl::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
 }
 
 void CCTexture2D::setAliasTexParameters() {
   ccGLStateBindTexture2D(m_name);
   gl::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                    m_hasMipmaps ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST);
+                    static_cast<GLint>(usableMinFilter(m_hasMipmaps ? GL_NEAREST_MIPMAP_NEAREST
+                                                                    : GL_NEAREST)));
   gl::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 }
 
@@ -268,6 +273,21 @@ void CCTexture2D::generateMipmap() {
   ccGLStateBindTexture2D(m_name);
   gl::generateMipmap(GL_TEXTURE_2D);
   m_hasMipmaps = true;
+  m_incompleteMipmaps = false;
+}
+
+GLenum CCTexture2D::usableMinFilter(GLenum filter) const {
+  if (!m_incompleteMipmaps) return filter;
+  switch (filter) {
+    case GL_NEAREST_MIPMAP_NEAREST:
+    case GL_NEAREST_MIPMAP_LINEAR:
+      return GL_NEAREST;
+    case GL_LINEAR_MIPMAP_NEAREST:
+    case GL_LINEAR_MIPMAP_LINEAR:
+      return GL_LINEAR;
+    default:
+      return filter;
+  }
 }
 
 void CCTexture2D::drawAtPoint(const CCPoint& point) {

@@ -50,7 +50,9 @@ class CCTexture2D : public CCObject {
                       CCVerticalTextAlignment vAlignment);
   /// Loads a PVR file (version 2 or 3, also inside ".ccz" or ".gz") with
   /// all its mipmap levels. False with a log line when the reader refuses
-  /// the file.
+  /// the file. Levels that stop above 1x1 cannot be sampled with a mipmap
+  /// filter: such a texture keeps the non-mipmap form of every minification
+  /// filter asked for (until `generateMipmap` completes the chain).
   bool initWithPVRFile(const char* file);
   /// ETC files are not supported (see CCTextureETC): always false, with a
   /// log line; the texture stays empty.
@@ -90,7 +92,8 @@ class CCTexture2D : public CCObject {
   void* keepData(void* data, unsigned int length);
 
   /// Binds the texture and sets its min and mag filters and S and T wrap
-  /// modes from `texParams`, in that order (null does nothing).
+  /// modes from `texParams`, in that order (null does nothing). A mipmap
+  /// min filter on incomplete mipmaps becomes its non-mipmap form.
   void setTexParameters(ccTexParams* texParams);
   /// Linear filtering (linear-mipmap-nearest when the texture has mipmaps).
   void setAntiAliasTexParameters();
@@ -119,6 +122,8 @@ class CCTexture2D : public CCObject {
   /// initWithImage with an explicit format for images with alpha.
   bool initWithImageInFormat(CCImage* image, CCTexture2DPixelFormat alphaFormat);
   void draw(const GLfloat* vertices);
+  /// `filter`, or its non-mipmap form when the mipmaps are incomplete.
+  GLenum usableMinFilter(GLenum filter) const;
 
   CCTexture2DPixelFormat m_pixelFormat = kCCTexture2DPixelFormat_RGBA8888;
   unsigned int m_pixelsWide = 0;
@@ -129,6 +134,7 @@ class CCTexture2D : public CCObject {
   CCSize m_contentSize;
   bool m_hasPremultipliedAlpha = false;
   bool m_hasMipmaps = false;
+  bool m_incompleteMipmaps = false;
   CCGLProgram* m_shaderProgram = nullptr;
 };
 

@@ -92,12 +92,23 @@ bool CCTexturePVR::upload(const PVRFileLayout& layout, const char* path) {
   // An error left by earlier, unrelated calls must not fail this file.
   while (gl::getError() != GL_NO_ERROR) {
   }
+  // A mipmap filter needs every level down to 1x1.
+  const unsigned lastLevel = layout.numberOfMipmaps > 0 ? layout.numberOfMipmaps - 1 : 0;
+  const uint32_t lastWidth = std::max(layout.width >> std::min(lastLevel, 31u), 1u);
+  const uint32_t lastHeight = std::max(layout.height >> std::min(lastLevel, 31u), 1u);
+  const bool incompleteMipmaps = layout.numberOfMipmaps > 1 && (lastWidth > 1 || lastHeight > 1);
+  if (incompleteMipmaps) {
+    CCLog("CCTexturePVR: \"%s\": its %u mipmap levels stop at %ux%u, above 1x1; it is filtered "
+          "without mipmaps",
+          path, layout.numberOfMipmaps, lastWidth, lastHeight);
+  }
   GLuint name = 0;
   gl::pixelStorei(GL_UNPACK_ALIGNMENT, 1);
   gl::genTextures(1, &name);
   ccGLStateBindTexture2D(name);
   gl::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                    layout.numberOfMipmaps > 1 ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR);
+                    layout.numberOfMipmaps > 1 && !incompleteMipmaps ? GL_LINEAR_MIPMAP_NEAREST
+                                                                     : GL_LINEAR);
   gl::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   gl::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   gl::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
@@ -133,6 +144,7 @@ bool CCTexturePVR::upload(const PVRFileLayout& layout, const char* path) {
   m_hasAlpha = layout.hasAlpha;
   m_format = format.pixelFormat;
   m_numberOfMipmaps = layout.numberOfMipmaps;
+  m_incompleteMipmaps = incompleteMipmaps;
   return true;
 }
 

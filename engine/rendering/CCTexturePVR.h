@@ -33,6 +33,10 @@ class CCTexturePVR : public CCObject {
   unsigned int getHeight() const { return m_height; }
   CCTexture2DPixelFormat getFormat() const { return m_format; }
   unsigned int getNumberOfMipmaps() const { return m_numberOfMipmaps; }
+  /// True when the file has several levels but they stop above 1x1: GL ES
+  /// 2.0 then finds the texture incomplete under a mipmap filter (it would
+  /// sample black), so it is filtered without mipmaps.
+  bool hasIncompleteMipmaps() const { return m_incompleteMipmaps; }
   bool hasAlpha() const { return m_hasAlpha; }
   /// When true, the destructor leaves the GL texture to whoever took it.
   void setRetainName(bool retainName) { m_retainName = retainName; }
@@ -46,6 +50,7 @@ class CCTexturePVR : public CCObject {
   unsigned int m_height = 0;
   GLuint m_name = 0;
   bool m_hasAlpha = false;
+  bool m_incompleteMipmaps = false;
   bool m_retainName = false;
   CCTexture2DPixelFormat m_format = kCCTexture2DPixelFormat_RGBA8888;
 };

@@ -4,7 +4,9 @@
 
 #include <lua.hpp>
 
+#include "engine/actions/CCCallFunc.h"
 #include "engine/core/CCNode.h"
+#include "engine/core/CCNotificationCenter.h"
 #include "engine/core/CCObject.h"
 #include "engine/core/CCSet.h"
 #include "engine/core/CCTouch.h"
@@ -82,6 +84,13 @@ int CCLuaEngine::releaseScriptObject(CCObject* object) {
 
 void CCLuaEngine::releaseScriptHandler(int handler) { removeScriptFunctionByRefId(m_state, handler); }
 
+int CCLuaEngine::duplicateScriptHandler(int handler) {
+  getScriptFunctionByRefId(m_state, handler);
+  const int copy = refScriptFunction(m_state, -1, 0);
+  lua_pop(m_state, 1);
+  return copy;
+}
+
 template <class Load>
 int CCLuaEngine::runChunk(Load load, bool collect) {
   lua_State* L = m_state;
@@ -140,14 +149,22 @@ int CCLuaEngine::fireMenuItemEvent(CCMenuItem* /*item*/) {
   return 0;
 }
 
-int CCLuaEngine::fireNotificationEvent(CCNotificationCenter* /*center*/, const char* /*name*/) {
-  // The notification centre does not exist in this build: no observer can be registered.
-  return 0;
+int CCLuaEngine::fireNotificationEvent(CCNotificationCenter* center, const char* name) {
+  const int handler = center ? center->getScriptHandler() : 0;
+  if (!handler) return 0;
+  lua_pushstring(m_state, name ? name : "");
+  return callScriptHandler(handler, 1);
 }
 
-int CCLuaEngine::fireCallFuncEvent(CCCallFunc* /*action*/, CCNode* /*target*/) {
-  // Call-func actions do not exist in this build: no handler can be registered.
-  return 0;
+int CCLuaEngine::fireCallFuncEvent(CCCallFunc* action, CCNode* target) {
+  const int handler = action->getScriptHandler();
+  if (!handler) return 0;
+  if (target) {
+    pushObject(m_state, target, "CCNode");
+  } else {
+    lua_pushnil(m_state);
+  }
+  return callScriptHandler(handler, 1);
 }
 
 int CCLuaEngine::fireScheduleEvent(int handler, float elapsed, CCNode* /*node*/) {

@@ -33,6 +33,7 @@ class CCLuaEngine : public CCScriptEngineProtocol {
   /// The script side forgets the object; its script value is emptied.
   int releaseScriptObject(CCObject* object) override;
   void releaseScriptHandler(int handler) override;
+  int duplicateScriptHandler(int handler) override;
 
   /// Load or run errors give 1 and are not logged; 0 on success. The string
   /// and buffer forms run a full garbage collection afterwards.
@@ -54,13 +55,13 @@ class CCLuaEngine : public CCScriptEngineProtocol {
   int fireNodeEvent(CCNode* node, int eventType) override;
   /// Calls the handler with the elapsed seconds.
   int fireScheduleEvent(int handler, float elapsed, CCNode* node) override;
-  // Menu items, the notification centre, call-func actions and layers are not
-  // part of this build: nothing can register their handlers, so these answer
-  // 0. A layer's touch and accelerometer handlers are called, by their
-  // handler ids, through callTouchHandler, callTouchesHandler and
-  // callAccelerometerHandler.
-  int fireMenuItemEvent(CCMenuItem* item) override;
+  /// Calls the centre's script observer with the notification name.
   int fireNotificationEvent(CCNotificationCenter* center, const char* name) override;
+  // Menu items and layers are not part of this build: nothing can register
+  // their handlers, so these answer 0.
+  int fireMenuItemEvent(CCMenuItem* item) override;
+  /// Calls the action's script handler with the target node (pushed by
+  /// reference id as "CCNode"), or nil for no node.
   int fireCallFuncEvent(CCCallFunc* action, CCNode* target) override;
   int fireLayerTouchesEvent(CCLayer* layer, int eventType, CCSet* touches) override;
   int fireLayerTouchEvent(CCLayer* layer, int eventType, CCTouch* touch) override;

@@ -18,7 +18,7 @@ namespace gx::test {
 class TouchRecorder : public CCObject, public CCTouchDelegate {
  public:
   TouchRecorder(std::string name, std::vector<std::string>* log, bool claims = false)
-      : m_name(std::move(name)), m_log(log), claims(claims) {}
+      : claims(claims), m_name(std::move(name)), m_log(log) {}
 
   bool touchBegan(CCTouch* touch, CCEvent*) override {
     record("began", touch);

@@ -1,13 +1,25 @@
+#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/platform/CCImage.h"
+#include "engine/platform/linux/FontLookup.h"
+#include "engine/platform/linux/FreeTypeFont.h"
+#include "engine/platform/linux/TextRasterizer.h"
 
 namespace gx {
 namespace {
+
+/// The font file the tests install; where exact pixels matter the tests
+/// name it, so that other installed fonts change nothing.
+constexpr const char* kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+/// A font whose ascender lies below the marks of its accented capitals.
+constexpr const char* kNimbusSans = "/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf";
 
 /// The box around every pixel with alpha above a threshold.
 struct Ink {
@@ -94,11 +106,16 @@ TEST(CCImageTextTest, ChineseTextDrawsRealGlyphs) {
 }
 
 TEST(CCImageTextTest, MeasuredSizeGrowsWithTheText) {
-  const Rendered one = render("a", 0, 0, CCImage::kAlignTopLeft);
-  const Rendered four = render("aaaa", 0, 0, CCImage::kAlignTopLeft);
-  const Rendered twoLines = render("a\na", 0, 0, CCImage::kAlignTopLeft);
-  const Rendered threeLines = render("ab\nabcdef\nabc", 0, 0, CCImage::kAlignTopLeft);
-  const Rendered widest = render("abcdef", 0, 0, CCImage::kAlignTopLeft);
+  // Letters whose ink stays within the font's line: lines stack at the
+  // font's line height.
+  const auto dejaVu = [](const char* text) {
+    return render(text, 0, 0, CCImage::kAlignTopLeft, kDejaVuSans);
+  };
+  const Rendered one = dejaVu("a");
+  const Rendered four = dejaVu("aaaa");
+  const Rendered twoLines = dejaVu("a\na");
+  const Rendered threeLines = dejaVu("ab\nabcdef\nabc");
+  const Rendered widest = dejaVu("abcdef");
   ASSERT_TRUE(one.ok && four.ok && twoLines.ok && threeLines.ok && widest.ok);
   EXPECT_GT(four.width, 3 * one.width);
   EXPECT_EQ(four.height, one.height);
@@ -106,7 +123,7 @@ TEST(CCImageTextTest, MeasuredSizeGrowsWithTheText) {
   EXPECT_EQ(threeLines.width, widest.width);
   EXPECT_EQ(threeLines.height, 3 * one.height);
   // A bigger font measures bigger.
-  const Rendered big = render("a", 0, 0, CCImage::kAlignTopLeft, "Helvetica", 48);
+  const Rendered big = render("a", 0, 0, CCImage::kAlignTopLeft, kDejaVuSans, 48);
   EXPECT_GT(big.height, one.height);
   EXPECT_GT(big.width, one.width);
 }
@@ -148,10 +165,11 @@ TEST(CCImageTextTest, VerticalPlacementUsesTheSpareHeight) {
 
 TEST(CCImageTextTest, LongTextWrapsAtTheRequestedWidth) {
   const Rendered line = render("word", 0, 0, CCImage::kAlignTopLeft);
+  const Rendered twoLines = render("word\nword", 0, 0, CCImage::kAlignTopLeft);
   const Rendered words = render("word word word word", 120, 0, CCImage::kAlignTopLeft);
-  ASSERT_TRUE(line.ok && words.ok);
+  ASSERT_TRUE(line.ok && twoLines.ok && words.ok);
   EXPECT_EQ(words.width, 120);
-  EXPECT_GE(words.height, 2 * line.height);
+  EXPECT_GE(words.height, twoLines.height);
   EXPECT_LE(words.ink.right, 120);
 
   // Chinese has no spaces: it breaks between characters.
@@ -208,6 +226,171 @@ TEST(CCImageTextTest, FailuresAreReportedAndKeepNothing) {
   EXPECT_EQ(box.width, 40);
   EXPECT_EQ(box.height, 60);
   EXPECT_FALSE(box.ink.any());
+}
+
+/// The family fontconfig picks for Chinese text.
+std::string chineseFamily() {
+  FcPattern* pattern = FcPatternCreate();
+  FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("zh-cn"));
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  FcPatternDestroy(pattern);
+  std::string family;
+  FcChar8* value = nullptr;
+  if (match && FcPatternGetString(match, FC_FAMILY, 0, &value) == FcResultMatch) {
+    family = reinterpret_cast<const char*>(value);
+  }
+  if (match) FcPatternDestroy(match);
+  return family;
+}
+
+bool fileExists(const char* path) {
+  struct stat info;
+  return stat(path, &info) == 0;
+}
+
+/// The fonts whose ink the layout must hold, each drawn by a different
+/// file: what fontconfig offers for the game's font names and for Chinese,
+/// whichever fonts are installed, and the named font files.
+std::vector<std::string> testedFonts() {
+  std::vector<std::string> fonts;
+  std::vector<std::string> files;
+  const auto add = [&](const std::string& name, const std::string& file) {
+    if (std::find(files.begin(), files.end(), file) != files.end()) return;
+    files.push_back(file);
+    fonts.push_back(name);
+  };
+  for (const std::string& name : {std::string("Helvetica"), std::string("Arial"),
+                                  std::string("Marker Felt"), chineseFamily()}) {
+    const std::vector<FontFace> faces = FontLookup::facesFor(name);
+    if (!faces.empty()) add(name, faces.front().path);
+  }
+  for (const char* file : {kDejaVuSans, kNimbusSans}) {
+    if (fileExists(file)) add(file, file);
+  }
+  return fonts;
+}
+
+/// True when a row of the bitmap holds any ink.
+bool rowHasInk(const Rendered& r, int row) {
+  for (int x = 0; x < r.width; ++x) {
+    if (r.pixels[(static_cast<size_t>(row) * r.width + x) * 4 + 3] != 0) return true;
+  }
+  return false;
+}
+
+/// Top ink rows of the two words of a one-line bitmap, split at the widest
+/// run of clear columns between them.
+struct WordTops {
+  int first = -1;
+  int second = -1;
+};
+
+WordTops wordTops(const Rendered& r) {
+  std::vector<int> columnTop(r.width, -1);
+  for (int x = 0; x < r.width; ++x) {
+    for (int y = 0; y < r.height && columnTop[x] < 0; ++y) {
+      if (r.pixels[(static_cast<size_t>(y) * r.width + x) * 4 + 3] != 0) columnTop[x] = y;
+    }
+  }
+  int gapBegin = 0;
+  int gapEnd = 0;
+  for (int x = 0; x < r.width;) {
+    int end = x;
+    while (end < r.width && columnTop[end] < 0) ++end;
+    const bool inside = x > 0 && columnTop[x - 1] >= 0 && end < r.width;
+    if (inside && end - x > gapEnd - gapBegin) {
+      gapBegin = x;
+      gapEnd = end;
+    }
+    x = end > x ? end : x + 1;
+  }
+  WordTops tops;
+  const auto topOf = [&](int from, int to) {
+    int top = -1;
+    for (int x = from; x < to; ++x) {
+      if (columnTop[x] >= 0 && (top < 0 || columnTop[x] < top)) top = columnTop[x];
+    }
+    return top;
+  };
+  if (gapEnd == 0) return tops;
+  tops.first = topOf(0, gapBegin);
+  tops.second = topOf(gapEnd, r.width);
+  return tops;
+}
+
+constexpr const char* kMarkedText = "ÉÅÂÊÎÔÛ Ấ gjpqy";
+constexpr float kSizes[] = {12, 24, 48};
+
+TEST(CCImageTextTest, MarksAndDescendersStayInsideTheBitmap) {
+  bool marksAboveAscender = false;
+  for (const std::string& font : testedFonts()) {
+    for (const float size : kSizes) {
+      SCOPED_TRACE(font + " at " + std::to_string(static_cast<int>(size)));
+      const Rendered natural = render(kMarkedText, 0, 0, CCImage::kAlignCenter, font.c_str(), size);
+      ASSERT_TRUE(natural.ok);
+      const int box = static_cast<int>(size) * 4;
+      struct Request {
+        const char* name;
+        int width;
+        int height;
+        int alignment;
+      };
+      const Request requests[] = {
+          {"as large as the text", 0, 0, CCImage::kAlignCenter},
+          {"top of a tall box", 0, box, CCImage::kAlignTopLeft},
+          {"bottom of a tall box", 0, box, CCImage::kAlignBottomRight},
+          {"wrapped", natural.width / 2, 0, CCImage::kAlignLeft},
+      };
+      for (const Request& request : requests) {
+        SCOPED_TRACE(request.name);
+        const Rendered r = render(kMarkedText, request.width, request.height, request.alignment,
+                                  font.c_str(), size);
+        ASSERT_TRUE(r.ok);
+        ASSERT_TRUE(r.ink.any());
+        EXPECT_FALSE(rowHasInk(r, 0));
+        EXPECT_FALSE(rowHasInk(r, r.height - 1));
+      }
+
+      // The measure labels are sized by is the bitmap that is drawn.
+      std::unique_ptr<FreeTypeFont> measuring = FreeTypeFont::create(font, size);
+      ASSERT_NE(measuring, nullptr);
+      const TextExtent unconstrained{2147483648.0f, 2147483648.0f};
+      const TextExtent measured = measureTextLines(kMarkedText, *measuring, unconstrained);
+      EXPECT_EQ(measured.width, natural.width);
+      EXPECT_EQ(measured.height, natural.height);
+      if (measuring->ink(U'Å').above >= measuring->ascender()) marksAboveAscender = true;
+    }
+  }
+  // At least one tested font puts marks where its own line top would cut them.
+  EXPECT_TRUE(marksAboveAscender);
+}
+
+TEST(CCImageTextTest, CapitalsWithMarksReachAboveTheirPlainForms) {
+  struct Pair {
+    const char* marked;
+    const char* plain;
+  };
+  const Pair pairs[] = {{"É", "E"}, {"Å", "A"}, {"Â", "A"}, {"Ê", "E"},
+                        {"Î", "I"}, {"Ô", "O"}, {"Û", "U"}, {"Ấ", "A"}};
+  for (const std::string& font : testedFonts()) {
+    for (const float size : kSizes) {
+      for (const Pair& pair : pairs) {
+        SCOPED_TRACE(font + " at " + std::to_string(static_cast<int>(size)) + ": " + pair.marked);
+        // One line, so both capitals stand on one baseline.
+        const std::string text = std::string(pair.plain) + "   " + pair.marked;
+        const Rendered r =
+            render(text.c_str(), 0, 0, CCImage::kAlignTopLeft, font.c_str(), size);
+        ASSERT_TRUE(r.ok);
+        const WordTops tops = wordTops(r);
+        ASSERT_GE(tops.first, 0);
+        ASSERT_GE(tops.second, 0);
+        EXPECT_LT(tops.second, tops.first);
+      }
+    }
+  }
 }
 
 }  // namespace

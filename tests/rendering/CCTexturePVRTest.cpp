@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,30 @@ TEST_F(CCTexturePVRTest, MipmapLevelsLoadAndDraw) {
     EXPECT_TRUE(colorNear(readPixel(100, 100), blue));
     texture->release();
   }
+}
+
+TEST_F(CCTexturePVRTest, MipmapLevelsStoppingAbove1x1AreFilteredWithoutMipmaps) {
+  // 4 x 4 red and 2 x 2 green, no 1 x 1 level: under a mipmap filter GL
+  // would find the texture incomplete and sample black.
+  const Rgba red = {255, 0, 0, 255}, green = {0, 255, 0, 255};
+  const Bytes data = texels(16, red) + texels(4, green);
+  CCTexture2D* texture = load("short.pvr", text(pvrVersion3(kV3Rgba, 0x08080808, 4, 4, 2, data)));
+  ASSERT_NE(texture, nullptr);
+  EXPECT_TRUE(texture->hasMipmaps());
+  ccTexParams mipmapped = {GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE, GL_CLAMP_TO_EDGE};
+  const std::vector<std::function<void()>> filterCalls = {
+      [] {},
+      [&] { texture->setTexParameters(&mipmapped); },
+      [&] { texture->setAntiAliasTexParameters(); },
+      [&] { texture->setAliasTexParameters(); },
+  };
+  for (size_t i = 0; i < filterCalls.size(); ++i) {
+    filterCalls[i]();
+    beginPixelFrame(kGrey);
+    texture->drawInRect(CCRect(100, 100, 1, 1));
+    EXPECT_TRUE(colorNear(readPixel(100, 100), red)) << "filter call " << i;
+  }
+  texture->release();
 }
 
 TEST_F(CCTexturePVRTest, FormatsAndContainers) {

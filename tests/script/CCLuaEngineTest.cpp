@@ -7,6 +7,9 @@
 
 #include <lua.hpp>
 
+#include "engine/actions/CCCallFunc.h"
+#include "engine/core/CCNode.h"
+#include "engine/core/CCNotificationCenter.h"
 #include "engine/core/CCScriptEngineManager.h"
 #include "engine/script/CCLuaEngine.h"
 #include "engine/script/LuaBindingSupport.h"
@@ -141,6 +144,46 @@ TEST_F(CCLuaEngineTest, HandlerIdsAreCalledUntilReleased) {
   lua_pushnumber(L, 1);
   lua_pushnumber(L, 2);
   EXPECT_EQ(engine->callScriptHandler(id, 2), 0) << "arguments of a missing handler are popped";
+  EXPECT_EQ(lua_gettop(L), 0);
+}
+
+TEST_F(CCLuaEngineTest, CallBackActionsCallTheirFunctionWithTheirNodeAlsoInCopies) {
+  const int id = handler(
+      "function(node) calls = (calls or 0) + 1 "
+      "return tolua.type(node) == 'CCNode' and 1 or (node == nil and 2 or 0) end");
+  CCNode* node = CCNode::create();
+  CCCallFuncN* action = CCCallFuncN::create(id);
+  EXPECT_EQ(engine->fireCallFuncEvent(action, node), 1);
+  EXPECT_EQ(engine->fireCallFuncEvent(action, nullptr), 2);
+  action->startWithTarget(node);
+  action->step(0);
+  EXPECT_EQ(global("calls"), 3);
+
+  auto* copy = static_cast<CCCallFuncN*>(action->copy());
+  EXPECT_NE(copy->getScriptHandler(), id);
+  copy->startWithTarget(node);
+  copy->step(0);
+  EXPECT_EQ(global("calls"), 4);
+  copy->release();  // gives back the copy's id only
+  action->step(0);
+  EXPECT_EQ(global("calls"), 5);
+  EXPECT_EQ(engine->fireCallFuncEvent(CCCallFunc::create(nullptr, nullptr), node), 0)
+      << "an action without function calls nothing";
+  EXPECT_EQ(lua_gettop(L), 0);
+}
+
+TEST_F(CCLuaEngineTest, TheNotificationCentresScriptObserverHearsEveryName) {
+  CCNotificationCenter* center = CCNotificationCenter::sharedNotificationCenter();
+  EXPECT_EQ(engine->fireNotificationEvent(center, "none yet"), 0);
+  center->registerScriptObserver(handler("function(name) heard = (heard or '') .. name .. ';' return 2 end"));
+  center->postNotification("first");
+  EXPECT_EQ(engine->fireNotificationEvent(center, "second"), 2);
+  lua_getglobal(L, "heard");
+  EXPECT_STREQ(lua_tostring(L, -1), "first;second;");
+  lua_pop(L, 1);
+  const int id = center->getScriptHandler();
+  CCNotificationCenter::purgeNotificationCenter();
+  EXPECT_FALSE(engine->pushScriptHandler(id)) << "the purged centre released its handler";
   EXPECT_EQ(lua_gettop(L), 0);
 }
 

@@ -3,6 +3,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -99,47 +100,64 @@ const FreeTypeFont::Glyph& FreeTypeFont::glyph(char32_t character) {
   Glyph glyph;
   if (character < 0x20) {
     // Control characters draw nothing; a tab takes the room of a space.
-    glyph.control = true;
     if (character == '\t') glyph.advance = advance(' ');
     return m_glyphs.emplace(character, glyph).first->second;
   }
-  for (int slot = 0; slot < static_cast<int>(m_faceKeys.size()); ++slot) {
-    FT_Face candidate = face(slot);
-    const unsigned index = candidate ? FT_Get_Char_Index(candidate, character) : 0;
+  int slot = 0;
+  unsigned index = 0;
+  for (int candidate = 0; candidate < static_cast<int>(m_faceKeys.size()); ++candidate) {
+    FT_Face candidateFace = face(candidate);
+    index = candidateFace ? FT_Get_Char_Index(candidateFace, character) : 0;
     if (index != 0) {
-      glyph.face = slot;
-      glyph.index = index;
+      slot = candidate;
       break;
     }
   }
   // A character no face has shows the first face's missing-glyph box.
-  FT_Face chosen = face(glyph.face);
-  if (chosen && FT_Load_Glyph(chosen, glyph.index, FT_LOAD_NO_BITMAP) == 0) {
-    glyph.advance = chosen->glyph->advance.x / 64.0f;
+  render(slot, index, glyph);
+  return m_glyphs.emplace(character, std::move(glyph)).first->second;
+}
+
+void FreeTypeFont::render(int slot, unsigned index, Glyph& glyph) {
+  FT_Face chosen = face(slot);
+  if (!chosen || FT_Load_Glyph(chosen, index, FT_LOAD_NO_BITMAP) != 0) return;
+  glyph.advance = chosen->glyph->advance.x / 64.0f;
+  if (FT_Render_Glyph(chosen->glyph, FT_RENDER_MODE_NORMAL) != 0) return;
+  const FT_Bitmap& bitmap = chosen->glyph->bitmap;
+  if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) return;
+  glyph.left = chosen->glyph->bitmap_left;
+  glyph.top = chosen->glyph->bitmap_top;
+  glyph.columns = bitmap.width;
+  glyph.rows = bitmap.rows;
+  glyph.coverage.resize(static_cast<size_t>(bitmap.width) * bitmap.rows);
+  for (unsigned row = 0; row < bitmap.rows; ++row) {
+    const unsigned char* source = bitmap.buffer + static_cast<long>(row) * bitmap.pitch;
+    std::copy(source, source + bitmap.width, glyph.coverage.begin() + row * bitmap.width);
   }
-  return m_glyphs.emplace(character, glyph).first->second;
 }
 
 float FreeTypeFont::advance(char32_t character) { return glyph(character).advance; }
 
+FreeTypeFont::Ink FreeTypeFont::ink(char32_t character) {
+  const Glyph& found = glyph(character);
+  Ink ink;
+  if (found.coverage.empty()) return ink;
+  ink.above = found.top;
+  ink.below = static_cast<int>(found.rows) - found.top;
+  ink.any = true;
+  return ink;
+}
+
 void FreeTypeFont::draw(char32_t character, float x, int baseline, unsigned char* pixels,
                         int width, int height) {
   const Glyph& found = glyph(character);
-  if (found.control) return;
-  FT_Face chosen = face(found.face);
-  if (!chosen || FT_Load_Glyph(chosen, found.index, FT_LOAD_NO_BITMAP) != 0 ||
-      FT_Render_Glyph(chosen->glyph, FT_RENDER_MODE_NORMAL) != 0) {
-    return;
-  }
-  const FT_Bitmap& bitmap = chosen->glyph->bitmap;
-  if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) return;
-  const int left = static_cast<int>(std::lround(x)) + chosen->glyph->bitmap_left;
-  const int top = baseline - chosen->glyph->bitmap_top;
-  for (unsigned row = 0; row < bitmap.rows; ++row) {
+  const int left = static_cast<int>(std::lround(x)) + found.left;
+  const int top = baseline - found.top;
+  for (unsigned row = 0; row < found.rows; ++row) {
     const int y = top + static_cast<int>(row);
     if (y < 0 || y >= height) continue;
-    const unsigned char* coverage = bitmap.buffer + static_cast<long>(row) * bitmap.pitch;
-    for (unsigned column = 0; column < bitmap.width; ++column) {
+    const unsigned char* coverage = found.coverage.data() + row * found.columns;
+    for (unsigned column = 0; column < found.columns; ++column) {
       const int px = left + static_cast<int>(column);
       if (px < 0 || px >= width || coverage[column] == 0) continue;
       unsigned char* out = pixels + (static_cast<size_t>(y) * width + px) * 4;

@@ -21,8 +21,19 @@ class FreeTypeFont {
 
   /// Distance between baselines of consecutive lines, in whole pixels.
   int lineHeight() const { return m_lineHeight; }
-  /// Distance from the top of a line to its baseline, in whole pixels.
+  /// Distance from the top of a line to its baseline, in whole pixels, as
+  /// the font gives it (accents and rings may reach above it).
   int ascender() const { return m_ascender; }
+
+  /// How far a character's ink reaches from the baseline, in whole pixel
+  /// rows: `above` rows at and above it, `below` rows under it (negative
+  /// when the ink ends higher). Both 0 when the character draws nothing.
+  struct Ink {
+    int above = 0;
+    int below = 0;
+    bool any = false;
+  };
+  Ink ink(char32_t character);
 
   /// Horizontal advance of a character, in pixels (control characters: 0,
   /// a tab as much as a space).
@@ -36,15 +47,20 @@ class FreeTypeFont {
             int height);
 
  private:
+  /// A character's advance and coverage, rendered once per font.
   struct Glyph {
-    int face = 0;
-    unsigned index = 0;
     float advance = 0;
-    bool control = false;
+    int left = 0;  // first coverage column, from the pen position
+    int top = 0;   // rows of coverage above the baseline
+    unsigned columns = 0;
+    unsigned rows = 0;
+    std::vector<unsigned char> coverage;  // rows x columns, top to bottom
   };
 
   FreeTypeFont() = default;
   const Glyph& glyph(char32_t character);
+  /// Renders glyph `index` of face slot `slot` into `glyph`.
+  void render(int slot, unsigned index, Glyph& glyph);
   /// Opens face slot `slot` (once) and sets this font's size on it.
   FT_FaceRec_* face(int slot);
 

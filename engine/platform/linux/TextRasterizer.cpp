@@ -131,15 +131,63 @@ size_t visibleLines(const Paragraph& paragraph, int lineHeight, float maxHeight)
   return std::min(paragraph.lines.size(), limit);
 }
 
-TextExtent extentOf(const std::vector<Paragraph>& paragraphs, FreeTypeFont& font,
-                    float maxHeight) {
-  TextExtent extent;
-  for (const Paragraph& paragraph : paragraphs) {
-    extent.width = std::max(extent.width, paragraph.width);
-    extent.height += visibleLines(paragraph, font.lineHeight(), maxHeight) * font.lineHeight();
+/// Rows a line takes above and below its baseline: the font's own ascender
+/// and the rest of its line height, grown so that a clear row stays above
+/// the highest ink (accents, rings) and below the deepest.
+struct Reach {
+  int above = 0;
+  int below = 0;
+};
+
+Reach reachOf(const Paragraph& paragraph, const Line& line, FreeTypeFont& font) {
+  Reach reach{font.ascender(), font.lineHeight() - font.ascender()};
+  for (size_t i = line.begin; i < line.end; ++i) {
+    const FreeTypeFont::Ink ink = font.ink(paragraph.text[i]);
+    if (!ink.any) continue;
+    reach.above = std::max(reach.above, ink.above + 1);
+    reach.below = std::max(reach.below, ink.below + 1);
   }
-  extent.width = std::ceil(extent.width);
-  return extent;
+  return reach;
+}
+
+/// The lines to draw, top to bottom, with their baselines from the top of
+/// the text: consecutive baselines are one line height apart, and the first
+/// sits low enough that no line's ink reaches above the top.
+struct Block {
+  struct Placed {
+    const Paragraph* paragraph = nullptr;
+    const Line* line = nullptr;
+    int baseline = 0;
+  };
+  std::vector<Placed> lines;
+  float width = 0;
+  int height = 0;
+};
+
+Block blockOf(const std::vector<Paragraph>& paragraphs, FreeTypeFont& font, float maxHeight) {
+  Block block;
+  std::vector<Reach> reaches;
+  for (const Paragraph& paragraph : paragraphs) {
+    block.width = std::max(block.width, paragraph.width);
+    const size_t count = visibleLines(paragraph, font.lineHeight(), maxHeight);
+    for (size_t l = 0; l < count; ++l) {
+      block.lines.push_back(Block::Placed{&paragraph, &paragraph.lines[l], 0});
+      reaches.push_back(reachOf(paragraph, paragraph.lines[l], font));
+    }
+  }
+  block.width = std::ceil(block.width);
+  int firstBaseline = 0;
+  int depth = 0;  // below the first baseline
+  for (size_t k = 0; k < reaches.size(); ++k) {
+    const int offset = static_cast<int>(k) * font.lineHeight();
+    firstBaseline = std::max(firstBaseline, reaches[k].above - offset);
+    depth = std::max(depth, offset + reaches[k].below);
+  }
+  for (size_t k = 0; k < block.lines.size(); ++k) {
+    block.lines[k].baseline = firstBaseline + static_cast<int>(k) * font.lineHeight();
+  }
+  block.height = firstBaseline + depth;
+  return block;
 }
 
 float constraintOf(uint32_t requested) {
@@ -150,7 +198,8 @@ float constraintOf(uint32_t requested) {
 
 TextExtent measureTextLines(const char* text, FreeTypeFont& font, const TextExtent& constraint) {
   const std::vector<Paragraph> paragraphs = layOut(decodeUtf8(text), font, constraint.width);
-  return extentOf(paragraphs, font, constraint.height);
+  const Block block = blockOf(paragraphs, font, constraint.height);
+  return TextExtent{block.width, static_cast<float>(block.height)};
 }
 
 bool renderTextToBitmap(const char* text, uint32_t requestedWidth, uint32_t requestedHeight,
@@ -165,7 +214,8 @@ bool renderTextToBitmap(const char* text, uint32_t requestedWidth, uint32_t requ
   const float maxWidth = constraintOf(requestedWidth);
   const float maxHeight = constraintOf(requestedHeight);
   const std::vector<Paragraph> paragraphs = layOut(decodeUtf8(text), *font, maxWidth);
-  const TextExtent measured = extentOf(paragraphs, *font, maxHeight);
+  const Block block = blockOf(paragraphs, *font, maxHeight);
+  const TextExtent measured{block.width, static_cast<float>(block.height)};
 
   int top = 0;
   const int vertical = (alignment >> 4) & 0x0F;
@@ -181,22 +231,17 @@ bool renderTextToBitmap(const char* text, uint32_t requestedWidth, uint32_t requ
   if (!picture.allocate(width, height, "Text")) return false;
 
   const int horizontal = alignment & 0x0F;
-  int lineTop = top;
-  for (const Paragraph& paragraph : paragraphs) {
-    const size_t count = visibleLines(paragraph, font->lineHeight(), maxHeight);
-    for (size_t l = 0; l < count && lineTop < static_cast<int>(height); ++l) {
-      const Line& line = paragraph.lines[l];
-      float x = 0;
-      if (horizontal == 2) x = width - line.width;
-      if (horizontal == 3) x = (width - line.width) * 0.5f;
-      x = std::floor(x);
-      const int baseline = lineTop + font->ascender();
-      for (size_t i = line.begin; i < line.end; ++i) {
-        font->draw(paragraph.text[i], x, baseline, picture.pixels.get(), static_cast<int>(width),
-                   static_cast<int>(height));
-        x += font->advance(paragraph.text[i]);
-      }
-      lineTop += font->lineHeight();
+  for (const Block::Placed& placed : block.lines) {
+    const Line& line = *placed.line;
+    float x = 0;
+    if (horizontal == 2) x = width - line.width;
+    if (horizontal == 3) x = (width - line.width) * 0.5f;
+    x = std::floor(x);
+    for (size_t i = line.begin; i < line.end; ++i) {
+      const char32_t character = placed.paragraph->text[i];
+      font->draw(character, x, top + placed.baseline, picture.pixels.get(),
+                 static_cast<int>(width), static_cast<int>(height));
+      x += font->advance(character);
     }
   }
   picture.hasAlphaChannel = true;

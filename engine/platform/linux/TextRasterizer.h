@@ -16,9 +16,12 @@ struct TextExtent {
 
 /// Measures UTF-8 text: it is split at every "\n" and each piece is
 /// word-wrapped at `constraint.width` (CJK text breaks between characters,
-/// an over-long word between letters); the width is that of the widest line,
-/// the height the sum of the pieces' heights, each piece holding no more
-/// lines than fit in `constraint.height` (at least one).
+/// an over-long word between letters); the width is that of the widest line.
+/// Each piece holds no more lines than fit in `constraint.height` (at least
+/// one); the lines stand one line height apart, and the height is theirs
+/// together, grown where ink reaches past a line's top or bottom (accents
+/// above the font's ascender, say) so that a clear row stays above and below
+/// all ink. renderTextToBitmap lays out and draws text to this measure.
 TextExtent measureTextLines(const char* text, FreeTypeFont& font, const TextExtent& constraint);
 
 /// Renders UTF-8 text white on transparent into premultiplied RGBA pixels.

@@ -89,4 +89,8 @@ assert(inflated == text and finished, "zlib: inflated " .. #inflated .. " bytes"
 -- The file helpers are globals.
 assert(type(MT_loadFileData) == "function" and type(MT_loadFileDataRaw) == "function")
 
+-- The sound class and its channel constants (used in lua/sound.lua).
+assert(type(CSound) == "table" and type(CSound.playMusic) == "function", "CSound: not registered")
+assert(G_Sound == 2 and CHANNEL_MUSIC == 1, "CSound: constants")
+
 return "done"

@@ -1,0 +1,21 @@
+#include "Classes/sound/AppAudio.h"
+
+#include "Classes/sound/CSound.h"
+#include "engine/audio/SimpleAudioEngine.h"
+
+namespace gx {
+
+void pauseSoundForBackground() {
+  CSound* sound = CSound::sharedSound();
+  sound->pauseAll(true);
+  sound->update(0.0f, 0.0f, 0.0f);
+}
+
+void resumeSoundForForeground() { CSound::sharedSound()->resumeAll(true); }
+
+void endAudio() {
+  SimpleAudioEngine::sharedEngine();
+  SimpleAudioEngine::end();
+}
+
+}  // namespace gx
