@@ -14,7 +14,9 @@
 #include "engine/platform/CCEGLView.h"
 #include "engine/platform/CCES2Renderer.h"
 #include "engine/platform/EAGLView.h"
+#include "engine/platform/RootViewController.h"
 #include "engine/platform/linux/OffscreenGLSurface.h"
+#include "engine/platform/linux/PhotoPicker.h"
 #include "engine/platform/linux/RunLoop.h"
 #include "engine/platform/linux/Screenshot.h"
 #include "engine/platform/linux/SdlEventSource.h"
@@ -61,6 +63,9 @@ AppController::~AppController() {
   director->mainLoop();
   if (m_events) SDL_QuitSubSystem(SDL_INIT_EVENTS);
   m_events.reset();
+  if (m_rootViewController) RootViewController::setKeyWindowRootViewController(nullptr);
+  m_rootViewController.reset();
+  PhotoPicker::clearOffer();
   CCEGLView::purgeSharedEGLView();
   EAGLView::destroy();
   CCDirectorCaller::destroy();
@@ -99,14 +104,20 @@ bool AppController::didFinishLaunching() {
     view->setKeyboardFrame(CCRect(k[0], k[1], k[2], k[3]), 0.25f);
   }
 
-  // The window's events: touches, text, the life cycle. (Dropped files have
-  // no receiver until the photo picker's file source takes them.)
+  // 4. The root view controller (landscape only, no status bar) takes the view.
+  m_rootViewController = std::make_unique<RootViewController>();
+  RootViewController::setKeyWindowRootViewController(m_rootViewController.get());
+  if (!m_options.photo.empty()) PhotoPicker::offerFile(m_options.photo);
+
+  // The window's events: touches, text, the life cycle; a file dropped on
+  // the window is a photo for the picker.
   SdlEventSource::Handlers handlers;
   handlers.resignActive = [this] { applicationWillResignActive(); };
   handlers.becomeActive = [this] { applicationDidBecomeActive(); };
   handlers.enterBackground = [this] { applicationDidEnterBackground(); };
   handlers.enterForeground = [this] { applicationWillEnterForeground(); };
   handlers.quit = [] { RunLoop::main().stop(); };
+  handlers.fileDropped = [](const char* path) { PhotoPicker::offerFile(path); };
   // Quitting is the window's close or the run loop's end, never a signal.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) CCLog("SDL events unavailable: %s", SDL_GetError());

@@ -7,6 +7,7 @@
 
 namespace gx {
 
+class RootViewController;
 class SdlEventSource;
 
 /// The platform shell on Linux: it performs the device's launch steps (the
@@ -27,8 +28,9 @@ class AppController {
 
   /// The launch, in order: the surface (a window when a display exists and
   /// no headless run was asked for, otherwise offscreen), the GL view
-  /// (RGBA8 colour, 16-bit depth, no multisampling), the event source, then
-  /// `CCApplication::run` on the single application object. False (with a
+  /// (RGBA8 colour, 16-bit depth, no multisampling), the root view
+  /// controller (with the photo of --photo offered to the picker), the event
+  /// source, then `CCApplication::run` on the single application object. False (with a
   /// log line) when no surface or GL view can be made.
   bool didFinishLaunching();
   /// Runs the main run loop until quit, the director's end or the asked
@@ -58,6 +60,7 @@ class AppController {
   void takeScreenshot();
 
   LaunchOptions m_options;
+  std::unique_ptr<RootViewController> m_rootViewController;
   std::unique_ptr<SdlEventSource> m_events;
   bool m_windowed = false;
   std::string m_screenshotPath;

@@ -13,10 +13,13 @@
 #include "engine/core/CCTouch.h"
 #include "engine/core/CCTouchDelegateProtocol.h"
 #include "engine/core/CCTouchDispatcher.h"
+#include "engine/core/support/CCZContainer.h"
 #include "engine/platform/CCEGLView.h"
 #include "engine/platform/EAGLView.h"
 #include "engine/platform/linux/DeviceFolders.h"
 #include "engine/script/CCLuaEngine.h"
+#include "support/CompressedFixtures.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TemporaryFolder.h"
 
 namespace gx::test {
@@ -117,6 +120,30 @@ TEST_F(AppDelegateTest, LaunchRunsEveryEntryScriptAndSetsThePathsInOrder) {
   }
   // The application object closed the script engine when it went.
   EXPECT_EQ(CCScriptEngineManager::sharedManager()->getScriptEngine(), nullptr);
+}
+
+TEST_F(AppDelegateTest, LaunchReadsTheContainerKeyFromTheConfiguredFile) {
+  // A throwaway key: the tests' own, never the game's.
+  std::string keyText;
+  std::vector<unsigned int> words(test::kTestKey, test::kTestKey + 4);
+  const std::vector<unsigned int> block = test::testKeyBlock();
+  words.insert(words.end(), block.begin(), block.end());
+  char hex[16];
+  for (unsigned int word : words) {
+    std::snprintf(hex, sizeof(hex), "%x ", word);
+    keyText += hex;
+  }
+  ScopedEnvironment keyFile("GX_CCZ_KEY_FILE", m_documents.write("ccz.key", keyText).c_str());
+  ccSetPvrEncryptionKey(1, 2, 3, 4);
+
+  LaunchOptions options;
+  options.headless = true;
+  AppController controller(options);
+  AppDelegate application;
+  ASSERT_TRUE(controller.didFinishLaunching());
+  std::vector<unsigned int> payload(600, 0);
+  ccDecodeCCZpPayload(payload.data(), static_cast<int>(payload.size()));
+  EXPECT_EQ(payload[0], 0xe41c3eebu);  // the test key's stream
 }
 
 TEST_F(AppDelegateTest, InjectedLifeCycleEventsPauseAndStopTheGameAndReachTheScripts) {

@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
-
 #include "engine/core/CCString.h"
 #include "engine/platform/CCApplication.h"
+#include "engine/platform/linux/DeviceInfo.h"
 #include "support/EngineTest.h"
+#include "support/ScopedEnvironment.h"
 
 namespace gx::test {
 namespace {
@@ -24,58 +25,48 @@ TEST(CCApplicationTest, OneInstanceWhileItLives) {
   EXPECT_EQ(CCApplication::sharedApplication(), nullptr);
 }
 
-using CCApplicationLocaleTest = EngineTest;
-
-TEST_F(CCApplicationLocaleTest, LanguageFromThePreferredLanguage) {
+TEST(CCApplicationTest, LanguageOfThePreferredLanguage) {
   const struct {
     const char* identifier;
     ccLanguageType language;
   } cases[] = {
-      {"zh-Hans", kLanguageChinese}, {"pt-BR", kLanguageEnglish}, {"en", kLanguageEnglish},
-      {"fr", kLanguageFrench},       {"it-IT", kLanguageItalian}, {"de", kLanguageGerman},
-      {"es", kLanguageSpanish},      {"ru", kLanguageRussian},    {"ko", kLanguageKorean},
-      {"ja", kLanguageJapanese},     {"hu", kLanguageHungarian},  {"zhx", kLanguageEnglish},
+      {"zh-Hans", kLanguageChinese}, {"zh-CN", kLanguageChinese}, {"pt-BR", kLanguageEnglish},
+      {"en", kLanguageEnglish},      {"fr", kLanguageFrench},     {"it-IT", kLanguageItalian},
+      {"de", kLanguageGerman},       {"es", kLanguageSpanish},    {"ru", kLanguageRussian},
+      {"ko", kLanguageKorean},       {"ja", kLanguageJapanese},   {"hu", kLanguageHungarian},
+      {"zhx", kLanguageEnglish},     {"", kLanguageEnglish},
   };
-  ProbeApplication application;
-  for (const auto& c : cases) {
-    CCApplication::setPreferredLanguage(c.identifier);
-    EXPECT_EQ(application.getCurrentLanguage(), c.language) << c.identifier;
-    EXPECT_EQ(application.getCurrentLocale()->getCString(), std::string(c.identifier));
-  }
-  CCApplication::setPreferredLanguage("");
+  for (const auto& c : cases) EXPECT_EQ(CCApplication::languageForIdentifier(c.identifier), c.language) << c.identifier;
 }
 
-TEST(CCApplicationTest, LanguageIdentifierOfALocaleValue) {
-  const struct {
-    const char* locale;
-    const char* identifier;
-  } cases[] = {
-      {"zh_CN.UTF-8", "zh-CN"}, {"ja:en", "ja"}, {"de_DE@euro", "de-DE"}, {"fr", "fr"}, {"C", ""},
-      {"POSIX", ""},           {"", ""},
-  };
-  for (const auto& c : cases) EXPECT_EQ(CCApplication::localeIdentifier(c.locale), c.identifier) << c.locale;
+using CCApplicationLocaleTest = EngineTest;
+
+TEST_F(CCApplicationLocaleTest, TheLocaleIsThePreferredLanguage) {
+  ProbeApplication application;
+  const std::string identifier = DeviceInfo::preferredLanguage();
+  EXPECT_EQ(application.getCurrentLocale()->getCString(), identifier);
+  EXPECT_EQ(application.getCurrentLanguage(), CCApplication::languageForIdentifier(identifier));
 }
 
 TEST(CCApplicationTest, PlatformAndDensityFollowTheIdiomAndTheScale) {
   const struct {
-    CCApplication::DeviceIdiom idiom;
-    float scale;
+    const char* idiom;
+    const char* scale;
     TargetPlatform platform;
     float ppi;
   } cases[] = {
-      {CCApplication::DeviceIdiom::Pad, 2, kTargetIpad, 264},
-      {CCApplication::DeviceIdiom::Phone, 2, kTargetIphone, 326},
-      {CCApplication::DeviceIdiom::Phone, 1, kTargetIphone, 163},
-      {CCApplication::DeviceIdiom::Other, 1, kTargetIphone, 160},
+      {"tablet", "2", kTargetIpad, 264},
+      {"phone", "2", kTargetIphone, 326},
+      {"phone", "1", kTargetIphone, 163},
+      {"tablet", "1", kTargetIpad, 132},
   };
   ProbeApplication application;
   for (const auto& c : cases) {
-    CCApplication::setDeviceIdiom(c.idiom);
-    CCApplication::setScreenScale(c.scale);
-    EXPECT_EQ(application.getTargetPlatform(), c.platform);
-    EXPECT_FLOAT_EQ(application.getPPI(), c.ppi);
+    ScopedEnvironment idiom("GX_DEVICE_IDIOM", c.idiom);
+    ScopedEnvironment scale("GX_SCREEN_SCALE", c.scale);
+    EXPECT_EQ(application.getTargetPlatform(), c.platform) << c.idiom;
+    EXPECT_FLOAT_EQ(application.getPPI(), c.ppi) << c.idiom << " " << c.scale;
   }
-  CCApplication::setScreenScale(0);
 }
 
 }  // namespace

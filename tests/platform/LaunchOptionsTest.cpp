@@ -15,7 +15,7 @@ bool parse(std::vector<const char*> args, LaunchOptions& options) {
 TEST(LaunchOptionsTest, ReadsTheRunCommandsArguments) {
   LaunchOptions options;
   ASSERT_TRUE(parse({"samples/demo", "--headless", "--frames", "120", "--screenshot", "out.png", "--size", "640x480",
-                     "--documents", "/tmp/docs", "--keyboard", "0,400,1024,368", "--event", "30:tap:10,20", "--event", "40:background"},
+                     "--documents", "/tmp/docs", "--keyboard", "0,400,1024,368", "--photo", "cat.png", "--event", "30:tap:10,20", "--event", "40:background"},
                     options));
   EXPECT_EQ(options.gameDirectory, "samples/demo");
   EXPECT_TRUE(options.headless);
@@ -24,6 +24,7 @@ TEST(LaunchOptionsTest, ReadsTheRunCommandsArguments) {
   EXPECT_EQ(options.width, 640);
   EXPECT_EQ(options.height, 480);
   EXPECT_EQ(options.documentsDirectory, "/tmp/docs");
+  EXPECT_EQ(options.photo, "cat.png");
   EXPECT_TRUE(options.hasKeyboardFrame);
   EXPECT_EQ(options.keyboardFrame[1], 400);
   EXPECT_EQ(options.keyboardFrame[3], 368);

@@ -21,7 +21,7 @@ bool parseLong(const char* text, long& out) {
 const char* LaunchOptions::usage() {
   return "usage: gxclient [GAME_DIR] [--headless] [--frames N] [--screenshot FILE] "
          "[--screenshot-every SECONDS] [--size WxH] [--documents DIR] [--keyboard X,Y,W,H] "
-         "[--event FRAME:NAME]...";
+         "[--photo FILE] [--event FRAME:NAME]...";
 }
 
 bool LaunchOptions::parse(int argc, const char* const argv[]) {
@@ -50,6 +50,8 @@ bool LaunchOptions::parse(int argc, const char* const argv[]) {
       }
     } else if (std::strcmp(arg, "--documents") == 0 && hasValue) {
       documentsDirectory = argv[++i];
+    } else if (std::strcmp(arg, "--photo") == 0 && hasValue) {
+      photo = argv[++i];
     } else if (std::strcmp(arg, "--keyboard") == 0 && hasValue) {
       float* k = keyboardFrame;
       if (std::sscanf(argv[++i], "%f,%f,%f,%f", &k[0], &k[1], &k[2], &k[3]) != 4 || k[2] <= 0 || k[3] <= 0) {

@@ -9,7 +9,7 @@ namespace gx {
 ///
 ///     gxclient [GAME_DIR] [--headless] [--frames N] [--screenshot FILE]
 ///              [--screenshot-every SECONDS] [--size WxH] [--documents DIR]
-///              [--keyboard X,Y,W,H] [--event FRAME:NAME]...
+///              [--keyboard X,Y,W,H] [--photo FILE] [--event FRAME:NAME]...
 ///
 /// - GAME_DIR: the game folder, which plays the application bundle;
 /// - --headless: no window even when a display exists (offscreen GL);
@@ -23,6 +23,8 @@ namespace gx {
 /// - --keyboard X,Y,W,H: the on-screen keyboard's rectangle in view points
 ///   (origin top left) that its show and hide notifications carry; the
 ///   lower 40% of the view by default;
+/// - --photo FILE: an image file offered to the photo picker (as a file
+///   dropped on the window is);
 /// - --event FRAME:NAME: injects an event at that refresh: "resign",
 ///   "active", "background", "foreground", "tap:X,Y" (a click at window
 ///   pixels), "text:TEXT", "quit". Repeatable.
@@ -40,6 +42,7 @@ struct LaunchOptions {
   int width = 1024;
   int height = 768;
   std::string documentsDirectory;
+  std::string photo;
   bool hasKeyboardFrame = false;
   float keyboardFrame[4] = {0, 0, 0, 0};
   std::vector<Event> events;
