@@ -22,13 +22,17 @@
 #include "engine/nodes/CCLabelBMFont.h"
 #include "engine/nodes/CCLabelTTF.h"
 #include "engine/nodes/CCScene.h"
+#include "engine/nodes/CCTransitionScene.h"
 #include "engine/platform/CCAccelerometerBridge.h"
 #include "engine/platform/CCCommon.h"
 #include "engine/platform/CCEGLViewProtocol.h"
 #include "engine/rendering/CCAnimationCache.h"
 #include "engine/rendering/CCGLProgram.h"
+#include "engine/rendering/CCRenderTexture.h"
 #include "engine/rendering/CCShaderCache.h"
+#include "engine/rendering/CCSprite.h"
 #include "engine/rendering/CCSpriteFrameCache.h"
+#include "engine/rendering/CCTexture2D.h"
 #include "engine/rendering/CCTextureCache.h"
 #include "engine/rendering/GLCalls.h"
 #include "engine/rendering/ccGLStateCache.h"
@@ -75,6 +79,9 @@ CCDirector::~CCDirector() {
   }
   if (m_notificationNode) {
     m_notificationNode->release();
+  }
+  if (m_screenRenderTexture) {
+    m_screenRenderTexture->release();
   }
   m_scenesStack->release();
   // Nodes hold the scheduler and the action manager while these hold the
@@ -150,20 +157,36 @@ void CCDirector::popScene() {
   }
 }
 
+CCScene* CCDirector::getTopScene() const {
+  return static_cast<CCScene*>(m_scenesStack->lastObject());
+}
+
 void CCDirector::setNextScene() {
+  const bool runningIsTransition = dynamic_cast<CCTransitionScene*>(m_runningScene) != nullptr;
+  // A transition takes the running scene over as its outgoing scene, which
+  // goes on running under it. One made while another scene ran leaves this
+  // scene to exit as usual.
+  auto* nextTransition = dynamic_cast<CCTransitionScene*>(m_nextScene);
+  const bool takenOver = nextTransition && nextTransition->getOutScene() == m_runningScene;
   if (m_runningScene) {
-    m_runningScene->onExitTransitionDidStart();
-    m_runningScene->onExit();
-    if (m_sendCleanupToScene) {
-      m_runningScene->cleanup();
+    if (!takenOver) {
+      m_runningScene->onExitTransitionDidStart();
+      m_runningScene->onExit();
+      if (m_sendCleanupToScene) {
+        m_runningScene->cleanup();
+      }
     }
     m_runningScene->release();
   }
   m_runningScene = m_nextScene;
   m_nextScene->retain();
   m_nextScene = nullptr;
-  m_runningScene->onEnter();
-  m_runningScene->onEnterTransitionDidFinish();
+  // A transition's exit has just told its incoming scene that the
+  // transition is over: that scene runs already.
+  if (!(runningIsTransition && m_runningScene->isRunning())) {
+    m_runningScene->onEnter();
+    m_runningScene->onEnterTransitionDidFinish();
+  }
 }
 
 // Frame.
@@ -250,6 +273,7 @@ void CCDirector::setOpenGLView(CCEGLViewProtocol* view) {
   delete m_openGLView;
   m_openGLView = view;
   m_winSizeInPoints = view ? view->getDesignResolutionSize() : CCSize();
+  m_cullRect = CCRect(0, 0, m_winSizeInPoints.width, m_winSizeInPoints.height);
   if (m_displayStats) {
     buildStatsLabels();
   }
@@ -267,6 +291,7 @@ void CCDirector::updateWinSizeFromView() {
     return;
   }
   m_winSizeInPoints = m_openGLView->getDesignResolutionSize();
+  m_cullRect = CCRect(0, 0, m_winSizeInPoints.width, m_winSizeInPoints.height);
   if (m_displayStats) {
     buildStatsLabels();
   }
@@ -483,6 +508,61 @@ void CCDirector::setNotificationNode(CCNode* node) {
     m_notificationNode->release();
   }
   m_notificationNode = node;
+}
+
+CCRenderTexture* CCDirector::screenRenderTexture() {
+  const CCSize window = getWinSizeInPixels();
+  if (m_screenRenderTexture && !m_screenRenderTextureSize.equals(window)) {
+    m_screenRenderTexture->release();
+    m_screenRenderTexture = nullptr;
+  }
+  if (!m_screenRenderTexture) {
+    m_screenRenderTexture =
+        CCRenderTexture::create(static_cast<int>(m_winSizeInPoints.width),
+                                static_cast<int>(m_winSizeInPoints.height),
+                                kCCTexture2DPixelFormat_RGBA8888);
+    if (!m_screenRenderTexture) {
+      return nullptr;
+    }
+    m_screenRenderTexture->retain();
+    m_screenRenderTextureSize = window;
+  }
+  return m_screenRenderTexture;
+}
+
+CCRenderTexture* CCDirector::prepareSelectPass() {
+  CCRenderTexture* target = screenRenderTexture();
+  if (!target) {
+    return nullptr;
+  }
+  target->setScale(1.0f);
+  CCSprite* sprite = target->getSprite();
+  sprite->getTexture()->setAntiAliasTexParameters();
+  sprite->setAnchorPoint(CCPoint(0, 1));
+  sprite->setShaderProgram(
+      CCShaderCache::sharedShaderCache()->programForKey(kCCShader_PositionTextureColorSelect));
+  sprite->setBlendFunc({GL_SRC_ALPHA, GL_ONE});
+  sprite->setPosition(CCPoint(0, 0));
+  sprite->setScaleX(1.0f);
+  sprite->setScaleY(-1.0f);
+  return target;
+}
+
+CCRenderTexture* CCDirector::prepareCopyPass() {
+  CCRenderTexture* target = screenRenderTexture();
+  if (!target) {
+    return nullptr;
+  }
+  target->setScale(1.0f);
+  CCSprite* sprite = target->getSprite();
+  sprite->setAnchorPoint(CCPoint(0.5f, 0.5f));
+  sprite->setShaderProgram(
+      CCShaderCache::sharedShaderCache()->programForKey(kCCShader_PositionTextureColor));
+  sprite->setBlendFunc({GL_ONE, GL_ONE_MINUS_SRC_ALPHA});
+  sprite->setPosition(CCPoint(0, 0));
+  sprite->setOpacity(255);
+  sprite->setScale(1.0f);
+  return target;
 }
 
 void CCDirector::purgeCachedData() {

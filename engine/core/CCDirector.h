@@ -14,6 +14,7 @@ class CCEGLViewProtocol;
 class CCKeypadDispatcher;
 class CCLabelTTF;
 class CCNode;
+class CCRenderTexture;
 class CCScene;
 class CCScheduler;
 class CCTouchDispatcher;
@@ -89,6 +90,12 @@ class CCDirector : public CCObject, public TypeInfo {
   void popScene();
   /// The scene drawn in each frame; null until the first switch.
   CCScene* getRunningScene() const { return m_runningScene; }
+  /// The scene at the top of the stack: the running scene, or the one that
+  /// takes over at the next switch; null when the stack is empty.
+  CCScene* getTopScene() const;
+  /// Whether the scene that leaves at the next switch gets cleanup: set by
+  /// `replaceScene` and `popScene`, cleared by `pushScene` and `runWithScene`.
+  bool isSendCleanupToScene() const { return m_sendCleanupToScene; }
 
   // Frame and animation.
 
@@ -121,8 +128,8 @@ class CCDirector : public CCObject, public TypeInfo {
 
   /// Takes the view (the previous one is deleted), takes the window size
   /// from its design resolution, applies the GL defaults, makes the touch
-  /// dispatcher the view's touch delegate and switches dispatching on.
-  /// Nothing for the current view.
+  /// dispatcher the view's touch delegate and switches dispatching on. The
+  /// cull rect covers the new window at once. Nothing for the current view.
   void setOpenGLView(CCEGLViewProtocol* view);
   /// The view's design resolution changed: the window size follows it, the
   /// statistics labels (when shown) are built again for it and the GL
@@ -198,6 +205,21 @@ class CCDirector : public CCObject, public TypeInfo {
   CCNode* getNotificationNode() const { return m_notificationNode; }
   void setNotificationNode(CCNode* node);
 
+  /// The render texture of the window's size (RGBA8888) used by the select
+  /// and copy passes, made on first use and made again when the window size
+  /// changed; null with a log line when it cannot be made.
+  CCRenderTexture* screenRenderTexture();
+  /// The screen render texture set up for the sprite shadow pass: scale 1;
+  /// its sprite with linear filtering, anchor (0, 1) at (0, 0), scale
+  /// (1, -1), the program "ShaderPositionTextureColorSelect" and blending
+  /// (GL_SRC_ALPHA, GL_ONE). Null when there is none.
+  CCRenderTexture* prepareSelectPass();
+  /// The screen render texture set up for a full-screen copy: scale 1; its
+  /// sprite anchored at its centre at (0, 0), opaque, scale 1, with the
+  /// program "ShaderPositionTextureColor" and blending
+  /// (GL_ONE, GL_ONE_MINUS_SRC_ALPHA). Null when there is none.
+  CCRenderTexture* prepareCopyPass();
+
   /// Drops the parsed bitmap fonts, the textures nothing uses (only while
   /// there is a GL view, as textures need its context) and the file lookup
   /// cache.
@@ -234,7 +256,11 @@ class CCDirector : public CCObject, public TypeInfo {
   /// catch up with it as they would with many short ones.
   void calculateDeltaTime();
   /// Hands over from the running scene to the next one: the old scene exits
-  /// (and gets cleanup when asked for), the new one enters.
+  /// (and gets cleanup when asked for), the new one enters. A transition
+  /// coming in takes the running scene over when that is its outgoing scene,
+  /// which then does not exit; the incoming scene of a transition that hands over is
+  /// running already and does not enter again, while a scene that replaces
+  /// a transition before its end enters as any scene does.
   void setNextScene();
   /// The orderly shutdown, run by the main loop after `end`: everything is
   /// unscheduled, every touch handler removed, the running scene exits and
@@ -277,6 +303,9 @@ class CCDirector : public CCObject, public TypeInfo {
   float m_statsAccumulator = 0;
   float m_secondsPerFrame = 0;
   unsigned int m_peakSampleMaximum = 0;
+  CCRenderTexture* m_screenRenderTexture = nullptr;
+  /// The window size in pixels the screen render texture was made for.
+  CCSize m_screenRenderTextureSize;
 };
 
 }  // namespace gx

@@ -10,6 +10,7 @@
 #include "engine/core/CCTouch.h"
 #include "engine/core/kmGLMatrixStack.h"
 #include "engine/core/kmMat4.h"
+#include "engine/rendering/CCGridBase.h"
 
 namespace gx {
 
@@ -111,8 +112,9 @@ void CCNode::transform(bool suspend) {
   ccAffineToGLMatrix(nodeToParentTransform(), &matrix);
   matrix.mat[14] = m_vertexZ;
   kmGLMultMatrix(&matrix);
-  // The camera looks about the anchor point.
-  if (m_camera) {
+  // The camera looks about the anchor point; an active grid applies it
+  // itself when it draws the captured picture.
+  if (m_camera && !(m_grid && m_grid->isActive())) {
     const float ax = m_anchorPointInPoints.x;
     const float ay = m_anchorPointInPoints.y;
     if (ax == 0 && ay == 0) {

@@ -8,6 +8,10 @@ void CCAccelerometerBridge::setDelegate(CCAccelerometerDelegate* delegate) {
   AccelerometerDispatcher::sharedAccelerometerDispather()->addDelegate(delegate);
 }
 
+CCAccelerometerDelegate* CCAccelerometerBridge::getDelegate() const {
+  return AccelerometerDispatcher::sharedAccelerometerDispather()->getDelegate();
+}
+
 void CCAccelerometerBridge::setAccelerometerInterval(float interval) {
   AccelerometerDispatcher::sharedAccelerometerDispather()->setAccelerometerInterval(interval);
 }

@@ -11,6 +11,8 @@ class CCAccelerometerBridge {
  public:
   /// Makes the delegate the one that receives samples; null stops them.
   void setDelegate(CCAccelerometerDelegate* delegate);
+  /// The delegate that receives samples, or null.
+  CCAccelerometerDelegate* getDelegate() const;
   /// The sampling interval in seconds.
   void setAccelerometerInterval(float interval);
 };

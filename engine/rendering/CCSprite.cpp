@@ -601,6 +601,7 @@ void CCSprite::draw() {
   ccGLStateEnable(m_glServerState);
   m_shaderProgram->use();
   m_shaderProgram->setUniformsForBuiltins();
+  sendColorModeUniforms();
   ccGLStateBlendFunc(m_blendFunc.src, m_blendFunc.dst);
   ccGLStateBindTexture2D(m_texture ? m_texture->getName() : 0);
   ccGLStateEnableVertexAttribs(ccVertexAttribFlagPosition | ccVertexAttribFlagColor |

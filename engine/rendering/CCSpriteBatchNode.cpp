@@ -9,6 +9,7 @@
 #include "engine/platform/CCCommon.h"
 #include "engine/platform/CCEGLViewProtocol.h"
 #include "engine/rendering/CCGLProgram.h"
+#include "engine/rendering/CCGridBase.h"
 #include "engine/rendering/CCShaderCache.h"
 #include "engine/rendering/CCSprite.h"
 #include "engine/rendering/CCTexture2D.h"
@@ -509,6 +510,11 @@ void CCSpriteBatchNode::visit() {
     return;
   }
   kmGLPushMatrix();
+  CCGridBase* grid = m_grid && m_grid->isActive() ? m_grid : nullptr;
+  if (grid) {
+    grid->beforeDraw();
+    transformAncestors();
+  }
   sortAllChildren();
   transform(false);
   if (m_textureAtlas->getTotalQuads() > 0) {
@@ -516,6 +522,9 @@ void CCSpriteBatchNode::visit() {
     if (m_forceInView || quadsInView()) {
       drawAtlas();
     }
+  }
+  if (grid) {
+    grid->afterDraw(this);
   }
   transformCacheStep(false);
   kmGLPopMatrix();

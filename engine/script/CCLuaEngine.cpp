@@ -10,6 +10,8 @@
 #include "engine/core/CCObject.h"
 #include "engine/core/CCSet.h"
 #include "engine/core/CCTouch.h"
+#include "engine/core/CCTouchScriptHandlerEntry.h"
+#include "engine/nodes/CCLayer.h"
 #include "engine/platform/CCAccelerometerDelegate.h"
 #include "engine/script/LuaBindingSupport.h"
 #include "engine/script/bindings/EngineScriptModule.h"
@@ -173,24 +175,26 @@ int CCLuaEngine::fireScheduleEvent(int handler, float elapsed, CCNode* /*node*/)
   return callScriptHandler(handler, 1);
 }
 
-int CCLuaEngine::fireLayerTouchesEvent(CCLayer* /*layer*/, int /*eventType*/, CCSet* /*touches*/) {
-  // Layers do not exist in this build: no touch handler can be registered.
-  return 0;
+int CCLuaEngine::fireLayerTouchesEvent(CCLayer* layer, int eventType, CCSet* touches) {
+  CCTouchScriptHandlerEntry* entry = layer->getScriptTouchHandlerEntry();
+  return entry ? callTouchesHandler(entry->getHandler(), eventType, touches) : 0;
 }
 
-int CCLuaEngine::fireLayerTouchEvent(CCLayer* /*layer*/, int /*eventType*/, CCTouch* /*touch*/) {
-  // Layers do not exist in this build: no touch handler can be registered.
-  return 0;
+int CCLuaEngine::fireLayerTouchEvent(CCLayer* layer, int eventType, CCTouch* touch) {
+  CCTouchScriptHandlerEntry* entry = layer->getScriptTouchHandlerEntry();
+  return entry ? callTouchHandler(entry->getHandler(), eventType, touch) : 0;
 }
 
-int CCLuaEngine::fireLayerKeypadEvent(CCLayer* /*layer*/, int /*eventType*/) {
-  // Layers do not exist in this build: no keypad handler can be registered.
-  return 0;
+int CCLuaEngine::fireLayerKeypadEvent(CCLayer* layer, int eventType) {
+  CCScriptHandlerEntry* entry = layer->getScriptKeypadHandlerEntry();
+  if (!entry || !entry->getHandler()) return 0;
+  lua_pushinteger(m_state, eventType);
+  return callScriptHandler(entry->getHandler(), 1);
 }
 
-int CCLuaEngine::fireAccelerometerEvent(CCLayer* /*layer*/, CCAcceleration* /*acceleration*/) {
-  // Layers do not exist in this build: no accelerometer handler can be registered.
-  return 0;
+int CCLuaEngine::fireAccelerometerEvent(CCLayer* layer, CCAcceleration* acceleration) {
+  CCScriptHandlerEntry* entry = layer->getScriptAccelerateHandlerEntry();
+  return entry ? callAccelerometerHandler(entry->getHandler(), acceleration) : 0;
 }
 
 int CCLuaEngine::callTouchHandler(int handler, int eventType, CCTouch* touch) {

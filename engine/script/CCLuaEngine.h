@@ -57,15 +57,19 @@ class CCLuaEngine : public CCScriptEngineProtocol {
   int fireScheduleEvent(int handler, float elapsed, CCNode* node) override;
   /// Calls the centre's script observer with the notification name.
   int fireNotificationEvent(CCNotificationCenter* center, const char* name) override;
-  // Menu items and layers are not part of this build: nothing can register
-  // their handlers, so these answer 0.
+  // Menu items are not part of this build: nothing can register their
+  // handlers, so this answers 0.
   int fireMenuItemEvent(CCMenuItem* item) override;
   /// Calls the action's script handler with the target node (pushed by
   /// reference id as "CCNode"), or nil for no node.
   int fireCallFuncEvent(CCCallFunc* action, CCNode* target) override;
+  /// The layer's script touch handler, as callTouchesHandler.
   int fireLayerTouchesEvent(CCLayer* layer, int eventType, CCSet* touches) override;
+  /// The layer's script touch handler, as callTouchHandler.
   int fireLayerTouchEvent(CCLayer* layer, int eventType, CCTouch* touch) override;
+  /// The layer's script keypad handler with the event type.
   int fireLayerKeypadEvent(CCLayer* layer, int eventType) override;
+  /// The layer's script accelerometer handler, as callAccelerometerHandler.
   int fireAccelerometerEvent(CCLayer* layer, CCAcceleration* acceleration) override;
 
   /// False when no script call of this engine is running. Otherwise the

@@ -22,15 +22,10 @@ class CCDirectorStatsTest : public LabelTest {
   void SetUp() override {
     LabelTest::SetUp();
     kmGLFreeAll();
+    useView(1024, 768);
     director = CCDirector::sharedDirector();
-    director->setOpenGLView(view);
     director->setProjection(kCCDirectorProjection2D);
     director->setDepthTest(false);
-  }
-
-  void TearDown() override {
-    LabelTest::TearDown();
-    delete view;
   }
 
   void tick() {
@@ -52,7 +47,6 @@ class CCDirectorStatsTest : public LabelTest {
   }
 
   ManualClock clock;
-  TestGLView* view = new TestGLView(1024, 768);
   CCDirector* director = nullptr;
 };
 
@@ -128,7 +122,7 @@ TEST_F(CCDirectorStatsTest, LabelsAreRebuiltForANewScaleOrDesignSizeAndGoWithThe
   EXPECT_NE(director->getStatsLabel(kCCStatsFrameRate), first);
   first->release();
   director->setContentScaleFactor(1);
-  view->setDesignResolutionSize(480, 320, kResolutionShowAll);
+  m_view->setDesignResolutionSize(480, 320, kResolutionShowAll);
   EXPECT_EQ(director->getStatsLabel(kCCStatsPeak)->getFontSize(), 24);
   director->setDisplayStats(false);
   EXPECT_NE(director->getStatsLabel(kCCStatsPeak), nullptr);

@@ -43,7 +43,13 @@ TextExtent measured(const char* text, float size) {
   return measureTextLines(text, *font, TextExtent{1e6f, 1e6f});
 }
 
-using CCLabelTTFTest = LabelTest;
+class CCLabelTTFTest : public LabelTest {
+ protected:
+  void SetUp() override {
+    LabelTest::SetUp();
+    useView(256, 256);
+  }
+};
 
 TEST_F(CCLabelTTFTest, GlyphInkLiesInsideTheMeasuredBox) {
   CCLabelTTF* label = CCLabelTTF::create("Hig", kDejaVuSans, 32);

@@ -30,27 +30,20 @@ class CCTextFieldTTFTest : public LabelTest {
  protected:
   void SetUp() override {
     LabelTest::SetUp();
-    CCDirector::sharedDirector()->setOpenGLView(view);
-  }
-
-  void TearDown() override {
-    LabelTest::TearDown();
-    delete view;
+    useView(256, 256);
   }
 
   static void type(const char* text) {
     CCIMEDispatcher::sharedDispatcher()->dispatchInsertText(text, static_cast<int>(std::strlen(text)));
   }
   static void backspace() { CCIMEDispatcher::sharedDispatcher()->dispatchDeleteBackward(); }
-
-  TestGLView* view = new TestGLView(256, 256);
 };
 
 TEST_F(CCTextFieldTTFTest, TypingAndDeletingThroughTheDispatcher) {
   CCTextFieldTTF* field = CCTextFieldTTF::textFieldWithPlaceHolder("name", kDejaVuSans, 20);
   EXPECT_STREQ(field->getString(), "");
   ASSERT_TRUE(field->attachWithIME());
-  EXPECT_TRUE(view->keyboardVisible);
+  EXPECT_TRUE(m_view->keyboardVisible);
 
   type("ab");
   type("\xC3\xA9");
@@ -64,7 +57,7 @@ TEST_F(CCTextFieldTTFTest, TypingAndDeletingThroughTheDispatcher) {
   type("c\nd");
   EXPECT_STREQ(field->getString(), "abc");
   EXPECT_EQ(CCIMEDispatcher::sharedDispatcher()->getAttachedDelegate(), nullptr);
-  EXPECT_FALSE(view->keyboardVisible);
+  EXPECT_FALSE(m_view->keyboardVisible);
 }
 
 TEST_F(CCTextFieldTTFTest, AVetoDelegateKeepsTextAndAttachment) {
@@ -79,7 +72,7 @@ TEST_F(CCTextFieldTTFTest, AVetoDelegateKeepsTextAndAttachment) {
   EXPECT_FALSE(field->detachWithIME());
   EXPECT_EQ(CCIMEDispatcher::sharedDispatcher()->getAttachedDelegate(),
             static_cast<CCIMEDelegate*>(field));
-  EXPECT_TRUE(view->keyboardVisible);
+  EXPECT_TRUE(m_view->keyboardVisible);
   field->setDelegate(nullptr);
   EXPECT_TRUE(field->detachWithIME());
 }

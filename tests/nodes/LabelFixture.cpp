@@ -1,16 +1,26 @@
 #include "LabelFixture.h"
 
 #include "ParticleDrawing.h"
+#include "engine/core/CCDirector.h"
 #include "engine/core/CCNode.h"
 #include "engine/nodes/CCLabelBMFont.h"
 #include "engine/rendering/GLCalls.h"
 #include "support/PngFixtures.h"
+#include "support/TestGLView.h"
 
 namespace gx::test {
 
 void LabelTest::TearDown() {
   CCLabelBMFont::purgeCachedData();
   ParticleTest::TearDown();
+  delete m_view;
+}
+
+void LabelTest::useView(float width, float height) {
+  m_view = new TestGLView(width, height);
+  CCDirector* director = CCDirector::sharedDirector();
+  director->setOpenGLView(m_view);
+  director->setDepthTest(false);
 }
 
 void LabelTest::writeFont(const std::string& name) {

@@ -11,11 +11,18 @@ class CCNode;
 
 namespace gx::test {
 
+class TestGLView;
+
 /// Fixture for label tests: the particle fixture's folder, context and
 /// content scale 1, and the parsed-font cache emptied afterwards.
 class LabelTest : public ParticleTest {
  protected:
   void TearDown() override;
+
+  /// Gives the director a test view of that size (once per test), so that
+  /// sprites cull against its window; depth testing stays off.
+  void useView(float width, float height);
+  TestGLView* m_view = nullptr;
 
   /// Writes the test font: "font.fnt" (line height 16, kerning pairs) over
   /// "font.png" (64 x 16). Glyphs, each a solid rectangle of the page:
