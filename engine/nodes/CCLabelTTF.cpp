@@ -1,6 +1,9 @@
 #include "engine/nodes/CCLabelTTF.h"
 
+#include <GLES2/gl2.h>
+
 #include "engine/core/CCDirector.h"
+#include "engine/rendering/CCRenderTexture.h"
 #include "engine/rendering/CCShaderCache.h"
 #include "engine/rendering/CCTexture2D.h"
 
@@ -76,6 +79,7 @@ void CCLabelTTF::setString(const char* text) {
   if (!text || m_string == text) return;
   m_string = text;
   if (m_string == " ") m_string.clear();
+  removeStroke();
   updateTexture();
 }
 
@@ -138,6 +142,72 @@ void CCLabelTTF::updateTexture() {
   CCRect rect;
   rect.size = texture->getContentSize();
   setTextureRect(rect);
+  removeStroke();
+  if (m_strokeEnabled) drawStroke(m_strokeSize, m_strokeColor);
+}
+
+void CCLabelTTF::removeStroke() {
+  if (!m_strokeTexture) return;
+  removeChild(m_strokeTexture, true);
+  m_strokeTexture = nullptr;
+}
+
+void CCLabelTTF::drawStroke(float size, const ccColor3B& color) {
+  removeStroke();
+  const CCSize textSize = m_texture ? m_texture->getContentSize() : CCSize();
+  CCRenderTexture* stroke = CCRenderTexture::create(static_cast<int>(textSize.width + 2 * size),
+                                                    static_cast<int>(textSize.height + 2 * size),
+                                                    kCCTexture2DPixelFormat_RGBA8888);
+  if (!stroke) return;
+
+  const CCPoint position = getPosition();
+  const ccColor3B ownColor = getColor();
+  const bool visible = isOwnVisible();
+  const ccBlendFunc blend = getBlendFunc();
+  const bool forceInView = m_forceInView;
+  const float scaleX = getScaleX(), scaleY = getScaleY();
+  const float rotationX = getRotationX(), rotationY = getRotationY();
+  const float skewX = getSkewX(), skewY = getSkewY();
+
+  setColor(color);
+  setVisible(true);
+  setBlendFunc(ccBlendFunc{GL_ONE, GL_ONE_MINUS_SRC_ALPHA});
+  // The passes draw the silhouette as it stands in the label's own space;
+  // the label's transform applies once, when the stroke is drawn under it.
+  setScaleX(1);
+  setScaleY(1);
+  setRotationX(0);
+  setRotationY(0);
+  setSkewX(0);
+  setSkewY(0);
+  const CCPoint& anchor = getAnchorPoint();
+  const CCPoint base(anchor.x * textSize.width + size, anchor.y * textSize.height + size);
+  stroke->getSprite()->getTexture()->setAntiAliasTexParameters();
+  stroke->begin();
+  m_forceInView = true;
+  const float d = static_cast<float>(static_cast<int>(size));
+  const CCPoint shifts[8] = {{-d, 0}, {d, 0}, {0, -d}, {0, d}, {-d, -d}, {-d, d}, {d, -d}, {d, d}};
+  for (const CCPoint& shift : shifts) {
+    setPosition(CCPoint(base.x + shift.x, base.y + shift.y));
+    visit();
+  }
+  m_forceInView = forceInView;
+  stroke->end();
+
+  setPosition(position);
+  setColor(ownColor);
+  setBlendFunc(blend);
+  setVisible(visible);
+  setScaleX(scaleX);
+  setScaleY(scaleY);
+  setRotationX(rotationX);
+  setRotationY(rotationY);
+  setSkewX(skewX);
+  setSkewY(skewY);
+
+  stroke->setPosition(CCPoint(textSize.width * 0.5f, textSize.height * 0.5f));
+  addChild(stroke, -1);
+  m_strokeTexture = stroke;
 }
 
 }  // namespace gx

@@ -8,6 +8,8 @@
 
 namespace gx {
 
+class CCRenderTexture;
+
 /// A sprite whose texture is a text rendered in a system font by the
 /// platform's text rasteriser, laid out in a box of given dimensions (or
 /// its own size) with horizontal and vertical alignment. An optional
@@ -69,11 +71,21 @@ class CCLabelTTF : public CCSprite, public CCLabelProtocol {
   bool isStrokeEnabled() const { return m_strokeEnabled; }
   const ccColor3B& getStrokeColor() const { return m_strokeColor; }
   float getStrokeSize() const { return m_strokeSize; }
+  /// The render texture holding the stroke, or null.
+  CCRenderTexture* getStrokeTexture() const { return m_strokeTexture; }
 
  private:
-  /// Renders the text into a new texture.
+  /// Renders the text into a new texture and redraws the stroke.
   void updateTexture();
+  /// Draws the label's silhouette eight times, `size` points around, into
+  /// a new render texture placed behind the label. The passes draw the
+  /// label untransformed (scale 1, no rotation or skew). No stroke when the
+  /// render texture cannot be made (the text's box is too small).
+  void drawStroke(float size, const ccColor3B& color);
+  /// Removes the stroke's render texture, when there is one.
+  void removeStroke();
 
+  CCRenderTexture* m_strokeTexture = nullptr;
   CCSize m_dimensions;
   CCTextAlignment m_hAlignment = kCCTextAlignmentCenter;
   CCVerticalTextAlignment m_vAlignment = kCCVerticalTextAlignmentTop;

@@ -6,6 +6,7 @@
 
 #include "LabelFixture.h"
 #include "ParticleDrawing.h"
+#include "engine/core/CCDirector.h"
 #include "engine/nodes/CCLabelTTF.h"
 #include "engine/platform/linux/FreeTypeFont.h"
 #include "engine/platform/linux/TextRasterizer.h"
@@ -113,6 +114,60 @@ TEST_F(CCLabelTTFTest, OnlyRealChangesRenderAgain) {
   label->setString("x");
   EXPECT_EQ(glCallCount(GLCall::TexImage2D), 1u);
   EXPECT_EQ(label->getContentSize().width, 120);
+}
+
+// The stroke is the silhouette drawn 3 points around in red behind the white
+// label: beside the "I"'s stem, inside the 3 points, it reads fully red,
+// and beyond them black. On a label scaled by 2 the ring is 6 pixels wide
+// around a stem twice as wide: the passes draw it unscaled, so it is not
+// scaled twice.
+TEST_F(CCLabelTTFTest, TheStrokeIsARingOfItsColour) {
+  CCDirector::sharedDirector()->setProjection(kCCDirectorProjection2D);
+  for (float scale : {1.0f, 2.0f}) {
+    SCOPED_TRACE(scale);
+    CCLabelTTF* label = CCLabelTTF::create("I", kDejaVuSans, 40);
+    label->setAnchorPoint(CCPoint(0, 0));
+    label->setPosition(CCPoint(40, 40));
+    label->setScale(scale);
+    label->enableStroke(ccColor3B{255, 0, 0}, 3, true);
+    ASSERT_NE(label->getStrokeTexture(), nullptr);
+    const auto frame = drawFrame(label);
+    // The stem's fully white pixels on the middle row of the label.
+    const int row = 40 + static_cast<int>(label->getContentSize().height * scale / 2);
+    int stemLeft = -1, stemRight = -1;
+    for (int x = 0; x < 256; ++x) {
+      if (frame[row * 256 + x] == Rgba{255, 255, 255, 255}) {
+        if (stemLeft < 0) stemLeft = x;
+        stemRight = x;
+      }
+    }
+    ASSERT_GE(stemLeft, 0);
+    const int ring = static_cast<int>(3 * scale);
+    EXPECT_TRUE(colorNear(frame[row * 256 + stemLeft - ring + 1], kRed, 0));
+    EXPECT_TRUE(colorNear(frame[row * 256 + stemRight + ring - 1], kRed, 0));
+    // Beyond the ring, its anti-aliased edge pixel and the filtering around
+    // it (one source pixel each), nothing.
+    const int beyond = ring + static_cast<int>(2 * scale) + 1;
+    EXPECT_TRUE(colorNear(frame[row * 256 + stemLeft - beyond], kBlack, 0));
+    EXPECT_TRUE(colorNear(frame[row * 256 + stemRight + beyond], kBlack, 0));
+    // A snapshot: the label's colour changes alone.
+    label->setColor(ccColor3B{0, 0, 255});
+    EXPECT_TRUE(colorNear(drawFrame(label)[row * 256 + stemLeft - ring + 1], kRed, 0));
+  }
+}
+
+TEST_F(CCLabelTTFTest, NoStrokeWhereItsRenderTextureCannotBeMade) {
+  CCLabelTTF* label = CCLabelTTF::create("", kDejaVuSans, 20);
+  testing::internal::CaptureStdout();
+  label->enableStroke(ccColor3B{255, 0, 0}, 0.4f, true);
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(label->getStrokeTexture(), nullptr);
+  EXPECT_EQ(label->getChildrenCount(), 0u);
+  label->setString("a");
+  ASSERT_NE(label->getStrokeTexture(), nullptr);
+  EXPECT_EQ(label->getChildrenCount(), 1u);
+  label->enableStroke(ccColor3B{255, 0, 0}, 0, true);
+  EXPECT_EQ(label->getChildrenCount(), 0u);
 }
 
 TEST_F(CCLabelTTFTest, CreationDefaults) {
