@@ -1,6 +1,8 @@
 #include "engine/core/CCDirector.h"
 
+#include <algorithm>
 #include <climits>
+#include <cstdio>
 
 #include "engine/actions/CCActionManager.h"
 #include "engine/core/CCArray.h"
@@ -17,6 +19,8 @@
 #include "engine/core/ccWindowProjection.h"
 #include "engine/core/kmGLMatrixStack.h"
 #include "engine/core/kmVec3.h"
+#include "engine/nodes/CCLabelBMFont.h"
+#include "engine/nodes/CCLabelTTF.h"
 #include "engine/nodes/CCScene.h"
 #include "engine/nodes/CCTransitionScene.h"
 #include "engine/platform/CCAccelerometerBridge.h"
@@ -69,6 +73,7 @@ bool CCDirector::init() {
 }
 
 CCDirector::~CCDirector() {
+  releaseStatsLabels();
   if (m_runningScene) {
     m_runningScene->release();
   }
@@ -215,10 +220,21 @@ void CCDirector::drawScene() {
   if (m_notificationNode) {
     m_notificationNode->visit();
   }
+  if (m_displayStats) {
+    updateStatsLabels();
+  }
   kmGLPopMatrix();
   ++m_totalFrames;
   if (m_openGLView) {
     m_openGLView->swapBuffers();
+  }
+  if (m_displayStats) {
+    // Taken after the swap, so it measures this frame's work.
+    cc_timeval now;
+    ccGetTimeOfDay(&now, nullptr);
+    const int64_t microseconds =
+        (now.tv_sec - m_lastUpdate.tv_sec) * 1000000 + (now.tv_usec - m_lastUpdate.tv_usec);
+    m_secondsPerFrame = static_cast<float>(microseconds / 1e6);
   }
   // Zeroed in every frame, shown or not, so no counter ever sums up more
   // than one frame.
@@ -258,6 +274,9 @@ void CCDirector::setOpenGLView(CCEGLViewProtocol* view) {
   m_openGLView = view;
   m_winSizeInPoints = view ? view->getDesignResolutionSize() : CCSize();
   m_cullRect = CCRect(0, 0, m_winSizeInPoints.width, m_winSizeInPoints.height);
+  if (m_displayStats) {
+    buildStatsLabels();
+  }
   setGLDefaultValues();
   if (view) {
     view->setTouchDelegate(m_touchDispatcher);
@@ -273,6 +292,9 @@ void CCDirector::updateWinSizeFromView() {
   }
   m_winSizeInPoints = m_openGLView->getDesignResolutionSize();
   m_cullRect = CCRect(0, 0, m_winSizeInPoints.width, m_winSizeInPoints.height);
+  if (m_displayStats) {
+    buildStatsLabels();
+  }
   setGLDefaultValues();
 }
 
@@ -353,7 +375,15 @@ CCPoint CCDirector::getVisibleOrigin() const {
 
 float CCDirector::getZEye() const { return m_winSizeInPoints.height / 1.1566f; }
 
-void CCDirector::setContentScaleFactor(float scaleFactor) { m_contentScaleFactor = scaleFactor; }
+void CCDirector::setContentScaleFactor(float scaleFactor) {
+  if (scaleFactor == m_contentScaleFactor) {
+    return;
+  }
+  m_contentScaleFactor = scaleFactor;
+  if (m_displayStats) {
+    buildStatsLabels();
+  }
+}
 
 CCPoint CCDirector::convertToGL(const CCPoint& point) {
   kmMat4 projection;
@@ -374,6 +404,98 @@ CCPoint CCDirector::convertToUI(const CCPoint& point) {
   kmGLGetMatrix(KM_GL_PROJECTION, &projection);
   kmGLGetMatrix(KM_GL_MODELVIEW, &modelView);
   return ccGLToWindow(projection, modelView, m_winSizeInPoints, point);
+}
+
+// Statistics.
+
+void CCDirector::setDisplayStats(bool displayStats) {
+  m_displayStats = displayStats;
+  if (displayStats && !m_statsLabels[kCCStatsFrameRate]) {
+    buildStatsLabels();
+  }
+}
+
+void CCDirector::releaseStatsLabels() {
+  for (CCLabelTTF*& label : m_statsLabels) {
+    if (label) {
+      label->release();
+      label = nullptr;
+    }
+  }
+}
+
+void CCDirector::buildStatsLabels() {
+  if (m_statsLabels[kCCStatsFrameRate] && m_statsLabels[kCCStatsSecondsPerFrame]) {
+    releaseStatsLabels();
+    CCFileUtils::sharedFileUtils()->purgeFullPathCache();
+  }
+  const float fontSize = static_cast<float>(
+      static_cast<int>(std::min(m_winSizeInPoints.width, m_winSizeInPoints.height) / 320 * 24));
+  // Initial text and the row each label stands in, in half label heights.
+  static const struct {
+    const char* text;
+    int halfRows;
+  } kLabels[kCCStatsLabelCount] = {{"00.0", 1},  {"0.000", 3}, {"000", 5},  {"0000", 7},
+                                   {"0000", 11}, {"0000", 13}, {"0000", 15}};
+  const CCPoint origin = getVisibleOrigin();
+  for (int i = 0; i < kCCStatsLabelCount; ++i) {
+    CCLabelTTF* label = CCLabelTTF::create(kLabels[i].text, "Arial", fontSize);
+    if (!label) {
+      continue;
+    }
+    label->retain();
+    const CCSize& size = label->getContentSize();
+    label->setPosition(CCPoint(origin.x + size.width / 2,
+                               origin.y + size.height * kLabels[i].halfRows / 2));
+    m_statsLabels[i] = label;
+  }
+}
+
+void CCDirector::updateStatsLabels() {
+  ++m_statsFrames;
+  m_statsAccumulator += m_deltaTime;
+  CCLabelTTF* const* labels = m_statsLabels;
+  if (!m_displayStats || !labels[kCCStatsFrameRate] || !labels[kCCStatsSecondsPerFrame] ||
+      !labels[kCCStatsDrawCalls] || !labels[kCCStatsVisibilityTests]) {
+    return;
+  }
+  if (m_statsAccumulator > 0.5f) {
+    // Room for any value of the formats below.
+    char text[64];
+    std::snprintf(text, sizeof text, "%.3f", m_secondsPerFrame);
+    labels[kCCStatsSecondsPerFrame]->setString(text);
+    const float frameRate = m_statsFrames / m_statsAccumulator;
+    m_statsFrames = 0;
+    m_statsAccumulator = 0;
+    std::snprintf(text, sizeof text, "%.1f", frameRate);
+    labels[kCCStatsFrameRate]->setString(text);
+    const struct {
+      CCDirectorStatsLabel label;
+      const char* format;
+      unsigned long value;
+    } counters[] = {{kCCStatsDrawCalls, "%4lu", ccDrawCallCount},
+                    {kCCStatsVisibilityTests, "%4lu", ccVisibilityTestCount},
+                    {kCCStatsSequenceSteps, "%4lu", ccSequenceUpdateCount},
+                    {kCCStatsSpawnSteps, "%4lu", ccSpawnUpdateCount}};
+    for (const auto& counter : counters) {
+      if (labels[counter.label]) {
+        std::snprintf(text, sizeof text, counter.format, counter.value);
+        labels[counter.label]->setString(text);
+      }
+    }
+    m_peakSampleMaximum = std::max(m_peakSampleMaximum, ccPeakSampleCount);
+    if (labels[kCCStatsPeak]) {
+      std::snprintf(text, sizeof text, "%6lu", static_cast<unsigned long>(m_peakSampleMaximum));
+      labels[kCCStatsPeak]->setString(text);
+    }
+  }
+  for (CCDirectorStatsLabel which :
+       {kCCStatsDrawCalls, kCCStatsFrameRate, kCCStatsSecondsPerFrame, kCCStatsVisibilityTests,
+        kCCStatsSequenceSteps, kCCStatsSpawnSteps, kCCStatsPeak}) {
+    if (labels[which]) {
+      labels[which]->visit();
+    }
+  }
 }
 
 // Other.
@@ -444,6 +566,7 @@ CCRenderTexture* CCDirector::prepareCopyPass() {
 }
 
 void CCDirector::purgeCachedData() {
+  CCLabelBMFont::purgeCachedData();
   if (m_openGLView) {
     CCTextureCache::sharedTextureCache()->removeUnusedTextures();
   }
@@ -522,7 +645,9 @@ void CCDirector::purgeDirector() {
   m_nextScene = nullptr;
   m_scenesStack->removeAllObjects();
   stopAnimation();
+  releaseStatsLabels();
 
+  CCLabelBMFont::purgeCachedData();
   CCAnimationCache::purgeSharedAnimationCache();
   CCSpriteFrameCache::purgeSharedSpriteFrameCache();
   CCTextureCache::purgeSharedTextureCache();

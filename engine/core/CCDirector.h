@@ -12,6 +12,7 @@ class CCActionManager;
 class CCArray;
 class CCEGLViewProtocol;
 class CCKeypadDispatcher;
+class CCLabelTTF;
 class CCNode;
 class CCRenderTexture;
 class CCScene;
@@ -23,6 +24,19 @@ constexpr int kCCDirectorProjection2D = 0;
 constexpr int kCCDirectorProjection3D = 1;
 constexpr int kCCDirectorProjectionCustom = 2;
 constexpr int kCCDirectorProjectionDefault = kCCDirectorProjection3D;
+
+/// The statistics labels, in the order they are built and stacked from the
+/// bottom of the screen.
+enum CCDirectorStatsLabel {
+  kCCStatsFrameRate = 0,
+  kCCStatsSecondsPerFrame,
+  kCCStatsDrawCalls,
+  kCCStatsVisibilityTests,
+  kCCStatsPeak,
+  kCCStatsSpawnSteps,
+  kCCStatsSequenceSteps,
+  kCCStatsLabelCount
+};
 
 /// The single object that runs the game. It owns the running scene and the
 /// stack of scenes under it, the scheduler (with the action manager's update
@@ -91,8 +105,8 @@ class CCDirector : public CCObject, public TypeInfo {
   virtual void mainLoop() = 0;
   /// One frame: the frame time, the scheduler step (unless paused), the
   /// buffer clear, a pending scene switch, the running scene's visit under
-  /// a fresh world-transform cache, the notification node's visit, and the
-  /// presentation through the GL view.
+  /// a fresh world-transform cache, the notification node's visit, the
+  /// statistics (when shown) and the presentation through the GL view.
   void drawScene();
   /// Seconds between frames; 1/60 at start.
   virtual void setAnimationInterval(double interval) = 0;
@@ -117,8 +131,9 @@ class CCDirector : public CCObject, public TypeInfo {
   /// dispatcher the view's touch delegate and switches dispatching on. The
   /// cull rect covers the new window at once. Nothing for the current view.
   void setOpenGLView(CCEGLViewProtocol* view);
-  /// The view's design resolution changed: the window size follows it and
-  /// the GL defaults are applied again.
+  /// The view's design resolution changed: the window size follows it, the
+  /// statistics labels (when shown) are built again for it and the GL
+  /// defaults are applied again.
   void updateWinSizeFromView();
   CCEGLViewProtocol* getOpenGLView() const { return m_openGLView; }
 
@@ -150,6 +165,7 @@ class CCDirector : public CCObject, public TypeInfo {
 
   /// Pixels per point (1 at start); `getWinSizeInPixels` scales by it.
   float getContentScaleFactor() const { return m_contentScaleFactor; }
+  /// A new factor rebuilds the statistics labels when they are shown.
   void setContentScaleFactor(float scaleFactor);
 
   /// A window point (y down) in GL coordinates, through the inverse of the
@@ -165,10 +181,22 @@ class CCDirector : public CCObject, public TypeInfo {
 
   // Statistics.
 
-  /// The statistics flag (off at start). It is stored only: the frame draws
-  /// no statistics display.
-  void setDisplayStats(bool displayStats) { m_displayStats = displayStats; }
+  /// The statistics display (off at start): seven "Arial" labels stacked
+  /// from the bottom left of the visible area, drawn after the scene in
+  /// every frame and refreshed every half second with the frame rate, the
+  /// seconds per frame and the frame counters (draw calls, visibility
+  /// tests, the peak sample's running maximum, spawn and sequence steps).
+  /// Turning it on builds the labels when they do not exist.
+  void setDisplayStats(bool displayStats);
   bool isDisplayStats() const { return m_displayStats; }
+  /// Releases the statistics labels and builds them anew for the window
+  /// size: font size = whole part of (min(width, height) / 320 x 24).
+  void buildStatsLabels();
+  /// One frame of the statistics: the texts when half a second has gone
+  /// by since the last refresh, then the labels' visits.
+  void updateStatsLabels();
+  /// A statistics label, or null while they are not built.
+  CCLabelTTF* getStatsLabel(CCDirectorStatsLabel which) const { return m_statsLabels[which]; }
 
   // Other.
 
@@ -192,8 +220,9 @@ class CCDirector : public CCObject, public TypeInfo {
   /// (GL_ONE, GL_ONE_MINUS_SRC_ALPHA). Null when there is none.
   CCRenderTexture* prepareCopyPass();
 
-  /// Drops the textures nothing uses (only while there is a GL view, as
-  /// textures need its context) and the file lookup cache.
+  /// Drops the parsed bitmap fonts, the textures nothing uses (only while
+  /// there is a GL view, as textures need its context) and the file lookup
+  /// cache.
   void purgeCachedData();
 
   CCScheduler* getScheduler() const { return m_scheduler; }
@@ -266,6 +295,14 @@ class CCDirector : public CCObject, public TypeInfo {
   CCRect m_cullRect;
   float m_contentScaleFactor = 1.0f;
   CCNode* m_notificationNode = nullptr;
+  /// Releases the statistics labels.
+  void releaseStatsLabels();
+
+  CCLabelTTF* m_statsLabels[kCCStatsLabelCount] = {};
+  unsigned int m_statsFrames = 0;
+  float m_statsAccumulator = 0;
+  float m_secondsPerFrame = 0;
+  unsigned int m_peakSampleMaximum = 0;
   CCRenderTexture* m_screenRenderTexture = nullptr;
   /// The window size in pixels the screen render texture was made for.
   CCSize m_screenRenderTextureSize;

@@ -37,4 +37,13 @@ class CCTextureProtocol : public CCBlendProtocol {
   virtual void setTexture(CCTexture2D* texture) = 0;
 };
 
+/// A node that shows a text (labels).
+class CCLabelProtocol {
+ public:
+  virtual ~CCLabelProtocol() {}
+
+  virtual void setString(const char* text) = 0;
+  virtual const char* getString() = 0;
+};
+
 }  // namespace gx
