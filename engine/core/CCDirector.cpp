@@ -17,8 +17,10 @@
 #include "engine/nodes/CCScene.h"
 #include "engine/platform/CCCommon.h"
 #include "engine/platform/CCEGLViewProtocol.h"
+#include "engine/rendering/CCAnimationCache.h"
 #include "engine/rendering/CCGLProgram.h"
 #include "engine/rendering/CCShaderCache.h"
+#include "engine/rendering/CCSpriteFrameCache.h"
 #include "engine/rendering/CCTextureCache.h"
 #include "engine/rendering/GLCalls.h"
 #include "engine/rendering/ccGLStateCache.h"
@@ -396,6 +398,8 @@ void CCDirector::purgeDirector() {
   m_scenesStack->removeAllObjects();
   stopAnimation();
 
+  CCAnimationCache::purgeSharedAnimationCache();
+  CCSpriteFrameCache::purgeSharedSpriteFrameCache();
   CCTextureCache::purgeSharedTextureCache();
   CCShaderCache::purgeSharedShaderCache();
   CCFileUtils::purgeSharedFileUtils();

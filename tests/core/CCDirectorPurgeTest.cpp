@@ -9,7 +9,11 @@
 #include "engine/core/CCUserDefault.h"
 #include "engine/platform/CCImage.h"
 #include "engine/platform/linux/DeviceFolders.h"
+#include "engine/rendering/CCAnimation.h"
+#include "engine/rendering/CCAnimationCache.h"
 #include "engine/rendering/CCShaderCache.h"
+#include "engine/rendering/CCSpriteFrame.h"
+#include "engine/rendering/CCSpriteFrameCache.h"
 #include "engine/rendering/CCTexture2D.h"
 #include "engine/rendering/CCTextureCache.h"
 #include "support/TemporaryFolder.h"
@@ -81,6 +85,25 @@ TEST_F(CCDirectorPurgeTest, EndPurgesTheSharedCachesAndRecords) {
   EXPECT_EQ(fullPath("f.txt"), inBundle) << "the file utilities start again with the default search path";
   EXPECT_NE(TemporaryFolder::read(documents / "UserDefault.xml").find("<score>7</score>"), std::string::npos)
       << "the settings were flushed";
+}
+
+TEST_F(CCDirectorPurgeTest, EndPurgesTheAnimationAndSpriteFrameCaches) {
+  // The animation's frame holds the sprite frame, which holds the texture.
+  CCSpriteFrame* frame = CCSpriteFrame::createWithTexture(cacheTexture("red"), CCRect(0, 0, 1, 1));
+  CCSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFrame(frame, "red");
+  CCAnimation* animation = CCAnimation::create();
+  animation->addSpriteFrame(frame);
+  CCAnimationCache::sharedAnimationCache()->addAnimation(animation, "glow");
+
+  director->end();
+  tick();
+  director = nullptr;
+
+  EXPECT_EQ(CCObject::liveObjectCount(), liveObjectsBefore);
+  EXPECT_EQ(CCSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName("red"), nullptr);
+  EXPECT_EQ(CCAnimationCache::sharedAnimationCache()->animationByName("glow"), nullptr);
+  CCSpriteFrameCache::purgeSharedSpriteFrameCache();
+  CCAnimationCache::purgeSharedAnimationCache();
 }
 
 TEST_F(CCDirectorPurgeTest, PurgeCachedDataDropsUnusedTexturesAndTheLookupCache) {
