@@ -41,11 +41,12 @@ bool CCTMXLayer::initWithTilesetInfo(CCTMXTilesetInfo* tilesetInfo, CCTMXLayerIn
                                      CCTMXMapInfo* mapInfo) {
   if (!layerInfo || !mapInfo) return false;
   const unsigned int cells = layerInfo->cellCount();
+  const char* mapFile = *mapInfo->getTMXFileName() ? mapInfo->getTMXFileName() : "(map text)";
   if (tilesetInfo) {
     CCTexture2D* texture = CCTextureCache::sharedTextureCache()->addImage(tilesetInfo->m_sourceImage.c_str());
     if (!texture) {
-      CCLog("TMX layer \"%s\": tileset image \"%s\" does not load", layerInfo->m_name.c_str(),
-            tilesetInfo->m_sourceImage.c_str());
+      CCLog("TMX %s, layer \"%s\": tileset image \"%s\" does not load", mapFile,
+            layerInfo->m_name.c_str(), tilesetInfo->m_sourceImage.c_str());
       return false;
     }
     tilesetInfo->m_imageSize = texture->getContentSizeInPixels();
@@ -55,8 +56,8 @@ bool CCTMXLayer::initWithTilesetInfo(CCTMXTilesetInfo* tilesetInfo, CCTMXLayerIn
     const float step = tile.height + tilesetInfo->m_spacing;
     const unsigned int rows = step > 0 && down >= step ? static_cast<unsigned int>(down / step) : 0;
     if (columns == 0 || rows == 0) {
-      CCLog("TMX layer \"%s\": tileset image \"%s\" (%gx%g) holds no whole %gx%g tile",
-            layerInfo->m_name.c_str(), tilesetInfo->m_sourceImage.c_str(),
+      CCLog("TMX %s, layer \"%s\": tileset image \"%s\" (%gx%g) holds no whole %gx%g tile",
+            mapFile, layerInfo->m_name.c_str(), tilesetInfo->m_sourceImage.c_str(),
             tilesetInfo->m_imageSize.width, tilesetInfo->m_imageSize.height, tile.width, tile.height);
       return false;
     }
@@ -66,7 +67,7 @@ bool CCTMXLayer::initWithTilesetInfo(CCTMXTilesetInfo* tilesetInfo, CCTMXLayerIn
       if (layerInfo->m_tiles[i] != 0) ++drawn;
     }
     if (drawn > CCTextureAtlas::kMaxCapacity) {
-      CCLog("TMX layer \"%s\": %u tiles are more than one atlas draws (%u)",
+      CCLog("TMX %s, layer \"%s\": %u tiles are more than one atlas draws (%u)", mapFile,
             layerInfo->m_name.c_str(), drawn, CCTextureAtlas::kMaxCapacity);
       return false;
     }
@@ -107,7 +108,7 @@ bool CCTMXLayer::initWithTilesetInfo(CCTMXTilesetInfo* tilesetInfo, CCTMXLayerIn
 
 void CCTMXLayer::setTiles(const uint32_t* tiles) {
   if (!tiles || m_mapReleased) {
-    CCLog("TMX layer \"%s\": setTiles needs cells and a layer whose map is kept", m_layerName.c_str());
+    CCLog("TMX layer \"%s\": setTiles without cells or after releaseMap is refused", m_layerName.c_str());
     return;
   }
   const size_t cells = static_cast<size_t>(m_layerSize.width) * static_cast<size_t>(m_layerSize.height);

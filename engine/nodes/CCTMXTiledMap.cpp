@@ -78,9 +78,7 @@ bool CCTMXTiledMap::buildWithMapInfo(CCTMXMapInfo* mapInfo) {
     if (!layerInfo->m_visible) continue;
     CCTMXLayer* layer = parseLayer(layerInfo, mapInfo);
     if (!layer) {
-      const char* file = mapInfo->getTMXFileName();
-      CCLog("TMX %s: layer \"%s\" cannot be built; the map is not loaded",
-            *file ? file : "(map text)", layerInfo->m_name.c_str());
+      // The layer has logged why; the map is not loaded.
       removeAllChildrenWithCleanup(true);
       return false;
     }

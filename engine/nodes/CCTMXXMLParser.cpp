@@ -198,14 +198,15 @@ void CCTMXMapInfo::fail(const char* format, ...) {
   va_start(arguments, format);
   std::vsnprintf(message, sizeof(message), format, arguments);
   va_end(arguments);
-  const char* file = m_currentFile.empty() ? "(map text)" : m_currentFile.c_str();
+  std::string where = m_tmxFileName.empty() ? "(map text)" : m_tmxFileName;
+  if (m_currentFile != m_tmxFileName) where += ", tileset file " + m_currentFile;
   auto* layer = m_layers && m_layers->count() > 0
                     ? static_cast<CCTMXLayerInfo*>(m_layers->lastObject())
                     : nullptr;
   if (layer) {
-    CCLog("TMX %s, layer \"%s\": %s; the map is not loaded", file, layer->m_name.c_str(), message);
+    CCLog("TMX %s, layer \"%s\": %s; the map is not loaded", where.c_str(), layer->m_name.c_str(), message);
   } else {
-    CCLog("TMX %s: %s; the map is not loaded", file, message);
+    CCLog("TMX %s: %s; the map is not loaded", where.c_str(), message);
   }
 }
 
@@ -261,7 +262,7 @@ void CCTMXMapInfo::startMap(const char** attributes) {
     m_orientation = CCTMXOrientationIso;
   } else if (std::strcmp(orientation, "hexagonal") == 0) {
     m_orientation = CCTMXOrientationHex;
-  } else {
+  } else if (*orientation) {
     CCLog("TMX %s: orientation \"%s\" is not known; the map is drawn orthogonal",
           m_currentFile.empty() ? "(map text)" : m_currentFile.c_str(), orientation);
   }
