@@ -1,6 +1,7 @@
 #include "engine/nodes/CCSAXParser.h"
 
 #include <libxml/parser.h>
+#include <libxml/parserInternals.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -50,15 +51,29 @@ bool CCSAXReader::parse(const char* data, unsigned int length) {
   }
   LIBXML_TEST_VERSION
   prepareXmlLibrary();
+  xmlParserCtxtPtr context = xmlCreateMemoryParserCtxt(data, static_cast<int>(length));
+  if (!context) {
+    return false;
+  }
+  // Plain (not namespace-aware) events with entity references replaced in
+  // text and attribute values; nothing is fetched from the network. The
+  // options are applied to the library's own handler before ours takes
+  // its place, so that they do not fill in callbacks of ours.
+  xmlCtxtUseOptions(context, XML_PARSE_SAX1 | XML_PARSE_NOENT | XML_PARSE_NONET);
   xmlSAXHandler handler;
   std::memset(&handler, 0, sizeof(handler));
-  // A plain (not namespace-aware) handler: the library then reports elements
-  // by their qualified names with name/value attribute lists.
   handler.initialized = 1;
   handler.startElement = onStartElement;
   handler.endElement = onEndElement;
   handler.characters = onCharacters;
-  return xmlSAXUserParseMemory(&handler, this, data, static_cast<int>(length)) == 0;
+  xmlSAXHandlerPtr libraryHandler = context->sax;
+  context->sax = &handler;
+  context->userData = this;
+  xmlParseDocument(context);
+  const bool wellFormed = context->wellFormed != 0;
+  context->sax = libraryHandler;
+  xmlFreeParserCtxt(context);
+  return wellFormed;
 }
 
 bool CCSAXReader::parse(const char* fileName) {
