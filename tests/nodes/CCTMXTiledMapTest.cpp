@@ -237,6 +237,20 @@ TEST_F(CCTMXMapInfoTest, LayerAttributesAndDataAttributesOfEachLayer) {
   EXPECT_EQ(info->getProperties()->count(), 0u);
 }
 
+TEST_F(CCTMXMapInfoTest, ElementsWithoutARecordToJoinAreIgnoredWithALine) {
+  const char* text =
+      "<map orientation=\"orthogonal\" width=\"1\" height=\"1\" tilewidth=\"8\" tileheight=\"8\">"
+      "<tile id=\"3\"/><image source=\"a.png\"/><object x=\"1\"/>"
+      "<data encoding=\"base64\">AAAAAA==</data></map>";
+  testing::internal::CaptureStdout();
+  CCTMXMapInfo* info = CCTMXMapInfo::formatWithXML(text, "");
+  const std::string log = testing::internal::GetCapturedStdout();
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(logLines(log), 4) << log;
+  EXPECT_EQ(info->getTileProperties()->count(), 0u);
+  EXPECT_EQ(info->getLayers()->count(), 0u);
+}
+
 TEST_F(CCTMXMapInfoTest, RectForGIDWithMarginAndSpacing) {
   CCTMXTilesetInfo tileset;
   tileset.m_firstGid = 1;
