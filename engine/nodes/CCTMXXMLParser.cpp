@@ -357,6 +357,11 @@ void CCTMXMapInfo::startLayer(const char** attributes) {
       !readCount(attributes, "height", kCCTMXMaxCellsPerSide, height)) {
     return;
   }
+  m_totalCells += static_cast<unsigned long long>(width) * height;
+  if (m_totalCells > kCCTMXMaxCellsPerMap) {
+    fail("the layers hold more than %u cells together", kCCTMXMaxCellsPerMap);
+    return;
+  }
   layer->m_layerSize = CCSize(width, height);
   layer->m_visible = std::strcmp(attribute(attributes, "visible"), "0") != 0;
   const char* opacity = attribute(attributes, "opacity");

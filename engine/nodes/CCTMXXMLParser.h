@@ -44,6 +44,8 @@ constexpr uint32_t kCCFlippedMask = 0x1FFFFFFFu;
 /// pixels, a map may declare: downloaded maps must not choose allocations.
 constexpr unsigned int kCCTMXMaxCellsPerSide = 4096;
 constexpr unsigned int kCCTMXMaxTileSide = 4096;
+/// The most cells all layers of a map may hold together.
+constexpr unsigned int kCCTMXMaxCellsPerMap = kCCTMXMaxCellsPerSide * kCCTMXMaxCellsPerSide;
 
 /// One tileset: its first GID, tile size, spacing, margin and image.
 class CCTMXTilesetInfo : public CCObject {
@@ -199,6 +201,8 @@ class CCTMXMapInfo : public CCObject, public CCSAXDelegator {
   uint32_t m_externalFirstGid = 0;
   bool m_inData = false;
   bool m_failed = false;
+  /// Cells of the layers read so far.
+  unsigned long long m_totalCells = 0;
 };
 
 }  // namespace gx

@@ -86,6 +86,12 @@ int load(TGAImageInfo* info, const unsigned char* data, size_t length) {
   const unsigned int bytesPerPixel = info->pixelDepth / 8;
   const size_t pixels = static_cast<size_t>(info->width) * static_cast<size_t>(info->height);
   const size_t size = pixels * bytesPerPixel;
+  // A picture cannot hold more pixels than its data describes (a repeat
+  // packet of 1 + depth bytes gives at most 128): refuse before allocating.
+  const size_t available = length - offset;
+  if (info->type == 10 ? pixels / 128 > available / (1 + bytesPerPixel) : available < size) {
+    return TGA_ERROR_READING_FILE;
+  }
   info->imageData = new (std::nothrow) unsigned char[size];
   if (!info->imageData) return TGA_ERROR_MEMORY;
   if (info->type == 10) {
@@ -93,7 +99,6 @@ int load(TGAImageInfo* info, const unsigned char* data, size_t length) {
       return TGA_ERROR_READING_FILE;
     }
   } else {
-    if (length - offset < size) return TGA_ERROR_READING_FILE;
     std::memcpy(info->imageData, data + offset, size);
   }
   if (bytesPerPixel >= 3) swapRedBlue(info->imageData, pixels, bytesPerPixel);

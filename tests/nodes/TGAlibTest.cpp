@@ -85,6 +85,10 @@ TEST(TGAlibTest, MalformedPicturesFailWithTheirStatus) {
   indexed.type = 1;
   TgaHeader other;
   other.type = 11;
+  TgaHeader huge;
+  huge.width = huge.height = 32767;
+  TgaHeader hugeRunLength = huge;
+  hugeRunLength.type = 10;
   TgaHeader longId;
   longId.id = std::string(200, 'i');
   struct Case {
@@ -101,6 +105,8 @@ TEST(TGAlibTest, MalformedPicturesFailWithTheirStatus) {
       {"zero height", tgaFile(empty, kBgr), TGA_ERROR_READING_FILE},
       {"colour mapped", tgaFile(indexed, kBgr), TGA_ERROR_INDEXED_COLOR},
       {"other type", tgaFile(other, kBgr), TGA_ERROR_COMPRESSED_FILE},
+      {"huge raw picture, little data", tgaFile(huge, kBgr), TGA_ERROR_READING_FILE},
+      {"huge run-length picture, little data", tgaFile(hugeRunLength, {0xff, 1, 2, 3}), TGA_ERROR_READING_FILE},
       {"ID past the end", tgaFile(longId, {}).substr(0, 100), TGA_ERROR_READING_FILE},
   };
   for (const Case& c : cases) EXPECT_EQ(load(c.file).status, c.status) << c.name;
