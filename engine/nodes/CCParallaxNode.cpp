@@ -31,8 +31,8 @@ void CCParallaxNode::setParallaxRecords(ccArray* records) {
 
 void CCParallaxNode::addChild(CCNode* child, unsigned int zOrder, const CCPoint& ratio,
                               const CCPoint& offset) {
-  if (!child) {
-    CCLog("CCParallaxNode: a null child is not added");
+  if (!child || child->getParent()) {
+    CCLog("CCParallaxNode: a null child or one that has a parent is not added");
     return;
   }
   if (!m_parallaxArray) m_parallaxArray = ccArrayNew(5);

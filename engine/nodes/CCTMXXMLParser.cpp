@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -38,6 +39,18 @@ const char* attribute(const char** attributes, const char* name) {
 long long readInteger(const char* text) { return std::strtoll(text, nullptr, 10); }
 
 float readFloat(const char* text) { return static_cast<float>(std::atof(text)); }
+
+/// A coordinate of an object, within the range of 32-bit integers.
+long long clampCoordinate(long long value) {
+  return value < INT32_MIN ? INT32_MIN : (value > INT32_MAX ? INT32_MAX : value);
+}
+
+long long clampCoordinate(float value) {
+  if (!(value == value)) return 0;
+  if (value < static_cast<float>(INT32_MIN)) return INT32_MIN;
+  if (value > static_cast<float>(INT32_MAX)) return INT32_MAX;
+  return static_cast<long long>(value);
+}
 
 template <typename T>
 void replace(T*& field, T* value) {
@@ -429,12 +442,12 @@ void CCTMXMapInfo::startObject(const char** attributes) {
   for (const char* key : {"name", "type", "width", "height", "gid"}) {
     object->setObject(CCString::create(attribute(attributes, key)), key);
   }
-  const long long x = readInteger(attribute(attributes, "x")) +
-                      static_cast<long long>(group->getPositionOffset().x);
-  const long long mapHeight = static_cast<long long>(m_mapSize.height * m_tileSize.height);
-  const long long y = mapHeight - (static_cast<long long>(group->getPositionOffset().y) +
-                                   readInteger(attribute(attributes, "y"))) -
-                      readInteger(attribute(attributes, "height"));
+  const long long x = clampCoordinate(readInteger(attribute(attributes, "x"))) +
+                      clampCoordinate(group->getPositionOffset().x);
+  const long long mapHeight = clampCoordinate(m_mapSize.height * m_tileSize.height);
+  const long long y = mapHeight - (clampCoordinate(group->getPositionOffset().y) +
+                                   clampCoordinate(readInteger(attribute(attributes, "y")))) -
+                      clampCoordinate(readInteger(attribute(attributes, "height")));
   object->setObject(CCString::createWithFormat("%lld", x), "x");
   object->setObject(CCString::createWithFormat("%lld", y), "y");
   group->getObjects()->addObject(object);

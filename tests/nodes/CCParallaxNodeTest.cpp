@@ -78,6 +78,9 @@ TEST_F(CCParallaxNodeTest, RecordsFollowTheChildren) {
   parallax->addChild(b, 0u, CCPoint(1, 1), CCPoint(0, 0));
   parallax->addChild(plain, 1, 9);
   EXPECT_EQ(parallax->getChildrenCount(), 3u);
+  testing::internal::CaptureStdout();
+  parallax->addChild(plain, 2u, CCPoint(1, 1), CCPoint(0, 0));
+  EXPECT_EQ(logLines(testing::internal::GetCapturedStdout()), 1);
   EXPECT_EQ(parallax->getParallaxRecords()->count, 2u);
   parallax->removeChild(a, true);
   EXPECT_EQ(parallax->getParallaxRecords()->count, 1u);

@@ -204,6 +204,19 @@ TEST_F(CCTMXMapInfoTest, ObjectOnATenByTenMapOfThirtyTwoPixelTiles) {
   EXPECT_STREQ(object->valueForKey("width")->getCString(), "");
 }
 
+TEST_F(CCTMXMapInfoTest, HugeObjectCoordinatesStayWithinIntegers) {
+  CCTMXMapInfo* info = CCTMXMapInfo::formatWithXML(
+      "<map width=\"10\" height=\"10\" tilewidth=\"32\" tileheight=\"32\">"
+      "<objectgroup x=\"1e30\" y=\"nan\"><object x=\"99999999999999999999\" y=\"-99999999999999999999\"/>"
+      "</objectgroup></map>",
+      "");
+  ASSERT_NE(info, nullptr);
+  auto* group = static_cast<CCTMXObjectGroup*>(info->getObjectGroups()->objectAtIndex(0));
+  auto* object = static_cast<CCDictionary*>(group->getObjects()->objectAtIndex(0));
+  EXPECT_STREQ(object->valueForKey("x")->getCString(), "4294967294");
+  EXPECT_STREQ(object->valueForKey("y")->getCString(), "2147483968");
+}
+
 TEST_F(CCTMXMapInfoTest, LayerAttributesAndDataAttributesOfEachLayer) {
   const std::vector<uint32_t> first = {1, 2, 3, 4};
   const std::vector<uint32_t> second = {4, 0, 2, 1};
