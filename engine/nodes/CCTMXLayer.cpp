@@ -140,6 +140,13 @@ void CCTMXLayer::setupTiles() {
   applyProperties();
   const unsigned int columns = static_cast<unsigned int>(m_layerSize.width);
   const unsigned int rows = static_cast<unsigned int>(m_layerSize.height);
+  // The atlas takes every drawn tile at once instead of growing on the way.
+  unsigned int drawn = 0;
+  for (unsigned int i = 0; i < columns * rows; ++i) {
+    if (m_tiles[i] != 0 && drawsGID(m_tiles[i])) ++drawn;
+  }
+  CCTextureAtlas* atlas = getTextureAtlas();
+  if (drawn > atlas->getCapacity() && !atlas->resizeCapacity(drawn)) return;
   unsigned int undrawn = 0;
   for (unsigned int y = 0; y < rows; ++y) {
     for (unsigned int x = 0; x < columns; ++x) {
@@ -330,6 +337,14 @@ void CCTMXLayer::replaceTileQuad(uint32_t gid, const CCPoint& cell, unsigned int
   m_tiles[static_cast<unsigned int>(cell.x + cell.y * m_layerSize.width)] = gid;
 }
 
+bool CCTMXLayer::makeRoomForOneQuad() {
+  CCTextureAtlas* atlas = getTextureAtlas();
+  const unsigned int capacity = atlas->getCapacity();
+  if (atlas->getTotalQuads() < capacity) return true;
+  const unsigned int grown = std::min((capacity + 1) * 4 / 3, CCTextureAtlas::kMaxCapacity);
+  return grown > capacity && atlas->resizeCapacity(grown);
+}
+
 long CCTMXLayer::atlasPositionOf(unsigned int z) const {
   const auto found = std::lower_bound(m_atlasIndexArray.begin(), m_atlasIndexArray.end(), z);
   if (found == m_atlasIndexArray.end() || *found != z) return -1;
@@ -400,7 +415,7 @@ void CCTMXLayer::setTileGID(unsigned int gid, const CCPoint& cell, unsigned int 
   }
   const long position = atlasPositionOf(z);
   if (position < 0) {
-    if (m_atlasIndexArray.size() >= CCTextureAtlas::kMaxCapacity) {
+    if (!makeRoomForOneQuad()) {
       CCLog("TMX layer \"%s\": the atlas is full; setTileGID is refused", m_layerName.c_str());
       return;
     }

@@ -111,6 +111,9 @@ class CCTMXLayer : public CCSpriteBatchNode {
   void appendTileQuad(uint32_t gid, const CCPoint& cell);
   void insertTileQuad(uint32_t gid, const CCPoint& cell);
   void replaceTileQuad(uint32_t gid, const CCPoint& cell, unsigned int atlasPosition);
+  /// Grows a full atlas by a third, up to its largest capacity; false when
+  /// it cannot hold another quad.
+  bool makeRoomForOneQuad();
   /// The atlas position of cell index `z` (bisection), or -1.
   long atlasPositionOf(unsigned int z) const;
   /// The tile sprite of cell index `z`, or null.

@@ -221,6 +221,34 @@ TEST_F(CCTMXLayerDrawTest, ChangedTilesAtContentScaleTwoShowTheirWholeTile) {
   EXPECT_TRUE(drawsCells(map, 4, cells));
 }
 
+TEST_F(CCTMXLayerDrawTest, ALayerFillsOneWholeAtlasAndRefusesMore) {
+  constexpr int kSide = 128;
+  std::vector<uint32_t> cells(kSide * kSide, 5);
+  cells[77] = 0;
+  CCTMXTiledMap* map = makeMap(kSide, cells);
+  ASSERT_NE(map, nullptr);
+  CCTMXLayer* layer = map->layerNamed("ground");
+  EXPECT_EQ(layer->getAtlasIndexArray().size(), cells.size() - 1);
+  layer->setTileGID(6, CCPoint(77, 0));
+  cells[77] = 6;
+  EXPECT_EQ(layer->getTextureAtlas()->getTotalQuads(), CCTextureAtlas::kMaxCapacity);
+  EXPECT_TRUE(atlasAgrees(layer, kSide, cells));
+  layer->removeTileAt(CCPoint(3, 3));
+  testing::internal::CaptureStdout();
+  layer->setTileGID(7, CCPoint(3, 3));
+  EXPECT_EQ(logLines(testing::internal::GetCapturedStdout()), 0);
+  cells[3 + 3 * kSide] = 7;
+  EXPECT_TRUE(atlasAgrees(layer, kSide, cells));
+  std::vector<uint32_t> tooMany(kSide * kSide + kSide, 5);
+  testing::internal::CaptureStdout();
+  const std::string text = "<map orientation=\"orthogonal\" width=\"128\" height=\"129\" tilewidth=\"8\" "
+                           "tileheight=\"8\"><tileset firstgid=\"1\" name=\"t\" tilewidth=\"8\" tileheight=\"8\">"
+                           "<image source=\"t.png\"/></tileset>" +
+                           layerElement("big", kSide, kSide + 1, tooMany, LayerCompression::Zlib) + "</map>";
+  EXPECT_EQ(CCTMXTiledMap::createWithXML(text.c_str(), m_folder.path().c_str()), nullptr);
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("more than one atlas draws"), std::string::npos);
+}
+
 TEST_F(CCTMXLayerDrawTest, NothingIsUploadedWhileNothingChanges) {
   std::vector<uint32_t> cells(16, 3);
   CCTMXTiledMap* map = makeMap(4, cells);
