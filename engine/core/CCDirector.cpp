@@ -7,20 +7,28 @@
 #include "engine/core/CCConfiguration.h"
 #include "engine/core/CCDisplayLinkDirector.h"
 #include "engine/core/CCFileUtils.h"
+#include "engine/core/CCKeypadDispatcher.h"
 #include "engine/core/CCNotificationCenter.h"
 #include "engine/core/CCPoolManager.h"
 #include "engine/core/CCScheduler.h"
+#include "engine/core/CCTouchDispatcher.h"
 #include "engine/core/CCUserDefault.h"
 #include "engine/core/ccFrameStatistics.h"
+#include "engine/core/ccWindowProjection.h"
 #include "engine/core/kmGLMatrixStack.h"
 #include "engine/core/kmVec3.h"
 #include "engine/nodes/CCScene.h"
+#include "engine/nodes/CCTransitionScene.h"
+#include "engine/platform/CCAccelerometerBridge.h"
 #include "engine/platform/CCCommon.h"
 #include "engine/platform/CCEGLViewProtocol.h"
 #include "engine/rendering/CCAnimationCache.h"
 #include "engine/rendering/CCGLProgram.h"
+#include "engine/rendering/CCRenderTexture.h"
 #include "engine/rendering/CCShaderCache.h"
+#include "engine/rendering/CCSprite.h"
 #include "engine/rendering/CCSpriteFrameCache.h"
+#include "engine/rendering/CCTexture2D.h"
 #include "engine/rendering/CCTextureCache.h"
 #include "engine/rendering/GLCalls.h"
 #include "engine/rendering/ccGLStateCache.h"
@@ -51,6 +59,10 @@ bool CCDirector::init() {
   m_scheduler = new CCScheduler();
   m_actionManager = new CCActionManager();
   m_scheduler->scheduleUpdateForTarget(m_actionManager, INT_MIN, false);
+  m_touchDispatcher = new CCTouchDispatcher();
+  m_touchDispatcher->init();
+  m_keypadDispatcher = new CCKeypadDispatcher();
+  m_accelerometer = new CCAccelerometerBridge();
   CCPoolManager::sharedPoolManager()->push();
   CCGLProgram::setFrameClockReader(directorFrameClock);
   return true;
@@ -63,6 +75,9 @@ CCDirector::~CCDirector() {
   if (m_notificationNode) {
     m_notificationNode->release();
   }
+  if (m_screenRenderTexture) {
+    m_screenRenderTexture->release();
+  }
   m_scenesStack->release();
   // Nodes hold the scheduler and the action manager while these hold the
   // nodes they drive: empty both before letting go, or neither is freed.
@@ -74,6 +89,16 @@ CCDirector::~CCDirector() {
     m_actionManager->removeAllActions();
     m_actionManager->release();
   }
+  if (m_openGLView) {
+    m_openGLView->setTouchDelegate(nullptr);
+  }
+  if (m_touchDispatcher) {
+    m_touchDispatcher->release();
+  }
+  if (m_keypadDispatcher) {
+    m_keypadDispatcher->release();
+  }
+  delete m_accelerometer;
   CCPoolManager::sharedPoolManager()->pop();
   CCPoolManager::purgePoolManager();
   if (s_sharedDirector == this) {
@@ -127,20 +152,36 @@ void CCDirector::popScene() {
   }
 }
 
+CCScene* CCDirector::getTopScene() const {
+  return static_cast<CCScene*>(m_scenesStack->lastObject());
+}
+
 void CCDirector::setNextScene() {
+  const bool runningIsTransition = dynamic_cast<CCTransitionScene*>(m_runningScene) != nullptr;
+  // A transition takes the running scene over as its outgoing scene, which
+  // goes on running under it. One made while another scene ran leaves this
+  // scene to exit as usual.
+  auto* nextTransition = dynamic_cast<CCTransitionScene*>(m_nextScene);
+  const bool takenOver = nextTransition && nextTransition->getOutScene() == m_runningScene;
   if (m_runningScene) {
-    m_runningScene->onExitTransitionDidStart();
-    m_runningScene->onExit();
-    if (m_sendCleanupToScene) {
-      m_runningScene->cleanup();
+    if (!takenOver) {
+      m_runningScene->onExitTransitionDidStart();
+      m_runningScene->onExit();
+      if (m_sendCleanupToScene) {
+        m_runningScene->cleanup();
+      }
     }
     m_runningScene->release();
   }
   m_runningScene = m_nextScene;
   m_nextScene->retain();
   m_nextScene = nullptr;
-  m_runningScene->onEnter();
-  m_runningScene->onEnterTransitionDidFinish();
+  // A transition's exit has just told its incoming scene that the
+  // transition is over: that scene runs already.
+  if (!(runningIsTransition && m_runningScene->isRunning())) {
+    m_runningScene->onEnter();
+    m_runningScene->onEnterTransitionDidFinish();
+  }
 }
 
 // Frame.
@@ -216,6 +257,22 @@ void CCDirector::setOpenGLView(CCEGLViewProtocol* view) {
   delete m_openGLView;
   m_openGLView = view;
   m_winSizeInPoints = view ? view->getDesignResolutionSize() : CCSize();
+  m_cullRect = CCRect(0, 0, m_winSizeInPoints.width, m_winSizeInPoints.height);
+  setGLDefaultValues();
+  if (view) {
+    view->setTouchDelegate(m_touchDispatcher);
+    if (m_touchDispatcher) {
+      m_touchDispatcher->setDispatchEvents(true);
+    }
+  }
+}
+
+void CCDirector::updateWinSizeFromView() {
+  if (!m_openGLView) {
+    return;
+  }
+  m_winSizeInPoints = m_openGLView->getDesignResolutionSize();
+  m_cullRect = CCRect(0, 0, m_winSizeInPoints.width, m_winSizeInPoints.height);
   setGLDefaultValues();
 }
 
@@ -298,44 +355,25 @@ float CCDirector::getZEye() const { return m_winSizeInPoints.height / 1.1566f; }
 
 void CCDirector::setContentScaleFactor(float scaleFactor) { m_contentScaleFactor = scaleFactor; }
 
-namespace {
-
-kmMat4 projectionTimesModelView() {
+CCPoint CCDirector::convertToGL(const CCPoint& point) {
   kmMat4 projection;
   kmMat4 modelView;
   kmGLGetMatrix(KM_GL_PROJECTION, &projection);
   kmGLGetMatrix(KM_GL_MODELVIEW, &modelView);
-  kmMat4 transform;
-  kmMat4Multiply(&transform, &projection, &modelView);
-  return transform;
-}
-
-}  // namespace
-
-CCPoint CCDirector::convertToGL(const CCPoint& point) {
-  const kmMat4 transform = projectionTimesModelView();
-  kmMat4 inverse;
-  if (!kmMat4Invert(&inverse, &transform)) {
+  CCPoint glPoint;
+  if (!ccWindowToGL(projection, modelView, m_winSizeInPoints, point, &glPoint)) {
     CCLog("CCDirector::convertToGL: the projection cannot be inverted");
     return CCPoint();
   }
-  const float zClip = transform.mat[14] / transform.mat[15];
-  const CCSize& size = m_winSizeInPoints;
-  kmVec3 clip;
-  kmVec3Set(&clip, 2.0f * point.x / size.width - 1.0f, 1.0f - 2.0f * point.y / size.height, zClip);
-  kmVec3 glPoint;
-  kmVec3TransformPoint(&glPoint, &clip, &inverse);
-  return CCPoint(glPoint.x, glPoint.y);
+  return glPoint;
 }
 
 CCPoint CCDirector::convertToUI(const CCPoint& point) {
-  const kmMat4 transform = projectionTimesModelView();
-  kmVec3 glPoint;
-  kmVec3Set(&glPoint, point.x, point.y, 0);
-  kmVec3 clip;
-  kmVec3TransformPoint(&clip, &glPoint, &transform);
-  const CCSize& size = m_winSizeInPoints;
-  return CCPoint(size.width * (clip.x * 0.5f + 0.5f), size.height * (0.5f - clip.y * 0.5f));
+  kmMat4 projection;
+  kmMat4 modelView;
+  kmGLGetMatrix(KM_GL_PROJECTION, &projection);
+  kmGLGetMatrix(KM_GL_MODELVIEW, &modelView);
+  return ccGLToWindow(projection, modelView, m_winSizeInPoints, point);
 }
 
 // Other.
@@ -348,6 +386,61 @@ void CCDirector::setNotificationNode(CCNode* node) {
     m_notificationNode->release();
   }
   m_notificationNode = node;
+}
+
+CCRenderTexture* CCDirector::screenRenderTexture() {
+  const CCSize window = getWinSizeInPixels();
+  if (m_screenRenderTexture && !m_screenRenderTextureSize.equals(window)) {
+    m_screenRenderTexture->release();
+    m_screenRenderTexture = nullptr;
+  }
+  if (!m_screenRenderTexture) {
+    m_screenRenderTexture =
+        CCRenderTexture::create(static_cast<int>(m_winSizeInPoints.width),
+                                static_cast<int>(m_winSizeInPoints.height),
+                                kCCTexture2DPixelFormat_RGBA8888);
+    if (!m_screenRenderTexture) {
+      return nullptr;
+    }
+    m_screenRenderTexture->retain();
+    m_screenRenderTextureSize = window;
+  }
+  return m_screenRenderTexture;
+}
+
+CCRenderTexture* CCDirector::prepareSelectPass() {
+  CCRenderTexture* target = screenRenderTexture();
+  if (!target) {
+    return nullptr;
+  }
+  target->setScale(1.0f);
+  CCSprite* sprite = target->getSprite();
+  sprite->getTexture()->setAntiAliasTexParameters();
+  sprite->setAnchorPoint(CCPoint(0, 1));
+  sprite->setShaderProgram(
+      CCShaderCache::sharedShaderCache()->programForKey(kCCShader_PositionTextureColorSelect));
+  sprite->setBlendFunc({GL_SRC_ALPHA, GL_ONE});
+  sprite->setPosition(CCPoint(0, 0));
+  sprite->setScaleX(1.0f);
+  sprite->setScaleY(-1.0f);
+  return target;
+}
+
+CCRenderTexture* CCDirector::prepareCopyPass() {
+  CCRenderTexture* target = screenRenderTexture();
+  if (!target) {
+    return nullptr;
+  }
+  target->setScale(1.0f);
+  CCSprite* sprite = target->getSprite();
+  sprite->setAnchorPoint(CCPoint(0.5f, 0.5f));
+  sprite->setShaderProgram(
+      CCShaderCache::sharedShaderCache()->programForKey(kCCShader_PositionTextureColor));
+  sprite->setBlendFunc({GL_ONE, GL_ONE_MINUS_SRC_ALPHA});
+  sprite->setPosition(CCPoint(0, 0));
+  sprite->setOpacity(255);
+  sprite->setScale(1.0f);
+  return target;
 }
 
 void CCDirector::purgeCachedData() {
@@ -370,6 +463,37 @@ void CCDirector::setScheduler(CCScheduler* scheduler) {
   m_scheduler = scheduler;
 }
 
+void CCDirector::setTouchDispatcher(CCTouchDispatcher* touchDispatcher) {
+  if (touchDispatcher == m_touchDispatcher) {
+    return;
+  }
+  if (touchDispatcher) {
+    touchDispatcher->retain();
+  }
+  if (m_touchDispatcher) {
+    m_touchDispatcher->release();
+  }
+  m_touchDispatcher = touchDispatcher;
+}
+
+void CCDirector::setKeypadDispatcher(CCKeypadDispatcher* keypadDispatcher) {
+  if (keypadDispatcher) {
+    keypadDispatcher->retain();
+  }
+  if (m_keypadDispatcher) {
+    m_keypadDispatcher->release();
+  }
+  m_keypadDispatcher = keypadDispatcher;
+}
+
+void CCDirector::setAccelerometer(CCAccelerometerBridge* accelerometer) {
+  if (accelerometer == m_accelerometer) {
+    return;
+  }
+  delete m_accelerometer;
+  m_accelerometer = accelerometer;
+}
+
 void CCDirector::setActionManager(CCActionManager* actionManager) {
   if (actionManager == m_actionManager) {
     return;
@@ -387,6 +511,7 @@ void CCDirector::setActionManager(CCActionManager* actionManager) {
 
 void CCDirector::purgeDirector() {
   m_scheduler->unscheduleAll();
+  m_touchDispatcher->removeAllHandlers();
   if (m_runningScene) {
     m_runningScene->onExitTransitionDidStart();
     m_runningScene->onExit();
@@ -410,6 +535,7 @@ void CCDirector::purgeDirector() {
 
   if (m_openGLView) {
     m_openGLView->end();
+    m_openGLView->setTouchDelegate(nullptr);
     m_openGLView = nullptr;
   }
   release();

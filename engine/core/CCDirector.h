@@ -7,12 +7,16 @@
 
 namespace gx {
 
+class CCAccelerometerBridge;
 class CCActionManager;
 class CCArray;
 class CCEGLViewProtocol;
+class CCKeypadDispatcher;
 class CCNode;
+class CCRenderTexture;
 class CCScene;
 class CCScheduler;
+class CCTouchDispatcher;
 
 /// Projection kinds of `setProjection`.
 constexpr int kCCDirectorProjection2D = 0;
@@ -72,6 +76,12 @@ class CCDirector : public CCObject, public TypeInfo {
   void popScene();
   /// The scene drawn in each frame; null until the first switch.
   CCScene* getRunningScene() const { return m_runningScene; }
+  /// The scene at the top of the stack: the running scene, or the one that
+  /// takes over at the next switch; null when the stack is empty.
+  CCScene* getTopScene() const;
+  /// Whether the scene that leaves at the next switch gets cleanup: set by
+  /// `replaceScene` and `popScene`, cleared by `pushScene` and `runWithScene`.
+  bool isSendCleanupToScene() const { return m_sendCleanupToScene; }
 
   // Frame and animation.
 
@@ -103,9 +113,13 @@ class CCDirector : public CCObject, public TypeInfo {
   // View, projection and coordinates.
 
   /// Takes the view (the previous one is deleted), takes the window size
-  /// from its design resolution and applies the GL defaults. Nothing for the
-  /// current view.
+  /// from its design resolution, applies the GL defaults, makes the touch
+  /// dispatcher the view's touch delegate and switches dispatching on. The
+  /// cull rect covers the new window at once. Nothing for the current view.
   void setOpenGLView(CCEGLViewProtocol* view);
+  /// The view's design resolution changed: the window size follows it and
+  /// the GL defaults are applied again.
+  void updateWinSizeFromView();
   CCEGLViewProtocol* getOpenGLView() const { return m_openGLView; }
 
   /// Viewport over the window (when there is a view) and matrices:
@@ -139,7 +153,8 @@ class CCDirector : public CCObject, public TypeInfo {
   void setContentScaleFactor(float scaleFactor);
 
   /// A window point (y down) in GL coordinates, through the inverse of the
-  /// current projection x model-view matrix.
+  /// current projection x model-view matrix (in double precision, exact to
+  /// far below a pixel on any window).
   CCPoint convertToGL(const CCPoint& point);
   /// A GL point in window coordinates (y down); the inverse of `convertToGL`.
   CCPoint convertToUI(const CCPoint& point);
@@ -162,6 +177,21 @@ class CCDirector : public CCObject, public TypeInfo {
   CCNode* getNotificationNode() const { return m_notificationNode; }
   void setNotificationNode(CCNode* node);
 
+  /// The render texture of the window's size (RGBA8888) used by the select
+  /// and copy passes, made on first use and made again when the window size
+  /// changed; null with a log line when it cannot be made.
+  CCRenderTexture* screenRenderTexture();
+  /// The screen render texture set up for the sprite shadow pass: scale 1;
+  /// its sprite with linear filtering, anchor (0, 1) at (0, 0), scale
+  /// (1, -1), the program "ShaderPositionTextureColorSelect" and blending
+  /// (GL_SRC_ALPHA, GL_ONE). Null when there is none.
+  CCRenderTexture* prepareSelectPass();
+  /// The screen render texture set up for a full-screen copy: scale 1; its
+  /// sprite anchored at its centre at (0, 0), opaque, scale 1, with the
+  /// program "ShaderPositionTextureColor" and blending
+  /// (GL_ONE, GL_ONE_MINUS_SRC_ALPHA). Null when there is none.
+  CCRenderTexture* prepareCopyPass();
+
   /// Drops the textures nothing uses (only while there is a GL view, as
   /// textures need its context) and the file lookup cache.
   void purgeCachedData();
@@ -172,12 +202,22 @@ class CCDirector : public CCObject, public TypeInfo {
   CCActionManager* getActionManager() const { return m_actionManager; }
   /// Retains the new manager and releases the old; nothing for the current one.
   void setActionManager(CCActionManager* actionManager);
+  CCTouchDispatcher* getTouchDispatcher() const { return m_touchDispatcher; }
+  /// Retains the new dispatcher and releases the old; nothing for the current one.
+  void setTouchDispatcher(CCTouchDispatcher* touchDispatcher);
+  CCKeypadDispatcher* getKeypadDispatcher() const { return m_keypadDispatcher; }
+  /// Retains the new dispatcher and releases the old.
+  void setKeypadDispatcher(CCKeypadDispatcher* keypadDispatcher);
+  CCAccelerometerBridge* getAccelerometer() const { return m_accelerometer; }
+  /// Takes the accelerometer and deletes the old one; nothing for the current one.
+  void setAccelerometer(CCAccelerometerBridge* accelerometer);
 
  protected:
   CCDirector() = default;
   /// A new scheduler and action manager (its update scheduled first of all,
-  /// not paused), an empty scene stack, the frame clock's start, and the
-  /// first autorelease pool. Returns true.
+  /// not paused), touch and keypad dispatchers and accelerometer, an empty
+  /// scene stack, the frame clock's start, and the first autorelease pool.
+  /// Returns true.
   bool init();
 
   /// Frame time := now - last update in seconds (0 when not positive); last
@@ -187,13 +227,18 @@ class CCDirector : public CCObject, public TypeInfo {
   /// catch up with it as they would with many short ones.
   void calculateDeltaTime();
   /// Hands over from the running scene to the next one: the old scene exits
-  /// (and gets cleanup when asked for), the new one enters.
+  /// (and gets cleanup when asked for), the new one enters. A transition
+  /// coming in takes the running scene over when that is its outgoing scene,
+  /// which then does not exit; the incoming scene of a transition that hands over is
+  /// running already and does not enter again, while a scene that replaces
+  /// a transition before its end enters as any scene does.
   void setNextScene();
   /// The orderly shutdown, run by the main loop after `end`: everything is
-  /// unscheduled, the running scene exits and is cleaned up, the stack is
-  /// emptied, the animation stops, the engine's shared caches and records
-  /// are purged, the GL view ends and the director releases itself, which
-  /// destroys it.
+  /// unscheduled, every touch handler removed, the running scene exits and
+  /// is cleaned up, the stack is emptied, the animation stops, the engine's
+  /// shared caches and records are purged, the GL view ends (and stops
+  /// handing touches to the dispatcher) and the director releases itself,
+  /// which destroys it.
   void purgeDirector();
 
   bool m_purgeDirectorInNextLoop = false;
@@ -204,6 +249,9 @@ class CCDirector : public CCObject, public TypeInfo {
  private:
   CCScheduler* m_scheduler = nullptr;
   CCActionManager* m_actionManager = nullptr;
+  CCTouchDispatcher* m_touchDispatcher = nullptr;
+  CCKeypadDispatcher* m_keypadDispatcher = nullptr;
+  CCAccelerometerBridge* m_accelerometer = nullptr;
   CCEGLViewProtocol* m_openGLView = nullptr;
   bool m_displayStats = false;
   bool m_paused = false;
@@ -218,6 +266,9 @@ class CCDirector : public CCObject, public TypeInfo {
   CCRect m_cullRect;
   float m_contentScaleFactor = 1.0f;
   CCNode* m_notificationNode = nullptr;
+  CCRenderTexture* m_screenRenderTexture = nullptr;
+  /// The window size in pixels the screen render texture was made for.
+  CCSize m_screenRenderTextureSize;
 };
 
 }  // namespace gx

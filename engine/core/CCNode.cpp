@@ -14,6 +14,7 @@
 #include "engine/core/kmGLMatrixStack.h"
 #include "engine/platform/CCCommon.h"
 #include "engine/rendering/CCGLProgram.h"
+#include "engine/rendering/CCGridBase.h"
 
 namespace gx {
 
@@ -71,6 +72,9 @@ CCNode::~CCNode() {
   if (m_camera) {
     m_camera->release();
   }
+  if (m_grid) {
+    m_grid->release();
+  }
   if (m_shaderProgram) {
     m_shaderProgram->release();
   }
@@ -80,7 +84,9 @@ CCNode::~CCNode() {
   if (m_children) {
     ccArray* children = m_children->data();
     for (unsigned int i = 0; i < children->count; ++i) {
-      static_cast<CCNode*>(children->slots[i])->setParent(nullptr);
+      auto* child = static_cast<CCNode*>(children->slots[i]);
+      child->setParent(nullptr);
+      child->forgetDetachedBaseSprites();
     }
     m_children->release();
   }
@@ -260,6 +266,16 @@ void CCNode::setUserObject(CCObject* userObject) {
   m_userObject = userObject;
 }
 
+void CCNode::setGrid(CCGridBase* grid) {
+  if (grid) {
+    grid->retain();
+  }
+  if (m_grid) {
+    m_grid->release();
+  }
+  m_grid = grid;
+}
+
 void CCNode::setShaderProgram(CCGLProgram* program) {
   if (program) {
     program->retain();
@@ -320,6 +336,18 @@ bool CCNode::isAncestorOrSelf(const CCNode* node) const {
     }
   }
   return false;
+}
+
+void CCNode::forgetDetachedBaseSprites() {
+  if (m_baseSprite && !isAncestorOrSelf(m_baseSprite)) {
+    m_baseSprite = nullptr;
+  }
+  if (m_children) {
+    ccArray* children = m_children->data();
+    for (unsigned int i = 0; i < children->count; ++i) {
+      static_cast<CCNode*>(children->slots[i])->forgetDetachedBaseSprites();
+    }
+  }
 }
 
 void CCNode::addChild(CCNode* child) {
@@ -395,6 +423,7 @@ void CCNode::removeChild(CCNode* child, bool cleanup) {
     }
     if (child->m_parent == this) {
       child->setParent(nullptr);
+      child->forgetDetachedBaseSprites();
       m_children->removeObject(child);
     }
   }
@@ -428,6 +457,7 @@ void CCNode::removeAllChildrenWithCleanup(bool cleanup) {
     }
     if (child->m_parent == this) {
       child->setParent(nullptr);
+      child->forgetDetachedBaseSprites();
     }
   });
   // Release the detached children, from the last to the first; a child that
@@ -547,6 +577,10 @@ void CCNode::visit() {
     return;
   }
   kmGLPushMatrix();
+  CCGridBase* grid = m_grid && m_grid->isActive() ? m_grid : nullptr;
+  if (grid) {
+    grid->beforeDraw();
+  }
   m_inView = true;
   transform(false);
   if (m_children && m_children->count() > 0) {
@@ -572,11 +606,14 @@ void CCNode::visit() {
     draw();
   }
   m_orderOfArrival = 0;
+  if (grid) {
+    grid->afterDraw(this);
+  }
   transformCacheStep(false);
   kmGLPopMatrix();
 }
 
-void CCNode::visitSelectPass() {}
+void CCNode::visitSelectPass(int /*value*/) {}
 
 void CCNode::updateTransform() {
   if (!m_children) {

@@ -16,6 +16,7 @@ class CCGridBase;
 class CCNode;
 class CCScheduler;
 class CCString;
+class CCTouch;
 
 /// Tag of a node that was given none.
 constexpr int kCCNodeTagInvalid = -1;
@@ -53,8 +54,8 @@ class CCNode : public CCObject {
   /// a script engine is installed.
   CCNode();
   /// Releases the script handlers, the scheduler, the action manager, the
-  /// camera, the shader program, the user object and the children (whose
-  /// parent link is cleared).
+  /// camera, the grid, the shader program, the user object and the children
+  /// (whose parent link is cleared).
   ~CCNode() override;
 
   /// When an update script handler is set, fires it with `dt`.
@@ -103,6 +104,8 @@ class CCNode : public CCObject {
   virtual void setVisible(bool visible);
   /// True only when this node and every ancestor are visible.
   virtual bool isVisible();
+  /// The node's own visibility flag, whatever its ancestors' flags are.
+  bool isOwnVisible() const { return m_visible; }
   /// Both rotations, in degrees; positive turns clockwise.
   virtual void setRotation(float rotation);
   /// The X rotation.
@@ -172,6 +175,8 @@ class CCNode : public CCObject {
 
   /// The effect grid wrapped around the node's drawing, or null.
   virtual CCGridBase* getGrid() const { return m_grid; }
+  /// Retains the new grid, releases the old one.
+  virtual void setGrid(CCGridBase* grid);
   virtual int getTag() const { return m_tag; }
   virtual void setTag(int tag) { m_tag = tag; }
   /// An untyped pointer the node does not own.
@@ -219,8 +224,9 @@ class CCNode : public CCObject {
 
   /// Draws the node itself; nothing here.
   virtual void draw();
-  /// Draws the subtree under this node's transform and maintains the world
-  /// transform cache. Nothing when the node's own flag is not visible.
+  /// Draws the subtree under this node's transform (through the grid while
+  /// it is active) and maintains the world transform cache. Nothing when the
+  /// node's own flag is not visible.
   virtual void visit();
 
   virtual void setActionManager(CCActionManager* actionManager);
@@ -250,9 +256,13 @@ class CCNode : public CCObject {
   virtual void refreshWorldTransform();
   virtual void setForceInView(bool forceInView) { m_forceInView = forceInView; }
   /// Draws the subtree's select pass; nothing here (sprites draw it).
-  virtual void visitSelectPass();
-  /// The nearest culling base sprite, written by sprites.
+  /// `value` is handed down to the children.
+  virtual void visitSelectPass(int value);
+  /// The nearest culling base sprite, written by sprites. A node that
+  /// leaves the base's subtree (or outlives the base) forgets it.
   virtual CCNode* getBaseSprite() const { return m_baseSprite; }
+  /// Sets the base-sprite link (sprites mark their subtrees with it).
+  void assignBaseSprite(CCNode* base) { m_baseSprite = base; }
 
   /// Multiplies the node-to-parent transform (and the node's camera, about
   /// its anchor point) onto the model-view matrix and, unless suspended,
@@ -270,6 +280,10 @@ class CCNode : public CCObject {
   CCPoint convertToWorldSpace(const CCPoint& nodePoint);
   /// `convertToNodeSpace` relative to the anchor point.
   CCPoint convertToNodeSpaceAR(const CCPoint& worldPoint);
+  /// The touch's location (GL coordinates) in node space.
+  CCPoint convertTouchToNodeSpace(CCTouch* touch);
+  /// The touch's location in node space relative to the anchor point.
+  CCPoint convertTouchToNodeSpaceAR(CCTouch* touch);
   CCPoint convertToWorldSpaceAR(const CCPoint& nodePoint);
 
   /// The rect (0, 0, content size) in the parent's space.
@@ -279,6 +293,7 @@ class CCNode : public CCObject {
   /// Marks the node as a stand object: sequences on nodes of its culling
   /// subtree freeze while it is out of view.
   void setStandObject(bool standObject) { m_standObject = standObject; }
+  bool isStandObject() const { return m_standObject; }
 
   // Actions, on the node's action manager.
 
@@ -313,6 +328,9 @@ class CCNode : public CCObject {
   template <typename Fn>
   void walkChildren(Fn fn);
   bool isAncestorOrSelf(const CCNode* node) const;
+  /// After this node lost its parent: every link of its subtree to a base
+  /// sprite that is no longer above the linked node is cleared.
+  void forgetDetachedBaseSprites();
   void detachChild(CCNode* child, bool cleanup);
   void markTransformDirty();
   void fireScriptNodeEvent(int event);

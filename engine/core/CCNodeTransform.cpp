@@ -7,8 +7,10 @@
 #include "engine/core/CCCamera.h"
 #include "engine/core/CCNode.h"
 #include "engine/core/CCPointExtension.h"
+#include "engine/core/CCTouch.h"
 #include "engine/core/kmGLMatrixStack.h"
 #include "engine/core/kmMat4.h"
+#include "engine/rendering/CCGridBase.h"
 
 namespace gx {
 
@@ -95,6 +97,12 @@ CCPoint CCNode::convertToNodeSpaceAR(const CCPoint& worldPoint) {
   return ccpSub(convertToNodeSpace(worldPoint), m_anchorPointInPoints);
 }
 
+CCPoint CCNode::convertTouchToNodeSpace(CCTouch* touch) { return convertToNodeSpace(touch->getLocation()); }
+
+CCPoint CCNode::convertTouchToNodeSpaceAR(CCTouch* touch) {
+  return convertToNodeSpaceAR(touch->getLocation());
+}
+
 CCPoint CCNode::convertToWorldSpaceAR(const CCPoint& nodePoint) {
   return convertToWorldSpace(ccpAdd(nodePoint, m_anchorPointInPoints));
 }
@@ -104,8 +112,9 @@ void CCNode::transform(bool suspend) {
   ccAffineToGLMatrix(nodeToParentTransform(), &matrix);
   matrix.mat[14] = m_vertexZ;
   kmGLMultMatrix(&matrix);
-  // The camera looks about the anchor point.
-  if (m_camera) {
+  // The camera looks about the anchor point; an active grid applies it
+  // itself when it draws the captured picture.
+  if (m_camera && !(m_grid && m_grid->isActive())) {
     const float ax = m_anchorPointInPoints.x;
     const float ay = m_anchorPointInPoints.y;
     if (ax == 0 && ay == 0) {

@@ -41,6 +41,10 @@ class CCScriptEngineProtocol {
   virtual int releaseScriptObject(CCObject* object) = 0;
   /// Forgets the script function named by `handler`.
   virtual void releaseScriptHandler(int handler) = 0;
+  /// Stores the script function named by `handler` again under a new handler
+  /// id and returns that id (0 when `handler` names no function), so that a
+  /// copy of the holder can release its own id.
+  virtual int duplicateScriptHandler(int handler) = 0;
 
   /// Runs script source; 0 on success, anything else is a failure.
   virtual int runScriptString(const char* source) = 0;

@@ -11,6 +11,7 @@
 #include "engine/nodes/CCTMXXMLParser.h"
 #include "engine/platform/CCCommon.h"
 #include "engine/rendering/CCGLProgram.h"
+#include "engine/rendering/CCGridBase.h"
 #include "engine/rendering/CCShaderCache.h"
 #include "engine/rendering/CCSprite.h"
 #include "engine/rendering/CCTexture2D.h"
@@ -497,6 +498,11 @@ void CCTMXLayer::setTexture(CCTexture2D* texture) {
 void CCTMXLayer::visit() {
   if (!m_visible) return;
   kmGLPushMatrix();
+  CCGridBase* grid = m_grid && m_grid->isActive() ? m_grid : nullptr;
+  if (grid) {
+    grid->beforeDraw();
+    transformAncestors();
+  }
   transform(false);
   if (!isEmptyLayer()) {
     if (m_alphaTest) {
@@ -505,6 +511,9 @@ void CCTMXLayer::visit() {
       program->setUniformLocationWith1f(m_alphaValueLocation, m_alphaFuncValue);
     }
     draw();
+  }
+  if (grid) {
+    grid->afterDraw(this);
   }
   transformCacheStep(false);
   kmGLPopMatrix();

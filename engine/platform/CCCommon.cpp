@@ -23,4 +23,6 @@ void CCMessageBox(const char* message, const char* title) {
   CCLogFormat("[%s] %s", title != nullptr ? title : "", message != nullptr ? message : "");
 }
 
+void CCLuaLog(const char* message) { CCLogFormat("%s", message != nullptr ? message : ""); }
+
 }  // namespace gx

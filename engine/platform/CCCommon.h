@@ -11,6 +11,10 @@ void CCLogFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
 /// text shows as empty).
 void CCMessageBox(const char* message, const char* title);
 
+/// Logs a script's message as plain text ("%" has no meaning in it) through
+/// CCLogFormat; a null message logs an empty line.
+void CCLuaLog(const char* message);
+
 }  // namespace gx
 
 /// Every "GX: " line of the engine goes through this.

@@ -104,7 +104,7 @@ bool CCImage::initWithFileData(const void* data, long length, int format, int wi
 }
 
 bool CCImage::initWithRawPixels(const void* data, long length, int width, int height,
-                                int bitsPerComponent) {
+                                int bitsPerComponent, bool premultiplied) {
   const bool sidesValid = width > 0 && height > 0;
   const size_t needed = sidesValid ? RgbaPicture::byteCount(static_cast<uint32_t>(width),
                                                             static_cast<uint32_t>(height))
@@ -123,6 +123,7 @@ bool CCImage::initWithRawPixels(const void* data, long length, int width, int he
     return false;
   }
   std::memcpy(picture.pixels.get(), data, needed);
+  picture.premultiplied = premultiplied;
   adopt(picture);
   m_bitsPerComponent = bitsPerComponent;
   return true;

@@ -54,11 +54,12 @@ class CCImage : public CCObject {
   bool initWithFileData(const void* data, long length, int format = kFormatOther, int width = 0,
                         int height = 0, int bitsPerComponent = 8);
 
-  /// Copies width x height x 4 bytes of RGBA pixels (not premultiplied).
+  /// Copies width x height x 4 bytes of RGBA pixels, straight or (when
+  /// `premultiplied`) already multiplied by alpha, as the image then says.
   /// False with a log line when a side is not 1 to 65535, data is null or
   /// length is shorter than width x height x 4.
   bool initWithRawPixels(const void* data, long length, int width, int height,
-                         int bitsPerComponent);
+                         int bitsPerComponent, bool premultiplied = false);
 
   /// Renders UTF-8 text white on transparent (premultiplied) with the named
   /// font (a family, a font's name or a font file path; see the platform's

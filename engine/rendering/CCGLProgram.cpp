@@ -163,6 +163,9 @@ void CCGLProgram::addAttribute(const char* attributeName, GLuint index) {
 
 bool CCGLProgram::link() {
   gl::linkProgram(m_program);
+  // Uniform locations looked up before may no longer hold.
+  static unsigned int s_links = 0;
+  m_linkGeneration = ++s_links;
 
   if (m_vertShader) gl::deleteShader(m_vertShader);
   if (m_fragShader) gl::deleteShader(m_fragShader);

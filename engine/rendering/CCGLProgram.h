@@ -120,6 +120,9 @@ class CCGLProgram : public CCObject {
   GLint CCGetUniformLocation(const char* name);
   /// The GL program object name; 0 before init and after `reset`.
   GLuint getProgram() const { return m_program; }
+  /// Changes with every `link` (of any program), so that a holder of
+  /// uniform locations knows when to look them up again.
+  unsigned int getLinkGeneration() const { return m_linkGeneration; }
 
   /// The info log of the vertex shader, the fragment shader or the program;
   /// null when there is none (the shader logs are gone after `link`). The
@@ -148,6 +151,7 @@ class CCGLProgram : public CCObject {
   GLint m_uniforms[kCCUniform_MAX] = {};
   std::unordered_map<GLint, std::vector<unsigned char>> m_uniformValues;
   bool m_usesTime = false;
+  unsigned int m_linkGeneration = 0;
 };
 
 }  // namespace gx

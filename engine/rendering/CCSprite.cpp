@@ -197,7 +197,7 @@ void CCSprite::updateColor() {
       ccc4(m_displayedColor.r, m_displayedColor.g, m_displayedColor.b, m_opacity);
   m_quad.bl.colors = m_quad.br.colors = m_quad.tl.colors = m_quad.tr.colors = color;
   if (m_batchNode) {
-    if (m_atlasIndex != CCSpriteIndexNotInitialized) {
+    if (m_textureAtlas && m_atlasIndex != CCSpriteIndexNotInitialized) {
       m_textureAtlas->updateQuad(&m_quad, m_atlasIndex);
     } else {
       setDirty(true);
@@ -287,7 +287,8 @@ void CCSprite::setLocalQuadVertices() {
 
 void CCSprite::setTextureCoords(const CCRect& rect) {
   const CCRect pixels = ccRectPointsToPixels(rect);
-  CCTexture2D* texture = m_batchNode ? m_textureAtlas->getTexture() : m_texture;
+  CCTexture2D* texture = m_batchNode ? (m_textureAtlas ? m_textureAtlas->getTexture() : nullptr)
+                                     : m_texture;
   if (!texture) {
     return;
   }
@@ -600,6 +601,7 @@ void CCSprite::draw() {
   ccGLStateEnable(m_glServerState);
   m_shaderProgram->use();
   m_shaderProgram->setUniformsForBuiltins();
+  sendColorModeUniforms();
   ccGLStateBlendFunc(m_blendFunc.src, m_blendFunc.dst);
   ccGLStateBindTexture2D(m_texture ? m_texture->getName() : 0);
   ccGLStateEnableVertexAttribs(ccVertexAttribFlagPosition | ccVertexAttribFlagColor |

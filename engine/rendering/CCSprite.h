@@ -10,6 +10,7 @@
 
 namespace gx {
 
+class CCGLProgram;
 class CCSpriteBatchNode;
 class CCSpriteFrame;
 class CCTexture2D;
@@ -178,6 +179,47 @@ class CCSprite : public CCNode, public CCTextureProtocol, public CCRGBAProtocol 
   /// dirty while it has no atlas index).
   void updateColor();
 
+  // Colour modes: the sprite draws through one of six HSV band programs
+  // (1 to 6) or the plain one (0). Only self-rendered sprites use them.
+
+  /// Selects the program of `mode`; its band uniforms are looked up at the
+  /// next draw (and again whenever the program is linked anew). False for a
+  /// mode above 6 (nothing changes).
+  bool setColorMode(unsigned int mode);
+  /// Stores the six parameters of band 1, 2 or 3 (others are ignored); they
+  /// are sent at the next `draw`.
+  void setColorModeParam(int band, float thresA, float thresB, float thresOffset, float perH,
+                         float perS, float perV);
+
+  // Shadow: a glow pulsing between 20 and 240 in steps of 10, drawn under
+  // the sprite from its subtree's select pass in the director's screen
+  // render texture.
+
+  /// Switches the glow on or off; the pulse restarts at 255 going down.
+  virtual void setShadow(bool on);
+  /// One pulse step and the glow's drawing; called by `visit`.
+  virtual void updateShadow();
+
+  // Culling.
+
+  /// Draws the subtree when in view: tested against the director's cull
+  /// rect, or taking over the result of the culling base it is inside.
+  /// Counts each test in `ccVisibilityTestCount`.
+  void visit() override;
+  /// Draws the sprite alone, without a test.
+  virtual void visitSelf();
+  /// Draws this sprite and its sprite descendants (negative z first), with
+  /// no culling, grid or opacity test.
+  void visitSelectPass(int value) override;
+  /// On: the sprite becomes a culling base, whose whole subtree is tested as
+  /// one box; the subtree's nodes link to it. Off: the sprite stops being
+  /// one, and the links to it give way to the nearest base above it (or
+  /// none).
+  void setBaseSprite(bool on);
+  /// Makes the next test of a base compute its subtree box again; the
+  /// numbers are not used.
+  void setFitRect(float x, float y, float width, float height);
+
  protected:
   /// Writes the four texture coordinates of `rect` (points).
   void setTextureCoords(const CCRect& rect);
@@ -185,6 +227,20 @@ class CCSprite : public CCNode, public CCTextureProtocol, public CCRGBAProtocol 
   void markBatchedDirty();
   /// Corner positions of the untransformed quad.
   void setLocalQuadVertices();
+  /// Sends the band parameters of the colour mode, looking the locations up
+  /// again when the program changed or was linked again since.
+  void sendColorModeUniforms();
+  /// The culling test: in-view from the force flag, an ancestor whose camera
+  /// eye is behind, or the box against the cull rect.
+  void testInView();
+  /// The box of the subtree symmetric about the anchor x, computed once.
+  CCRect cachedSubtreeBoundingBox();
+  /// The bounds of the node's sprite quads and child origins through `t`.
+  static CCRect subtreeBoundingBox(CCNode* node, const CCAffineTransform& t);
+  /// Links the node and its descendants to `base`.
+  static void setBaseSpriteRecursive(CCNode* node, CCNode* base);
+  /// Relinks the nodes linked to `from` to `to`.
+  static void replaceBaseSprite(CCNode* node, CCNode* from, CCNode* to);
 
   CCTextureAtlas* m_textureAtlas = nullptr;
   unsigned int m_atlasIndex = CCSpriteIndexNotInitialized;
@@ -229,6 +285,10 @@ class CCSprite : public CCNode, public CCTextureProtocol, public CCRGBAProtocol 
   ColorModeBand m_colorModeBands[3];
   /// 0: the plain program; 1 to 6: the hue-band programs.
   int m_colorMode = 0;
+  /// The program the band locations were looked up in (compared only) and
+  /// its link generation then.
+  const CCGLProgram* m_colorModeProgram = nullptr;
+  unsigned int m_colorModeLinkGeneration = 0;
 };
 
 }  // namespace gx

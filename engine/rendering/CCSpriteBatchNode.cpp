@@ -9,6 +9,7 @@
 #include "engine/platform/CCCommon.h"
 #include "engine/platform/CCEGLViewProtocol.h"
 #include "engine/rendering/CCGLProgram.h"
+#include "engine/rendering/CCGridBase.h"
 #include "engine/rendering/CCShaderCache.h"
 #include "engine/rendering/CCSprite.h"
 #include "engine/rendering/CCTexture2D.h"
@@ -173,7 +174,12 @@ bool CCSpriteBatchNode::reserveQuads(unsigned int quads) {
 }
 
 bool CCSpriteBatchNode::increaseAtlasCapacity() {
-  const unsigned int capacity = (m_textureAtlas->getCapacity() + 1) * 4 / 3;
+  const unsigned int current = m_textureAtlas->getCapacity();
+  unsigned int capacity = (current + 1) * 4 / 3;
+  // The last step stops at the largest atlas rather than fail short of it.
+  if (capacity > CCTextureAtlas::kMaxCapacity && current < CCTextureAtlas::kMaxCapacity) {
+    capacity = CCTextureAtlas::kMaxCapacity;
+  }
   if (!m_textureAtlas->resizeCapacity(capacity)) {
     CCLog("CCSpriteBatchNode: the atlas cannot grow to %u quads", capacity);
     return false;
@@ -465,7 +471,9 @@ void CCSpriteBatchNode::drawAtlas() {
 
 bool CCSpriteBatchNode::quadsInView() {
   CCEGLViewProtocol* view = CCDirector::sharedDirector()->getOpenGLView();
-  if (!view) {
+  // Without a window there is nothing to test against; quads placed without
+  // a descendant (insertQuadFromSprite) have no sprite to measure.
+  if (!view || m_descendants->count() != m_textureAtlas->getTotalQuads()) {
     return true;
   }
   // The sprites' quads are the atlas's quads once their transforms are
@@ -502,6 +510,11 @@ void CCSpriteBatchNode::visit() {
     return;
   }
   kmGLPushMatrix();
+  CCGridBase* grid = m_grid && m_grid->isActive() ? m_grid : nullptr;
+  if (grid) {
+    grid->beforeDraw();
+    transformAncestors();
+  }
   sortAllChildren();
   transform(false);
   if (m_textureAtlas->getTotalQuads() > 0) {
@@ -509,6 +522,9 @@ void CCSpriteBatchNode::visit() {
     if (m_forceInView || quadsInView()) {
       drawAtlas();
     }
+  }
+  if (grid) {
+    grid->afterDraw(this);
   }
   transformCacheStep(false);
   kmGLPopMatrix();

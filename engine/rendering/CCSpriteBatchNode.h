@@ -98,8 +98,8 @@ class CCSpriteBatchNode : public CCNode, public CCTextureProtocol {
   unsigned int lowestAtlasIndexInChild(CCSprite* sprite);
   /// Where a sprite that is already a child of its parent goes in the atlas.
   unsigned int atlasIndexForChild(CCSprite* sprite, int zOrder);
-  /// Grows the atlas to (capacity + 1) x 4 / 3; false with a log line when
-  /// it cannot.
+  /// Grows the atlas to (capacity + 1) x 4 / 3, or to the largest atlas
+  /// when that is less; false with a log line when it cannot.
   bool increaseAtlasCapacity();
   /// Places the sprite's quad at `index` without making it a child.
   void insertQuadFromSprite(CCSprite* sprite, unsigned int index);

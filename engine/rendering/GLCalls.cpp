@@ -80,12 +80,14 @@ constexpr const char* kCallNames[] = {
     "glBlendFunc",
     "glClearColor",
     "glClearDepthf",
+    "glClearStencil",
     "glClear",
     "glDepthFunc",
     "glDepthMask",
     "glViewport",
     "glScissor",
     "glGetIntegerv",
+    "glGetFloatv",
     "glGetString",
     "glReadPixels",
     "glFlush",
@@ -411,6 +413,9 @@ void clearColor(GLfloat r, GLfloat g, GLfloat b, GLfloat a) {
 void clearDepthf(GLfloat depth) {
   run(GLCall::ClearDepthf, [&] { glClearDepthf(depth); });
 }
+void clearStencil(GLint stencil) {
+  run(GLCall::ClearStencil, [&] { glClearStencil(stencil); });
+}
 void clear(GLbitfield mask) {
   run(GLCall::Clear, [&] { glClear(mask); });
 }
@@ -428,6 +433,9 @@ void scissor(GLint x, GLint y, GLsizei width, GLsizei height) {
 }
 void getIntegerv(GLenum name, GLint* values) {
   run(GLCall::GetIntegerv, [&] { glGetIntegerv(name, values); });
+}
+void getFloatv(GLenum name, GLfloat* values) {
+  run(GLCall::GetFloatv, [&] { glGetFloatv(name, values); });
 }
 const GLubyte* getString(GLenum name) {
   return run(GLCall::GetString, [&] { return glGetString(name); });

@@ -97,12 +97,14 @@ enum class GLCall : int {
   BlendFunc,
   ClearColor,
   ClearDepthf,
+  ClearStencil,
   Clear,
   DepthFunc,
   DepthMask,
   Viewport,
   Scissor,
   GetIntegerv,
+  GetFloatv,
   GetString,
   ReadPixels,
   Flush,
@@ -206,12 +208,14 @@ void disable(GLenum capability);
 void blendFunc(GLenum source, GLenum destination);
 void clearColor(GLfloat r, GLfloat g, GLfloat b, GLfloat a);
 void clearDepthf(GLfloat depth);
+void clearStencil(GLint stencil);
 void clear(GLbitfield mask);
 void depthFunc(GLenum function);
 void depthMask(GLboolean flag);
 void viewport(GLint x, GLint y, GLsizei width, GLsizei height);
 void scissor(GLint x, GLint y, GLsizei width, GLsizei height);
 void getIntegerv(GLenum name, GLint* values);
+void getFloatv(GLenum name, GLfloat* values);
 const GLubyte* getString(GLenum name);
 void readPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type,
                 void* pixels);

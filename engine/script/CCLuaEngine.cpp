@@ -4,9 +4,15 @@
 
 #include <lua.hpp>
 
+#include "engine/actions/CCCallFunc.h"
 #include "engine/core/CCNode.h"
 #include "engine/core/CCNotificationCenter.h"
 #include "engine/core/CCObject.h"
+#include "engine/core/CCSet.h"
+#include "engine/core/CCTouch.h"
+#include "engine/core/CCTouchScriptHandlerEntry.h"
+#include "engine/nodes/CCLayer.h"
+#include "engine/platform/CCAccelerometerDelegate.h"
 #include "engine/script/LuaBindingSupport.h"
 #include "engine/script/bindings/EngineScriptModule.h"
 #include "engine/script/toluafix.h"
@@ -80,6 +86,13 @@ int CCLuaEngine::releaseScriptObject(CCObject* object) {
 
 void CCLuaEngine::releaseScriptHandler(int handler) { removeScriptFunctionByRefId(m_state, handler); }
 
+int CCLuaEngine::duplicateScriptHandler(int handler) {
+  getScriptFunctionByRefId(m_state, handler);
+  const int copy = refScriptFunction(m_state, -1, 0);
+  lua_pop(m_state, 1);
+  return copy;
+}
+
 template <class Load>
 int CCLuaEngine::runChunk(Load load, bool collect) {
   lua_State* L = m_state;
@@ -145,9 +158,15 @@ int CCLuaEngine::fireNotificationEvent(CCNotificationCenter* center, const char*
   return callScriptHandler(handler, 1);
 }
 
-int CCLuaEngine::fireCallFuncEvent(CCCallFunc* /*action*/, CCNode* /*target*/) {
-  // Call-func actions do not exist in this build: no handler can be registered.
-  return 0;
+int CCLuaEngine::fireCallFuncEvent(CCCallFunc* action, CCNode* target) {
+  const int handler = action->getScriptHandler();
+  if (!handler) return 0;
+  if (target) {
+    pushObject(m_state, target, "CCNode");
+  } else {
+    lua_pushnil(m_state);
+  }
+  return callScriptHandler(handler, 1);
 }
 
 int CCLuaEngine::fireScheduleEvent(int handler, float elapsed, CCNode* /*node*/) {
@@ -156,24 +175,60 @@ int CCLuaEngine::fireScheduleEvent(int handler, float elapsed, CCNode* /*node*/)
   return callScriptHandler(handler, 1);
 }
 
-int CCLuaEngine::fireLayerTouchesEvent(CCLayer* /*layer*/, int /*eventType*/, CCSet* /*touches*/) {
-  // Layers do not exist in this build: no touch handler can be registered.
-  return 0;
+int CCLuaEngine::fireLayerTouchesEvent(CCLayer* layer, int eventType, CCSet* touches) {
+  CCTouchScriptHandlerEntry* entry = layer->getScriptTouchHandlerEntry();
+  return entry ? callTouchesHandler(entry->getHandler(), eventType, touches) : 0;
 }
 
-int CCLuaEngine::fireLayerTouchEvent(CCLayer* /*layer*/, int /*eventType*/, CCTouch* /*touch*/) {
-  // Layers do not exist in this build: no touch handler can be registered.
-  return 0;
+int CCLuaEngine::fireLayerTouchEvent(CCLayer* layer, int eventType, CCTouch* touch) {
+  CCTouchScriptHandlerEntry* entry = layer->getScriptTouchHandlerEntry();
+  return entry ? callTouchHandler(entry->getHandler(), eventType, touch) : 0;
 }
 
-int CCLuaEngine::fireLayerKeypadEvent(CCLayer* /*layer*/, int /*eventType*/) {
-  // Layers do not exist in this build: no keypad handler can be registered.
-  return 0;
+int CCLuaEngine::fireLayerKeypadEvent(CCLayer* layer, int eventType) {
+  CCScriptHandlerEntry* entry = layer->getScriptKeypadHandlerEntry();
+  if (!entry || !entry->getHandler()) return 0;
+  lua_pushinteger(m_state, eventType);
+  return callScriptHandler(entry->getHandler(), 1);
 }
 
-int CCLuaEngine::fireAccelerometerEvent(CCLayer* /*layer*/, CCAcceleration* /*acceleration*/) {
-  // Layers do not exist in this build: no accelerometer handler can be registered.
-  return 0;
+int CCLuaEngine::fireAccelerometerEvent(CCLayer* layer, CCAcceleration* acceleration) {
+  CCScriptHandlerEntry* entry = layer->getScriptAccelerateHandlerEntry();
+  return entry ? callAccelerometerHandler(entry->getHandler(), acceleration) : 0;
+}
+
+int CCLuaEngine::callTouchHandler(int handler, int eventType, CCTouch* touch) {
+  if (!handler) return 0;
+  const CCPoint location = touch->getLocation();
+  lua_pushinteger(m_state, eventType);
+  lua_pushnumber(m_state, location.x);
+  lua_pushnumber(m_state, location.y);
+  return callScriptHandler(handler, 3);
+}
+
+int CCLuaEngine::callTouchesHandler(int handler, int eventType, CCSet* touches) {
+  if (!handler) return 0;
+  lua_State* L = m_state;
+  lua_pushinteger(L, eventType);
+  lua_createtable(L, static_cast<int>(touches->count() * 2), 0);
+  int index = 1;
+  for (CCObject* member : *touches) {
+    const CCPoint location = static_cast<CCTouch*>(member)->getLocation();
+    lua_pushnumber(L, location.x);
+    lua_rawseti(L, -2, index++);
+    lua_pushnumber(L, location.y);
+    lua_rawseti(L, -2, index++);
+  }
+  return callScriptHandler(handler, 2);
+}
+
+int CCLuaEngine::callAccelerometerHandler(int handler, const CCAcceleration* acceleration) {
+  if (!handler) return 0;
+  lua_pushnumber(m_state, acceleration->x);
+  lua_pushnumber(m_state, acceleration->y);
+  lua_pushnumber(m_state, acceleration->z);
+  lua_pushnumber(m_state, acceleration->timestamp);
+  return callScriptHandler(handler, 4);
 }
 
 bool CCLuaEngine::raiseScriptAssert(bool /*condition*/, const char* message) {

@@ -33,6 +33,7 @@ class CCLuaEngine : public CCScriptEngineProtocol {
   /// The script side forgets the object; its script value is emptied.
   int releaseScriptObject(CCObject* object) override;
   void releaseScriptHandler(int handler) override;
+  int duplicateScriptHandler(int handler) override;
 
   /// Load or run errors give 1 and are not logged; 0 on success. The string
   /// and buffer forms run a full garbage collection afterwards.
@@ -56,13 +57,19 @@ class CCLuaEngine : public CCScriptEngineProtocol {
   int fireScheduleEvent(int handler, float elapsed, CCNode* node) override;
   /// Calls the centre's script observer with the notification name.
   int fireNotificationEvent(CCNotificationCenter* center, const char* name) override;
-  // Menu items, call-func actions and layers are not part of this build:
-  // nothing can register their handlers, so these answer 0.
+  // Menu items are not part of this build: nothing can register their
+  // handlers, so this answers 0.
   int fireMenuItemEvent(CCMenuItem* item) override;
+  /// Calls the action's script handler with the target node (pushed by
+  /// reference id as "CCNode"), or nil for no node.
   int fireCallFuncEvent(CCCallFunc* action, CCNode* target) override;
+  /// The layer's script touch handler, as callTouchesHandler.
   int fireLayerTouchesEvent(CCLayer* layer, int eventType, CCSet* touches) override;
+  /// The layer's script touch handler, as callTouchHandler.
   int fireLayerTouchEvent(CCLayer* layer, int eventType, CCTouch* touch) override;
+  /// The layer's script keypad handler with the event type.
   int fireLayerKeypadEvent(CCLayer* layer, int eventType) override;
+  /// The layer's script accelerometer handler, as callAccelerometerHandler.
   int fireAccelerometerEvent(CCLayer* layer, CCAcceleration* acceleration) override;
 
   /// False when no script call of this engine is running. Otherwise the
@@ -73,6 +80,17 @@ class CCLuaEngine : public CCScriptEngineProtocol {
   bool raiseScriptAssert(bool condition, const char* message) override;
   /// Appends "<path>/?.lua" to `package.path`.
   void addScriptSearchPath(const char* path) override;
+
+  /// Calls a layer's touch handler for one touch with the event type (touch
+  /// phase) and the touch's location in GL coordinates: (type, x, y). For a
+  /// began, a non-zero answer claims the touch.
+  int callTouchHandler(int handler, int eventType, CCTouch* touch);
+  /// Calls a layer's multi-touch handler with the event type and a table of
+  /// the touches' GL locations {x1, y1, x2, y2, ...}, in the set's order.
+  int callTouchesHandler(int handler, int eventType, CCSet* touches);
+  /// Calls a layer's accelerometer handler with the sample's x, y, z and
+  /// timestamp.
+  int callAccelerometerHandler(int handler, const CCAcceleration* acceleration);
 
   /// Calls the function of `handler` with the `argumentCount` values the
   /// caller pushed (popped in every case). The result as an integer: a

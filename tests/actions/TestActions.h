@@ -5,6 +5,10 @@
 #include <vector>
 
 #include "engine/actions/CCActionInterval.h"
+#include "engine/actions/CCActionManager.h"
+#include "engine/core/CCDirector.h"
+#include "engine/core/CCNode.h"
+#include "engine/rendering/CCProtocols.h"
 #include "engine/core/CCZone.h"
 
 namespace gx::test {
@@ -84,5 +88,48 @@ class ProgressAction : public CCActionInterval {
 
   bool m_reversible;
 };
+
+/// A node with a colour and an opacity, as fades and tints need.
+class RGBANode : public CCNode, public CCRGBAProtocol {
+ public:
+  static RGBANode* create() {
+    auto* node = new RGBANode();
+    node->autorelease();
+    return node;
+  }
+  void setColor(const ccColor3B& color) override { m_color = color; }
+  ccColor3B getColor() override { return m_color; }
+  unsigned char getOpacity() override { return m_opacity; }
+  void setOpacity(unsigned char opacity) override { m_opacity = opacity; }
+  void setOpacityModifyRGB(bool value) override { m_opacityModifyRGB = value; }
+  bool isOpacityModifyRGB() override { return m_opacityModifyRGB; }
+
+ private:
+  ccColor3B m_color{255, 255, 255};
+  unsigned char m_opacity = 255;
+  bool m_opacityModifyRGB = false;
+};
+
+/// A node standing in a culling subtree: its base sprite and that sprite's
+/// in-view flag are set by the test, as sprite culling would set them.
+class CulledNode : public CCNode {
+ public:
+  static CulledNode* create() {
+    auto* node = new CulledNode();
+    node->autorelease();
+    return node;
+  }
+  void setBaseSprite(CCNode* base) { m_baseSprite = base; }
+  void setInView(bool inView) { m_inView = inView; }
+};
+
+/// A running node whose actions the director's action manager steps.
+inline CCNode* runningNode(CCNode* node = CCNode::create()) {
+  node->onEnter();
+  return node;
+}
+
+/// One update pass of the director's action manager.
+inline void frame(float dt) { CCDirector::sharedDirector()->getActionManager()->update(dt); }
 
 }  // namespace gx::test

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "DirectorTest.h"
 #include "MatrixTestSupport.h"
@@ -112,15 +113,55 @@ TEST_F(CCDirectorProjectionTest, ThreeDimensionalProjectionLooksAtTheWindowCentr
   expectMatrixNear(matrixOnTop(KM_GL_MODELVIEW), lookAt, 1e-4f);
 }
 
-TEST_F(CCDirectorProjectionTest, ConvertToUIUndoesConvertToGLOverTheWindow) {
-  for (int projection : {kCCDirectorProjection2D, kCCDirectorProjection3D}) {
-    director->setProjection(projection);
-    for (int i = 0; i < 10; ++i) {
-      for (int j = 0; j < 10; ++j) {
-        const CCPoint p(kWidth * i / 9, kHeight * j / 9);
-        const CCPoint back = director->convertToUI(director->convertToGL(p));
-        EXPECT_NEAR(back.x, p.x, 1e-2f) << "projection " << projection << " at " << i << "," << j;
-        EXPECT_NEAR(back.y, p.y, 1e-2f) << "projection " << projection << " at " << i << "," << j;
+// The point of the z = 0 plane that projection x model-view maps onto the
+// window point, solved in long double from the matrices on the stacks.
+CCPoint exactGLPoint(const CCPoint& window, const CCSize& size) {
+  const kmMat4 p = matrixOnTop(KM_GL_PROJECTION);
+  const kmMat4 v = matrixOnTop(KM_GL_MODELVIEW);
+  long double m[16];
+  for (int column = 0; column < 4; ++column) {
+    for (int row = 0; row < 4; ++row) {
+      long double sum = 0;
+      for (int k = 0; k < 4; ++k) sum += static_cast<long double>(p.mat[4 * k + row]) * v.mat[4 * column + k];
+      m[4 * column + row] = sum;
+    }
+  }
+  // Normalised device x = u and y = w for (X, Y, 0, 1): two linear equations.
+  const long double u = 2.0L * window.x / size.width - 1;
+  const long double w = 1 - 2.0L * window.y / size.height;
+  const long double a = m[0] - u * m[3], b = m[4] - u * m[7], e = u * m[15] - m[12];
+  const long double c = m[1] - w * m[3], d = m[5] - w * m[7], f = w * m[15] - m[13];
+  const long double det = a * d - b * c;
+  return CCPoint(static_cast<float>((e * d - b * f) / det), static_cast<float>((a * f - e * c) / det));
+}
+
+TEST_F(CCDirectorProjectionTest, ConversionsAreExactToTheTouchedPixelOnEveryWindow) {
+  // Results are floats of at most 2048: each rounding is within 1.2e-4, and
+  // a round trip takes a few of them; a pixel's hundredth is far above.
+  const float tolerance = 1e-3f;
+  const CCSize sizes[] = {CCSize(320, 240), CCSize(960, 640), CCSize(2048, 1536)};
+  for (const CCSize& size : sizes) {
+    view->setFrameSize(size.width, size.height);
+    director->updateWinSizeFromView();
+    for (int projection : {kCCDirectorProjection2D, kCCDirectorProjection3D}) {
+      director->setProjection(projection);
+      for (int i = 0; i <= 10; ++i) {
+        for (int j = 0; j <= 10; ++j) {
+          SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height) + " projection " +
+                       std::to_string(projection) + " at " + std::to_string(i) + "," + std::to_string(j));
+          const CCPoint p(size.width * i / 10, size.height * j / 10);
+          const CCPoint exact = exactGLPoint(p, size);
+          const CCPoint gl = director->convertToGL(p);
+          EXPECT_NEAR(gl.x, exact.x, tolerance);
+          EXPECT_NEAR(gl.y, exact.y, tolerance);
+          if (projection == kCCDirectorProjection2D) {
+            EXPECT_NEAR(gl.x, p.x, tolerance);
+            EXPECT_NEAR(gl.y, size.height - p.y, tolerance);
+          }
+          const CCPoint back = director->convertToUI(gl);
+          EXPECT_NEAR(back.x, p.x, tolerance);
+          EXPECT_NEAR(back.y, p.y, tolerance);
+        }
       }
     }
   }

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "SpritePixels.h"
-#include "TextureDrawing.h"
+#include "ParticleFixture.h"
 #include "TileMapFixture.h"
 #include "engine/core/ccArray.h"
 #include "engine/rendering/CCSprite.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "SpritePixels.h"
-#include "TextureDrawing.h"
+#include "ParticleFixture.h"
 #include "TileMapFixture.h"
 #include "engine/core/CCArray.h"
 #include "engine/core/CCDirector.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "SpritePixels.h"
-#include "TextureDrawing.h"
+#include "ParticleFixture.h"
 #include "TileMapFixture.h"
 #include "engine/core/CCDirector.h"
 #include "engine/nodes/TGAlib.h"

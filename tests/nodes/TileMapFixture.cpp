@@ -7,6 +7,7 @@
 #include "engine/core/CCPoolManager.h"
 #include "engine/rendering/CCTextureCache.h"
 #include "support/PngFixtures.h"
+#include "support/TestGLView.h"
 
 namespace gx::test {
 
@@ -33,9 +34,12 @@ std::string tilesetPng(int columns, int rows, int tileSize) {
 
 void TileMapTest::SetUp() {
   GLTest::SetUp();
-  CCDirector::sharedDirector()->setContentScaleFactor(1);
-  // Tests before may leave the depth test on; these draw in painter's order.
-  CCDirector::sharedDirector()->setDepthTest(false);
+  CCDirector* director = CCDirector::sharedDirector();
+  director->setContentScaleFactor(1);
+  // Sprites are culled against the view: one the size of the framebuffer.
+  director->setOpenGLView(new TestGLView(256, 256));
+  // These draw in painter's order.
+  director->setDepthTest(false);
   CCFileUtils::sharedFileUtils()->setSearchPaths({m_folder.path()});
 }
 
@@ -47,7 +51,10 @@ void TileMapTest::TearDown() {
   CCPoolManager::purgePoolManager();
   CCTextureCache::purgeSharedTextureCache();
   CCFileUtils::purgeSharedFileUtils();
-  CCDirector::sharedDirector()->setContentScaleFactor(1);
+  CCDirector* director = CCDirector::sharedDirector();
+  director->setContentScaleFactor(1);
+  director->setOpenGLView(nullptr);
+  director->setDepthTest(false);
   GLTest::TearDown();
 }
 

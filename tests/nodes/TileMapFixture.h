@@ -18,7 +18,7 @@ Rgba tileQuadrantColor(int tile, int quadrant);
 std::string tilesetPng(int columns, int rows, int tileSize);
 
 /// Fixture for map tests: a temporary folder that is the only search path,
-/// content scale 1; afterwards the texture cache, the file utilities and
+/// content scale 1, a 256 x 256 view, no depth test; afterwards the texture cache, the file utilities and
 /// the pool are purged.
 class TileMapTest : public GLTest {
  protected:

@@ -230,6 +230,27 @@ TEST_F(CCSpriteBatchNodeTest, GrowsByAThirdAndShiftsIndexesOnRemoval) {
   EXPECT_TRUE(consistent(batch));
 }
 
+TEST_F(CCSpriteBatchNodeTest, AFullAtlasThatCannotGrowRefusesSprites) {
+  CCSpriteBatchNode* batch = CCSpriteBatchNode::createWithTexture(sheet(), 16000);
+  CCTextureAtlas* atlas = batch->getTextureAtlas();
+  atlas->increaseTotalQuadsWith(16000);
+  CCSprite* grown = piece(0, 0);
+  batch->insertQuadFromSprite(grown, 16000);
+  EXPECT_EQ(atlas->getCapacity(), CCTextureAtlas::kMaxCapacity) << "the last step stops at the largest atlas";
+  EXPECT_EQ(grown->getAtlasIndex(), 16000u);
+  atlas->increaseTotalQuadsWith(CCTextureAtlas::kMaxCapacity - atlas->getTotalQuads());
+
+  CCSprite* sprite = piece(0, 0);
+  testing::internal::CaptureStdout();
+  batch->addChild(sprite);
+  batch->insertQuadFromSprite(piece(0, 0), 5);
+  const std::string log = testing::internal::GetCapturedStdout();
+  EXPECT_NE(log.find("GX: CCSpriteBatchNode: the atlas cannot grow"), std::string::npos) << log;
+  EXPECT_EQ(sprite->getParent(), nullptr);
+  EXPECT_EQ(sprite->getBatchNode(), nullptr);
+  EXPECT_EQ(atlas->getTotalQuads(), CCTextureAtlas::kMaxCapacity);
+}
+
 TEST_F(CCSpriteBatchNodeTest, ChildrenTakeIndexesAfterTheirParentUntilSorted) {
   CCSpriteBatchNode* batch = CCSpriteBatchNode::createWithTexture(sheet(), 0);
   CCSprite* parent = piece(0, 0);

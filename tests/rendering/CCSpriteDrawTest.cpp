@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "PVRTestFile.h"
 #include "PlistText.h"
 #include "QuadDrawing.h"
 #include "SpriteFixture.h"
@@ -146,6 +147,26 @@ TEST_F(CCSpriteDrawTest, PixelsOfFilesRectsFramesFlipsTintsAndFades) {
     }
     EXPECT_EQ(wrong, 0);
   }
+}
+
+TEST_F(CCSpriteDrawTest, ASpriteOfAPVRWhoseMipmapsStopAbove1x1Draws) {
+  // 4 x 4 red and 2 x 2 green levels, no 1 x 1 level.
+  Bytes data;
+  for (int i = 0; i < 16; ++i) data.insert(data.end(), {255, 0, 0, 255});
+  for (int i = 0; i < 4; ++i) data.insert(data.end(), {0, 255, 0, 255});
+  const Bytes file = pvrVersion3(kV3Rgba, 0x08080808, 4, 4, 2, data);
+  write("short.pvr", std::string(file.begin(), file.end()));
+  testing::internal::CaptureStdout();
+  CCSprite* sprite = CCSprite::create("short.pvr");
+  testing::internal::GetCapturedStdout();
+  ASSERT_NE(sprite, nullptr);
+  sprite->getTexture()->setAntiAliasTexParameters();  // asks for a mipmap filter
+  // Drawn at half its size, so the minification filter applies.
+  sprite->setPosition(CCPoint(100, 100));
+  sprite->setScale(0.5f);
+  beginPixelFrame(kBackground);
+  sprite->visit();
+  EXPECT_TRUE(colorNear(readPixel(100, 100), {255, 0, 0, 255}));
 }
 
 }  // namespace

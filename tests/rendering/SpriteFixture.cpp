@@ -9,6 +9,7 @@
 #include "engine/rendering/CCSpriteFrameCache.h"
 #include "engine/rendering/CCTextureCache.h"
 #include "support/PngFixtures.h"
+#include "support/TestGLView.h"
 
 namespace gx::test {
 
@@ -18,7 +19,10 @@ Rgba sheetTexel(int x, int y) {
 
 void SpriteFixture::SetUp() {
   GLTest::SetUp();
-  CCDirector::sharedDirector()->setContentScaleFactor(1);
+  CCDirector* director = CCDirector::sharedDirector();
+  director->setContentScaleFactor(1);
+  director->setOpenGLView(new TestGLView(256, 256));
+  director->setDepthTest(false);
   writeSheet("sheet.png");
   CCFileUtils::sharedFileUtils()->setSearchPaths({m_folder.path()});
 }
@@ -41,7 +45,12 @@ void SpriteFixture::TearDown() {
   CCSpriteFrameCache::purgeSharedSpriteFrameCache();
   CCTextureCache::purgeSharedTextureCache();
   CCFileUtils::purgeSharedFileUtils();
-  CCDirector::sharedDirector()->setContentScaleFactor(1);
+  CCDirector* director = CCDirector::sharedDirector();
+  director->setContentScaleFactor(1);
+  if (director->getOpenGLView()) {
+    director->setOpenGLView(nullptr);
+    director->setDepthTest(false);
+  }
   GLTest::TearDown();
 }
 

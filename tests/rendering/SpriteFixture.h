@@ -12,8 +12,10 @@ Rgba sheetTexel(int x, int y);
 
 /// Fixture for sprite, frame and animation tests: a temporary folder that
 /// is the only search path, holding "sheet.png" (kSheetSize square, texel
-/// colours from `sheetTexel`); content scale factor 1. Afterwards the frame,
-/// animation and texture caches, the file utilities and the pool are purged.
+/// colours from `sheetTexel`); content scale factor 1; the director draws
+/// through a 256 x 256 test view (sprites cull against its window) with the
+/// depth test off. Afterwards the view is dropped and the frame, animation
+/// and texture caches, the file utilities and the pool are purged.
 class SpriteFixture : public GLTest {
  protected:
   static constexpr int kSheetSize = 32;

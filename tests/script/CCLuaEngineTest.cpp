@@ -7,6 +7,8 @@
 
 #include <lua.hpp>
 
+#include "engine/actions/CCCallFunc.h"
+#include "engine/core/CCNode.h"
 #include "engine/core/CCNotificationCenter.h"
 #include "engine/core/CCScriptEngineManager.h"
 #include "engine/script/CCLuaEngine.h"
@@ -142,6 +144,31 @@ TEST_F(CCLuaEngineTest, HandlerIdsAreCalledUntilReleased) {
   lua_pushnumber(L, 1);
   lua_pushnumber(L, 2);
   EXPECT_EQ(engine->callScriptHandler(id, 2), 0) << "arguments of a missing handler are popped";
+  EXPECT_EQ(lua_gettop(L), 0);
+}
+
+TEST_F(CCLuaEngineTest, CallBackActionsCallTheirFunctionWithTheirNodeAlsoInCopies) {
+  const int id = handler(
+      "function(node) calls = (calls or 0) + 1 "
+      "return tolua.type(node) == 'CCNode' and 1 or (node == nil and 2 or 0) end");
+  CCNode* node = CCNode::create();
+  CCCallFuncN* action = CCCallFuncN::create(id);
+  EXPECT_EQ(engine->fireCallFuncEvent(action, node), 1);
+  EXPECT_EQ(engine->fireCallFuncEvent(action, nullptr), 2);
+  action->startWithTarget(node);
+  action->step(0);
+  EXPECT_EQ(global("calls"), 3);
+
+  auto* copy = static_cast<CCCallFuncN*>(action->copy());
+  EXPECT_NE(copy->getScriptHandler(), id);
+  copy->startWithTarget(node);
+  copy->step(0);
+  EXPECT_EQ(global("calls"), 4);
+  copy->release();  // gives back the copy's id only
+  action->step(0);
+  EXPECT_EQ(global("calls"), 5);
+  EXPECT_EQ(engine->fireCallFuncEvent(CCCallFunc::create(nullptr, nullptr), node), 0)
+      << "an action without function calls nothing";
   EXPECT_EQ(lua_gettop(L), 0);
 }
 

@@ -1,5 +1,6 @@
 #include "support/RecordingScriptEngine.h"
 
+#include "engine/actions/CCCallFunc.h"
 #include "engine/core/CCScriptEngineManager.h"
 
 namespace gx::test {
@@ -40,7 +41,14 @@ int RecordingScriptEngine::releaseScriptObject(CCObject* object) {
 void RecordingScriptEngine::releaseScriptHandler(int handler) {
   record({"releaseScriptHandler", nullptr, -1, handler});
 }
-int RecordingScriptEngine::runScriptString(const char*) { return record({"runScriptString"}); }
+int RecordingScriptEngine::runScriptString(const char* source) {
+  statements.push_back(source != nullptr ? source : "");
+  return record({"runScriptString"});
+}
+int RecordingScriptEngine::duplicateScriptHandler(int handler) {
+  record({"duplicateScriptHandler", nullptr, -1, handler});
+  return handler ? duplicateIds++ : 0;
+}
 int RecordingScriptEngine::runScriptBuffer(const char*, size_t, const char*) {
   return record({"runScriptBuffer"});
 }
@@ -55,8 +63,8 @@ int RecordingScriptEngine::fireMenuItemEvent(CCMenuItem* item) {
 int RecordingScriptEngine::fireNotificationEvent(CCNotificationCenter* center, const char* name) {
   return record({"fireNotificationEvent", center, -1, 0, 0, name ? name : ""});
 }
-int RecordingScriptEngine::fireCallFuncEvent(CCCallFunc* action, CCNode*) {
-  return record({"fireCallFuncEvent", action});
+int RecordingScriptEngine::fireCallFuncEvent(CCCallFunc* action, CCNode* target) {
+  return record({"fireCallFuncEvent", action, -1, action->getScriptHandler(), 0, "", target});
 }
 int RecordingScriptEngine::fireScheduleEvent(int handler, float elapsed, CCNode* node) {
   return record({"fireScheduleEvent", node, -1, handler, elapsed});

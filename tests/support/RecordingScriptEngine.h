@@ -17,6 +17,7 @@ struct ScriptCall {
   int handler = 0;            // handler id
   float elapsed = 0;          // fireScheduleEvent's seconds
   std::string name = "";      // fireNotificationEvent's notification name
+  const void* node = nullptr;  // fireCallFuncEvent's target node
 };
 
 /// A script engine for tests: records every call, in order, and lets a test
@@ -30,11 +31,15 @@ class RecordingScriptEngine : public CCScriptEngineProtocol {
   ~RecordingScriptEngine() override;
 
   std::vector<ScriptCall> calls;
+  /// The statements given to runScriptString, in order.
+  std::vector<std::string> statements;
   /// Called after each call is recorded.
   std::function<void(const ScriptCall&)> onCall;
   /// Set to true by the destructor when not null.
   bool* destroyedFlag = nullptr;
   int language = 1;
+  /// Ids handed out by duplicateScriptHandler, one after another.
+  int duplicateIds = 1000;
 
   /// The recorded calls of one operation.
   std::vector<ScriptCall> callsOf(const std::string& operation) const;
@@ -42,6 +47,9 @@ class RecordingScriptEngine : public CCScriptEngineProtocol {
   int getScriptLanguage() override { return language; }
   int releaseScriptObject(CCObject* object) override;
   void releaseScriptHandler(int handler) override;
+  /// Records the call (with the duplicated handler) and answers the next
+  /// id of `duplicateIds`, or 0 for handler 0.
+  int duplicateScriptHandler(int handler) override;
   int runScriptString(const char* source) override;
   int runScriptBuffer(const char* bytes, size_t length, const char* chunkName) override;
   int runScriptFile(const char* path) override;

@@ -42,6 +42,7 @@ local RECORDS = {
   {"ccBlendFunc", {src = UNSIGNED, dst = UNSIGNED}},
   {"ccT2F_Quad", {bl = "ccTex2F", br = "ccTex2F", tl = "ccTex2F", tr = "ccTex2F"}},
   {"ccAnimationFrameData", {texCoords = "ccT2F_Quad", delay = FLOAT, size = "CCSize"}},
+  {"ccBezierConfig", {endPosition = "CCPoint", controlPoint_1 = "CCPoint", controlPoint_2 = "CCPoint"}},
 }
 -- What each kind of number member reads back after a write.
 local WRITTEN = {
@@ -190,6 +191,8 @@ test("collected records are freed by their collector", function()
   for _ = 1, 1000 do
     local q = ccV2F_C4F_T2F_Quad()
     q.tr.colors.r = 1
+    local path = ccBezierConfig()
+    path.controlPoint_2.y = 1
   end
   collectgarbage()
   collectgarbage()

@@ -1,0 +1,149 @@
+#include "engine/actions/CCActionEase.h"
+
+#include <cmath>
+
+#include "engine/core/CCZone.h"
+#include "engine/platform/CCCommon.h"
+
+namespace gx {
+
+CCActionEase* CCActionEase::create(CCActionInterval* action) {
+  return make(new CCActionEase(), action);
+}
+
+CCActionEase::~CCActionEase() {
+  if (m_inner) m_inner->release();
+}
+
+bool CCActionEase::initWithAction(CCActionInterval* action) {
+  if (!action) {
+    CCLog("CCActionEase: the inner action is null");
+    return false;
+  }
+  initWithDuration(action->getDuration());
+  action->retain();
+  if (m_inner) m_inner->release();
+  m_inner = action;
+  return true;
+}
+
+CCObject* CCActionEase::copyWithZone(CCZone* zone) {
+  auto* copy = zone && zone->m_pCopyObject ? static_cast<CCActionEase*>(zone->m_pCopyObject)
+                                           : new CCActionEase();
+  CCZone base(copy);
+  CCActionInterval::copyWithZone(&base);
+  auto* inner = static_cast<CCActionInterval*>(m_inner->copy());
+  copy->initWithAction(inner);
+  inner->release();
+  return copy;
+}
+
+void CCActionEase::startWithTarget(CCNode* target) {
+  CCActionInterval::startWithTarget(target);
+  m_inner->startWithTarget(target);
+}
+
+void CCActionEase::stop() {
+  m_inner->stop();
+  CCActionInterval::stop();
+}
+
+void CCActionEase::update(float t) { m_inner->update(t); }
+
+CCActionInterval* CCActionEase::reverseInner() {
+  auto* reversed = dynamic_cast<CCActionInterval*>(m_inner->reverse());
+  if (!reversed) {
+    CCLog("CCActionEase::reverse: the inner action has no reverse");
+  }
+  return reversed;
+}
+
+CCActionInterval* CCActionEase::reverse() {
+  CCActionInterval* inner = reverseInner();
+  return inner ? create(inner) : nullptr;
+}
+
+CCEaseRateAction* CCEaseRateAction::create(CCActionInterval* action, float rate) {
+  CCEaseRateAction* ease = make(new CCEaseRateAction(), action);
+  if (ease) ease->m_rate = rate;
+  return ease;
+}
+
+CCObject* CCEaseRateAction::copyWithZone(CCZone* zone) {
+  auto* copy = zone && zone->m_pCopyObject ? static_cast<CCEaseRateAction*>(zone->m_pCopyObject)
+                                           : new CCEaseRateAction();
+  CCZone base(copy);
+  CCActionEase::copyWithZone(&base);
+  copy->m_rate = m_rate;
+  return copy;
+}
+
+CCActionInterval* CCEaseRateAction::reverse() {
+  CCActionInterval* inner = reverseInner();
+  return inner ? create(inner, 1 / m_rate) : nullptr;
+}
+
+CCEaseIn* CCEaseIn::create(CCActionInterval* action, float rate) {
+  CCEaseIn* ease = make(new CCEaseIn(), action);
+  if (ease) ease->m_rate = rate;
+  return ease;
+}
+
+CCObject* CCEaseIn::copyWithZone(CCZone* zone) {
+  auto* copy =
+      zone && zone->m_pCopyObject ? static_cast<CCEaseIn*>(zone->m_pCopyObject) : new CCEaseIn();
+  CCZone base(copy);
+  return CCEaseRateAction::copyWithZone(&base);
+}
+
+void CCEaseIn::update(float t) { m_inner->update(std::pow(t, m_rate)); }
+
+CCActionInterval* CCEaseIn::reverse() {
+  CCActionInterval* inner = reverseInner();
+  return inner ? create(inner, 1 / m_rate) : nullptr;
+}
+
+CCEaseOut* CCEaseOut::create(CCActionInterval* action, float rate) {
+  CCEaseOut* ease = make(new CCEaseOut(), action);
+  if (ease) ease->m_rate = rate;
+  return ease;
+}
+
+CCObject* CCEaseOut::copyWithZone(CCZone* zone) {
+  auto* copy =
+      zone && zone->m_pCopyObject ? static_cast<CCEaseOut*>(zone->m_pCopyObject) : new CCEaseOut();
+  CCZone base(copy);
+  return CCEaseRateAction::copyWithZone(&base);
+}
+
+void CCEaseOut::update(float t) { m_inner->update(std::pow(t, 1 / m_rate)); }
+
+CCActionInterval* CCEaseOut::reverse() {
+  CCActionInterval* inner = reverseInner();
+  return inner ? create(inner, 1 / m_rate) : nullptr;
+}
+
+CCEaseInOut* CCEaseInOut::create(CCActionInterval* action, float rate) {
+  CCEaseInOut* ease = make(new CCEaseInOut(), action);
+  if (ease) ease->m_rate = rate;
+  return ease;
+}
+
+CCObject* CCEaseInOut::copyWithZone(CCZone* zone) {
+  auto* copy = zone && zone->m_pCopyObject ? static_cast<CCEaseInOut*>(zone->m_pCopyObject)
+                                           : new CCEaseInOut();
+  CCZone base(copy);
+  return CCEaseRateAction::copyWithZone(&base);
+}
+
+void CCEaseInOut::update(float t) {
+  const float u = t * 2;
+  m_inner->update(u < 1 ? 0.5f * std::pow(u, m_rate) : 1.0f - 0.5f * std::pow(2 - u, m_rate));
+}
+
+CCActionInterval* CCEaseInOut::reverse() {
+  CCActionInterval* inner = reverseInner();
+  return inner ? create(inner, m_rate) : nullptr;
+}
+
+}  // namespace gx

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "engine/actions/CCActionInterval.h"
+
+namespace gx {
+
+/// Wraps an interval action and reshapes its timing: the ease lasts the
+/// inner action's duration (read at creation) and hands the inner action an
+/// eased progress on every update. This base passes the progress unchanged.
+/// The inner action is started and stopped with the ease and updated only
+/// through it.
+class CCActionEase : public CCActionInterval {
+ public:
+  /// An ease around `action` (retained), autoreleased; null (logged) for a
+  /// null action.
+  static CCActionEase* create(CCActionInterval* action);
+
+  ~CCActionEase() override;
+
+  CCActionInterval* getInnerAction() const { return m_inner; }
+
+  /// An ease of the same class and parameter around a copy of the inner action.
+  CCObject* copyWithZone(CCZone* zone) override;
+  void startWithTarget(CCNode* target) override;
+  /// Stops the inner action, then the ease.
+  void stop() override;
+  void update(float t) override;
+  /// An ease around the inner action's reverse, autoreleased; null when the
+  /// inner action has no interval reverse.
+  CCActionInterval* reverse() override;
+
+ protected:
+  CCActionEase() = default;
+  bool initWithAction(CCActionInterval* action);
+  /// `ease` initialised around `action` and autoreleased, or null (the ease
+  /// released) when there is no action.
+  template <class Ease>
+  static Ease* make(Ease* ease, CCActionInterval* action) {
+    if (!ease->initWithAction(action)) {
+      ease->release();
+      return nullptr;
+    }
+    ease->autorelease();
+    return ease;
+  }
+  /// The inner action's reverse as an interval action, or null (logged).
+  CCActionInterval* reverseInner();
+
+  CCActionInterval* m_inner = nullptr;
+};
+
+/// An ease with a rate; passes the progress unchanged. Its reverse has the
+/// inverse rate.
+class CCEaseRateAction : public CCActionEase {
+ public:
+  static CCEaseRateAction* create(CCActionInterval* action, float rate);
+
+  float getRate() const { return m_rate; }
+  void setRate(float rate) { m_rate = rate; }
+
+  CCObject* copyWithZone(CCZone* zone) override;
+  CCActionInterval* reverse() override;
+
+ protected:
+  CCEaseRateAction() = default;
+
+  float m_rate = 0;
+};
+
+/// t^rate. Reverse: rate 1/rate.
+class CCEaseIn : public CCEaseRateAction {
+ public:
+  static CCEaseIn* create(CCActionInterval* action, float rate);
+  CCObject* copyWithZone(CCZone* zone) override;
+  void update(float t) override;
+  CCActionInterval* reverse() override;
+
+ private:
+  CCEaseIn() = default;
+};
+
+/// t^(1/rate). Reverse: rate 1/rate.
+class CCEaseOut : public CCEaseRateAction {
+ public:
+  static CCEaseOut* create(CCActionInterval* action, float rate);
+  CCObject* copyWithZone(CCZone* zone) override;
+  void update(float t) override;
+  CCActionInterval* reverse() override;
+
+ private:
+  CCEaseOut() = default;
+};
+
+/// The rate curve in on the first half and out on the second. Reverse: the
+/// same rate.
+class CCEaseInOut : public CCEaseRateAction {
+ public:
+  static CCEaseInOut* create(CCActionInterval* action, float rate);
+  CCObject* copyWithZone(CCZone* zone) override;
+  void update(float t) override;
+  CCActionInterval* reverse() override;
+
+ private:
+  CCEaseInOut() = default;
+};
+
+}  // namespace gx

@@ -1,0 +1,107 @@
+#include "engine/actions/CCReverseTime.h"
+
+#include "engine/core/CCNode.h"
+#include "engine/core/CCZone.h"
+#include "engine/platform/CCCommon.h"
+
+namespace gx {
+
+CCReverseTime* CCReverseTime::create(CCFiniteTimeAction* action) {
+  if (!action) {
+    CCLog("CCReverseTime::create: the action is null");
+    return nullptr;
+  }
+  action->retain();
+  auto* reverse = new CCReverseTime();
+  reverse->initWithOwnedAction(action);
+  reverse->autorelease();
+  return reverse;
+}
+
+CCReverseTime::~CCReverseTime() {
+  if (m_other) m_other->release();
+}
+
+void CCReverseTime::initWithOwnedAction(CCFiniteTimeAction* action) {
+  initWithDuration(action->getDuration());
+  if (m_other) m_other->release();
+  m_other = action;
+}
+
+CCObject* CCReverseTime::copyWithZone(CCZone* zone) {
+  auto* copy = zone && zone->m_pCopyObject ? static_cast<CCReverseTime*>(zone->m_pCopyObject)
+                                           : new CCReverseTime();
+  CCZone base(copy);
+  CCActionInterval::copyWithZone(&base);
+  copy->initWithOwnedAction(static_cast<CCFiniteTimeAction*>(m_other->copy()));
+  return copy;
+}
+
+void CCReverseTime::startWithTarget(CCNode* target) {
+  CCActionInterval::startWithTarget(target);
+  m_other->startWithTarget(target);
+}
+
+void CCReverseTime::stop() {
+  m_other->stop();
+  CCActionInterval::stop();
+}
+
+void CCReverseTime::update(float t) { m_other->update(1 - t); }
+
+CCFiniteTimeAction* CCReverseTime::reverse() {
+  auto* copy = static_cast<CCFiniteTimeAction*>(m_other->copy());
+  copy->autorelease();
+  return copy;
+}
+
+CCTargetedAction* CCTargetedAction::create(CCNode* target, CCFiniteTimeAction* action) {
+  if (!action) {
+    CCLog("CCTargetedAction::create: the action is null");
+    return nullptr;
+  }
+  action->retain();
+  auto* targeted = new CCTargetedAction();
+  targeted->initWithOwnedAction(target, action);
+  targeted->autorelease();
+  return targeted;
+}
+
+CCTargetedAction::~CCTargetedAction() {
+  if (m_forcedTarget) m_forcedTarget->release();
+  if (m_action) m_action->release();
+}
+
+void CCTargetedAction::initWithOwnedAction(CCNode* target, CCFiniteTimeAction* action) {
+  initWithDuration(action->getDuration());
+  setForcedTarget(target);
+  if (m_action) m_action->release();
+  m_action = action;
+}
+
+void CCTargetedAction::setForcedTarget(CCNode* target) {
+  if (target == m_forcedTarget) return;
+  if (target) target->retain();
+  if (m_forcedTarget) m_forcedTarget->release();
+  m_forcedTarget = target;
+}
+
+CCObject* CCTargetedAction::copyWithZone(CCZone* zone) {
+  auto* copy = zone && zone->m_pCopyObject ? static_cast<CCTargetedAction*>(zone->m_pCopyObject)
+                                           : new CCTargetedAction();
+  CCZone base(copy);
+  CCActionInterval::copyWithZone(&base);
+  copy->initWithOwnedAction(m_forcedTarget, static_cast<CCFiniteTimeAction*>(m_action->copy()));
+  return copy;
+}
+
+void CCTargetedAction::startWithTarget(CCNode* target) {
+  CCActionInterval::startWithTarget(target);
+  m_action->startWithTarget(m_forcedTarget);
+}
+
+void CCTargetedAction::stop() { m_action->stop(); }
+
+void CCTargetedAction::update(float t) { m_action->update(t); }
+
+}  // namespace gx

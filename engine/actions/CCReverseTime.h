@@ -1,0 +1,62 @@
+#pragma once
+
+#include "engine/actions/CCActionInterval.h"
+
+namespace gx {
+
+/// Plays a finite-time action with its progress running from 1 to 0.
+class CCReverseTime : public CCActionInterval {
+ public:
+  /// A reverse-time of `action` (retained), autoreleased; null (logged) for
+  /// a null action.
+  static CCReverseTime* create(CCFiniteTimeAction* action);
+
+  ~CCReverseTime() override;
+
+  CCObject* copyWithZone(CCZone* zone) override;
+  void startWithTarget(CCNode* target) override;
+  void stop() override;
+  void update(float t) override;
+  /// A copy of the wrapped action, autoreleased.
+  CCFiniteTimeAction* reverse() override;
+
+ private:
+  CCReverseTime() = default;
+  /// Takes over one reference to `action`.
+  void initWithOwnedAction(CCFiniteTimeAction* action);
+
+  CCFiniteTimeAction* m_other = nullptr;
+};
+
+/// Runs an action on a fixed node (the forced target, retained) instead of
+/// the node it is started on.
+class CCTargetedAction : public CCActionInterval {
+ public:
+  /// A targeted action, autoreleased; null (logged) for a null action.
+  static CCTargetedAction* create(CCNode* target, CCFiniteTimeAction* action);
+
+  ~CCTargetedAction() override;
+
+  virtual CCNode* getForcedTarget() { return m_forcedTarget; }
+  /// Retains the new node and releases the old one.
+  virtual void setForcedTarget(CCNode* target);
+
+  /// A targeted action on the same node with a copy of the action.
+  CCObject* copyWithZone(CCZone* zone) override;
+  /// Starts as an interval action on `target`, and the action on the forced
+  /// target.
+  void startWithTarget(CCNode* target) override;
+  /// Stops the action only.
+  void stop() override;
+  void update(float t) override;
+
+ private:
+  CCTargetedAction() = default;
+  /// Takes over one reference to `action`.
+  void initWithOwnedAction(CCNode* target, CCFiniteTimeAction* action);
+
+  CCNode* m_forcedTarget = nullptr;
+  CCFiniteTimeAction* m_action = nullptr;
+};
+
+}  // namespace gx

@@ -1,0 +1,166 @@
+#include "engine/actions/CCSequence.h"
+
+#include <cstdarg>
+
+#include "engine/core/CCArray.h"
+#include "engine/core/CCNode.h"
+#include "engine/core/CCZone.h"
+#include "engine/core/ccFrameStatistics.h"
+#include "engine/platform/CCCommon.h"
+
+namespace gx {
+
+CCSequence* CCSequence::createWithActions(const std::vector<CCFiniteTimeAction*>& actions) {
+  for (CCFiniteTimeAction* action : actions) {
+    action->retain();
+  }
+  auto* sequence = new CCSequence();
+  sequence->initWithOwnedActions(actions);
+  sequence->autorelease();
+  return sequence;
+}
+
+CCSequence* CCSequence::createWithTwoActions(CCFiniteTimeAction* first,
+                                             CCFiniteTimeAction* second) {
+  if (!first || !second) {
+    CCLog("CCSequence::createWithTwoActions: an action is null");
+    return nullptr;
+  }
+  return createWithActions({first, second});
+}
+
+CCSequence* CCSequence::create(CCFiniteTimeAction* first, ...) {
+  if (!first) {
+    return nullptr;
+  }
+  std::vector<CCFiniteTimeAction*> actions{first};
+  va_list args;
+  va_start(args, first);
+  while (CCFiniteTimeAction* action = va_arg(args, CCFiniteTimeAction*)) {
+    actions.push_back(action);
+  }
+  va_end(args);
+  return createWithActions(actions);
+}
+
+CCSequence* CCSequence::create(CCArray* array) {
+  if (!array || array->count() == 0) {
+    CCLog("CCSequence::create: no actions");
+    return nullptr;
+  }
+  std::vector<CCFiniteTimeAction*> actions;
+  for (unsigned int i = 0; i < array->count(); ++i) {
+    auto* action = dynamic_cast<CCFiniteTimeAction*>(array->objectAtIndex(i));
+    if (!action) {
+      CCLog("CCSequence::create: element %u is not a finite-time action", i);
+      return nullptr;
+    }
+    actions.push_back(action);
+  }
+  return createWithActions(actions);
+}
+
+CCSequence::~CCSequence() {
+  for (CCFiniteTimeAction* action : m_actions) {
+    action->release();
+  }
+}
+
+void CCSequence::initWithOwnedActions(std::vector<CCFiniteTimeAction*> actions) {
+  float duration = 0;
+  for (CCFiniteTimeAction* action : actions) {
+    duration += action->getDuration();
+  }
+  initWithDuration(duration);
+  for (CCFiniteTimeAction* action : m_actions) {
+    action->release();
+  }
+  m_actions = std::move(actions);
+  m_split.assign(m_actions.size(), 0.0f);
+  m_last = -1;
+}
+
+CCObject* CCSequence::copyWithZone(CCZone* zone) {
+  auto* copy = zone && zone->m_pCopyObject ? static_cast<CCSequence*>(zone->m_pCopyObject)
+                                           : new CCSequence();
+  CCZone base(copy);
+  CCActionInterval::copyWithZone(&base);
+  std::vector<CCFiniteTimeAction*> children;
+  children.reserve(m_actions.size());
+  for (CCFiniteTimeAction* action : m_actions) {
+    children.push_back(static_cast<CCFiniteTimeAction*>(action->copy()));
+  }
+  copy->initWithOwnedActions(std::move(children));
+  return copy;
+}
+
+CCFiniteTimeAction* CCSequence::reverse() {
+  std::vector<CCFiniteTimeAction*> reversed;
+  reversed.reserve(m_actions.size());
+  for (auto it = m_actions.rbegin(); it != m_actions.rend(); ++it) {
+    CCFiniteTimeAction* action = (*it)->reverse();
+    if (!action) {
+      CCLog("CCSequence::reverse: child %d has no reverse",
+            static_cast<int>(m_actions.rend() - it) - 1);
+      return nullptr;
+    }
+    reversed.push_back(action);
+  }
+  return createWithActions(reversed);
+}
+
+void CCSequence::startWithTarget(CCNode* target) {
+  CCActionInterval::startWithTarget(target);
+  m_last = -1;
+  float sum = 0;
+  for (size_t i = 0; i < m_actions.size(); ++i) {
+    sum += m_actions[i]->getDuration();
+    m_split[i] = sum / m_duration;
+  }
+}
+
+void CCSequence::stop() {
+  if (m_last != -1) {
+    m_actions[m_last]->stop();
+  }
+  CCActionInterval::stop();
+}
+
+void CCSequence::update(float t) {
+  if (t < 1 && m_target) {
+    CCNode* base = m_target->getBaseSprite();
+    if (base && base->isStandObject() && !base->isInView()) {
+      return;
+    }
+  }
+  ++ccSequenceUpdateCount;
+
+  const int count = static_cast<int>(m_actions.size());
+  int i = m_last < 0 ? 0 : m_last;
+  while (i < count - 1 && static_cast<double>(t) >= static_cast<double>(m_split[i]) - 1e-8) {
+    if (i == 0 && m_last == -1) {
+      m_actions[0]->startWithTarget(m_target);
+    }
+    m_actions[i]->update(1);
+    m_actions[i]->stop();
+    ++i;
+    m_actions[i]->startWithTarget(m_target);
+  }
+  if (i == m_last && m_actions[i]->isDone()) {
+    return;
+  }
+  if (i == 0 && m_last == -1) {
+    m_actions[0]->startWithTarget(m_target);
+  }
+
+  const float from = i == 0 ? 0 : m_split[i - 1];
+  const float span = m_split[i] - from;
+  float local = span == 0 ? 1 : (t - from) / span;
+  if (t == 1 && i == count - 1) {
+    local = 1;
+  }
+  m_actions[i]->update(local);
+  m_last = i;
+}
+
+}  // namespace gx

@@ -1,0 +1,142 @@
+#include "engine/actions/CCSpawn.h"
+
+#include <cstdarg>
+#include <vector>
+
+#include "engine/actions/CCDelayTime.h"
+#include "engine/actions/CCSequence.h"
+#include "engine/actions/ExtraAction.h"
+#include "engine/core/CCArray.h"
+#include "engine/core/CCZone.h"
+#include "engine/core/ccFrameStatistics.h"
+#include "engine/platform/CCCommon.h"
+
+namespace gx {
+
+namespace {
+
+CCSpawn* fold(const std::vector<CCFiniteTimeAction*>& actions) {
+  if (actions.size() == 1) {
+    return CCSpawn::createWithTwoActions(actions[0], ExtraAction::create());
+  }
+  CCFiniteTimeAction* spawn = actions[0];
+  for (size_t i = 1; i < actions.size(); ++i) {
+    spawn = CCSpawn::createWithTwoActions(spawn, actions[i]);
+  }
+  return static_cast<CCSpawn*>(spawn);
+}
+
+}  // namespace
+
+CCSpawn* CCSpawn::createWithTwoActions(CCFiniteTimeAction* first, CCFiniteTimeAction* second) {
+  if (!first || !second) {
+    CCLog("CCSpawn::createWithTwoActions: an action is null");
+    return nullptr;
+  }
+  first->retain();
+  second->retain();
+  auto* spawn = new CCSpawn();
+  spawn->initWithOwnedActions(first, second);
+  spawn->autorelease();
+  return spawn;
+}
+
+CCSpawn* CCSpawn::create(CCFiniteTimeAction* first, ...) {
+  if (!first) {
+    return nullptr;
+  }
+  std::vector<CCFiniteTimeAction*> actions{first};
+  va_list args;
+  va_start(args, first);
+  while (CCFiniteTimeAction* action = va_arg(args, CCFiniteTimeAction*)) {
+    actions.push_back(action);
+  }
+  va_end(args);
+  return fold(actions);
+}
+
+CCSpawn* CCSpawn::create(CCArray* array) {
+  if (!array || array->count() == 0) {
+    CCLog("CCSpawn::create: no actions");
+    return nullptr;
+  }
+  std::vector<CCFiniteTimeAction*> actions;
+  for (unsigned int i = 0; i < array->count(); ++i) {
+    auto* action = dynamic_cast<CCFiniteTimeAction*>(array->objectAtIndex(i));
+    if (!action) {
+      CCLog("CCSpawn::create: element %u is not a finite-time action", i);
+      return nullptr;
+    }
+    actions.push_back(action);
+  }
+  return fold(actions);
+}
+
+CCSpawn::~CCSpawn() {
+  if (m_first) m_first->release();
+  if (m_second) m_second->release();
+}
+
+void CCSpawn::initWithOwnedActions(CCFiniteTimeAction* first, CCFiniteTimeAction* second) {
+  const float d1 = first->getDuration();
+  const float d2 = second->getDuration();
+  initWithDuration(d1 > d2 ? d1 : d2);
+  // The shorter action is padded with a delay up to the longer one.
+  if (d1 > d2) {
+    CCFiniteTimeAction* padded =
+        CCSequence::createWithTwoActions(second, CCDelayTime::create(d1 - d2));
+    padded->retain();
+    second->release();
+    second = padded;
+  } else if (d1 < d2) {
+    CCFiniteTimeAction* padded =
+        CCSequence::createWithTwoActions(first, CCDelayTime::create(d2 - d1));
+    padded->retain();
+    first->release();
+    first = padded;
+  }
+  if (m_first) m_first->release();
+  if (m_second) m_second->release();
+  m_first = first;
+  m_second = second;
+}
+
+CCObject* CCSpawn::copyWithZone(CCZone* zone) {
+  auto* copy =
+      zone && zone->m_pCopyObject ? static_cast<CCSpawn*>(zone->m_pCopyObject) : new CCSpawn();
+  CCZone base(copy);
+  CCActionInterval::copyWithZone(&base);
+  copy->initWithOwnedActions(static_cast<CCFiniteTimeAction*>(m_first->copy()),
+                             static_cast<CCFiniteTimeAction*>(m_second->copy()));
+  return copy;
+}
+
+void CCSpawn::startWithTarget(CCNode* target) {
+  CCActionInterval::startWithTarget(target);
+  m_first->startWithTarget(target);
+  m_second->startWithTarget(target);
+}
+
+void CCSpawn::stop() {
+  m_first->stop();
+  m_second->stop();
+  CCActionInterval::stop();
+}
+
+void CCSpawn::update(float t) {
+  ++ccSpawnUpdateCount;
+  m_first->update(t);
+  m_second->update(t);
+}
+
+CCFiniteTimeAction* CCSpawn::reverse() {
+  CCFiniteTimeAction* first = m_first->reverse();
+  CCFiniteTimeAction* second = first ? m_second->reverse() : nullptr;
+  if (!second) {
+    CCLog("CCSpawn::reverse: an action has no reverse");
+    return nullptr;
+  }
+  return createWithTwoActions(first, second);
+}
+
+}  // namespace gx

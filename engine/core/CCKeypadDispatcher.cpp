@@ -1,0 +1,27 @@
+#include "engine/core/CCKeypadDispatcher.h"
+
+#include "engine/core/CCArray.h"
+#include "engine/core/CCKeypadHandler.h"
+
+namespace gx {
+
+CCKeypadDispatcher::CCKeypadDispatcher() : m_delegates(new CCArray()) {}
+
+CCKeypadDispatcher::~CCKeypadDispatcher() { m_delegates->release(); }
+
+void CCKeypadDispatcher::addDelegate(CCKeypadDelegate* delegate) {
+  if (!delegate) return;
+  m_delegates->addObject(CCKeypadHandler::create(delegate));
+}
+
+void CCKeypadDispatcher::removeDelegate(CCKeypadDelegate* delegate) {
+  if (!delegate) return;
+  for (unsigned int i = 0; i < m_delegates->count(); ++i) {
+    if (static_cast<CCKeypadHandler*>(m_delegates->objectAtIndex(i))->getDelegate() == delegate) {
+      m_delegates->removeObjectAtIndex(i);
+      return;
+    }
+  }
+}
+
+}  // namespace gx

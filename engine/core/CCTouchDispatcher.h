@@ -1,0 +1,96 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/core/CCObject.h"
+#include "engine/core/CCTouchDelegateProtocol.h"
+
+namespace gx {
+
+class CCArray;
+class CCTouchHandler;
+
+/// Hands the GL view's touch sets to registered delegates.
+///
+/// Targeted handlers (ascending priority) are offered each new touch one at
+/// a time; one that claims it (`touchBegan` answers true) receives its later
+/// phases, and one that also swallows keeps the touch from every handler
+/// after it, standard handlers included. Standard handlers (ascending
+/// priority) then receive, together, the touches of the set that remain.
+/// Among equal priorities the delegate added last comes first.
+///
+/// Registrations, removals, priority changes and `removeAllHandlers` asked
+/// for while a dispatch runs are queued and carried out in the order they
+/// were asked for once it ends, so the lists never change under a walk.
+///
+/// While dispatching is switched off (scene transitions) new touches and
+/// moves reach nobody, but the end or cancel of a touch still reaches the
+/// handlers that claimed it, so no claim outlives its finger.
+///
+/// One instance, owned by the director. Main thread only.
+class CCTouchDispatcher : public CCObject, public EGLTouchDelegate {
+ public:
+  CCTouchDispatcher() = default;
+  /// Releases every handler, registered or queued.
+  ~CCTouchDispatcher() override;
+
+  /// Empty lists, dispatching on, nothing queued. Returns true.
+  bool init();
+
+  bool isDispatchEvents() const { return m_dispatchEvents; }
+  void setDispatchEvents(bool dispatchEvents) { m_dispatchEvents = dispatchEvents; }
+
+  /// Registers a delegate for sets of touches. A delegate that already has a
+  /// standard handler keeps its first one.
+  void addStandardDelegate(CCTouchDelegate* delegate, int priority);
+  /// Registers a delegate for single touches. A delegate that already has a
+  /// targeted handler keeps its first one.
+  void addTargetedDelegate(CCTouchDelegate* delegate, int priority, bool swallowsTouches);
+  /// Removes the delegate's standard handler and then its targeted one;
+  /// nothing for null or for a delegate without a handler.
+  void removeDelegate(CCTouchDelegate* delegate);
+  /// Removes every handler.
+  void removeAllHandlers();
+  /// Gives the delegate's handler (targeted first, else standard) a new
+  /// priority and re-sorts the lists; nothing without a handler or when the
+  /// priority is the same.
+  void setPriority(int priority, CCTouchDelegate* delegate);
+
+  // EGLTouchDelegate: the four phases of a set of touches from the GL view.
+  void touchesBegan(CCSet* touches, CCEvent* event) override;
+  void touchesMoved(CCSet* touches, CCEvent* event) override;
+  void touchesEnded(CCSet* touches, CCEvent* event) override;
+  void touchesCancelled(CCSet* touches, CCEvent* event) override;
+
+  /// The registered handlers, in the order they are served.
+  CCArray* getTargetedHandlers() const { return m_targetedHandlers; }
+  CCArray* getStandardHandlers() const { return m_standardHandlers; }
+
+ private:
+  // A change asked for during a dispatch.
+  struct PendingChange {
+    enum Kind { Add, Remove, Priority, RemoveAll } kind;
+    CCTouchHandler* handler;    // Add: the new handler, retained
+    CCTouchDelegate* delegate;  // Remove, Priority
+    int priority;               // Priority
+  };
+
+  // Offers the touches of one phase. With `claimedOnly` only the claimers
+  // of the touches hear of them (ends and cancels while dispatching is off).
+  void dispatchTouches(CCSet* touches, CCEvent* event, int phase, bool claimedOnly);
+  void addHandler(CCTouchHandler* handler);
+  void insertHandler(CCTouchHandler* handler, CCArray* list);
+  void removeDelegateNow(CCTouchDelegate* delegate);
+  void removeAllHandlersNow();
+  void setPriorityNow(int priority, CCTouchDelegate* delegate);
+  void applyPendingChanges();
+  bool isLocked() const { return m_dispatchDepth > 0; }
+
+  CCArray* m_targetedHandlers = nullptr;
+  CCArray* m_standardHandlers = nullptr;
+  std::vector<PendingChange> m_pendingChanges;
+  int m_dispatchDepth = 0;
+  bool m_dispatchEvents = false;
+};
+
+}  // namespace gx

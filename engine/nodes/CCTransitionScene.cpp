@@ -1,0 +1,168 @@
+#include "engine/nodes/CCTransitionScene.h"
+
+#include <typeinfo>
+
+#include "engine/actions/CCCallFunc.h"
+#include "engine/actions/CCDelayTime.h"
+#include "engine/actions/CCSequence.h"
+#include "engine/core/CCCamera.h"
+#include "engine/core/CCDirector.h"
+#include "engine/core/CCTouchDispatcher.h"
+#include "engine/nodes/CCTransitionSceneOriented.h"
+#include "engine/platform/CCCommon.h"
+
+namespace gx {
+
+namespace {
+
+void setTouchDispatch(bool on) {
+  CCDirector::sharedDirector()->getTouchDispatcher()->setDispatchEvents(on);
+}
+
+// The scene as the end of an effect leaves it.
+void resetScene(CCScene* scene, bool visible) {
+  scene->setVisible(visible);
+  scene->setPosition(CCPoint(0, 0));
+  scene->setScale(1.0f);
+  scene->setRotation(0.0f);
+  scene->getCamera()->restore();
+}
+
+}  // namespace
+
+CCTransitionScene* CCTransitionScene::create(float duration, CCScene* scene) {
+  auto* transition = new CCTransitionScene();
+  if (!transition->initWithDuration(duration, scene)) {
+    transition->release();
+    return nullptr;
+  }
+  transition->autorelease();
+  return transition;
+}
+
+CCTransitionScene::~CCTransitionScene() {
+  if (m_inScene) {
+    m_inScene->release();
+  }
+  if (m_outScene) {
+    m_outScene->release();
+  }
+}
+
+bool CCTransitionScene::initWithDuration(float duration, CCScene* scene) {
+  if (!CCScene::init()) {
+    return false;
+  }
+  CCScene* running = CCDirector::sharedDirector()->getRunningScene();
+  if (!scene) {
+    CCLog("CCTransitionScene: no incoming scene");
+    return false;
+  }
+  if (scene == running) {
+    CCLog("CCTransitionScene: the incoming scene is the running scene");
+    return false;
+  }
+  m_duration = duration;
+  m_inScene = scene;
+  m_inScene->retain();
+  m_outScene = running;
+  if (!m_outScene) {
+    m_outScene = CCScene::create();
+    m_outScene->init();
+  }
+  m_outScene->retain();
+  orderScenes();
+  return true;
+}
+
+void CCTransitionScene::orderScenes() { m_isInSceneOnTop = true; }
+
+bool CCTransitionScene::isPlain() const {
+  return typeid(*this) == typeid(CCTransitionScene) ||
+         typeid(*this) == typeid(CCTransitionSceneOriented);
+}
+
+void CCTransitionScene::draw() {
+  CCScene::draw();
+  if (m_isInSceneOnTop) {
+    m_outScene->visit();
+    m_inScene->visit();
+  } else {
+    m_inScene->visit();
+    m_outScene->visit();
+  }
+}
+
+void CCTransitionScene::onEnter() {
+  CCScene::onEnter();
+  // Off while the effect plays, not from the transition's making: one that
+  // never runs must not leave the game deaf to touches.
+  setTouchDispatch(false);
+  m_handedOver = false;
+  // The outgoing scene is this transition's to exit and clean up only when
+  // it still runs: one that left before the transition came in is done.
+  m_outSceneTakenOver = m_outScene->isRunning();
+  m_inScene->onEnter();
+  if (isPlain()) {
+    runAction(CCSequence::create(
+        CCDelayTime::create(m_duration),
+        CCCallFunc::create(this, static_cast<SEL_CallFunc>(&CCTransitionScene::finish)), nullptr));
+  }
+}
+
+void CCTransitionScene::onExit() {
+  CCScene::onExit();
+  if (m_outSceneTakenOver) {
+    m_outScene->onExit();
+  }
+  if (m_handedOver) {
+    m_inScene->onEnterTransitionDidFinish();
+    return;
+  }
+  // Replaced before the hand-over: nothing may go on running for a
+  // transition that is gone, and the finish call of its actions would keep
+  // it alive.
+  stopAllActions();
+  unschedule(static_cast<SEL_SCHEDULE>(&CCTransitionScene::switchScene));
+  if (m_inScene->isRunning()) {
+    m_inScene->onExit();
+  }
+  setTouchDispatch(true);
+}
+
+void CCTransitionScene::cleanup() {
+  CCScene::cleanup();
+  if (m_isSendCleanupToScene && m_outSceneTakenOver) {
+    m_outScene->cleanup();
+  }
+  if (!m_handedOver) {
+    m_inScene->cleanup();
+  }
+}
+
+void CCTransitionScene::finish() {
+  resetScene(m_inScene, true);
+  resetScene(m_outScene, false);
+  schedule(static_cast<SEL_SCHEDULE>(&CCTransitionScene::switchScene), 0);
+}
+
+void CCTransitionScene::hideOutShowIn() {
+  m_inScene->setVisible(true);
+  m_outScene->setVisible(false);
+}
+
+void CCTransitionScene::switchScene(float /*elapsed*/) {
+  unschedule(static_cast<SEL_SCHEDULE>(&CCTransitionScene::switchScene));
+  CCDirector* director = CCDirector::sharedDirector();
+  if (director->getRunningScene() != this || director->getTopScene() != this) {
+    CCLog("CCTransitionScene: replaced before its end, it hands nothing over");
+    return;
+  }
+  m_isSendCleanupToScene = director->isSendCleanupToScene();
+  m_handedOver = true;
+  director->replaceScene(m_inScene);
+  setTouchDispatch(true);
+  m_outScene->setVisible(true);
+}
+
+}  // namespace gx

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "engine/nodes/CCScene.h"
+
+namespace gx {
+
+class CCActionInterval;
+
+/// The way a transition eases the action it runs; transitions that ease
+/// take it as a second base.
+class CCTransitionEaseScene {
+ public:
+  virtual ~CCTransitionEaseScene() {}
+  virtual CCActionInterval* easedAction(CCActionInterval* action) = 0;
+};
+
+/// A scene that hands over from the outgoing scene (the director's running
+/// scene when the transition is made) to the incoming scene. It is the
+/// director's running scene while its effect plays: it draws both scenes,
+/// whose actions and schedules keep running, and touch dispatch is off. Its
+/// effect ends with `finish`, after which it asks the director to replace it
+/// with the incoming scene.
+///
+/// A plain transition (this class, or the oriented one as it stands) has no
+/// effect of its own: it shows both scenes and finishes after its duration.
+/// Subclasses run their effect's actions from `onEnter` and end them with
+/// `finish`.
+///
+/// A transition replaced before it hands over (a script changes the scene
+/// meanwhile) takes both scenes out with it when it exits, stops its own
+/// actions and switches touch dispatch back on; one made and never run
+/// leaves everything as it was.
+class CCTransitionScene : public CCScene {
+ public:
+  /// A new initialised transition, autoreleased; null when it cannot be
+  /// initialised.
+  static CCTransitionScene* create(float duration, CCScene* scene);
+
+  CCTransitionScene() = default;
+  /// Releases both scenes.
+  ~CCTransitionScene() override;
+
+  /// Takes the duration, the incoming scene and the outgoing scene (the
+  /// director's running scene, or a new empty scene when none runs), then
+  /// `orderScenes`. False, with a log line, for a null incoming scene or the
+  /// scene that is running.
+  virtual bool initWithDuration(float duration, CCScene* scene);
+  /// Draws the incoming scene on top; subclasses choose their own order.
+  virtual void orderScenes();
+
+  /// The two scenes, in the order the flag gives.
+  void draw() override;
+  /// Enters, switches touch dispatch off and enters the incoming scene.
+  void onEnter() override;
+  /// Exits, exits the outgoing scene (when it was still running as the
+  /// transition came in), and tells the incoming scene that the transition
+  /// is over. Replaced before handing over, it also exits the
+  /// incoming scene, stops its own actions and switches touch dispatch on.
+  void onExit() override;
+  /// Cleans up, then the outgoing scene it exited when the director asked
+  /// for it at the hand-over; replaced before handing over, the incoming scene too.
+  void cleanup() override;
+
+  /// The effect's end: both scenes back to position (0, 0), scale 1,
+  /// rotation 0 and the default camera, the incoming one visible, the
+  /// outgoing one hidden; the hand-over follows at the next scheduler step.
+  void finish();
+  /// Incoming scene visible, outgoing scene hidden.
+  void hideOutShowIn();
+  /// The hand-over, scheduled by `finish`: the director replaces the
+  /// transition by the incoming scene and touch dispatch comes back on. A
+  /// transition that is no longer the director's scene (a script replaced it
+  /// meanwhile) hands nothing over.
+  void switchScene(float elapsed);
+
+  CCScene* getInScene() const { return m_inScene; }
+  CCScene* getOutScene() const { return m_outScene; }
+  float getDuration() const { return m_duration; }
+  bool isInSceneOnTop() const { return m_isInSceneOnTop; }
+
+ protected:
+  CCScene* m_inScene = nullptr;
+  CCScene* m_outScene = nullptr;
+  float m_duration = 0;
+  bool m_isInSceneOnTop = false;
+  bool m_isSendCleanupToScene = false;
+
+ private:
+  // Whether this is a plain transition, which runs no effect of its own.
+  bool isPlain() const;
+
+  bool m_handedOver = false;
+  bool m_outSceneTakenOver = false;
+};
+
+}  // namespace gx

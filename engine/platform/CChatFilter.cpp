@@ -1,0 +1,141 @@
+#include "engine/platform/CChatFilter.h"
+
+#include <unicode/regex.h>
+#include <unicode/unistr.h>
+#include <unicode/utf8.h>
+
+#include <mutex>
+
+#include "engine/core/CCFileUtils.h"
+#include "engine/platform/CCCommon.h"
+
+namespace gx {
+
+namespace {
+
+const char* const kForbidLists[] = {"forbid_re.txt", "ban_re.txt", "low_lv_re.txt", "miles_re.txt"};
+const char* const kReplaceList = "replace_re.txt";
+
+// The byte offset of the first byte that is not part of well-formed UTF-8,
+// or -1 when all of them are.
+long firstInvalidUtf8Byte(const unsigned char* bytes, int32_t length) {
+  int32_t i = 0;
+  while (i < length) {
+    const int32_t start = i;
+    UChar32 c;
+    U8_NEXT(bytes, i, length, c);
+    if (c < 0) return start;
+  }
+  return -1;
+}
+
+std::string trimmed(const std::string& line) {
+  const char* const kBlank = "\r\n ";
+  const size_t first = line.find_first_not_of(kBlank);
+  if (first == std::string::npos) return std::string();
+  return line.substr(first, line.find_last_not_of(kBlank) - first + 1);
+}
+
+std::unique_ptr<icu::RegexMatcher> matcherFor(const icu::RegexPattern& pattern, const icu::UnicodeString& text) {
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::RegexMatcher> matcher(pattern.matcher(text, status));
+  if (U_FAILURE(status)) return nullptr;
+  matcher->setTimeLimit(CChatFilter::kMatchTimeLimit, status);
+  return matcher;
+}
+
+std::string utf8Of(const icu::UnicodeString& text) {
+  std::string out;
+  text.toUTF8String(out);
+  return out;
+}
+
+void logMatchFailure(const icu::RegexPattern& pattern, UErrorCode status) {
+  CCLog("chat filter: expression %s gave up (%s)", utf8Of(pattern.pattern()).c_str(), u_errorName(status));
+}
+
+}  // namespace
+
+CChatFilter* CChatFilter::getInstance() {
+  static std::mutex lock;
+  static CChatFilter* instance = nullptr;
+  std::lock_guard<std::mutex> guard(lock);
+  if (instance == nullptr) instance = new CChatFilter();
+  return instance;
+}
+
+CChatFilter::CChatFilter() {
+  for (const char* name : kForbidLists) loadRE(name, forbidRE);
+  loadRE(kReplaceList, replaceRE);
+}
+
+CChatFilter::~CChatFilter() = default;
+
+void CChatFilter::loadRE(const std::string& fileName, std::vector<std::unique_ptr<icu::RegexPattern>>& list) {
+  CCFileUtils* files = CCFileUtils::sharedFileUtils();
+  const std::string path = files->fullPathForFilename(fileName);
+  unsigned long size = 0;
+  std::unique_ptr<unsigned char[]> bytes(files->getFileData(path.c_str(), "rb", &size));
+  if (bytes == nullptr) {
+    CCLog("chat filter: cannot read %s", fileName.c_str());
+    return;
+  }
+  const long invalid = firstInvalidUtf8Byte(bytes.get(), static_cast<int32_t>(size));
+  if (invalid >= 0) {
+    CCLog("chat filter: %s is not UTF-8 text (byte %ld); none of its expressions is used", fileName.c_str(),
+          invalid);
+    return;
+  }
+  const std::string text(reinterpret_cast<const char*>(bytes.get()), size);
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string source = trimmed(text.substr(start, end - start));
+    start = end + 1;
+    if (source.empty()) continue;
+    UParseError where;
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::RegexPattern> pattern(
+        icu::RegexPattern::compile(icu::UnicodeString::fromUTF8(source), 0, where, status));
+    if (U_FAILURE(status)) {
+      CCLog("re error:%s (%s, %s)", source.c_str(), fileName.c_str(), u_errorName(status));
+      continue;
+    }
+    list.push_back(std::move(pattern));
+  }
+}
+
+std::string CChatFilter::filter(const std::string& text) const {
+  icu::UnicodeString current = icu::UnicodeString::fromUTF8(text);
+  for (const auto& pattern : forbidRE) {
+    std::unique_ptr<icu::RegexMatcher> matcher = matcherFor(*pattern, current);
+    if (matcher == nullptr) continue;
+    UErrorCode status = U_ZERO_ERROR;
+    const bool found = matcher->find(0, status);
+    if (U_FAILURE(status)) {
+      logMatchFailure(*pattern, status);
+      continue;
+    }
+    if (found) return std::string();
+  }
+  const icu::UnicodeString mask(u"*");
+  for (const auto& pattern : replaceRE) {
+    std::unique_ptr<icu::RegexMatcher> matcher = matcherFor(*pattern, current);
+    if (matcher == nullptr) continue;
+    // replaceAll would take a match that runs out of time for no match.
+    UErrorCode status = U_ZERO_ERROR;
+    icu::UnicodeString replaced;
+    while (matcher->find(status) && U_SUCCESS(status)) matcher->appendReplacement(replaced, mask, status);
+    matcher->appendTail(replaced);
+    if (U_FAILURE(status)) {
+      logMatchFailure(*pattern, status);
+      continue;
+    }
+    matcher.reset();
+    current = replaced;
+  }
+  return utf8Of(current);
+}
+
+}  // namespace gx

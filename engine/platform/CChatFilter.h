@@ -1,0 +1,66 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <unicode/uversion.h>
+
+U_NAMESPACE_BEGIN
+class RegexPattern;
+U_NAMESPACE_END
+
+namespace gx {
+
+/// Screens chat text for the game's scripts with two lists of regular
+/// expressions (ICU syntax, no options) read from the game's word lists:
+/// a message that matches any expression of the forbid list becomes empty
+/// as a whole; otherwise every match of every expression of the replace list
+/// becomes one "*".
+///
+/// Word lists, found through the file utilities' search paths, loaded in
+/// this order: "forbid_re.txt", "ban_re.txt", "low_lv_re.txt",
+/// "miles_re.txt" (forbid list) and "replace_re.txt" (replace list). Each is
+/// UTF-8 text with one expression per line; carriage returns, line feeds
+/// and spaces are trimmed from both ends of a line, and empty lines are
+/// skipped. An expression that does not compile is logged and skipped; a
+/// file that is not valid UTF-8 or cannot be read is logged and adds nothing.
+///
+/// Every match is given a time limit, so that a runaway expression cannot
+/// stall the game: an expression that runs out of time is logged and counts
+/// as not matching.
+class CChatFilter {
+ public:
+  /// The game's filter, created and loaded on the first call (under a lock)
+  /// and kept until the process ends; the lists are never reloaded.
+  static CChatFilter* getInstance();
+
+  /// A filter loaded now from the five word lists. The game uses the single
+  /// instance of getInstance.
+  CChatFilter();
+  ~CChatFilter();
+  CChatFilter(const CChatFilter&) = delete;
+  CChatFilter& operator=(const CChatFilter&) = delete;
+
+  /// The text as the filter lets it through (UTF-8 in, UTF-8 out): empty
+  /// when a forbid expression matches anywhere in it, else the text with
+  /// the replace expressions applied in file order, each to the result of
+  /// the ones before it. Invalid UTF-8 is read with replacement characters.
+  std::string filter(const std::string& text) const;
+
+  /// Compiles every pattern of the word list `fileName` into `list`.
+  void loadRE(const std::string& fileName, std::vector<std::unique_ptr<icu::RegexPattern>>& list);
+
+  size_t forbidCount() const { return forbidRE.size(); }
+  size_t replaceCount() const { return replaceRE.size(); }
+
+  /// The time one match may take, in steps of the match engine (each
+  /// roughly a millisecond).
+  static constexpr int kMatchTimeLimit = 200;
+
+ private:
+  std::vector<std::unique_ptr<icu::RegexPattern>> forbidRE;
+  std::vector<std::unique_ptr<icu::RegexPattern>> replaceRE;
+};
+
+}  // namespace gx

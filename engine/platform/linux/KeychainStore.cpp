@@ -1,0 +1,136 @@
+#include "engine/platform/linux/KeychainStore.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "engine/platform/CCCommon.h"
+#include "engine/platform/linux/DeviceFolders.h"
+
+namespace gx {
+
+namespace {
+
+// One line per item: identifier, account and data separated by tabs, with
+// "\\", "\t", "\n" and "\r" escaped.
+using Item = std::array<std::string, 2>;
+using Items = std::map<std::string, Item>;
+
+constexpr int kAccount = 0;
+constexpr int kData = 1;
+
+std::string escaped(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '\\': out += "\\\\"; break;
+      case '\t': out += "\\t"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+std::string unescaped(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\\' || i + 1 == text.size()) {
+      out += text[i];
+      continue;
+    }
+    const char next = text[++i];
+    out += next == 't' ? '\t' : next == 'n' ? '\n' : next == 'r' ? '\r' : next;
+  }
+  return out;
+}
+
+bool readItems(const std::string& path, Items& items) {
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0 && errno == ENOENT) return true;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    CCLog("keychain: cannot read %s", path.c_str());
+    return false;
+  }
+  std::string line;
+  while (std::getline(in, line)) {
+    const size_t first = line.find('\t');
+    const size_t second = first == std::string::npos ? first : line.find('\t', first + 1);
+    if (second == std::string::npos) continue;
+    items[unescaped(line.substr(0, first))] = {unescaped(line.substr(first + 1, second - first - 1)),
+                                               unescaped(line.substr(second + 1))};
+  }
+  return true;
+}
+
+// Writes a new file beside the store, owner-only from its creation, and
+// moves it over the store.
+bool writeItems(const std::string& path, const Items& items) {
+  std::ostringstream text;
+  for (const auto& [identifier, item] : items)
+    text << escaped(identifier) << '\t' << escaped(item[kAccount]) << '\t' << escaped(item[kData]) << '\n';
+  const std::string bytes = text.str();
+  const std::string temporary = path + ".new";
+  const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, S_IRUSR | S_IWUSR);
+  if (fd < 0) {
+    CCLog("keychain: cannot write %s (%s)", path.c_str(), std::strerror(errno));
+    return false;
+  }
+  bool written = fchmod(fd, S_IRUSR | S_IWUSR) == 0;
+  for (size_t done = 0; written && done < bytes.size();) {
+    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    written = n > 0;
+    if (written) done += static_cast<size_t>(n);
+  }
+  written = fsync(fd) == 0 && written;
+  written = close(fd) == 0 && written;
+  if (!written || rename(temporary.c_str(), path.c_str()) != 0) {
+    CCLog("keychain: cannot write %s (%s)", path.c_str(), std::strerror(errno));
+    unlink(temporary.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+KeychainStore::KeychainStore() : m_path(DeviceFolders::documentsDirectory() + "/keychain") {}
+
+KeychainStore::KeychainStore(std::string path) : m_path(std::move(path)) {}
+
+std::string KeychainStore::field(const std::string& identifier, int which) const {
+  Items items;
+  if (!readItems(m_path, items)) return std::string();
+  const auto found = items.find(identifier);
+  return found == items.end() ? std::string() : found->second[which];
+}
+
+bool KeychainStore::setField(const std::string& identifier, int which, const std::string& value) {
+  Items items;
+  if (!readItems(m_path, items)) return false;
+  items[identifier][which] = value;
+  return writeItems(m_path, items);
+}
+
+std::string KeychainStore::data(const std::string& identifier) const { return field(identifier, kData); }
+std::string KeychainStore::account(const std::string& identifier) const { return field(identifier, kAccount); }
+
+bool KeychainStore::setData(const std::string& identifier, const std::string& data) {
+  return setField(identifier, kData, data);
+}
+
+bool KeychainStore::setAccount(const std::string& identifier, const std::string& account) {
+  return setField(identifier, kAccount, account);
+}
+
+}  // namespace gx

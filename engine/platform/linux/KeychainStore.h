@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+
+namespace gx {
+
+/// The device's keychain: items named by an identifier, each with an
+/// account text and a data text, kept in one file readable and writable by
+/// its owner only (mode 0600). Every call reads the file afresh, so stores
+/// on the same file (in one process or several) see each other's writes;
+/// a write replaces the file whole.
+class KeychainStore {
+ public:
+  /// The store of the game: the file "keychain" in the Documents folder.
+  KeychainStore();
+  /// A store kept in the file at `path`.
+  explicit KeychainStore(std::string path);
+
+  const std::string& path() const { return m_path; }
+
+  /// The data of the item, or the empty text for an item never written or
+  /// a store that cannot be read (logged).
+  std::string data(const std::string& identifier) const;
+  /// The account of the item, or the empty text.
+  std::string account(const std::string& identifier) const;
+
+  /// Sets the item's data (creating the item). False with a log line when
+  /// the file cannot be written.
+  bool setData(const std::string& identifier, const std::string& data);
+  /// Sets the item's account (creating the item). False as for setData.
+  bool setAccount(const std::string& identifier, const std::string& account);
+
+ private:
+  bool setField(const std::string& identifier, int field, const std::string& value);
+  std::string field(const std::string& identifier, int field) const;
+
+  std::string m_path;
+};
+
+}  // namespace gx

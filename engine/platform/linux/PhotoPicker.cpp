@@ -1,0 +1,120 @@
+#include "engine/platform/linux/PhotoPicker.h"
+
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "engine/platform/CCCommon.h"
+#include "engine/platform/CCImage.h"
+
+namespace gx {
+
+namespace {
+
+struct PhotoSource {
+  CCImage* waiting = nullptr;          // retained
+  PhotoPicker* presented = nullptr;    // the picker shown last, retained while shown
+};
+
+PhotoSource& source() {
+  static PhotoSource state;
+  return state;
+}
+
+CCImage* decodedFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!in.eof() && !in) {
+    CCLog("photo source: cannot read %s", path.c_str());
+    return nullptr;
+  }
+  CCImage* image = new CCImage();
+  if (bytes.empty() || !image->initWithFileData(bytes.data(), static_cast<long>(bytes.size()))) {
+    CCLog("photo source: %s is not an image", path.c_str());
+    image->release();
+    return nullptr;
+  }
+  image->autorelease();
+  return image;
+}
+
+}  // namespace
+
+PhotoPicker* PhotoPicker::create(SourceType sourceType, PhotoPickerDelegate* delegate) {
+  PhotoPicker* picker = new PhotoPicker(sourceType, delegate);
+  picker->autorelease();
+  return picker;
+}
+
+PhotoPicker::~PhotoPicker() = default;
+
+void PhotoPicker::present() {
+  if (m_presented) return;
+  m_presented = true;
+  PhotoSource& state = source();
+  retain();
+  if (state.presented != nullptr) state.presented->dismiss();
+  state.presented = this;
+  if (state.waiting != nullptr) {
+    CCImage* image = state.waiting;
+    state.waiting = nullptr;
+    pick(image);
+    image->release();
+  }
+}
+
+void PhotoPicker::dismiss() {
+  if (!m_presented) return;
+  m_presented = false;
+  PhotoSource& state = source();
+  if (state.presented == this) state.presented = nullptr;
+  release();
+}
+
+void PhotoPicker::cancel() {
+  if (m_presented && m_delegate != nullptr) m_delegate->imagePickerControllerDidCancel(this);
+}
+
+void PhotoPicker::pick(CCImage* image) {
+  if (m_delegate == nullptr) return;
+  PickedMedia info;
+  info.mediaType = "public.image";
+  info.originalImage = image;
+  info.editedImage = image;
+  retain();  // the delegate dismisses the picker from inside the call
+  m_delegate->imagePickerControllerDidFinishPickingMedia(this, info);
+  release();
+}
+
+void PhotoPicker::offerFile(const std::string& path) {
+  CCImage* image = decodedFile(path);
+  if (image != nullptr) offerImage(image);
+}
+
+void PhotoPicker::offerImage(CCImage* image) {
+  if (image == nullptr) return;
+  PhotoSource& state = source();
+  if (state.presented != nullptr) {
+    image->retain();
+    state.presented->pick(image);
+    image->release();
+    return;
+  }
+  image->retain();
+  clearOffer();
+  state.waiting = image;
+}
+
+void PhotoPicker::clearOffer() {
+  PhotoSource& state = source();
+  if (state.waiting != nullptr) state.waiting->release();
+  state.waiting = nullptr;
+}
+
+PhotoPopover* PhotoPopover::create() {
+  PhotoPopover* popover = new PhotoPopover();
+  popover->autorelease();
+  return popover;
+}
+
+}  // namespace gx

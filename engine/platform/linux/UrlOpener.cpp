@@ -1,0 +1,49 @@
+#include "engine/platform/linux/UrlOpener.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include "engine/platform/CCCommon.h"
+
+extern char** environ;
+
+namespace gx {
+
+namespace {
+
+bool hasDisplay() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && value[0] != '\0') return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool UrlOpener::open(const std::string& url) {
+  if (url.empty()) {
+    CCLog("open URL: no address given");
+    return false;
+  }
+  CCLog("open URL: %s", url.c_str());
+  if (!hasDisplay()) return true;
+  std::string program = "xdg-open";
+  std::string address = url;
+  char* const argv[] = {program.data(), address.data(), nullptr};
+  pid_t child = 0;
+  const int failed = posix_spawnp(&child, "xdg-open", nullptr, nullptr, argv, environ);
+  if (failed != 0) {
+    CCLog("open URL: cannot start xdg-open (%s)", std::strerror(failed));
+    return false;
+  }
+  // The opener may outlive the call; reap it when it ends.
+  std::thread([child] { waitpid(child, nullptr, 0); }).detach();
+  return true;
+}
+
+}  // namespace gx

@@ -1,0 +1,128 @@
+#include "engine/rendering/CCGridBase.h"
+
+#include <cmath>
+#include <memory>
+#include <new>
+
+#include "engine/core/CCCamera.h"
+#include "engine/core/CCDirector.h"
+#include "engine/core/CCNode.h"
+#include "engine/core/ccUtils.h"
+#include "engine/core/kmGLMatrixStack.h"
+#include "engine/platform/CCCommon.h"
+#include "engine/platform/CCEGLViewProtocol.h"
+#include "engine/rendering/CCGLProgram.h"
+#include "engine/rendering/CCGrabber.h"
+#include "engine/rendering/CCShaderCache.h"
+#include "engine/rendering/CCTexture2D.h"
+#include "engine/rendering/ccGLStateCache.h"
+
+namespace gx {
+namespace {
+
+bool wholeAndPositive(float value) {
+  return std::isfinite(value) && value >= 1 && std::floor(value) == value;
+}
+
+}  // namespace
+
+CCGridBase::~CCGridBase() {
+  if (m_texture) m_texture->release();
+  if (m_grabber) m_grabber->release();
+  if (m_shaderProgram) m_shaderProgram->release();
+}
+
+bool CCGridBase::initWithSize(const CCSize& gridSize, CCTexture2D* texture, bool flipped) {
+  if (!texture) {
+    CCLog("CCGridBase: no texture to capture into");
+    return false;
+  }
+  if (!wholeAndPositive(gridSize.width) || !wholeAndPositive(gridSize.height) ||
+      !fitsMesh(gridSize)) {
+    CCLog("CCGridBase: a grid of %g x %g is not possible", gridSize.width, gridSize.height);
+    return false;
+  }
+  m_active = false;
+  m_reuseGrid = 0;
+  m_gridSize = gridSize;
+  texture->retain();
+  if (m_texture) m_texture->release();
+  m_texture = texture;
+  m_textureFlipped = flipped;
+  const CCSize contentSize = texture->getContentSize();
+  m_step = CCPoint(contentSize.width / gridSize.width, contentSize.height / gridSize.height);
+  if (m_grabber) m_grabber->release();
+  m_grabber = new CCGrabber();
+  if (!m_grabber->grab(texture)) {
+    return false;
+  }
+  CCGLProgram* program =
+      CCShaderCache::sharedShaderCache()->programForKey(kCCShader_PositionTexture);
+  program->retain();
+  if (m_shaderProgram) m_shaderProgram->release();
+  m_shaderProgram = program;
+  calculateVertexPoints();
+  return true;
+}
+
+bool CCGridBase::initWithSize(const CCSize& gridSize) {
+  const CCSize window = CCDirector::sharedDirector()->getWinSizeInPixels();
+  const uint32_t wide = ccNextPOT(static_cast<uint32_t>(window.width));
+  const uint32_t high = ccNextPOT(static_cast<uint32_t>(window.height));
+  std::unique_ptr<unsigned char[]> zeros(
+      new (std::nothrow) unsigned char[static_cast<size_t>(wide) * high * 4]());
+  if (!zeros) {
+    CCLog("CCGridBase: no memory for a %u x %u texture", wide, high);
+    return false;
+  }
+  auto* texture = new CCTexture2D();
+  if (!texture->initWithData(zeros.get(), kCCTexture2DPixelFormat_RGBA8888, wide, high, window)) {
+    texture->release();
+    return false;
+  }
+  const bool done = initWithSize(gridSize, texture, false);
+  texture->release();
+  return done;
+}
+
+void CCGridBase::setActive(bool active) {
+  m_active = active;
+  if (!active) {
+    CCDirector* director = CCDirector::sharedDirector();
+    director->setProjection(director->getProjection());
+  }
+}
+
+void CCGridBase::beforeDraw() {
+  m_directorProjection = CCDirector::sharedDirector()->getProjection();
+  m_grabber->beforeRender(m_texture);
+}
+
+void CCGridBase::afterDraw(CCNode* target) {
+  m_grabber->afterRender(m_texture);
+  CCDirector* director = CCDirector::sharedDirector();
+  director->setProjection(m_directorProjection);
+  CCCamera* camera = target->getCamera();
+  if (camera->isDirty()) {
+    const CCPoint& anchor = target->getAnchorPointInPoints();
+    kmGLTranslatef(anchor.x, anchor.y, 0);
+    camera->locate();
+    kmGLTranslatef(-anchor.x, -anchor.y, 0);
+  }
+  const CCSize& window = director->getWinSize();
+  CCEGLViewProtocol* view = director->getOpenGLView();
+  const float viewportY = view ? view->getViewPortRect().origin.y : 0.0f;
+  constexpr double kHalfRoot2 = 0.7071067811865476;
+  constexpr double kWiden = static_cast<double>(1.1f);
+  const float shift = static_cast<float>(static_cast<double>(window.width - 0.5f * viewportY) *
+                                         kHalfRoot2 * kWiden);
+  const float scale = static_cast<float>(static_cast<double>(window.width / window.height + 1.0f) *
+                                         kHalfRoot2 * kWiden);
+  kmGLRotatef(45, 0, 0, 1);
+  kmGLTranslatef(0, -shift, 0);
+  kmGLScalef(scale, scale, 1);
+  ccGLStateBindTexture2D(m_texture->getName());
+  blit();
+}
+
+}  // namespace gx

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "engine/core/CCGeometry.h"
+#include "engine/core/CCObject.h"
+
+namespace gx {
+
+class CCGLProgram;
+class CCGrabber;
+class CCNode;
+class CCTexture2D;
+
+/// An effect grid: while active, a node's drawing (the node and its
+/// children) is captured into the grid's texture through a `CCGrabber`, and
+/// the texture is drawn back through a mesh that effects move every frame.
+/// `CCGrid3D` is one continuous sheet, `CCTiledGrid3D` one quad per tile.
+///
+/// `afterDraw` draws the mesh under a fixed placement: rotated 45 degrees
+/// about z, moved down by t and scaled by s, with Ww, Hw the window size in
+/// points and Oy the GL view's viewport origin y:
+///   t = (Ww - 0.5 Oy) x 0.7071067811865476 x 1.1
+///   s = (Ww / Hw + 1) x 0.7071067811865476 x 1.1
+/// (a mesh vertex is scaled first, then moved, then rotated). Main thread
+/// only, with the GL context current.
+class CCGridBase : public CCObject {
+ public:
+  ~CCGridBase() override;
+
+  /// Inactive, reuse count 0, capturing into `texture` (retained); the step
+  /// is the texture's content size (points) divided by the grid size. False
+  /// with a log line for a null texture, a grid size that is not whole
+  /// numbers from 1 up to the mesh's limits, or a texture that cannot be
+  /// drawn into.
+  bool initWithSize(const CCSize& gridSize, CCTexture2D* texture, bool flipped);
+  /// As above with a private texture, cleared to zero, of the window's
+  /// pixel size rounded up to powers of two.
+  bool initWithSize(const CCSize& gridSize);
+
+  /// The node draws through the grid while active. Switching it off sets
+  /// the director's projection again.
+  bool isActive() const { return m_active; }
+  void setActive(bool active);
+  /// How many more times `reuse` folds the current mesh into the original.
+  int getReuseGrid() const { return m_reuseGrid; }
+  void setReuseGrid(int reuseGrid) { m_reuseGrid = reuseGrid; }
+  const CCSize& getGridSize() const { return m_gridSize; }
+  const CCPoint& getStep() const { return m_step; }
+  bool isTextureFlipped() const { return m_textureFlipped; }
+  CCTexture2D* getTexture() const { return m_texture; }
+
+  /// Saves the director's projection and starts the capture.
+  void beforeDraw();
+  /// Ends the capture, sets the saved projection again, applies the
+  /// target's dirty camera about its anchor point, then the fixed placement,
+  /// and draws the mesh with the captured texture.
+  void afterDraw(CCNode* target);
+
+  /// Draws the mesh.
+  virtual void blit() {}
+  /// Folds the current mesh into the original while the reuse count lasts.
+  virtual void reuse() {}
+  /// Builds the mesh arrays.
+  virtual void calculateVertexPoints() {}
+
+ protected:
+  CCGridBase() = default;
+  /// Whether the mesh can have this many cells; sizes below 1 and parts of
+  /// cells are refused before this is asked.
+  virtual bool fitsMesh(const CCSize& gridSize) const = 0;
+
+  bool m_active = false;
+  int m_reuseGrid = 0;
+  CCSize m_gridSize;
+  CCTexture2D* m_texture = nullptr;
+  CCPoint m_step;
+  CCGrabber* m_grabber = nullptr;
+  bool m_textureFlipped = false;
+  /// "ShaderPositionTexture", retained.
+  CCGLProgram* m_shaderProgram = nullptr;
+  int m_directorProjection = 0;
+};
+
+}  // namespace gx

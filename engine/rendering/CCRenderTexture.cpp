@@ -1,0 +1,364 @@
+#include "engine/rendering/CCRenderTexture.h"
+
+#include <GLES2/gl2ext.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "engine/core/CCConfiguration.h"
+#include "engine/core/CCDirector.h"
+#include "engine/core/CCFileUtils.h"
+#include "engine/core/ccUtils.h"
+#include "engine/core/kmGLMatrixStack.h"
+#include "engine/core/kmMat4.h"
+#include "engine/platform/CCCommon.h"
+#include "engine/platform/CCImage.h"
+#include "engine/rendering/CCGridBase.h"
+#include "engine/rendering/CCSprite.h"
+#include "engine/rendering/CCTexture2D.h"
+#include "engine/rendering/GLCalls.h"
+
+namespace gx {
+namespace {
+
+// The name stays inside the folder it is joined to.
+bool staysInside(const std::string& name) {
+  if (name.empty() || name[0] == '/') {
+    return false;
+  }
+  size_t start = 0;
+  while (start <= name.size()) {
+    size_t slash = name.find('/', start);
+    if (slash == std::string::npos) slash = name.size();
+    if (name.compare(start, slash - start, "..") == 0 && slash - start == 2) {
+      return false;
+    }
+    start = slash + 1;
+  }
+  return true;
+}
+
+GLint currentFramebuffer() {
+  GLint binding = 0;
+  gl::getIntegerv(GL_FRAMEBUFFER_BINDING, &binding);
+  return binding;
+}
+
+}  // namespace
+
+CCRenderTexture* CCRenderTexture::create(int width, int height) {
+  return create(width, height, kCCTexture2DPixelFormat_RGBA8888, 0);
+}
+
+CCRenderTexture* CCRenderTexture::create(int width, int height, CCTexture2DPixelFormat format) {
+  return create(width, height, format, 0);
+}
+
+CCRenderTexture* CCRenderTexture::create(int width, int height, CCTexture2DPixelFormat format,
+                                         GLuint depthStencilFormat) {
+  auto* renderTexture = new CCRenderTexture();
+  if (!renderTexture->initWithWidthAndHeight(width, height, format, depthStencilFormat)) {
+    renderTexture->release();
+    return nullptr;
+  }
+  renderTexture->autorelease();
+  return renderTexture;
+}
+
+CCRenderTexture::~CCRenderTexture() {
+  if (m_sprite) m_sprite->release();
+  if (m_textureCopy) m_textureCopy->release();
+  if (m_texture) m_texture->release();
+  if (m_framebuffer) gl::deleteFramebuffers(1, &m_framebuffer);
+  if (m_depthRenderBuffer) gl::deleteRenderbuffers(1, &m_depthRenderBuffer);
+}
+
+bool CCRenderTexture::initWithWidthAndHeight(int width, int height, CCTexture2DPixelFormat format,
+                                             GLuint depthStencilFormat) {
+  const float scale = CCDirector::sharedDirector()->getContentScaleFactor();
+  const int maxSize = CCConfiguration::sharedConfiguration()->getMaxTextureSize();
+  const long pixelsWide = width >= 1 ? static_cast<long>(static_cast<float>(width) * scale) : 0;
+  const long pixelsHigh = height >= 1 ? static_cast<long>(static_cast<float>(height) * scale) : 0;
+  if (pixelsWide < 1 || pixelsHigh < 1 || pixelsWide > maxSize || pixelsHigh > maxSize) {
+    CCLog(
+        "CCRenderTexture: a render texture of %d x %d points (%ld x %ld pixels) is not possible "
+        "(sides from 1 to %d pixels)",
+        width, height, pixelsWide, pixelsHigh, maxSize);
+    return false;
+  }
+  size_t bufferWide = static_cast<size_t>(pixelsWide);
+  size_t bufferHigh = static_cast<size_t>(pixelsHigh);
+  if (!CCConfiguration::sharedConfiguration()->supportsNPOT()) {
+    bufferWide = ccNextPOT(static_cast<uint32_t>(bufferWide));
+    bufferHigh = ccNextPOT(static_cast<uint32_t>(bufferHigh));
+  }
+  const GLint oldFramebuffer = currentFramebuffer();
+  std::unique_ptr<unsigned char[]> zeros(
+      new (std::nothrow) unsigned char[bufferWide * bufferHigh * 4]());
+  if (!zeros) {
+    CCLog("CCRenderTexture: no memory for %zu x %zu pixels", bufferWide, bufferHigh);
+    return false;
+  }
+  const CCSize contentSize(static_cast<float>(pixelsWide), static_cast<float>(pixelsHigh));
+  m_texture = new CCTexture2D();
+  if (!m_texture->initWithData(zeros.get(), format, static_cast<unsigned int>(bufferWide),
+                               static_cast<unsigned int>(bufferHigh), contentSize)) {
+    CCLog("CCRenderTexture: the texture of %d x %d points cannot be made", width, height);
+    return false;
+  }
+  GLint oldRenderbuffer = 0;
+  gl::getIntegerv(GL_RENDERBUFFER_BINDING, &oldRenderbuffer);
+  if (CCConfiguration::sharedConfiguration()->checkForGLExtension("GL_QCOM")) {
+    m_textureCopy = new CCTexture2D();
+    if (!m_textureCopy->initWithData(zeros.get(), format, static_cast<unsigned int>(bufferWide),
+                                     static_cast<unsigned int>(bufferHigh), contentSize)) {
+      m_textureCopy->release();
+      m_textureCopy = nullptr;
+    }
+  }
+
+  gl::genFramebuffers(1, &m_framebuffer);
+  gl::bindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
+  gl::framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                           m_texture->getName(), 0);
+  if (depthStencilFormat != 0) {
+    gl::genRenderbuffers(1, &m_depthRenderBuffer);
+    gl::bindRenderbuffer(GL_RENDERBUFFER, m_depthRenderBuffer);
+    gl::renderbufferStorage(GL_RENDERBUFFER, depthStencilFormat, static_cast<GLsizei>(bufferWide),
+                            static_cast<GLsizei>(bufferHigh));
+    gl::framebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                                m_depthRenderBuffer);
+    if (depthStencilFormat == GL_DEPTH24_STENCIL8_OES) {
+      gl::framebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                  m_depthRenderBuffer);
+    }
+  }
+  const GLenum status = gl::checkFramebufferStatus(GL_FRAMEBUFFER);
+  gl::bindRenderbuffer(GL_RENDERBUFFER, static_cast<GLuint>(oldRenderbuffer));
+  gl::bindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(oldFramebuffer));
+  if (status != GL_FRAMEBUFFER_COMPLETE) {
+    CCLog(
+        "CCRenderTexture: cannot draw into a %s texture of %d x %d points with depth format "
+        "0x%04x (framebuffer status 0x%04x)",
+        m_texture->stringForFormat() ? m_texture->stringForFormat() : "?", width, height,
+        depthStencilFormat, status);
+    return false;
+  }
+  m_texture->setAliasTexParameters();
+
+  m_sprite = new CCSprite();
+  m_sprite->initWithTexture(m_texture);
+  m_sprite->setScaleY(-1);
+  m_sprite->setBlendFunc({GL_ONE, GL_ONE_MINUS_SRC_ALPHA});
+  addChild(m_sprite);
+  return true;
+}
+
+void CCRenderTexture::setSprite(CCSprite* sprite) {
+  if (sprite) sprite->retain();
+  if (m_sprite) m_sprite->release();
+  m_sprite = sprite;
+}
+
+// Passes.
+
+void CCRenderTexture::beginWithScale(bool scaled) {
+  kmGLPushMatrix();
+  CCDirector* director = CCDirector::sharedDirector();
+  const CCSize texture = m_texture->getContentSizeInPixels();
+  const CCSize window = director->getWinSizeInPixels();
+  gl::viewport(0, 0, static_cast<GLsizei>(texture.width), static_cast<GLsizei>(texture.height));
+  float widthRatio = 1;
+  float heightRatio = 1;
+  if (scaled) {
+    widthRatio = window.width / texture.width;
+    heightRatio = window.height / texture.height;
+  }
+  kmMat4 ortho;
+  kmMat4Ortho(&ortho, -1.0f / widthRatio, 1.0f / widthRatio, -1.0f / heightRatio,
+              1.0f / heightRatio, -1, 1);
+  kmGLMultMatrix(&ortho);
+  m_previousFramebuffers.push_back(currentFramebuffer());
+  gl::bindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
+  if (m_textureCopy) {
+    // The clear reaches the copy and the depth buffer; the texture keeps
+    // what was drawn into it.
+    gl::framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                             m_textureCopy->getName(), 0);
+    gl::clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    gl::framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                             m_texture->getName(), 0);
+  }
+}
+
+void CCRenderTexture::begin() { beginWithScale(true); }
+
+void CCRenderTexture::beginUnscaled() { beginWithScale(false); }
+
+void CCRenderTexture::clearWithMask(float r, float g, float b, float a, float depth, int stencil,
+                                    GLbitfield mask) {
+  GLfloat oldColor[4] = {};
+  GLfloat oldDepth = 0;
+  GLint oldStencil = 0;
+  if (mask & GL_COLOR_BUFFER_BIT) {
+    gl::getFloatv(GL_COLOR_CLEAR_VALUE, oldColor);
+    gl::clearColor(r, g, b, a);
+  }
+  if (mask & GL_DEPTH_BUFFER_BIT) {
+    gl::getFloatv(GL_DEPTH_CLEAR_VALUE, &oldDepth);
+    gl::clearDepthf(depth);
+  }
+  if (mask & GL_STENCIL_BUFFER_BIT) {
+    gl::getIntegerv(GL_STENCIL_CLEAR_VALUE, &oldStencil);
+    gl::clearStencil(stencil);
+  }
+  gl::clear(mask);
+  if (mask & GL_COLOR_BUFFER_BIT)
+    gl::clearColor(oldColor[0], oldColor[1], oldColor[2], oldColor[3]);
+  if (mask & GL_DEPTH_BUFFER_BIT) gl::clearDepthf(oldDepth);
+  if (mask & GL_STENCIL_BUFFER_BIT) gl::clearStencil(oldStencil);
+}
+
+void CCRenderTexture::beginWithClear(float r, float g, float b, float a) {
+  begin();
+  clearWithMask(r, g, b, a, 0, 0, GL_COLOR_BUFFER_BIT);
+}
+
+void CCRenderTexture::beginWithClear(float r, float g, float b, float a, float depth) {
+  begin();
+  clearWithMask(r, g, b, a, depth, 0, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void CCRenderTexture::beginWithClear(float r, float g, float b, float a, float depth, int stencil) {
+  begin();
+  clearWithMask(r, g, b, a, depth, stencil,
+                GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+}
+
+void CCRenderTexture::beginWithClearUnscaled(float r, float g, float b, float a, float depth,
+                                             int stencil, GLbitfield mask) {
+  beginUnscaled();
+  clearWithMask(r, g, b, a, depth, stencil, mask);
+}
+
+void CCRenderTexture::endPass(bool withProjection) {
+  if (m_previousFramebuffers.empty()) {
+    CCLog("CCRenderTexture::end: no begin to end");
+    return;
+  }
+  gl::bindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(m_previousFramebuffers.back()));
+  m_previousFramebuffers.pop_back();
+  kmGLPopMatrix();
+  CCDirector* director = CCDirector::sharedDirector();
+  const CCSize window = director->getWinSizeInPixels();
+  gl::viewport(0, 0, static_cast<GLsizei>(window.width), static_cast<GLsizei>(window.height));
+  if (withProjection) {
+    director->setProjection(director->getProjection());
+  }
+}
+
+void CCRenderTexture::end() { endPass(true); }
+
+void CCRenderTexture::endWithoutProjection() { endPass(false); }
+
+void CCRenderTexture::clear(float r, float g, float b, float a) {
+  beginWithClear(r, g, b, a);
+  end();
+}
+
+void CCRenderTexture::clearDepth(float depth) {
+  begin();
+  clearWithMask(0, 0, 0, 0, depth, 0, GL_DEPTH_BUFFER_BIT);
+  end();
+}
+
+void CCRenderTexture::clearStencil(int stencil) {
+  clearWithMask(0, 0, 0, 0, 0, stencil, GL_STENCIL_BUFFER_BIT);
+}
+
+// Drawing.
+
+void CCRenderTexture::visit() {
+  if (!m_visible) {
+    return;
+  }
+  kmGLPushMatrix();
+  CCGridBase* grid = m_grid && m_grid->isActive() ? m_grid : nullptr;
+  if (grid) {
+    grid->beforeDraw();
+    transformAncestors();
+  }
+  transform(false);
+  if (m_sprite) m_sprite->visit();
+  draw();
+  if (grid) grid->afterDraw(this);
+  transformCacheStep(false);
+  kmGLPopMatrix();
+  m_orderOfArrival = 0;
+}
+
+// Read-back.
+
+CCImage* CCRenderTexture::newCCImage(bool flipImage) {
+  if (!m_texture) {
+    return nullptr;
+  }
+  const CCSize size = m_texture->getContentSizeInPixels();
+  const int width = static_cast<int>(size.width);
+  const int height = static_cast<int>(size.height);
+  const size_t rowBytes = static_cast<size_t>(width) * 4;
+  std::unique_ptr<unsigned char[]> pixels(new (std::nothrow) unsigned char[rowBytes * height]);
+  std::unique_ptr<unsigned char[]> rows(new (std::nothrow) unsigned char[rowBytes * height]);
+  if (!pixels || !rows) {
+    CCLog("CCRenderTexture::newCCImage: no memory for %d x %d pixels", width, height);
+    return nullptr;
+  }
+  begin();
+  gl::pixelStorei(GL_PACK_ALIGNMENT, 1);
+  gl::readPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.get());
+  end();
+  for (int row = 0; row < height; ++row) {
+    const int from = flipImage ? height - 1 - row : row;
+    std::memcpy(rows.get() + rowBytes * row, pixels.get() + rowBytes * from, rowBytes);
+  }
+  auto* image = new CCImage();
+  if (!image->initWithFileData(rows.get(), static_cast<long>(rowBytes * height),
+                               CCImage::kFormatRawData, width, height, 8)) {
+    image->release();
+    return nullptr;
+  }
+  return image;
+}
+
+bool CCRenderTexture::saveToFile(const char* path) {
+  if (!path) {
+    CCLog("CCRenderTexture::saveToFile: no path given");
+    return false;
+  }
+  CCImage* image = newCCImage(true);
+  if (!image) {
+    return false;
+  }
+  const bool written = image->writeToFile(path, false);
+  image->release();
+  return written;
+}
+
+bool CCRenderTexture::saveToFile(const char* name, tCCImageFormat /*format*/) {
+  if (!name || !staysInside(name)) {
+    CCLog("CCRenderTexture::saveToFile: \"%s\" is not a file name inside the writable folder",
+          name ? name : "(null)");
+    return false;
+  }
+  CCImage* image = newCCImage(true);
+  if (!image) {
+    return false;
+  }
+  const std::string path = CCFileUtils::sharedFileUtils()->getWriteablePath() + name;
+  const bool written = image->writeToFile(path.c_str(), true);
+  image->release();
+  return written;
+}
+
+}  // namespace gx

@@ -1,0 +1,279 @@
+#include "engine/rendering/CCRenderTexture.h"
+
+#include <GLES2/gl2ext.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "PixelTextures.h"
+#include "QuadDrawing.h"
+#include "SpriteFixture.h"
+#include "TextureDrawing.h"
+#include "engine/core/CCArray.h"
+#include "engine/core/CCConfiguration.h"
+#include "engine/core/CCDirector.h"
+#include "engine/core/CCPoolManager.h"
+#include "engine/platform/CCImage.h"
+#include "engine/platform/linux/DeviceFolders.h"
+#include "engine/rendering/CCRenderTexture.h"
+#include "engine/rendering/CCSprite.h"
+#include "engine/rendering/CCTexture2D.h"
+#include "engine/rendering/GLCalls.h"
+#include "support/TestGLView.h"
+
+namespace gx::test {
+namespace {
+
+const Rgba kRed = {255, 0, 0, 255};
+const Rgba kClear = {0, 0, 0, 0};
+constexpr int kSide = 64;
+// The red square of the pictures: 16 x 16 pixels whose top-left corner is
+// at (8, 8) from the top-left of the 64 x 64 picture, on the 8 x 8 blocks of
+// a JPEG.
+constexpr int kSquareLeft = 8;
+constexpr int kSquareTop = 8;
+constexpr int kSquareSide = 16;
+
+bool inSquare(int x, int row) {
+  return x >= kSquareLeft && x < kSquareLeft + kSquareSide && row >= kSquareTop &&
+         row < kSquareTop + kSquareSide;
+}
+
+GLint boundFramebuffer() {
+  GLint binding = -1;
+  gl::getIntegerv(GL_FRAMEBUFFER_BINDING, &binding);
+  return binding;
+}
+
+class CCRenderTextureTest : public SpriteFixture {
+ protected:
+  void SetUp() override {
+    SpriteFixture::SetUp();
+    CCDirector::sharedDirector()->setProjection(kCCDirectorProjection2D);
+  }
+  void TearDown() override {
+    DeviceFolders::setDocumentsDirectory("");
+    SpriteFixture::TearDown();
+  }
+
+  /// A 64 x 64 render texture holding the red square on transparent black.
+  CCRenderTexture* redSquare() {
+    CCRenderTexture* target = CCRenderTexture::create(kSide, kSide);
+    EXPECT_NE(target, nullptr);
+    if (!target) return nullptr;
+    // One point is one pixel of the texture; GL counts rows from the bottom.
+    CCSprite* square =
+        solidSprite(kSquareLeft, kSide - kSquareTop - kSquareSide, kSquareSide, kSquareSide, kRed);
+    target->beginWithClear(0, 0, 0, 0);
+    square->visit();
+    target->end();
+    return target;
+  }
+
+  /// The image's RGBA pixel at (x, row), rows from the top.
+  static Rgba pixel(CCImage* image, int x, int row) {
+    const unsigned char* p =
+        image->getData() + (static_cast<size_t>(row) * image->getWidth() + x) * 4;
+    return {p[0], p[1], p[2], p[3]};
+  }
+
+  static CCImage* decode(const std::string& path) {
+    const std::string bytes = TemporaryFolder::read(path);
+    auto* image = new CCImage();
+    EXPECT_TRUE(image->initWithFileData(bytes.data(), static_cast<long>(bytes.size())));
+    return image;
+  }
+};
+
+TEST_F(CCRenderTextureTest, ARedSquareReadsBackAtItsPlace) {
+  CCRenderTexture* target = redSquare();
+  ASSERT_NE(target, nullptr);
+  EXPECT_EQ(boundFramebuffer(), 0) << "end binds the screen again";
+  CCImage* image = target->newCCImage(true);
+  ASSERT_NE(image, nullptr);
+  ASSERT_EQ(image->getWidth(), kSide);
+  ASSERT_EQ(image->getHeight(), kSide);
+  int wrong = 0;
+  for (int row = 0; row < kSide; ++row) {
+    for (int x = 0; x < kSide; ++x) {
+      wrong += pixel(image, x, row) != (inSquare(x, row) ? kRed : kClear);
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+  image->release();
+
+  // The node shows the texture upright where it is placed.
+  beginPixelFrame({0, 0, 0, 255});
+  CCDirector::sharedDirector()->setProjection(kCCDirectorProjection2D);
+  target->setPosition(CCPoint(100 + kSide / 2, 100 + kSide / 2));
+  target->visit();
+  EXPECT_TRUE(colorNear(readPixel(100 + kSquareLeft + 1, 100 + kSide - kSquareTop - 2), kRed));
+  EXPECT_TRUE(colorNear(readPixel(100 + kSquareLeft + 1, 100 + kSquareTop + 1), {0, 0, 0, 255}));
+}
+
+TEST_F(CCRenderTextureTest, SavedPngAndJpegDecodeToThePicture) {
+  CCRenderTexture* target = redSquare();
+  ASSERT_NE(target, nullptr);
+  CCImage* picture = target->newCCImage(true);
+  ASSERT_NE(picture, nullptr);
+
+  const std::string png = m_folder / "shot.png";
+  ASSERT_TRUE(target->saveToFile(png.c_str()));
+  CCImage* fromPng = decode(png);
+  EXPECT_TRUE(fromPng->hasAlpha());
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(fromPng->getData()), fromPng->getDataLen()),
+            std::string(reinterpret_cast<char*>(picture->getData()), picture->getDataLen()));
+  fromPng->release();
+
+  DeviceFolders::setDocumentsDirectory(m_folder.path());
+  ASSERT_TRUE(target->saveToFile("shot.jpg", kCCImageFormatJPEG));
+  CCImage* fromJpeg = decode(m_folder / "shot.jpg");
+  ASSERT_EQ(fromJpeg->getWidth(), kSide);
+  // Every 8 x 8 block is one colour, so only its average survives the
+  // transform, rounded once; the colour conversion to YCbCr and back rounds
+  // (and clamps) each way: at most 1 + 2 x 1 per channel.
+  int wrong = 0;
+  for (int row = 0; row < kSide; ++row) {
+    for (int x = 0; x < kSide; ++x) {
+      const Rgba expected = inSquare(x, row) ? kRed : Rgba{0, 0, 0, 255};
+      wrong += !colorNear(pixel(fromJpeg, x, row), expected, 3);
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+  fromJpeg->release();
+  picture->release();
+
+  // Names that leave the writable folder are refused.
+  for (const char* name : {"../out.png", "a/../../out.png", "/tmp/out.png", ""}) {
+    SCOPED_TRACE(name);
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(target->saveToFile(name, kCCImageFormatPNG));
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("GX: "), std::string::npos);
+  }
+}
+
+TEST_F(CCRenderTextureTest, SizesOutsideOneToTheTextureLimitFailWithALogLine) {
+  const int limit = CCConfiguration::sharedConfiguration()->getMaxTextureSize();
+  struct Case {
+    int width, height;
+  } const cases[] = {{0, 10},
+                     {10, 0},
+                     {-5, 10},
+                     {10, -1},
+                     {limit + 1, 4},
+                     {4, limit + 1},
+                     {2147483647, 2147483647}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(CCRenderTexture::create(c.width, c.height), nullptr);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("GX: CCRenderTexture"),
+              std::string::npos);
+  }
+  EXPECT_NE(CCRenderTexture::create(1, 1), nullptr);
+}
+
+TEST_F(CCRenderTextureTest, ANewRenderTextureShowsItsTextureThroughAFlippedChild) {
+  CCRenderTexture* target = CCRenderTexture::create(100, 50);
+  ASSERT_NE(target, nullptr);
+  CCSprite* sprite = target->getSprite();
+  ASSERT_EQ(target->getChildrenCount(), 1u);
+  EXPECT_EQ(target->getChildren()->objectAtIndex(0), sprite);
+  EXPECT_EQ(sprite->getTexture()->getPixelsWide(), 100u);
+  EXPECT_EQ(sprite->getTexture()->getPixelsHigh(), 50u);
+  EXPECT_EQ(sprite->getScaleY(), -1);
+  EXPECT_EQ(sprite->getBlendFunc().src, static_cast<GLenum>(GL_ONE));
+  EXPECT_EQ(sprite->getBlendFunc().dst, static_cast<GLenum>(GL_ONE_MINUS_SRC_ALPHA));
+}
+
+TEST_F(CCRenderTextureTest, AFormatThatCannotBeDrawnIntoFailsWithALogLine) {
+  for (CCTexture2DPixelFormat format :
+       {kCCTexture2DPixelFormat_A8, kCCTexture2DPixelFormat_I8, kCCTexture2DPixelFormat_AI88}) {
+    SCOPED_TRACE(format);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(CCRenderTexture::create(16, 16, format), nullptr);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("framebuffer status"), std::string::npos);
+    EXPECT_EQ(boundFramebuffer(), 0);
+  }
+}
+
+TEST_F(CCRenderTextureTest, TheTextureOutlivesASpriteLetGo) {
+  CCRenderTexture* target = redSquare();
+  ASSERT_NE(target, nullptr);
+  target->retain();
+  CCSprite* sprite = target->getSprite();
+  target->removeChild(sprite, true);
+  target->setSprite(nullptr);
+  CCPoolManager::sharedPoolManager()->pop();  // the sprite is gone now
+  CCImage* image = target->newCCImage(true);
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(pixel(image, kSquareLeft, kSquareTop), kRed);
+  image->release();
+  target->release();
+}
+
+TEST_F(CCRenderTextureTest, NestedPassesReturnToTheFramebufferEachFound) {
+  CCRenderTexture* outer = CCRenderTexture::create(8, 8);
+  CCRenderTexture* inner = CCRenderTexture::create(8, 8);
+  ASSERT_NE(outer, nullptr);
+  ASSERT_NE(inner, nullptr);
+  outer->begin();
+  const GLint outerFramebuffer = boundFramebuffer();
+  EXPECT_NE(outerFramebuffer, 0);
+  inner->begin();
+  inner->end();
+  EXPECT_EQ(boundFramebuffer(), outerFramebuffer);
+  // A second begin on the same render texture.
+  outer->begin();
+  outer->end();
+  EXPECT_EQ(boundFramebuffer(), outerFramebuffer);
+  outer->end();
+  EXPECT_EQ(boundFramebuffer(), 0);
+  testing::internal::CaptureStdout();
+  outer->end();
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("GX: "), std::string::npos);
+  EXPECT_EQ(boundFramebuffer(), 0);
+}
+
+TEST_F(CCRenderTextureTest, ClearWithDepthAndStencilRestoresTheClearValues) {
+  CCRenderTexture* target =
+      CCRenderTexture::create(8, 8, kCCTexture2DPixelFormat_RGBA8888, GL_DEPTH24_STENCIL8_OES);
+  ASSERT_NE(target, nullptr);
+  gl::clearColor(0.25f, 0.5f, 0.75f, 1);
+  target->beginWithClear(0, 1, 0, 1, 0.5f, 3);
+  EXPECT_EQ(readPixel(4, 4), (Rgba{0, 255, 0, 255}));
+  target->end();
+  GLfloat colour[4] = {};
+  gl::getFloatv(GL_COLOR_CLEAR_VALUE, colour);
+  EXPECT_FLOAT_EQ(colour[0], 0.25f);
+  EXPECT_FLOAT_EQ(colour[2], 0.75f);
+}
+
+TEST_F(CCRenderTextureTest, TheDirectorsScreenTextureIsSetUpForEachPass) {
+  CCDirector* director = CCDirector::sharedDirector();
+  CCRenderTexture* screen = director->screenRenderTexture();
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(director->screenRenderTexture(), screen);
+  EXPECT_EQ(screen->getSprite()->getContentSize().width, 256);
+
+  ASSERT_EQ(director->prepareSelectPass(), screen);
+  CCSprite* sprite = screen->getSprite();
+  EXPECT_EQ(sprite->getAnchorPoint().y, 1);
+  EXPECT_EQ(sprite->getScaleY(), -1);
+  EXPECT_EQ(sprite->getBlendFunc().dst, static_cast<GLenum>(GL_ONE));
+  ASSERT_EQ(director->prepareCopyPass(), screen);
+  EXPECT_EQ(sprite->getAnchorPoint().y, 0.5f);
+  EXPECT_EQ(sprite->getScaleY(), 1);
+  EXPECT_EQ(sprite->getBlendFunc().dst, static_cast<GLenum>(GL_ONE_MINUS_SRC_ALPHA));
+
+  // A new window size gets a texture of its size.
+  director->setOpenGLView(new TestGLView(128, 64));
+  CCRenderTexture* resized = director->screenRenderTexture();
+  ASSERT_NE(resized, nullptr);
+  EXPECT_EQ(resized->getSprite()->getContentSize().width, 128);
+  EXPECT_EQ(resized->getSprite()->getContentSize().height, 64);
+}
+
+}  // namespace
+}  // namespace gx::test
