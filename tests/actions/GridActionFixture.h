@@ -22,10 +22,12 @@ class GridActionFixture : public GLTest {
     director->setContentScaleFactor(1);
     director->setOpenGLView(new TestGLView(256, 256));
     director->setProjection(kCCDirectorProjection2D);
+    director->setDepthTest(false);
   }
   void TearDown() override {
     CCPoolManager::purgePoolManager();
     CCDirector::sharedDirector()->setOpenGLView(nullptr);
+    CCDirector::sharedDirector()->setDepthTest(false);
     GLTest::TearDown();
   }
 
