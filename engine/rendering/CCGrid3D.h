@@ -29,6 +29,10 @@ class CCGrid3D : public CCGridBase {
   /// Moves the current vertex; a position outside the grid is ignored with
   /// a log line.
   void setVertex(const CCPoint& position, const ccVertex3F& value);
+  /// The whole current and original meshes, (W + 1) x (H + 1) vertices in
+  /// the order above, for effects that walk every vertex.
+  ccVertex3F* vertices() { return m_vertices.data(); }
+  const ccVertex3F* originalVertices() const { return m_originalVertices.data(); }
 
   void blit() override;
   void reuse() override;

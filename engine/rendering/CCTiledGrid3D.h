@@ -27,6 +27,10 @@ class CCTiledGrid3D : public CCGridBase {
   /// Moves the tile's corners; a position outside the grid is ignored with
   /// a log line.
   void setTile(const CCPoint& position, const ccQuad3& coords);
+  /// The whole current and original meshes, W x H quads in the order above,
+  /// for effects that walk every tile.
+  ccQuad3* tiles() { return m_vertices.data(); }
+  const ccQuad3* originalTiles() const { return m_originalVertices.data(); }
 
   void blit() override;
   void reuse() override;
