@@ -83,7 +83,9 @@ TEST_F(CCLabelBMFontTest, AlignmentShiftsEachLineByItsSpareWidth) {
     EXPECT_TRUE(colorNear(pixel(frame, 10 + 12, 10 + 24), kGreen, 0));
     EXPECT_TRUE(colorNear(pixel(frame, 10 + c.shift, 10 + 8), kBlue, 0));
     EXPECT_TRUE(colorNear(pixel(frame, 10 + c.shift + 7, 10 + 8), kBlue, 0));
-    if (c.shift > 0) EXPECT_TRUE(colorNear(pixel(frame, 10 + c.shift - 1, 10 + 8), kBlack, 0));
+    if (c.shift > 0) {
+      EXPECT_TRUE(colorNear(pixel(frame, 10 + c.shift - 1, 10 + 8), kBlack, 0));
+    }
     EXPECT_TRUE(colorNear(pixel(frame, 10 + c.shift + 8, 10 + 8), kBlack, 0));
   }
 }
