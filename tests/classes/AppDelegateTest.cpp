@@ -8,6 +8,7 @@
 #include "Classes/AppController.h"
 #include "Classes/AppDelegate.h"
 #include "Classes/sound/CSound.h"
+#include "KavelOpenSDK/Classes/KVSDKScreen.h"
 #include "Classes/sound/FMODEventCache.h"
 #include "engine/audio/PlatformAudioEngine.h"
 #include "engine/core/CCDirector.h"
@@ -20,6 +21,8 @@
 #include "engine/platform/CCEGLView.h"
 #include "engine/platform/EAGLView.h"
 #include "engine/platform/linux/DeviceFolders.h"
+#include "engine/platform/linux/MainThreadQueue.h"
+#include "engine/platform/linux/UrlRouter.h"
 #include "engine/script/CCLuaEngine.h"
 #include "support/CompressedFixtures.h"
 #include "support/RecordingAudioEngine.h"
@@ -275,6 +278,38 @@ TEST_F(AppDelegateTest, TheLifeCycleSilencesAndRestoresTheSoundAroundTheScriptsA
     steps.clear();
   }
   EXPECT_EQ(steps, std::vector<std::string>{"end audio, scripts open"});
+}
+
+TEST_F(AppDelegateTest, TheLaunchTiesTheMessengerSdkToTheFramesTheUrlOpenerAndTheGLView) {
+  // No display: the URL opener only logs a web address and answers true.
+  ScopedEnvironment x11("DISPLAY", nullptr);
+  ScopedEnvironment wayland("WAYLAND_DISPLAY", nullptr);
+  EXPECT_FALSE(UrlRouter::sharedRouter()->openURL("https://example.org/page"));
+  {
+    LaunchOptions options;
+    options.headless = true;
+    options.width = 64;
+    options.height = 48;
+    options.frames = 1;
+    options.screenshot = m_documents / "shot.png";
+    AppController controller(options);
+    AppDelegate application;
+    ASSERT_TRUE(controller.didFinishLaunching());
+
+    const KVSDKScreen screen = KVSDKScreen::current();
+    EXPECT_EQ(screen.width, 64);
+    EXPECT_EQ(screen.height, 48);
+    EXPECT_EQ(screen.scale, 1);
+
+    EXPECT_TRUE(UrlRouter::sharedRouter()->openURL("https://example.org/page"));
+
+    bool ran = false;
+    MainThreadQueue::sharedQueue()->post([&ran] { ran = true; });
+    controller.runMainLoop();
+    EXPECT_TRUE(ran) << "a frame runs the SDK's main-thread tasks";
+  }
+  EXPECT_FALSE(UrlRouter::sharedRouter()->openURL("https://example.org/page"));
+  EXPECT_EQ(KVSDKScreen::current().width, KVSDKScreen().width);
 }
 
 TEST_F(AppDelegateTest, AnInjectedClickReachesTheTouchHandlersInGLCoordinates) {
