@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "KavelOpenSDK/Classes/KVSDKScreen.h"
 #include "engine/core/CCDirector.h"
 #include "engine/platform/CCApplication.h"
 #include "engine/platform/CCCommon.h"
@@ -15,11 +16,14 @@
 #include "engine/platform/CCES2Renderer.h"
 #include "engine/platform/EAGLView.h"
 #include "engine/platform/RootViewController.h"
+#include "engine/platform/linux/MainThreadPump.h"
 #include "engine/platform/linux/OffscreenGLSurface.h"
 #include "engine/platform/linux/PhotoPicker.h"
 #include "engine/platform/linux/RunLoop.h"
 #include "engine/platform/linux/Screenshot.h"
 #include "engine/platform/linux/SdlEventSource.h"
+#include "engine/platform/linux/UrlOpener.h"
+#include "engine/platform/linux/UrlRouter.h"
 #include "engine/platform/linux/WindowGLSurface.h"
 
 namespace gx {
@@ -52,6 +56,20 @@ void pushMouseButton(Uint32 type, int x, int y) {
   SDL_PushEvent(&event);
 }
 
+// The messenger SDK's ties to the platform: its main-thread tasks run each
+// frame, web addresses open as the application's openURL opens them, and
+// its screen is the GL view's.
+void connectSdk() {
+  MainThreadPump::attach(CCDirector::sharedDirector()->getScheduler());
+  UrlRouter::sharedRouter()->setWebOpener([](const std::string& url) { return UrlOpener::open(url); });
+  KVSDKScreen::setProvider([] {
+    const EAGLView* view = EAGLView::sharedEGLView();
+    if (!view) return KVSDKScreen();
+    const CCSize bounds = view->getBounds();
+    return KVSDKScreen{bounds.width, bounds.height, view->getContentScaleFactor()};
+  });
+}
+
 }  // namespace
 
 AppController::AppController(LaunchOptions options) : m_options(std::move(options)) {}
@@ -66,6 +84,8 @@ AppController::~AppController() {
   if (m_rootViewController) RootViewController::setKeyWindowRootViewController(nullptr);
   m_rootViewController.reset();
   PhotoPicker::clearOffer();
+  KVSDKScreen::setProvider(nullptr);
+  UrlRouter::sharedRouter()->setWebOpener(nullptr);
   CCEGLView::purgeSharedEGLView();
   EAGLView::destroy();
   CCDirectorCaller::destroy();
@@ -122,6 +142,7 @@ bool AppController::didFinishLaunching() {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) CCLog("SDL events unavailable: %s", SDL_GetError());
   m_events = std::make_unique<SdlEventSource>(view, std::move(handlers));
+  connectSdk();
 
   // The engine takes over.
   if (CCApplication* application = CCApplication::sharedApplication()) application->run();

@@ -30,7 +30,10 @@ class AppController {
   /// no headless run was asked for, otherwise offscreen), the GL view
   /// (RGBA8 colour, 16-bit depth, no multisampling), the root view
   /// controller (with the photo of --photo offered to the picker), the event
-  /// source, then `CCApplication::run` on the single application object. False (with a
+  /// source, the messenger SDK's ties (its main-thread pump on the
+  /// director's scheduler, web addresses through the URL opener, the GL
+  /// view's size and scale as its screen), then `CCApplication::run` on the
+  /// single application object. False (with a
   /// log line) when no surface or GL view can be made.
   bool didFinishLaunching();
   /// Runs the main run loop until quit, the director's end or the asked

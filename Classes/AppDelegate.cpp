@@ -1,6 +1,8 @@
 #include "Classes/AppDelegate.h"
 
 #include "Classes/LuaModuleRegistry.h"
+#include "Classes/sound/AppAudio.h"
+#include "engine/audio/SimpleAudioEngine.h"
 #include "engine/core/CCDirector.h"
 #include "engine/core/CCFileUtils.h"
 #include "engine/core/CCScriptEngineManager.h"
@@ -19,7 +21,10 @@ constexpr float kDesignHeight = 768;
 
 }  // namespace
 
-AppDelegate::~AppDelegate() { CCScriptEngineManager::purgeSharedManager(); }
+AppDelegate::~AppDelegate() {
+  endAudio();
+  CCScriptEngineManager::purgeSharedManager();
+}
 
 bool AppDelegate::applicationDidFinishLaunching() {
   CCDirector* director = CCDirector::sharedDirector();
@@ -59,12 +64,18 @@ bool AppDelegate::applicationDidFinishLaunching() {
 }
 
 void AppDelegate::applicationDidEnterBackground() {
+  pauseSoundForBackground();
   CCDirector::sharedDirector()->stopAnimation();
+  SimpleAudioEngine::sharedEngine()->pauseBackgroundMusic();
   CCLuaEngine::sharedLuaEngine()->callScriptGlobal("applicationDidEnterBackground");
+  // The script's handler may have started music again.
+  SimpleAudioEngine::sharedEngine()->pauseBackgroundMusic();
 }
 
 void AppDelegate::applicationWillEnterForeground() {
   CCDirector::sharedDirector()->startAnimation();
+  SimpleAudioEngine::sharedEngine()->resumeBackgroundMusic();
+  resumeSoundForForeground();
   CCLuaEngine::sharedLuaEngine()->callScriptGlobal("applicationWillEnterForeground");
 }
 

@@ -13,7 +13,8 @@ namespace gx {
 class AppDelegate : public CCApplication {
  public:
   AppDelegate() = default;
-  /// Closes the script engine (its Lua state); the application object goes.
+  /// Ends the audio, then closes the script engine (its Lua state); the
+  /// application object goes.
   ~AppDelegate() override;
 
   /// In this order: the director takes the shared GL view (no statistics,
@@ -28,11 +29,12 @@ class AppDelegate : public CCApplication {
   /// "script/main.lua" and "script/release.lua" run in order, a failing one
   /// not stopping the next. Returns true.
   bool applicationDidFinishLaunching() override;
-  /// Stops the animation, then calls the script global
-  /// "applicationDidEnterBackground".
+  /// Silences the event sound, stops the animation, pauses the background
+  /// music, calls the script global "applicationDidEnterBackground", then
+  /// pauses the background music again (the script may have started it).
   void applicationDidEnterBackground() override;
-  /// Starts the animation, then calls the script global
-  /// "applicationWillEnterForeground".
+  /// Starts the animation, resumes the background music and the event
+  /// sound, then calls the script global "applicationWillEnterForeground".
   void applicationWillEnterForeground() override;
 
   /// Runs the script file found for the name through the script engine; a

@@ -7,6 +7,10 @@
 
 #include "Classes/AppController.h"
 #include "Classes/AppDelegate.h"
+#include "Classes/sound/CSound.h"
+#include "KavelOpenSDK/Classes/KVSDKScreen.h"
+#include "Classes/sound/FMODEventCache.h"
+#include "engine/audio/PlatformAudioEngine.h"
 #include "engine/core/CCDirector.h"
 #include "engine/core/CCFileUtils.h"
 #include "engine/core/CCScriptEngineManager.h"
@@ -17,8 +21,12 @@
 #include "engine/platform/CCEGLView.h"
 #include "engine/platform/EAGLView.h"
 #include "engine/platform/linux/DeviceFolders.h"
+#include "engine/platform/linux/MainThreadQueue.h"
+#include "engine/platform/linux/UrlRouter.h"
 #include "engine/script/CCLuaEngine.h"
 #include "support/CompressedFixtures.h"
+#include "support/RecordingAudioEngine.h"
+#include "support/RecordingEventKit.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TemporaryFolder.h"
 
@@ -41,6 +49,38 @@ class TapRecorder : public CCObject, public CCTouchDelegate {
   }
 };
 
+// The audio steps and the scripts' handlers write to one log, each entry with
+// whether the event sound was paused at that moment.
+std::vector<std::string>* s_steps = nullptr;
+test::RecordingEventKit* s_kit = nullptr;
+
+void noteStep(const std::string& step) {
+  if (s_steps) s_steps->push_back(step + (s_kit->categoryPaused ? " (events paused)" : ""));
+}
+
+// note(step) from the scripts.
+int scriptNote(lua_State* L) {
+  noteStep(std::string("script ") + luaL_checkstring(L, 1));
+  return 0;
+}
+
+class StepAudioEngine : public test::RecordingAudioEngine {
+ public:
+  void pauseBackgroundMusic() override {
+    noteStep("pause music");
+    RecordingAudioEngine::pauseBackgroundMusic();
+  }
+  void resumeBackgroundMusic() override {
+    noteStep("resume music");
+    RecordingAudioEngine::resumeBackgroundMusic();
+  }
+  void end() override {
+    noteStep(CCScriptEngineManager::sharedManager()->getScriptEngine() ? "end audio, scripts open"
+                                                                        : "end audio, scripts closed");
+    RecordingAudioEngine::end();
+  }
+};
+
 // A game folder whose first entry script does not even compile and whose two
 // others leave marker files and record what the launch left behind.
 class AppDelegateTest : public ::testing::Test {
@@ -51,15 +91,30 @@ class AppDelegateTest : public ::testing::Test {
                  "local f = assert(io.open('" + m_game / "main.marker" + "', 'w')); f:write('main'); f:close()\n"
                  "launchScriptPath = package.path\n"
                  "lifeCycle = {}\n"
-                 "function applicationDidEnterBackground() table.insert(lifeCycle, 'background') end\n"
-                 "function applicationWillEnterForeground() table.insert(lifeCycle, 'foreground') end\n");
+                 "function applicationDidEnterBackground()\n"
+                 "  table.insert(lifeCycle, 'background'); if note then note('background') end\n"
+                 "end\n"
+                 "function applicationWillEnterForeground()\n"
+                 "  table.insert(lifeCycle, 'foreground'); if note then note('foreground') end\n"
+                 "end\n");
     m_game.write("script/release.lua",
                  "local f = assert(io.open('" + m_game / "release.marker" + "', 'w')); f:write('release'); f:close()\n");
     DeviceFolders::setBundleDirectory(m_game.path());
     DeviceFolders::setDocumentsDirectory(m_documents.path());
+    // No test reaches a sound device: both audio layers record.
+    PlatformAudioEngine::install(std::make_unique<StepAudioEngine>());
+    eventaudio::EventAudioKit::use(&m_kit);
+    s_kit = &m_kit;
   }
 
   void TearDown() override {
+    s_steps = nullptr;
+    s_kit = nullptr;
+    CSound::sharedSound()->release();
+    CSound::purgeSharedSound();
+    FMODEventCache::purgeSharedCache();
+    eventaudio::EventAudioKit::use(nullptr);
+    PlatformAudioEngine::install(nullptr);
     DeviceFolders::setBundleDirectory("");
     DeviceFolders::setDocumentsDirectory("");
   }
@@ -82,6 +137,7 @@ class AppDelegateTest : public ::testing::Test {
 
   TemporaryFolder m_game;
   TemporaryFolder m_documents;
+  test::RecordingEventKit m_kit;
 };
 
 TEST_F(AppDelegateTest, LaunchRunsEveryEntryScriptAndSetsThePathsInOrder) {
@@ -182,6 +238,78 @@ TEST_F(AppDelegateTest, InjectedLifeCycleEventsPauseAndStopTheGameAndReachTheScr
   EXPECT_EQ(lifeCycle(), "background,foreground");
 
   EXPECT_FALSE(controller.injectEvent("sideways"));
+}
+
+TEST_F(AppDelegateTest, TheLifeCycleSilencesAndRestoresTheSoundAroundTheScriptsAndEndsItBeforeTheScripts) {
+  m_game.write("res/m.fev", "theme = theme.wav loop\n");
+  m_game.write("res/theme.wav", "sound");
+  std::vector<std::string> steps;
+  LaunchOptions options;
+  options.headless = true;
+  options.width = 64;
+  options.height = 48;
+  options.frames = 1;
+  options.screenshot = m_documents / "shot.png";
+  AppController controller(options);
+  {
+    AppDelegate application;
+    ASSERT_TRUE(controller.didFinishLaunching());
+    lua_register(CCLuaEngine::sharedLuaEngine()->getLuaState(), "note", scriptNote);
+    ASSERT_EQ(CSound::sharedSound()->playMusic(1, "theme", "m", 100, 1, 1), 0);
+    s_steps = &steps;
+
+    ASSERT_TRUE(controller.injectEvent("background"));
+    controller.runMainLoop();
+    // The event sound is silent before anything else happens; the music is
+    // paused again after the script, which may have started it.
+    EXPECT_EQ(steps, (std::vector<std::string>{"pause music (events paused)", "script background (events paused)",
+                                               "pause music (events paused)"}));
+    const unsigned int framesInBackground = CCDirector::sharedDirector()->getTotalFrames();
+
+    steps.clear();
+    ASSERT_TRUE(controller.injectEvent("foreground"));
+    controller.runMainLoop();
+    EXPECT_GT(CCDirector::sharedDirector()->getTotalFrames(), framesInBackground) << "the animation started";
+    // The event sound resumes with the next sound update after the script.
+    EXPECT_EQ(steps, (std::vector<std::string>{"resume music (events paused)", "script foreground (events paused)"}));
+    CSound::sharedSound()->update(0, 0, 0);
+    EXPECT_FALSE(m_kit.categoryPaused);
+
+    steps.clear();
+  }
+  EXPECT_EQ(steps, std::vector<std::string>{"end audio, scripts open"});
+}
+
+TEST_F(AppDelegateTest, TheLaunchTiesTheMessengerSdkToTheFramesTheUrlOpenerAndTheGLView) {
+  // No display: the URL opener only logs a web address and answers true.
+  ScopedEnvironment x11("DISPLAY", nullptr);
+  ScopedEnvironment wayland("WAYLAND_DISPLAY", nullptr);
+  EXPECT_FALSE(UrlRouter::sharedRouter()->openURL("https://example.org/page"));
+  {
+    LaunchOptions options;
+    options.headless = true;
+    options.width = 64;
+    options.height = 48;
+    options.frames = 1;
+    options.screenshot = m_documents / "shot.png";
+    AppController controller(options);
+    AppDelegate application;
+    ASSERT_TRUE(controller.didFinishLaunching());
+
+    const KVSDKScreen screen = KVSDKScreen::current();
+    EXPECT_EQ(screen.width, 64);
+    EXPECT_EQ(screen.height, 48);
+    EXPECT_EQ(screen.scale, 1);
+
+    EXPECT_TRUE(UrlRouter::sharedRouter()->openURL("https://example.org/page"));
+
+    bool ran = false;
+    MainThreadQueue::sharedQueue()->post([&ran] { ran = true; });
+    controller.runMainLoop();
+    EXPECT_TRUE(ran) << "a frame runs the SDK's main-thread tasks";
+  }
+  EXPECT_FALSE(UrlRouter::sharedRouter()->openURL("https://example.org/page"));
+  EXPECT_EQ(KVSDKScreen::current().width, KVSDKScreen().width);
 }
 
 TEST_F(AppDelegateTest, AnInjectedClickReachesTheTouchHandlersInGLCoordinates) {
