@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/actions/CCActionCatmullRom.h"
 #include "engine/core/ccFrameStatistics.h"
 #include "engine/platform/CCCommon.h"
 #include "engine/rendering/CCGLProgram.h"
@@ -142,6 +143,38 @@ void ccDrawCubicBezier(const CCPoint& origin, const CCPoint& control1, const CCP
   }
   vertices[segments] = destination;
   draw(GL_LINE_STRIP, vertices.data(), segments + 1, s_color, false);
+}
+
+void ccDrawCardinalSpline(const CCPointArray* config, float tension, unsigned int segments) {
+  if (!config || config->count() < 2) {
+    CCLog("ccDrawCardinalSpline: a spline needs at least 2 points, got %u", config ? config->count() : 0);
+    return;
+  }
+  segments = checkedSegments(segments, "ccDrawCardinalSpline");
+  if (segments == 0) return;
+  const unsigned int count = config->count();
+  const float deltaT = 1.0f / static_cast<float>(count);
+  std::vector<CCPoint> vertices(segments + 1);
+  for (unsigned int i = 0; i <= segments; ++i) {
+    const float dt = static_cast<float>(i) / static_cast<float>(segments);
+    unsigned int p;
+    float lt;
+    if (dt == 1.0f) {
+      p = count - 1;
+      lt = 1.0f;
+    } else {
+      p = static_cast<unsigned int>(dt / deltaT);
+      lt = (dt - deltaT * static_cast<float>(p)) / deltaT;
+    }
+    vertices[i] = ccCardinalSplinePoint(config->getControlPointAtIndex(p == 0 ? 0 : p - 1),
+                                        config->getControlPointAtIndex(p), config->getControlPointAtIndex(p + 1),
+                                        config->getControlPointAtIndex(p + 2), tension, lt);
+  }
+  draw(GL_LINE_STRIP, vertices.data(), segments + 1, s_color, false);
+}
+
+void ccDrawCatmullRom(const CCPointArray* points, unsigned int segments) {
+  ccDrawCardinalSpline(points, 0.5f, segments);
 }
 
 void ccDrawColor4F(float r, float g, float b, float a) { s_color = {r, g, b, a}; }

@@ -7,13 +7,15 @@
 
 namespace gx {
 
-// Immediate-mode drawing of points, lines, rectangles, polygons, circles and
-// Bézier curves in the current model-view space, with the uniform-colour
-// program of the shader cache and vertices from main memory. Each call draws
-// at once (one draw call) with the primitive colour and point size below,
-// which persist between calls. The program is taken from the shader cache on
-// every call, so a purged and rebuilt cache is followed. Main thread only,
-// with the GL context current.
+class CCPointArray;
+
+// Immediate-mode drawing of points, lines, rectangles, polygons, circles,
+// Bézier curves and splines in the current model-view space, with the
+// uniform-colour program of the shader cache and vertices from main memory.
+// Each call draws at once (one draw call) with the primitive colour and point
+// size below, which persist between calls. The program is taken from the
+// shader cache on every call, so a purged and rebuilt cache is followed. Main
+// thread only, with the GL context current.
 
 /// The most segments a circle or curve is drawn with; more are capped.
 constexpr unsigned int kCCDrawMaxSegments = 4096;
@@ -41,6 +43,14 @@ void ccDrawQuadBezier(const CCPoint& origin, const CCPoint& control, const CCPoi
                       unsigned int segments);
 void ccDrawCubicBezier(const CCPoint& origin, const CCPoint& control1, const CCPoint& control2,
                        const CCPoint& destination, unsigned int segments);
+/// The cardinal spline through the control points (tension 0.5 is the
+/// Catmull-Rom curve), `segments` + 1 vertices with the whole point list
+/// spread evenly over them; the first point leads its own segment. Fewer
+/// than 2 points (or none) draw nothing with a log line; segments as for
+/// ccDrawCircle.
+void ccDrawCardinalSpline(const CCPointArray* config, float tension, unsigned int segments);
+/// ccDrawCardinalSpline with tension 0.5.
+void ccDrawCatmullRom(const CCPointArray* points, unsigned int segments);
 
 /// The primitive colour, from float components as they are.
 void ccDrawColor4F(float r, float g, float b, float a);

@@ -62,6 +62,10 @@ test("argument errors", function()
      "error in function 'ccDrawLine'.\n     argument #2 is 'nil'; 'value' expected.\n"},
     {function() ccDrawCircle(ccp(0, 0), 1, 0, 8) end,
      "error in function 'ccDrawCircle'.\n     argument #5 is '[no object]'; 'boolean' expected.\n"},
+    {function() ccDrawCatmullRom(nil, 10) end,
+     "error in function 'ccDrawCatmullRom'.\n     argument #1 is 'nil'; 'value' expected.\n"},
+    {function() ccDrawCardinalSpline(CCPointArray:create(2), "x", 10) end,
+     "error in function 'ccDrawCardinalSpline'.\n     argument #2 is 'string'; 'number' expected.\n"},
   }
   for i, case in ipairs(cases) do expect_error(case[1], case[2], "case " .. i) end
 end)
