@@ -86,8 +86,9 @@ void CCMenuItemLabel::setOpacity(unsigned char opacity) {
 
 void CCMenuItemLabel::activate() {
   if (!m_enabled) return;
+  const bool zooming = getActionByTag(kCCZoomActionTag) != nullptr;
   stopAllActions();
-  if (m_originalScale != -1) setScale(m_originalScale);
+  if (zooming) setScale(m_originalScale);
   CCMenuItem::activate();
 }
 

@@ -42,8 +42,9 @@ class CCMenuItemLabel : public CCMenuItem, public CCRGBAProtocol {
   void setOpacityModifyRGB(bool) override {}
   bool isOpacityModifyRGB() override { return false; }
 
-  /// When enabled: stops every action of the item and, after a press zoom
-  /// took the item's scale, puts that scale back; then the base activation.
+  /// When enabled: stops every action of the item (script-started ones
+  /// included) and, when a press zoom was under way, puts back the scale it
+  /// started from; then the base activation.
   void activate() override;
   /// When enabled: zooms to 1.2 times the scale found when no zoom was
   /// running, in 0.1 s.
@@ -60,7 +61,7 @@ class CCMenuItemLabel : public CCMenuItem, public CCRGBAProtocol {
   ccColor3B m_disabledColor = {126, 126, 126};
   CCNode* m_label = nullptr;
   ccColor3B m_colorBackup = {255, 255, 255};
-  /// The scale a press zoom returns to; -1 until a press takes it.
+  /// The scale a press zoom returns to; -1 until a press or release takes it.
   float m_originalScale = -1;
 };
 

@@ -7,6 +7,7 @@
 #include "engine/core/CCScheduler.h"
 #include "engine/nodes/CCLayer.h"
 #include "engine/nodes/CCScene.h"
+#include "engine/rendering/CCSprite.h"
 #include "support/TestGLView.h"
 
 namespace gx::test {
@@ -99,6 +100,10 @@ void MenuTest::addBackLayer() {
   layer->setTouchMode(kCCTouchesOneByOne);
   layer->setTouchEnabled(true);
   scene()->addChild(layer, -1);
+}
+
+CCSprite* MenuTest::solidSprite(const std::string& name, Rgba color) {
+  return CCSprite::createWithTexture(solidTexture(m_folder, name, color, 16));
 }
 
 void MenuTest::drainPool() { CCPoolManager::sharedPoolManager()->pop(); }

@@ -10,6 +10,7 @@
 namespace gx {
 class CCMenu;
 class CCScene;
+class CCSprite;
 }  // namespace gx
 
 namespace gx::test {
@@ -60,6 +61,8 @@ class MenuTest : public LabelTest {
   /// Adds a layer under everything that takes single touches at priority 0,
   /// logs "layer" for each touch offered to it and claims it.
   void addBackLayer();
+  /// A 16 x 16 sprite of one colour, from a PNG written into the folder.
+  CCSprite* solidSprite(const std::string& name, Rgba color);
   /// Drains the autorelease pool: what only the pool held goes.
   static void drainPool();
   /// The log since the last call, trimmed.
