@@ -249,6 +249,18 @@ TEST_F(CCMenuItemTest, MisuseIsRefusedOrHarmless) {
          item->release();
        },
        0},
+      {"a label item whose label was taken away",
+       [](T*) {
+         CCMenuItemFont* item = CCMenuItemFont::create("Go");
+         item->setLabel(nullptr);
+         item->setColor(ccc3(1, 2, 3));
+         item->setOpacity(4);
+         item->setString("x");
+         item->setEnabled(false);
+         EXPECT_EQ(item->getLabel(), nullptr);
+         EXPECT_EQ(item->getOpacity(), 255);
+       },
+       0},
       {"a label that has another parent",
        [](T*) {
          CCMenuItemFont* item = CCMenuItemFont::create("Go");
