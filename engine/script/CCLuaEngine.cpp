@@ -12,6 +12,7 @@
 #include "engine/core/CCTouch.h"
 #include "engine/core/CCTouchScriptHandlerEntry.h"
 #include "engine/nodes/CCLayer.h"
+#include "engine/nodes/CCMenuItem.h"
 #include "engine/platform/CCAccelerometerDelegate.h"
 #include "engine/script/LuaBindingSupport.h"
 #include "engine/script/bindings/EngineScriptModule.h"
@@ -146,9 +147,11 @@ int CCLuaEngine::fireNodeEvent(CCNode* node, int eventType) {
   return callScriptHandler(handler, 1);
 }
 
-int CCLuaEngine::fireMenuItemEvent(CCMenuItem* /*item*/) {
-  // Menu items do not exist in this build: no tap handler can be registered.
-  return 0;
+int CCLuaEngine::fireMenuItemEvent(CCMenuItem* item) {
+  const int handler = item ? item->getScriptTapHandler() : 0;
+  if (!handler) return 0;
+  lua_pushinteger(m_state, item->getTag());
+  return callScriptHandler(handler, 1);
 }
 
 int CCLuaEngine::fireNotificationEvent(CCNotificationCenter* center, const char* name) {

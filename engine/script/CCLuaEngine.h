@@ -57,8 +57,8 @@ class CCLuaEngine : public CCScriptEngineProtocol {
   int fireScheduleEvent(int handler, float elapsed, CCNode* node) override;
   /// Calls the centre's script observer with the notification name.
   int fireNotificationEvent(CCNotificationCenter* center, const char* name) override;
-  // Menu items are not part of this build: nothing can register their
-  // handlers, so this answers 0.
+  // The item's tap handler gets the item's tag; its integer answer, or 0
+  // without a handler.
   int fireMenuItemEvent(CCMenuItem* item) override;
   /// Calls the action's script handler with the target node (pushed by
   /// reference id as "CCNode"), or nil for no node.
