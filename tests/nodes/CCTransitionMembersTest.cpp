@@ -11,9 +11,14 @@
 
 #include "core/DirectorTest.h"
 #include "engine/actions/CCActionManager.h"
+#include "engine/actions/CCDelayTime.h"
 #include "engine/actions/CCMoveBy.h"
+#include "engine/actions/CCSequence.h"
 #include "engine/core/CCCamera.h"
+#include "engine/core/CCConfiguration.h"
+#include "engine/core/CCTouch.h"
 #include "engine/core/CCTouchDispatcher.h"
+#include "engine/core/CCSet.h"
 #include "engine/nodes/CCLayerColor.h"
 #include "engine/nodes/CCTransitionFade.h"
 #include "engine/nodes/CCTransitionFlip.h"
@@ -147,6 +152,26 @@ class CCTransitionMembersTest : public DirectorTest {
     }
   }
 
+  // Ends the director and starts a new one with a window of `width` x
+  // `height` points.
+  void restart(float width, float height) {
+    director->end();
+    tick(kStep);
+    delete view;
+    view = new TestGLView(width, height);
+    director = CCDirector::sharedDirector();
+    director->setOpenGLView(view);
+    director->setProjection(kCCDirectorProjection2D);
+  }
+
+  const Member& member(const std::string& name) {
+    for (const Member& m : members()) {
+      if (name == m.name) return m;
+    }
+    ADD_FAILURE() << "no member " << name;
+    return members()[0];
+  }
+
   bool dispatching() const { return director->getTouchDispatcher()->isDispatchEvents(); }
 
   static void expectReset(CCScene* s, const std::string& which) {
@@ -250,6 +275,225 @@ TEST_F(CCTransitionMembersTest, APushedTransitionLeavesAToComeBackTo) {
     names.resize(1);
   }
   idle->release();
+}
+
+TEST_F(CCTransitionMembersTest, AMemberReplacedHalfWayLeavesNothingBehind) {
+  CCScene* idle = scene("idle", kGreen);
+  director->runWithScene(idle);
+  tick(kStep);
+  for (const Member& m : members()) {
+    SCOPED_TRACE(m.name);
+    for (int round = 0; round < 2; ++round) {
+      tick(kStep);
+      unsigned int before = CCObject::liveObjectCount();
+      CCScene* a = scene("A", kRed);
+      CCScene* b = scene("B", kBlue);
+      director->replaceScene(a);
+      tick(kStep);
+      start(m.make(1.0f, b));
+      double now = 0;
+      advanceTo(0.5, now);
+      director->replaceScene(idle);  // a script moves on before the end
+      tick(kStep);
+      EXPECT_EQ(director->getRunningScene(), idle);
+      EXPECT_TRUE(dispatching());
+      EXPECT_EQ(director->getActionManager()->numberOfRunningActionsInTarget(a), 0u);
+      EXPECT_EQ(director->getActionManager()->numberOfRunningActionsInTarget(b), 0u);
+      EXPECT_TRUE(a->getGrid() == nullptr || !a->getGrid()->isActive());
+      a->release();
+      b->release();
+      names.resize(1);
+      tick(kStep);
+      tick(kStep);
+      if (round == 1) {
+        EXPECT_EQ(CCObject::liveObjectCount(), before);
+      }
+    }
+  }
+  idle->release();
+}
+
+TEST_F(CCTransitionMembersTest, EffectsThatCannotBeMadeChangeTheSceneAtOnce) {
+  struct Case {
+    const char* name;
+    Make make;
+    float width;
+  };
+  const float tooWide = CCConfiguration::sharedConfiguration()->getMaxTextureSize() + 1.0f;
+  const std::vector<Case> cases = {
+      {"plain progress", [](float d, CCScene* s) { return CCTransitionProgress::create(d, s); }, kWidth},
+      {"cross-fade, too wide", member("CrossFade").make, tooWide},
+      {"progress, too wide", member("ProgressHorizontal").make, tooWide},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    restart(c.width, 64);
+    CCScene* a = scene("A", kRed);
+    CCScene* b = scene("B", kBlue);
+    director->runWithScene(a);
+    tick(kStep);
+    start(c.make(1.0f, b));
+    tick(kStep);
+    EXPECT_EQ(director->getRunningScene(), b);
+    EXPECT_TRUE(dispatching());
+    EXPECT_TRUE(b->isVisible());
+    a->release();
+    b->release();
+    names.clear();
+  }
+}
+
+TEST_F(CCTransitionMembersTest, JumpZoomJumpsTheIncomingSceneWhateverElseItRuns) {
+  for (bool ownAction : {false, true}) {
+    SCOPED_TRACE(ownAction);
+    CCScene* a = scene("A", kRed);
+    CCScene* b = scene("B", kBlue);
+    if (ownAction) {
+      b->runAction(CCMoveBy::create(0, CCPoint(0, 0)));  // an older entry in the action manager
+      b->runAction(CCSequence::create(CCDelayTime::create(100), nullptr));
+    }
+    director->runWithScene(a);
+    tick(kStep);
+    start(CCTransitionJumpZoom::create(1.0f, b));
+    double now = 0;
+    advanceTo(9.0 / 16, now);
+    // A quarter into its first of two jumps over a quarter: the top of the jump.
+    EXPECT_NEAR(b->getPosition().y, kWidth / 4, 1e-3);
+    EXPECT_NEAR(b->getPosition().x, kWidth * 3 / 4, 1e-3);
+    ASSERT_TRUE(runUntil(b));
+    restart(kWidth, kHeight);
+    a->release();
+    b->release();
+    names.clear();
+  }
+}
+
+TEST_F(CCTransitionMembersTest, TileAndPageGridsFitTheWindow) {
+  struct Case {
+    float width, height;
+    const char* name;
+    float columns, rows;
+  };
+  const std::vector<Case> cases = {
+      {1024, 768, "TurnOffTiles", 16, 12}, {768, 1024, "TurnOffTiles", 9, 12},
+      {40, 600, "TurnOffTiles", 1, 12},    {1024, 768, "FadeTR", 16, 12},
+      {768, 1024, "FadeDown", 9, 12},      {40, 600, "FadeUp", 1, 12},
+      {1024, 768, "PageTurn", 16, 12},     {768, 1024, "PageTurn", 12, 16},
+      {512, 512, "PageTurn", 12, 16},      {1024, 768, "PageTurnBackwards", 16, 12},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + std::to_string(int(c.width)) + "x" +
+                 std::to_string(int(c.height)));
+    restart(c.width, c.height);
+    CCScene* a = scene("A", kRed);
+    CCScene* b = scene("B", kBlue);
+    director->runWithScene(a);
+    tick(kStep);
+    start(member(c.name).make(1.0f, b));
+    tick(kStep);
+    CCScene* page = std::string(c.name) == "PageTurnBackwards" ? b : a;
+    ASSERT_NE(page->getGrid(), nullptr);
+    EXPECT_EQ(page->getGrid()->getGridSize().width, c.columns);
+    EXPECT_EQ(page->getGrid()->getGridSize().height, c.rows);
+    EXPECT_TRUE(page->getGrid()->isActive());
+    ASSERT_TRUE(runUntil(b));
+    EXPECT_FALSE(page->getGrid()->isActive());
+    a->release();
+    b->release();
+    names.clear();
+  }
+}
+
+TEST_F(CCTransitionMembersTest, EffectsDrawWhatTheirTimingPredicts) {
+  const ccColor4B kYellow = {255, 255, 0, 255};
+  CCScene* idle = scene("idle", kGreen);
+  director->runWithScene(idle);
+  tick(kStep);
+  auto run = [&](const char* name, double at, const std::function<void()>& check) {
+    SCOPED_TRACE(name);
+    CCScene* a = scene("A", kRed, &kYellow);
+    CCScene* b = scene("B", kBlue);
+    director->replaceScene(a);
+    tick(kStep);
+    start(member(name).make(1.0f, b));
+    double now = 0;
+    advanceTo(at, now);
+    check();
+    ASSERT_TRUE(runUntil(b));
+    director->replaceScene(idle);
+    tick(kStep);
+    a->release();
+    b->release();
+    names.resize(1);
+  };
+  const int w = static_cast<int>(kWidth);
+  const int h = static_cast<int>(kHeight);
+  run("Fade", 0.5, [&] {
+    for (auto [x, y] : {std::pair{1, 1}, {w - 2, h - 2}, {w / 2, h / 2}}) {
+      EXPECT_EQ(readPixel(x, y), (Rgba{255, 255, 255, 255})) << x << "," << y;
+    }
+  });
+  run("SlideInL", 0.5, [&] {
+    // Eased out at rate 2, half the time moves the scenes sqrt(1/2) of the way.
+    double seam = (kWidth - 0.5) * std::sqrt(0.5);
+    int left = static_cast<int>(std::floor(seam)) - 1;
+    int right = static_cast<int>(std::ceil(seam)) + 1;
+    EXPECT_EQ(readPixel(left, 10), (Rgba{0, 0, 255, 255}));
+    EXPECT_EQ(readPixel(right, 10), (Rgba{255, 0, 0, 255}));
+  });
+  run("CrossFade", 0.5, [&] {
+    // The outgoing snapshot at opacity 255 - 255 / 2 over the incoming one.
+    Rgba mid = readPixel(w / 2, 10);
+    EXPECT_NEAR(mid[0], 128, 2);
+    EXPECT_NEAR(mid[2], 128, 2);
+  });
+  run("ProgressHorizontal", 0.5, [&] {
+    EXPECT_EQ(readPixel(w / 2 - 2, 10), (Rgba{0, 0, 255, 255}));
+    EXPECT_EQ(readPixel(w / 2 + 2, 10), (Rgba{255, 0, 0, 255}));
+  });
+  for (const char* name : {"ProgressRadialCCW", "ProgressRadialCW", "ProgressHorizontal",
+                           "ProgressVertical", "ProgressOutIn"}) {
+    run(name, 0, [&] {
+      EXPECT_EQ(readPixel(w / 2, 2), (Rgba{255, 0, 0, 255})) << "bottom";
+      EXPECT_EQ(readPixel(w / 2, h - 3), (Rgba{255, 255, 0, 255})) << "top";
+      EXPECT_EQ(readPixel(2, h / 4), (Rgba{255, 0, 0, 255}));
+      EXPECT_EQ(readPixel(w - 3, h * 3 / 4), (Rgba{255, 255, 0, 255}));
+    });
+  }
+  idle->release();
+}
+
+TEST_F(CCTransitionMembersTest, TouchesReachTheIncomingSceneOnlyAfterTheSwitch) {
+  CCScene* a = scene("A", kRed);
+  CCScene* b = scene("B", kBlue);
+  CCLayer* layer = CCLayer::create();
+  layer->registerScriptTouchHandler(3, false, 0, true);
+  layer->setTouchEnabled(true);
+  b->addChild(layer);
+  director->runWithScene(a);
+  tick(kStep);
+  auto* touch = new CCTouch();
+  touch->setTouchInfo(0, 10, 10);
+  auto touchDown = [&] {
+    CCSet* set = new CCSet();
+    set->addObject(touch);
+    director->getTouchDispatcher()->touchesBegan(set, nullptr);
+    director->getTouchDispatcher()->touchesEnded(set, nullptr);
+    set->release();
+  };
+  start(CCTransitionMoveInL::create(1.0f, b));
+  double now = 0;
+  advanceTo(0.5, now);
+  engine->calls.clear();
+  touchDown();
+  EXPECT_TRUE(engine->callsOf("fireLayerTouchEvent").empty()) << "no touch during the effect";
+  ASSERT_TRUE(runUntil(b));
+  touchDown();
+  ASSERT_FALSE(engine->callsOf("fireLayerTouchEvent").empty());
+  EXPECT_EQ(engine->callsOf("fireLayerTouchEvent")[0].object, static_cast<const void*>(layer));
+  touch->release();
+  a->release();
+  b->release();
 }
 
 }  // namespace
