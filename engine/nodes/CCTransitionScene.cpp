@@ -8,6 +8,7 @@
 #include "engine/core/CCCamera.h"
 #include "engine/core/CCDirector.h"
 #include "engine/core/CCTouchDispatcher.h"
+#include "engine/rendering/CCGridBase.h"
 #include "engine/nodes/CCTransitionSceneOriented.h"
 #include "engine/platform/CCCommon.h"
 
@@ -116,9 +117,11 @@ void CCTransitionScene::onExit() {
     m_outScene->onExit();
   }
   if (m_handedOver) {
+    dropEffects(false);
     m_inScene->onEnterTransitionDidFinish();
     return;
   }
+  dropEffects(true);
   // Replaced before the hand-over: nothing may go on running for a
   // transition that is gone, and the finish call of its actions would keep
   // it alive.
@@ -144,6 +147,43 @@ void CCTransitionScene::finish() {
   resetScene(m_inScene, true);
   resetScene(m_outScene, false);
   schedule(static_cast<SEL_SCHEDULE>(&CCTransitionScene::switchScene), 0);
+}
+
+void CCTransitionScene::runEffect(CCNode* node, CCAction* action) {
+  node->retain();
+  action->retain();
+  m_effects.emplace_back(node, action);
+  node->runAction(action);
+}
+
+void CCTransitionScene::dropEffects(bool stop) {
+  std::vector<std::pair<CCNode*, CCAction*>> effects;
+  effects.swap(m_effects);
+  for (auto& [node, action] : effects) {
+    if (stop) {
+      node->stopAction(action);
+      CCGridBase* grid = node->getGrid();
+      if (grid && grid->isActive()) {
+        grid->setActive(false);
+      }
+    }
+    action->release();
+    node->release();
+  }
+}
+
+CCFiniteTimeAction* CCTransitionScene::finishAction() {
+  return CCCallFunc::create(this, static_cast<SEL_CallFunc>(&CCTransitionScene::finish));
+}
+
+CCFiniteTimeAction* CCTransitionScene::hideOutShowInAction() {
+  return CCCallFunc::create(this, static_cast<SEL_CallFunc>(&CCTransitionScene::hideOutShowIn));
+}
+
+void CCTransitionScene::finishWithoutEffect(const char* why) {
+  CCLog("CCTransitionScene: %s; the scene changes without an effect", why);
+  hideOutShowIn();
+  finish();
 }
 
 void CCTransitionScene::hideOutShowIn() {

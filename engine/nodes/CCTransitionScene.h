@@ -1,10 +1,15 @@
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include "engine/nodes/CCScene.h"
 
 namespace gx {
 
+class CCAction;
 class CCActionInterval;
+class CCFiniteTimeAction;
 
 /// The way a transition eases the action it runs; transitions that ease
 /// take it as a second base.
@@ -29,7 +34,10 @@ class CCTransitionEaseScene {
 /// A transition replaced before it hands over (a script changes the scene
 /// meanwhile) takes both scenes out with it when it exits, stops its own
 /// actions and switches touch dispatch back on; one made and never run
-/// leaves everything as it was.
+/// leaves everything as it was. The actions of an effect run through
+/// `runEffect`, so a transition replaced before its end also stops the
+/// actions its effect started on the scenes and its overlays, and switches
+/// off the grids they drew through.
 class CCTransitionScene : public CCScene {
  public:
   /// A new initialised transition, autoreleased; null when it cannot be
@@ -79,6 +87,30 @@ class CCTransitionScene : public CCScene {
   bool isInSceneOnTop() const { return m_isInSceneOnTop; }
 
  protected:
+  /// A new transition of type `T`, initialised with `args`, autoreleased;
+  /// null when the initialisation fails.
+  template <class T, class... Args>
+  static T* createInitialised(Args... args) {
+    auto* transition = new T();
+    if (!transition->initWithDuration(args...)) {
+      transition->release();
+      return nullptr;
+    }
+    transition->autorelease();
+    return transition;
+  }
+
+  /// Runs an action of the effect on `node` and keeps it until the
+  /// transition exits.
+  void runEffect(CCNode* node, CCAction* action);
+  /// An action that calls `finish`.
+  CCFiniteTimeAction* finishAction();
+  /// An action that calls `hideOutShowIn`.
+  CCFiniteTimeAction* hideOutShowInAction();
+  /// For an effect that cannot be made: logs why, shows the incoming scene
+  /// and ends at once.
+  void finishWithoutEffect(const char* why);
+
   CCScene* m_inScene = nullptr;
   CCScene* m_outScene = nullptr;
   float m_duration = 0;
@@ -89,6 +121,10 @@ class CCTransitionScene : public CCScene {
   // Whether this is a plain transition, which runs no effect of its own.
   bool isPlain() const;
 
+  // Stops the effect's actions (when `stop`) and lets them go.
+  void dropEffects(bool stop);
+
+  std::vector<std::pair<CCNode*, CCAction*>> m_effects;
   bool m_handedOver = false;
   bool m_outSceneTakenOver = false;
 };
