@@ -232,7 +232,9 @@ TEST_F(CCGrid3DEffectsTest, ShakingStaysInsideItsRangeAndARangeOfZeroHoldsStill)
           const double slack = c.range == INT_MAX ? 512 : 0;
           EXPECT_LE(offsets[k], (limit > 0 ? limit - 1 : 0) + slack);
           EXPECT_GE(offsets[k], -limit - slack);
-          if (c.range < 1000) EXPECT_EQ(offsets[k], std::floor(offsets[k]));
+          if (c.range < 1000) {
+            EXPECT_EQ(offsets[k], std::floor(offsets[k]));
+          }
         }
       }
   }

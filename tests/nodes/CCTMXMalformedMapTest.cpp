@@ -113,7 +113,9 @@ TEST_F(CCTMXMalformedMapTest, EachMalformedMapFailsWithOneLineNamingItsFileAndLa
       EXPECT_NE(log.find(fromFile ? file : "(map text)"),
                 std::string::npos)
           << log;
-      if (log.find("layer \"") != std::string::npos) EXPECT_NE(log.find("ground"), std::string::npos) << log;
+      if (log.find("layer \"") != std::string::npos) {
+        EXPECT_NE(log.find("ground"), std::string::npos) << log;
+      }
     }
   }
 }

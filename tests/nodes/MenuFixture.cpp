@@ -85,8 +85,10 @@ CCScene* MenuTest::scene() {
 void MenuTest::touch(void (CCEGLViewProtocol::*phase)(int, const intptr_t[], const float[],
                                                       const float[]),
                      intptr_t id, float x, float y) {
-  const float viewY = 256 - y;
-  (m_view->*phase)(1, &id, &x, &viewY);
+  const intptr_t ids[] = {id};
+  const float xs[] = {x};
+  const float ys[] = {256 - y};
+  (m_view->*phase)(1, ids, xs, ys);
 }
 
 void MenuTest::frame(float seconds) {
