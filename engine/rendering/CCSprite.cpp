@@ -45,6 +45,9 @@ CCSprite::~CCSprite() {
   if (m_texture) {
     m_texture->release();
   }
+  if (m_textureAtlas) {
+    m_textureAtlas->release();
+  }
 }
 
 // Creation.
@@ -233,13 +236,20 @@ void CCSprite::updateBlendFunc() {
 
 // Batching.
 
+void CCSprite::setTextureAtlas(CCTextureAtlas* atlas) {
+  if (atlas == m_textureAtlas) return;
+  if (atlas) atlas->retain();
+  if (m_textureAtlas) m_textureAtlas->release();
+  m_textureAtlas = atlas;
+}
+
 void CCSprite::setBatchNode(CCSpriteBatchNode* batchNode) {
   m_batchNode = batchNode;
   if (batchNode) {
     m_transformToBatch = CCAffineTransformIdentity;
-    m_textureAtlas = batchNode->getTextureAtlas();
+    setTextureAtlas(batchNode->getTextureAtlas());
   } else {
-    m_textureAtlas = nullptr;
+    setTextureAtlas(nullptr);
     m_atlasIndex = CCSpriteIndexNotInitialized;
     m_recursiveDirty = false;
     setDirty(false);

@@ -99,7 +99,8 @@ class CCSprite : public CCNode, public CCTextureProtocol, public CCRGBAProtocol 
   /// quad rebuilt.
   virtual void setBatchNode(CCSpriteBatchNode* batchNode);
   CCTextureAtlas* getTextureAtlas() { return m_textureAtlas; }
-  void setTextureAtlas(CCTextureAtlas* atlas) { m_textureAtlas = atlas; }
+  /// Keeps (retains) the atlas the sprite's quad is written to.
+  void setTextureAtlas(CCTextureAtlas* atlas);
   unsigned int getAtlasIndex() { return m_atlasIndex; }
   void setAtlasIndex(unsigned int index) { m_atlasIndex = index; }
 

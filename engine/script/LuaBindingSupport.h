@@ -128,6 +128,14 @@ void pushObject(lua_State* L, T* object, const char* type) {
   pushObjectAs(L, const_cast<CCObject*>(base), const_cast<void*>(static_cast<const void*>(object)), type);
 }
 
+/// A new object (one reference, the caller's) handed to the autorelease pool,
+/// for results the script does not own: it dies with the frame unless kept.
+template <class T>
+T* handToPool(T* object) {
+  if (object) object->autorelease();
+  return object;
+}
+
 /// Collector of a reference-counted class: gives up the script's reference.
 template <class T>
 void releaseCollected(T* object) {

@@ -6,6 +6,9 @@
 //   clear_screen()      the framebuffer cleared to opaque black
 //   read_pixel(x, y)    r, g, b, a of one pixel (origin bottom-left)
 //   purge_shaders()     the shader cache purged (built again on next use)
+//   advance(dt)         the director's scheduler stepped by dt seconds
+//   solid_png(name, r, g, b, a)  a 16 x 16 PNG of one colour in a temporary
+//                       folder; returns its full path
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +19,7 @@
 #include <lua.hpp>
 
 #include "engine/core/CCDirector.h"
+#include "engine/core/CCScheduler.h"
 #include "engine/core/kmGLMatrixStack.h"
 #include "engine/nodes/CCScene.h"
 #include "engine/platform/CCApplication.h"
@@ -24,6 +28,8 @@
 #include "engine/script/CCLuaEngine.h"
 #include "engine/script/LuaBindingSupport.h"
 #include "support/GLTestContext.h"
+#include "support/PngFixtures.h"
+#include "support/TemporaryFolder.h"
 #include "support/TestGLView.h"
 #include "tests/script/ScriptTestState.h"
 
@@ -64,6 +70,24 @@ int readPixelToLua(lua_State* L) {
   return 4;
 }
 
+int advance(lua_State* L) {
+  CCDirector::sharedDirector()->getScheduler()->update(static_cast<float>(lua_tonumber(L, 1)));
+  return 0;
+}
+
+TemporaryFolder* g_pngFolder = nullptr;
+
+int solidPng(lua_State* L) {
+  std::vector<unsigned char> pixels;
+  for (int i = 0; i < 16 * 16; ++i) {
+    for (int c = 2; c <= 5; ++c) pixels.push_back(static_cast<unsigned char>(lua_tointeger(L, c)));
+  }
+  const std::vector<unsigned char> png = encodePng(PNG_FORMAT_RGBA, pixels, 16, 16);
+  const std::string path = g_pngFolder->write(lua_tostring(L, 1), std::string(png.begin(), png.end()));
+  lua_pushstring(L, path.c_str());
+  return 1;
+}
+
 int purgeShaders(lua_State*) {
   CCShaderCache::purgeSharedShaderCache();
   return 0;
@@ -100,6 +124,10 @@ TEST_P(GLScriptTest, CasesPass) {
     lua_register(L, "clear_screen", clearScreen);
     lua_register(L, "read_pixel", readPixelToLua);
     lua_register(L, "purge_shaders", purgeShaders);
+    lua_register(L, "advance", advance);
+    TemporaryFolder pngFolder;
+    g_pngFolder = &pngFolder;
+    lua_register(L, "solid_png", solidPng);
     CCLuaEngine* engine = CCLuaEngine::sharedLuaEngine();
     ASSERT_EQ(engine->runScriptFile((kScriptDir / "harness.lua").c_str()), 0);
     const std::string file = (kScriptDir / "gl" / (GetParam() + ".lua")).string();
@@ -118,6 +146,7 @@ TEST_P(GLScriptTest, CasesPass) {
       lua_pop(L, 1);
     }
     lua_pop(L, 1);
+    g_pngFolder = nullptr;
   }
 }
 

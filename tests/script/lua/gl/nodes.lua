@@ -1,0 +1,130 @@
+-- Nodes, sprites, layers, scenes and transitions built from script, with a
+-- view of 256 x 256 points.
+
+local function same_colour(x, y, r, g, b, what)
+  local pr, pg, pb = read_pixel(x, y)
+  expect_eq(string.format("%d,%d,%d", pr, pg, pb), string.format("%d,%d,%d", r, g, b), what)
+end
+
+test("a layer, a batch of sprites and a sprite running a sequence draw where expected", function()
+  local red = solid_png("red.png", 255, 0, 0, 255)
+  local green = solid_png("green.png", 0, 255, 0, 255)
+  local scene = CCScene:create()
+  local layer = CCLayerColor:create(ccc4(0, 0, 255, 255))
+  scene:addChild(layer)
+  local batch = CCSpriteBatchNode:create(red)
+  layer:addChild(batch)
+  for i = 0, 3 do
+    local sprite = CCSprite:create(red)
+    sprite:setPosition(CCPoint(40 + 50 * i, 200))
+    batch:addChild(sprite)
+  end
+  expect_eq(batch:getDescendants():count(), 4, "four sprites batched")
+  local mover = CCSprite:create(green)
+  mover:setPosition(20, 20)
+  layer:addChild(mover, 1, 7)
+  mover:runAction(CCSequence:createWithTwoActions(CCMoveTo:create(0.5, CCPoint(128, 60)),
+    CCScaleTo:create(0.25, 2)))
+  CCDirector:sharedDirector():runWithScene(scene)
+  draw_frame()
+  for _ = 1, 60 do advance(1 / 60) end
+  clear_screen()
+  draw_frame()
+  for i = 0, 3 do
+    same_colour(40 + 50 * i, 200, 255, 0, 0, "batched sprite " .. i)
+  end
+  -- Scaled twice: 32 x 32 points around (128, 60); the layer shows outside.
+  same_colour(128, 60, 0, 255, 0, "moved sprite's centre")
+  same_colour(128 + 14, 60 - 14, 0, 255, 0, "inside the doubled sprite")
+  same_colour(128 + 18, 60, 0, 0, 255, "past the doubled sprite")
+  same_colour(20, 20, 0, 0, 255, "start place left")
+  local x, y = mover:getPosition()
+  expect_eq(x * 1000 + y, 128060, "position from two results")
+  expect_eq(layer:getChildByTag(7), mover, "child by tag")
+  expect_eq(mover:getScale(), 2, "sequence ran to its end")
+end)
+
+test("node events and per-frame updates reach handlers until unregistered", function()
+  local events, times = {}, {}
+  local node = CCNode:create()
+  node:registerScriptHandler(function(event)
+    events[#events + 1] = type(event) == "table" and event.name or event
+  end)
+  node:scheduleUpdateWithPriorityLua(function(dt) times[#times + 1] = dt end, 1.7)
+  local scene = new_scene()
+  scene:addChild(node)
+  CCDirector:sharedDirector():replaceScene(scene)
+  draw_frame()
+  advance(0.25)
+  advance(0.5)
+  expect_eq(times[#times], 0.5, "update receives dt")
+  local updates = #times
+  node:unscheduleUpdate()
+  advance(0.25)
+  expect_eq(#times, updates, "no update after unscheduling")
+  node:removeFromParentAndCleanup(false)
+  expect_eq(table.concat(events, ","), "enter,exit", "enter and exit")
+  node:unregisterScriptHandler()
+  scene:addChild(node)
+  node:removeFromParentAndCleanup(true)
+  expect_eq(#events, 2, "no events after unregistering")
+end)
+
+test("node values come back as copies and the stand flag as given", function()
+  local node = CCNode:create()
+  node:setAnchorPoint(CCPoint(0.5, 0.5))
+  local anchor = node:getAnchorPoint()
+  anchor.x = 1
+  expect_eq(node:getAnchorPoint().x, 0.5, "anchor unchanged through the copy")
+  local x, y = node:getPosition(5, 7)
+  expect_eq(x * 10 + y, 0, "seeds do not change the results")
+  expect_eq(node:setStandObject(true), true, "stand flag returned")
+  node:setTag(3)
+  expect_eq(node:description(), "<CCNode | Tag = 3>", "description")
+  local frame = CCSpriteFrame:create(solid_png("frame.png", 1, 2, 3, 255), CCRect(0, 0, 8, 8))
+  local size = frame:getOriginalSize()
+  frame:setOriginalSize(CCSize(4, 4))
+  expect_eq(size.width, 8, "original size is a copy the script owns")
+end)
+
+test("a sprite keeps the texture atlas given to it", function()
+  local batch = CCSpriteBatchNode:create(solid_png("atlas.png", 9, 9, 9, 255))
+  local atlas = batch:getTextureAtlas()
+  local before = atlas:retainCount()
+  local sprite = CCSprite:create()
+  sprite:setTextureAtlas(atlas)
+  expect_eq(atlas:retainCount(), before + 1, "retained by the sprite")
+  sprite:setTextureAtlas(atlas)
+  expect_eq(atlas:retainCount(), before + 1, "same atlas again changes nothing")
+  sprite:setTextureAtlas(nil)
+  expect_eq(atlas:retainCount(), before, "released")
+  batch:setTextureAtlas(atlas)
+  expect_eq(atlas:retainCount(), before, "batch node's own atlas again changes nothing")
+end)
+
+test("misuse raises script errors", function()
+  local node = CCNode:create()
+  local cases = {
+    {function() node:addChild(nil) end, "addChild"},
+    {function() node:setParent(nil) end, "setParent"},
+    {function() node:runAction(nil) end, "runAction"},
+    {function() CCTransitionScene:create(1, nil) end, "create"},
+    {function() CCSprite:create(nil) end, "create"},
+    {function() CCLayerMultiplex:createWithLayer(nil) end, "createWithLayer"},
+  }
+  for i, case in ipairs(cases) do
+    local message = error_text(case[1])
+    expect_eq(message and string.find(message, "'" .. case[2] .. "'", 1, true) ~= nil, true, "case " .. i)
+  end
+  expect_eq(error_text(function() CCNode.setRotation(nil, 1) end),
+    "invalid 'self' in function 'setRotation'", "nil receiver")
+  expect_eq(error_text(function() node:removeChild(CCNode:create()) end) ~= nil, true, "cleanup flag required")
+  local batch = CCSpriteBatchNode:create(solid_png("range.png", 1, 1, 1, 255))
+  batch:removeChildAtIndex(5, true)
+  expect_eq(batch:getChildrenCount(), 0, "out-of-range removal does nothing")
+  local sprite = CCSprite:create()
+  sprite:setDisplayFrameWithAnimationName("no such animation", 3)
+  expect_eq(sprite:getParent(), nil, "missing animation does nothing")
+  local scene = CCTransitionSceneOriented:create(1, new_scene(), kCCTransitionOrientationRightOver or 1)
+  expect_eq(tolua.type(scene), "CCTransitionSceneOriented", "oriented transition")
+end)
