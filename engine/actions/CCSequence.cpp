@@ -1,8 +1,9 @@
 #include "engine/actions/CCSequence.h"
 
 #include <cstdarg>
+#include <cstddef>
 
-#include "engine/core/CCArray.h"
+#include "engine/actions/ActionList.h"
 #include "engine/core/CCNode.h"
 #include "engine/core/CCZone.h"
 #include "engine/core/ccFrameStatistics.h"
@@ -33,29 +34,17 @@ CCSequence* CCSequence::create(CCFiniteTimeAction* first, ...) {
   if (!first) {
     return nullptr;
   }
-  std::vector<CCFiniteTimeAction*> actions{first};
   va_list args;
   va_start(args, first);
-  while (CCFiniteTimeAction* action = va_arg(args, CCFiniteTimeAction*)) {
-    actions.push_back(action);
-  }
+  const std::vector<CCFiniteTimeAction*> actions = ccActionListFromArgs(first, args);
   va_end(args);
   return createWithActions(actions);
 }
 
 CCSequence* CCSequence::create(CCArray* array) {
-  if (!array || array->count() == 0) {
-    CCLog("CCSequence::create: no actions");
-    return nullptr;
-  }
   std::vector<CCFiniteTimeAction*> actions;
-  for (unsigned int i = 0; i < array->count(); ++i) {
-    auto* action = dynamic_cast<CCFiniteTimeAction*>(array->objectAtIndex(i));
-    if (!action) {
-      CCLog("CCSequence::create: element %u is not a finite-time action", i);
-      return nullptr;
-    }
-    actions.push_back(action);
+  if (!ccActionListFromArray(array, "CCSequence", &actions)) {
+    return nullptr;
   }
   return createWithActions(actions);
 }

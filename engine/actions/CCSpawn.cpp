@@ -1,12 +1,13 @@
 #include "engine/actions/CCSpawn.h"
 
 #include <cstdarg>
+#include <cstddef>
 #include <vector>
 
+#include "engine/actions/ActionList.h"
 #include "engine/actions/CCDelayTime.h"
 #include "engine/actions/CCSequence.h"
 #include "engine/actions/ExtraAction.h"
-#include "engine/core/CCArray.h"
 #include "engine/core/CCZone.h"
 #include "engine/core/ccFrameStatistics.h"
 #include "engine/platform/CCCommon.h"
@@ -45,29 +46,17 @@ CCSpawn* CCSpawn::create(CCFiniteTimeAction* first, ...) {
   if (!first) {
     return nullptr;
   }
-  std::vector<CCFiniteTimeAction*> actions{first};
   va_list args;
   va_start(args, first);
-  while (CCFiniteTimeAction* action = va_arg(args, CCFiniteTimeAction*)) {
-    actions.push_back(action);
-  }
+  const std::vector<CCFiniteTimeAction*> actions = ccActionListFromArgs(first, args);
   va_end(args);
   return fold(actions);
 }
 
 CCSpawn* CCSpawn::create(CCArray* array) {
-  if (!array || array->count() == 0) {
-    CCLog("CCSpawn::create: no actions");
-    return nullptr;
-  }
   std::vector<CCFiniteTimeAction*> actions;
-  for (unsigned int i = 0; i < array->count(); ++i) {
-    auto* action = dynamic_cast<CCFiniteTimeAction*>(array->objectAtIndex(i));
-    if (!action) {
-      CCLog("CCSpawn::create: element %u is not a finite-time action", i);
-      return nullptr;
-    }
-    actions.push_back(action);
+  if (!ccActionListFromArray(array, "CCSpawn", &actions)) {
+    return nullptr;
   }
   return fold(actions);
 }

@@ -18,6 +18,7 @@
 #include "engine/rendering/GLCalls.h"
 #include "engine/rendering/ccContentScale.h"
 #include "engine/rendering/ccGLStateCache.h"
+#include "engine/rendering/ccQuadBuffers.h"
 
 namespace gx {
 
@@ -87,47 +88,11 @@ void CCParticleSystemQuad::freeQuadArrays() {
   m_indices = nullptr;
 }
 
-void CCParticleSystemQuad::fillQuadIndices() {
-  for (unsigned int i = 0; i < m_totalParticles; ++i) {
-    const auto first = static_cast<GLushort>(i * 4);
-    GLushort* quad = m_indices + i * kIndicesPerQuad;
-    quad[0] = first;
-    quad[1] = first + 1;
-    quad[2] = first + 2;
-    quad[3] = first + 3;
-    quad[4] = first + 2;
-    quad[5] = first + 1;
-  }
-}
+void CCParticleSystemQuad::fillQuadIndices() { ccFillQuadIndices(m_indices, m_totalParticles); }
 
 void CCParticleSystemQuad::createVertexBuffers() {
   deleteVertexBuffers();
-  gl::genVertexArraysOES(1, &m_vao);
-  ccGLStateBindVAO(m_vao);
-  gl::genBuffers(2, m_buffers);
-
-  gl::bindBuffer(GL_ARRAY_BUFFER, m_buffers[0]);
-  gl::bufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kQuadSize * m_totalParticles), m_quads,
-                 GL_DYNAMIC_DRAW);
-  const GLsizei stride = sizeof(ccV3F_C4B_T2F);
-  gl::enableVertexAttribArray(kCCVertexAttrib_Position);
-  gl::vertexAttribPointer(kCCVertexAttrib_Position, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(ccV3F_C4B_T2F, vertices)));
-  gl::enableVertexAttribArray(kCCVertexAttrib_Color);
-  gl::vertexAttribPointer(kCCVertexAttrib_Color, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                          reinterpret_cast<void*>(offsetof(ccV3F_C4B_T2F, colors)));
-  gl::enableVertexAttribArray(kCCVertexAttrib_TexCoords);
-  gl::vertexAttribPointer(kCCVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(ccV3F_C4B_T2F, texCoords)));
-
-  gl::bindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_buffers[1]);
-  gl::bufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(sizeof(GLushort) * kIndicesPerQuad * m_totalParticles),
-                 m_indices, GL_STATIC_DRAW);
-
-  ccGLStateBindVAO(0);
-  gl::bindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-  gl::bindBuffer(GL_ARRAY_BUFFER, 0);
+  ccCreateQuadBuffers(&m_vao, m_buffers, m_quads, m_indices, m_totalParticles, 2);
 }
 
 void CCParticleSystemQuad::deleteVertexBuffers() {

@@ -7,6 +7,7 @@
 #include "engine/core/CCCamera.h"
 #include "engine/core/CCDirector.h"
 #include "engine/core/CCNode.h"
+#include "engine/core/ccFrameStatistics.h"
 #include "engine/core/ccUtils.h"
 #include "engine/core/kmGLMatrixStack.h"
 #include "engine/platform/CCCommon.h"
@@ -15,6 +16,7 @@
 #include "engine/rendering/CCGrabber.h"
 #include "engine/rendering/CCShaderCache.h"
 #include "engine/rendering/CCTexture2D.h"
+#include "engine/rendering/GLCalls.h"
 #include "engine/rendering/ccGLStateCache.h"
 
 namespace gx {
@@ -123,6 +125,19 @@ void CCGridBase::afterDraw(CCNode* target) {
   kmGLScalef(scale, scale, 1);
   ccGLStateBindTexture2D(m_texture->getName());
   blit();
+}
+
+void CCGridBase::drawMesh(const GLvoid* vertices, const std::vector<GLfloat>& texCoordinates,
+                          const std::vector<GLushort>& indices) {
+  ccGLStateEnableVertexAttribs(ccVertexAttribFlagPosition | ccVertexAttribFlagTexCoords);
+  m_shaderProgram->use();
+  m_shaderProgram->setUniformsForBuiltins();
+  gl::vertexAttribPointer(kCCVertexAttrib_Position, 3, GL_FLOAT, GL_FALSE, 0, vertices);
+  gl::vertexAttribPointer(kCCVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, 0,
+                          texCoordinates.data());
+  gl::drawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_SHORT,
+                   indices.data());
+  ++ccDrawCallCount;
 }
 
 }  // namespace gx

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <GLES2/gl2.h>
+
+#include <vector>
+
 #include "engine/core/CCGeometry.h"
 #include "engine/core/CCObject.h"
 
@@ -67,6 +71,10 @@ class CCGridBase : public CCObject {
   /// Whether the mesh can have this many cells; sizes below 1 and parts of
   /// cells are refused before this is asked.
   virtual bool fitsMesh(const CCSize& gridSize) const = 0;
+  /// Draws the triangles `indices` of a mesh given as three floats a vertex
+  /// and two texture coordinates a vertex, with the grid's program.
+  void drawMesh(const GLvoid* vertices, const std::vector<GLfloat>& texCoordinates,
+                const std::vector<GLushort>& indices);
 
   bool m_active = false;
   int m_reuseGrid = 0;

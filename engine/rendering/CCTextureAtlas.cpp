@@ -17,6 +17,7 @@
 #include "engine/rendering/CCTextureCache.h"
 #include "engine/rendering/GLCalls.h"
 #include "engine/rendering/ccGLStateCache.h"
+#include "engine/rendering/ccQuadBuffers.h"
 
 namespace gx {
 
@@ -110,43 +111,10 @@ bool CCTextureAtlas::initWithTexture(CCTexture2D* texture, unsigned int capacity
   return true;
 }
 
-void CCTextureAtlas::fillIndices() {
-  for (unsigned int i = 0; i < m_capacity; ++i) {
-    const auto first = static_cast<GLushort>(i * 4);
-    GLushort* quad = m_indices + i * kIndicesPerQuad;
-    quad[0] = first;
-    quad[1] = first + 1;
-    quad[2] = first + 2;
-    quad[3] = first + 3;
-    quad[4] = first + 2;
-    quad[5] = first + 1;
-  }
-}
+void CCTextureAtlas::fillIndices() { ccFillQuadIndices(m_indices, m_capacity); }
 
 void CCTextureAtlas::setupGLObjects() {
-  gl::genVertexArraysOES(1, &m_vao);
-  ccGLStateBindVAO(m_vao);
-  gl::genBuffers(2, m_buffers);
-  gl::bindBuffer(GL_ARRAY_BUFFER, m_buffers[0]);
-  gl::bufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kQuadSize * m_capacity), m_quads,
-                 GL_DYNAMIC_DRAW);
-  const GLsizei stride = sizeof(ccV3F_C4B_T2F);
-  gl::enableVertexAttribArray(kCCVertexAttrib_Position);
-  gl::vertexAttribPointer(kCCVertexAttrib_Position, 3, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(ccV3F_C4B_T2F, vertices)));
-  gl::enableVertexAttribArray(kCCVertexAttrib_Color);
-  gl::vertexAttribPointer(kCCVertexAttrib_Color, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                          reinterpret_cast<void*>(offsetof(ccV3F_C4B_T2F, colors)));
-  gl::enableVertexAttribArray(kCCVertexAttrib_TexCoords);
-  gl::vertexAttribPointer(kCCVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(ccV3F_C4B_T2F, texCoords)));
-  gl::bindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_buffers[1]);
-  gl::bufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(sizeof(GLushort) * kIndicesPerQuad * m_capacity),
-                 m_indices, GL_STATIC_DRAW);
-  ccGLStateBindVAO(0);
-  gl::bindBuffer(GL_ARRAY_BUFFER, 0);
-  gl::bindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+  ccCreateQuadBuffers(&m_vao, m_buffers, m_quads, m_indices, m_capacity, 3);
   m_uploadedQuads = m_capacity;
 }
 

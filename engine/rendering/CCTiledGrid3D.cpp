@@ -2,12 +2,8 @@
 
 #include <cstring>
 
-#include "engine/core/ccFrameStatistics.h"
 #include "engine/platform/CCCommon.h"
-#include "engine/rendering/CCGLProgram.h"
 #include "engine/rendering/CCTexture2D.h"
-#include "engine/rendering/GLCalls.h"
-#include "engine/rendering/ccGLStateCache.h"
 
 namespace gx {
 namespace {
@@ -78,17 +74,7 @@ void CCTiledGrid3D::calculateVertexPoints() {
   m_originalVertices = m_vertices;
 }
 
-void CCTiledGrid3D::blit() {
-  ccGLStateEnableVertexAttribs(ccVertexAttribFlagPosition | ccVertexAttribFlagTexCoords);
-  m_shaderProgram->use();
-  m_shaderProgram->setUniformsForBuiltins();
-  gl::vertexAttribPointer(kCCVertexAttrib_Position, 3, GL_FLOAT, GL_FALSE, 0, m_vertices.data());
-  gl::vertexAttribPointer(kCCVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, 0,
-                          m_texCoordinates.data());
-  gl::drawElements(GL_TRIANGLES, static_cast<GLsizei>(m_indices.size()), GL_UNSIGNED_SHORT,
-                   m_indices.data());
-  ++ccDrawCallCount;
-}
+void CCTiledGrid3D::blit() { drawMesh(m_vertices.data(), m_texCoordinates, m_indices); }
 
 void CCTiledGrid3D::reuse() {
   if (m_reuseGrid > 0) {
