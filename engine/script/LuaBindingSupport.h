@@ -19,6 +19,8 @@ class CCObject;
 /// `tolua.isnull`: true for nil, a non-userdata, or a userdata whose native
 /// object is gone.
 void openTolua(lua_State* L);
+/// Closes a state opened with `openTolua`.
+void closeTolua(lua_State* L);
 
 /// Gives `type`, a type without class table whose objects derive from the
 /// class `base`, the cache of script values of `base`'s class tree (also for
@@ -59,6 +61,12 @@ int finishBinding(lua_State* L, int results);
 
 // --- Tests the runtime does not have as one call.
 
+/// The runtime's user-type test with the same answers, faster on the hot
+/// path: a full userdata whose class metatable already passed the test for
+/// `type` passes again at once, without the runtime's lookups of its class
+/// name and inheritance table. What it learns is forgotten whenever a state
+/// opens or closes (class metatables live as long as their state).
+bool isUsertypeArg(lua_State* L, int index, const char* type, int optional, tolua_Error* err);
 /// A record passed by value or reference: present, not nil, and of the type.
 bool isRecordArg(lua_State* L, int index, const char* type, int optional, tolua_Error* err);
 /// A script function: present, not nil, and a function ("[not function]" expected otherwise).

@@ -51,7 +51,7 @@ class Arg:
         if t.kind == "voidptr":
             return f"tolua_isuserdata(L, {i}, {d}, &err)"
         if t.kind in ("object", "plain", "recordptr"):
-            return f"tolua_isusertype(L, {i}, {c_string(t.script_name)}, {d}, &err)"
+            return f"isUsertypeArg(L, {i}, {c_string(t.script_name)}, {d}, &err)"
         if t.kind == "record":
             return f"isRecordArg(L, {i}, {c_string(t.script_name)}, {d}, &err)"
         if t.kind == "function":
@@ -159,7 +159,7 @@ class FunctionEmitter:
         tests = []
         if fn.kind == "method":
             receiver = ("const " if fn.const else "") + cls.name
-            tests.append(f"tolua_isusertype(L, 1, {c_string(receiver)}, 0, &err)")
+            tests.append(f"isUsertypeArg(L, 1, {c_string(receiver)}, 0, &err)")
         elif fn.kind in ("static", "new"):
             tests.append(f"tolua_isusertable(L, 1, {c_string(cls.name)}, 0, &err)")
         tests += [a.test() for a in args]
