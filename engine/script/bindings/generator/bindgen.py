@@ -12,7 +12,8 @@ DIR/NAME_<area>_<n>.cpp (the binding functions of each table, a few hundred
 lines per file). Files whose content is unchanged are not rewritten.
 --list-outputs prints the file names that --out would write, separated by
 ';'. Module files named with --known only supply the types of classes that
-another module registers.
+another module registers; a class of this module's own file that one of them
+also names gets this module's rows added to it.
 """
 
 import argparse
