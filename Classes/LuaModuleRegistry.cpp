@@ -12,6 +12,8 @@ extern "C" {
 #include "Classes/third_party/struct/StructModule.h"
 #include "Classes/vcdiff/VcdiffScriptFunctions.h"
 #include "engine/extensions/armature/CCArmatureDataManagerScriptModule.h"
+#include "engine/extensions/controls/CCControlScriptModule.h"
+#include "engine/extensions/scrollview/CCScrollViewScriptModule.h"
 
 namespace gx {
 
@@ -45,8 +47,8 @@ void openLibraryModule(lua_State* L, const char* name, lua_CFunction opener) {
 //    5  the delta functions
 //    6  "zlib"
 //    7  [edit box: extension widgets]
-//    8  [scroll view: extension widgets]
-//    9  [controls: extension widgets]
+//    8  the scroll view
+//    9  the controls, nine-slice sprites and buttons
 //   10  [rich text: extension widgets]
 //   11  [GL program: extension widgets]
 //   12  [shader cache: extension widgets]
@@ -57,8 +59,8 @@ void openLibraryModule(lua_State* L, const char* name, lua_CFunction opener) {
 //   17  [SDK controller: device services]
 //   18  [push service: device services]
 //   19  [photo service: device services]
-//   20  [nine-slice sprite extras: extension widgets]
-//   21  [control button extras: extension widgets]
+//   20  the nine-slice sprite extras
+//   21  the control button extras
 //   22  [effects: extension widgets]
 //   23  [share controllers: device services]
 //   24  [armature: skeletal animation]
@@ -84,8 +86,12 @@ int openNativeLuaModules(lua_State* L) {
   openLibraryModule(L, "lfs", luaopen_lfs);
   registerVcdiffFunctions(L);
   openLibraryModule(L, "zlib", luaopen_zlib);
+  openScrollViewScriptModule(L);
+  openControlScriptModule(L);
   registerFileHelpers(L);
   openSoundScriptModule(L);
+  openScale9SpriteExtraScriptModule(L);
+  openControlButtonExtraScriptModule(L);
   openArmatureDataManagerScriptModule(L);
 
   lua_settop(L, top);

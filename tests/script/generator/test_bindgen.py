@@ -148,5 +148,39 @@ class BindgenTest(unittest.TestCase):
                 self.assertIn("t.bind:", result.stderr)
 
 
+    def test_a_cast_pushes_the_receiver_as_a_base(self):
+        module = MODULE + "opaque\n  Face\ntypes\n  Face\n"
+        result = self.generate("""
+            class Thing
+              cast Face* __Face__
+              cast Base* __Base__
+            """, module=module)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        code = self.read("M_t_0.cpp")
+        self.assertIn('pushPlain(L, static_cast<Face*>(self), "Face");', code)
+        self.assertIn('raiseInvalidSelfVariable(L, "__Face__")', code)
+        self.assertIn('tolua_variable(L, "__Face__", bind_Thing_get___Face, nullptr);', self.read("M.cpp"))
+        refused = self.generate("class Thing\n  cast int __n__\n", out=False)
+        self.assertNotEqual(refused.returncode, 0)
+        self.assertIn("a cast needs a pointer to a class", refused.stderr)
+
+    def test_a_module_adds_members_to_a_class_another_module_registers(self):
+        self.dir = tempfile.mkdtemp()
+        known = os.path.join(self.dir, "known.txt")
+        with open(known, "w") as f:
+            f.write("types\n  Base\n  Thing\nclasses\n  Base\n  Thing : Base\n")
+        module = os.path.join(self.dir, "extra.txt")
+        with open(module, "w") as f:
+            f.write("types\n  Thing\nclasses\n  Thing : Base\n")
+        table = os.path.join(self.dir, "extra.bind")
+        with open(table, "w") as f:
+            f.write("class Thing\n  method void poke()\n")
+        result = subprocess.run([sys.executable, BINDGEN, "--name", "E", "--register", "registerE",
+                                 "--register-header", "e.h", "--module", module, "--types", TYPES,
+                                 "--known", known, "--out", os.path.join(self.dir, "out"), table],
+                                capture_output=True, text=True)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn('tolua_cclass(L, "Thing", "Thing", "Base", nullptr);', self.read("E.cpp"))
+
 if __name__ == "__main__":
     unittest.main()

@@ -242,6 +242,18 @@ class FunctionEmitter:
         out += ["  return 1;", "}"]
         return "\n".join(out)
 
+    def cast_getter(self, cast, cname):
+        """The receiver pushed as one of its bases (an object by its reference id)."""
+        where = cast.where
+        ctype = CType(cast.ctype, self.model, where)
+        if ctype.kind not in ("object", "plain") or ctype.const:
+            raise TableError(f"{where}: a cast needs a pointer to a class, not '{cast.ctype}'")
+        self.model.check_declared(ctype.base, where)
+        code, _ = push_result(ctype, f"static_cast<{ctype.cpp}>(self)")
+        out = self.field_prologue(cast, cname)
+        out += ["  " + code, "  return 1;", "}"]
+        return "\n".join(out)
+
     def field_setter(self, field, cname):
         where = field.where
         ftype = CType(field.ctype, self.model, where)

@@ -27,6 +27,7 @@ Rows of a class block:
     static RESULT NAME(PARAMS) [=> NATIVE] [[FLAGS]]
     new(PARAMS) [=> NATIVE]                registers new, new_local and .call (records)
     field TYPE NAME [readonly] [=> MEMBER]
+    cast TYPE NAME                         read-only variable: the receiver seen as the pointer TYPE
     array TYPE NAME[SIZE] [=> MEMBER]
 
 Rows of a globals block:
@@ -81,6 +82,14 @@ class Field:
         self.name = name
         self.readonly = readonly
         self.member = member
+        self.where = where
+        self.owner = None
+
+
+class Cast:
+    def __init__(self, ctype, name, where):
+        self.ctype = ctype
+        self.name = name
         self.where = where
         self.owner = None
 
@@ -187,6 +196,7 @@ FUNC_RE = re.compile(
 )
 NEW_RE = re.compile(r"^new\s*\((.*?)\)\s*(?:=>\s*(.*?))?$")
 FIELD_RE = re.compile(r"^field\s+(.+?)\s+(" + IDENT + r")\s*(readonly)?\s*(?:=>\s*(.*))?$")
+CAST_RE = re.compile(r"^cast\s+(.+?)\s+(" + IDENT + r")$")
 ARRAY_RE = re.compile(r"^array\s+(.+?)\s+(" + IDENT + r")\s*\[(\d+)\]\s*(?:=>\s*(.*))?$")
 CONST_RE = re.compile(r"^constant\s+(" + IDENT + r")\s+(-?\d+)$")
 BLOCK_RE = re.compile(r"^class\s+(" + IDENT + r")$")
@@ -259,6 +269,11 @@ def parse_row(line, block, where):
             field = Field(m.group(1), m.group(2), bool(m.group(3)), m.group(4), where)
             field.owner = block
             return field
+        m = CAST_RE.match(line)
+        if m:
+            cast = Cast(m.group(1), m.group(2), where)
+            cast.owner = block
+            return cast
         m = ARRAY_RE.match(line)
         if m:
             array = Array(m.group(1), m.group(2), int(m.group(3)), m.group(4), where)
