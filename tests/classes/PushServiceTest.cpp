@@ -84,6 +84,7 @@ TEST_F(PushServiceTest, DeleteCancelsOnlyTheFirstOfTwoWithOneKey) {
 TEST_F(PushServiceTest, ReminderSurvivesReopeningAndTheFrameLoopDeliversItWhenDue) {
   FileNotificationScheduler::attach(CCDirector::sharedDirector()->getScheduler());
   scheduler->setReceiver(AppController::didReceiveLocalNotification);
+  push->disCountPushMsg(-1);  // one reminder counted as pending
   push->PushLocalMsg("The harvest is ready", "harvest", 10);
   push->PushLocalMsg("Troops are back", "march", 20);
   scheduler->close();  // the process ends; the file stays
@@ -98,6 +99,7 @@ TEST_F(PushServiceTest, ReminderSurvivesReopeningAndTheFrameLoopDeliversItWhenDu
   CCDirector::sharedDirector()->getScheduler()->update(1.0f / 60);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "GX: local notification \"harvest\" fires: The harvest is ready\n");
   EXPECT_FALSE(push->IsPushExist("harvest"));
+  EXPECT_EQ(push->getPendingCount(), 0) << "the count goes down";
   scheduler->close();
   ASSERT_EQ(scheduled().size(), 1u) << "the delivered record left the file";
   EXPECT_EQ(scheduled()[0].key, "march");
