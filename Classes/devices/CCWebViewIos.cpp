@@ -26,7 +26,8 @@ void CCWebViewIos::setLayerWebView(WebViewLayer* layer, const char* url, const c
   mView->frame = CCRect(0, 0, size.width, size.height);
   mWebView = std::make_unique<WebView>();
   mWebView->setRecording(true);
-  mWebView->frame = CCRect(0, kToolbarHeight, size.width, static_cast<float>(static_cast<int>(size.height - kToolbarHeight)));
+  const int webHeight = static_cast<int>(size.height - kToolbarHeight);
+  mWebView->frame = CCRect(0, kToolbarHeight, size.width, static_cast<float>(webHeight));
   mWebView->scalesPageToFit = false;
   mWebView->setDelegate(this);
   mWebView->loadRequest(url != nullptr ? url : "");

@@ -36,8 +36,6 @@ class LocationController : public LocationProviderDelegate {
   /// No current location is ever set, so its speed never reads as unknown.
   bool locationKnown() const { return true; }
 
-  LocationProvider* provider() const { return m_provider.get(); }
-
  private:
   LocationController();
   std::unique_ptr<LocationProvider> m_provider;

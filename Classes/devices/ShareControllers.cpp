@@ -34,7 +34,9 @@ void WeChatShareController::sendLink(const std::string& title, const std::string
   WeChatDelegate::shared()->sendLinkContent(title, description, thumbnail, url);
 }
 
-bool WeChatShareController::isAppOK() { return ShareSdk::chat()->isAppInstalled() && ShareSdk::chat()->isApiSupported(); }
+bool WeChatShareController::isAppOK() {
+  return ShareSdk::chat()->isAppInstalled() && ShareSdk::chat()->isApiSupported();
+}
 
 WeiboShareController* WeiboShareController::sharedController() {
   static WeiboShareController controller;

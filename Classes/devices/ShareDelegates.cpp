@@ -16,9 +16,6 @@ namespace gx {
 
 namespace {
 
-WeChatDelegate* g_weChat = nullptr;
-KVDelegate* g_messenger = nullptr;
-
 // The image bytes decoded and encoded again as PNG; false when they do not decode.
 bool reencodedAsPng(const std::string& bytes, std::string& png) {
   CCImage* image = new CCImage();
@@ -45,11 +42,9 @@ WeChatDelegate::WeChatDelegate() {
 }
 
 WeChatDelegate* WeChatDelegate::shared() {
-  if (g_weChat == nullptr) g_weChat = new WeChatDelegate();
-  return g_weChat;
+  static WeChatDelegate* delegate = new WeChatDelegate();
+  return delegate;
 }
-
-bool WeChatDelegate::exists() { return g_weChat != nullptr; }
 
 void WeChatDelegate::sendTextContent(const std::string& text) {
   ShareMessage message;
@@ -137,11 +132,9 @@ void WeiboDelegate::sendImageByRes(const std::string& text, const std::string& n
 KVDelegate::KVDelegate() { KVGameApi::registerGame(DeviceServiceSettings::shared().messengerGameId); }
 
 KVDelegate* KVDelegate::shared() {
-  if (g_messenger == nullptr) g_messenger = new KVDelegate();
-  return g_messenger;
+  static KVDelegate* delegate = new KVDelegate();
+  return delegate;
 }
-
-bool KVDelegate::exists() { return g_messenger != nullptr; }
 
 void KVDelegate::sendTextContent(const std::string& text) {
   auto* request = autoreleased(new SendMessageToKVReq());

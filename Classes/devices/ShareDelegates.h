@@ -16,7 +16,6 @@ class WeChatDelegate {
  public:
   /// The delegate, made (and the app id registered) on first call.
   static WeChatDelegate* shared();
-  static bool exists();
 
   void changeScene(int scene) { m_scene = scene; }
   int scene() const { return m_scene; }
@@ -52,7 +51,6 @@ class WeiboDelegate {
 class KVDelegate {
  public:
   static KVDelegate* shared();
-  static bool exists();
 
   void changeScene(int scene) { curScene = scene; }
   void sendTextContent(const std::string& text);

@@ -150,8 +150,9 @@ TEST_F(PushServiceTest, DeviceTokenComesFromTheSettingAsLowercaseHex) {
   for (const char* setting : {"", "0A1b", "zz", "abc"}) {
     push->reset();
     DeviceServiceSettings::shared().deviceToken = setting;
-    RemoteNotifications::registerForRemoteNotifications(7, AppController::didRegisterForRemoteNotificationsWithDeviceToken,
-                                                        AppController::didFailToRegisterForRemoteNotificationsWithError);
+    RemoteNotifications::registerForRemoteNotifications(
+        7, AppController::didRegisterForRemoteNotificationsWithDeviceToken,
+        AppController::didFailToRegisterForRemoteNotificationsWithError);
     EXPECT_EQ(push->getDeviceToken(), "");
     runFrame();
     EXPECT_EQ(push->getDeviceToken(), std::string(setting) == "0A1b" ? "0a1b" : "") << setting;

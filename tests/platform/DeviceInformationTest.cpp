@@ -177,7 +177,8 @@ TEST_F(WebPageTest, PageIsSizedToTheFrameInPointsAndHandedToTheWebLayer) {
   ASSERT_NE(m_director->getRunningScene(), nullptr);
   testing::internal::CaptureStdout();
   openInnerUrl("http://example.invalid/news", "News");
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "GX: openInnerUrl: no web layer to show http://example.invalid/news\n");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "GX: openInnerUrl: no web layer to show http://example.invalid/news\n");
 
   std::string shown;
   setInnerWebPageOpener([&shown](const char* url, const char* title, const CCSize& size) {

@@ -24,7 +24,6 @@ std::vector<std::string> FakeStoreChannelSdk::calls() const {
 }
 
 void FakeStoreChannelSdk::setAppId(int appId) {
-  m_appId = appId;
   record("setAppId " + std::to_string(appId));
 }
 
@@ -109,7 +108,6 @@ void FakeStoreChannelSdk::reset() {
     m_calls.clear();
     m_appKey.clear();
   }
-  m_appId = 0;
   m_loginState.store(0);
   m_delegate.store(nullptr);
 }

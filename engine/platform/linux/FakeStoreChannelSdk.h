@@ -48,10 +48,8 @@ class FakeStoreChannelSdk : public StoreChannelSdk {
   /// The calls made, in order, e.g. "setAppId 1234", "setAppKey",
   /// "checkGameUpdate".
   std::vector<std::string> calls() const;
-  int appId() const { return m_appId; }
   /// Whether the key handed over equals `key` (the key itself is not shown).
   bool appKeyEquals(const std::string& key) const;
-  StoreChannelDelegate* delegate() const { return m_delegate.load(); }
   /// Back to a fresh SDK: no calls, no key, no delegate, logged out.
   void reset();
 
@@ -62,7 +60,6 @@ class FakeStoreChannelSdk : public StoreChannelSdk {
   mutable std::mutex m_mutex;
   std::vector<std::string> m_calls;
   std::string m_appKey;
-  int m_appId = 0;
   std::atomic<int> m_loginState{0};
   std::atomic<StoreChannelDelegate*> m_delegate{nullptr};
 };

@@ -30,7 +30,6 @@ class SettingsLocationProvider : public LocationProvider {
   LocationProviderDelegate* delegate() const override { return m_delegate; }
   void startUpdatingLocation() override;
   void stopUpdatingLocation() override { m_updating = false; }
-  bool isUpdating() const { return m_updating; }
 
   /// Test driver: answers given before the settings, in order, by any provider.
   static void feed(const Answer& answer);
