@@ -7,6 +7,7 @@ extern "C" {
 }
 
 #include "Classes/LuaFileHelpers.h"
+#include "Classes/devices/DeviceScriptModules.h"
 #include "Classes/sound/CSoundScriptModule.h"
 #include "Classes/third_party/LibraryModuleOpeners.h"
 #include "Classes/third_party/struct/StructModule.h"
@@ -55,14 +56,14 @@ void openLibraryModule(lua_State* L, const char* name, lua_CFunction opener) {
 //   13  [big map, with MT_loadFileDataToCCString: extension widgets]
 //   14  the file helpers
 //   15  the sound class CSound
-//   16  [location finder: device services]
-//   17  [SDK controller: device services]
-//   18  [push service: device services]
-//   19  [photo service: device services]
+//   16  the location finder LBSFinder
+//   17  the store channel bridge SdkControllerDelegate
+//   18  the push service PushService
+//   19  the photo service PhotoService
 //   20  the nine-slice sprite extras
 //   21  the control button extras
 //   22  [effects: extension widgets]
-//   23  [share controllers: device services]
+//   23  the share controllers and ShareHelper
 //   24  [armature: skeletal animation]
 //   25  [armature animation: skeletal animation]
 //   26  the armature data manager
@@ -90,8 +91,13 @@ int openNativeLuaModules(lua_State* L) {
   openControlScriptModule(L);
   registerFileHelpers(L);
   openSoundScriptModule(L);
+  openLBSFinderScriptModule(L);
+  openSdkControllerScriptModule(L);
+  openPushServiceScriptModule(L);
+  openPhotoServiceScriptModule(L);
   openScale9SpriteExtraScriptModule(L);
   openControlButtonExtraScriptModule(L);
+  openShareScriptModule(L);
   openArmatureDataManagerScriptModule(L);
 
   lua_settop(L, top);

@@ -237,6 +237,8 @@ class FunctionEmitter:
         elif ftype.kind == "record" and not ftype.ref:
             self.model.check_declared(ftype.base, where)
             out.append(f"  pushRecordRef(L, &{member}, {c_string(ftype.base)});")
+        elif ftype.kind == "stdstring" and not ftype.ref:
+            out.append(f"  pushStdString(L, {member});")
         else:
             raise TableError(f"{where}: unsupported field type '{field.ctype}'")
         out += ["  return 1;", "}"]
@@ -269,6 +271,9 @@ class FunctionEmitter:
         elif ftype.kind == "record":
             out.append(f"  if (!isRecordArg(L, 2, {c_string(ftype.base)}, 0, &err)) return raiseAssignmentError(L, &err);")
             out.append(f"  {member} = *static_cast<const {ftype.base}*>(tolua_tousertype(L, 2, nullptr));")
+        elif ftype.kind == "stdstring":
+            out.append("  if (!tolua_isstring(L, 2, 0, &err)) return raiseAssignmentError(L, &err);")
+            out.append(f"  {member} = argStdString(L, 2, \"\");")
         out += ["  return 0;", "}"]
         return "\n".join(out)
 
