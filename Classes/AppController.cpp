@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Classes/effects/Effects.h"
 #include "KavelOpenSDK/Classes/KVSDKScreen.h"
 #include "engine/core/CCDirector.h"
 #include "engine/platform/CCApplication.h"
@@ -75,7 +76,8 @@ void connectSdk() {
 AppController::AppController(LaunchOptions options) : m_options(std::move(options)) {}
 
 AppController::~AppController() {
-  // The director shuts down while the GL context still exists.
+  // The director and the shared water effect go while the GL context still exists.
+  Effects::purgeSharedEffects();
   CCDirector* director = CCDirector::sharedDirector();
   director->end();
   director->mainLoop();

@@ -50,7 +50,7 @@ bool BigMapLayer::init(CCNode* node, const MapDefineArgs* args) {
     return false;
   }
   if (!args) {
-    CCLog("GX: BigMapLayer: no map definition");
+    CCLog("BigMapLayer: no map definition");
     return false;
   }
   const float scale = CCDirector::sharedDirector()->getContentScaleFactor();
@@ -59,16 +59,16 @@ bool BigMapLayer::init(CCNode* node, const MapDefineArgs* args) {
   converted.spriteSize = args->spriteSize / scale;
   converted.totalLevel = std::min(args->totalLevel, kLevels);
   if (!std::isfinite(converted.texSize)) {
-    CCLog("GX: BigMapLayer: texSize %g is not a finite size", args->texSize);
+    CCLog("BigMapLayer: texSize %g is not a finite size", args->texSize);
     return false;
   }
   if (!std::isfinite(converted.spriteSize) || 2.0f * converted.spriteSize < 1.0f) {
-    CCLog("GX: BigMapLayer: spriteSize %g gives no cell of a point or more", args->spriteSize);
+    CCLog("BigMapLayer: spriteSize %g gives no cell of a point or more", args->spriteSize);
     return false;
   }
   const float pieces = converted.texSize / converted.spriteSize;
   if (!(pieces >= 1.0f && pieces < kMaxPiecesPerSide + 1.0f)) {
-    CCLog("GX: BigMapLayer: texSize %g holds %g pieces of spriteSize %g (1 to %d expected)", args->texSize,
+    CCLog("BigMapLayer: texSize %g holds %g pieces of spriteSize %g (1 to %d expected)", args->texSize,
           pieces, args->spriteSize, kMaxPiecesPerSide);
     return false;
   }
@@ -86,7 +86,7 @@ void BigMapLayer::setResourcePrefix(const char* prefix) { m_resourcePrefix = pre
 
 std::string BigMapLayer::getTextureFilename(int level, int x, int y) const {
   if (!isLevel(level)) {
-    CCLog("GX: BigMapLayer: level %d is outside 0 to %d", level, kLevels - 1);
+    CCLog("BigMapLayer: level %d is outside 0 to %d", level, kLevels - 1);
     return std::string();
   }
   char name[256];
@@ -96,11 +96,11 @@ std::string BigMapLayer::getTextureFilename(int level, int x, int y) const {
 
 void BigMapLayer::loadTexture(int level, int x, int y) {
   if (!isLevel(level)) {
-    CCLog("GX: BigMapLayer: level %d is outside 0 to %d", level, kLevels - 1);
+    CCLog("BigMapLayer: level %d is outside 0 to %d", level, kLevels - 1);
     return;
   }
   if (!isTileNumber(x) || !isTileNumber(y)) {
-    CCLog("GX: BigMapLayer: tile (%d, %d) is outside 0 to 65535", x, y);
+    CCLog("BigMapLayer: tile (%d, %d) is outside 0 to 65535", x, y);
     return;
   }
   const std::string name = getTextureFilename(level, x, y);
@@ -226,7 +226,7 @@ void BigMapLayer::updateVisibleTiles() {
                        std::fabs(last[0]) < limit && std::fabs(last[1]) < limit;
   if (!inRange || cells > static_cast<double>(kMaxVisibleCells)) {
     if (!m_loggedOversizedView) {
-      CCLog("GX: BigMapLayer: the view covers too many cells (scale or position out of range); nothing drawn");
+      CCLog("BigMapLayer: the view covers too many cells (scale or position out of range); nothing drawn");
       m_loggedOversizedView = true;
     }
     return;
