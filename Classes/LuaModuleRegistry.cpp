@@ -7,11 +7,14 @@ extern "C" {
 }
 
 #include "Classes/LuaFileHelpers.h"
+#include "Classes/bigmap/BigMapScriptModule.h"
+#include "Classes/effects/EffectsScriptModule.h"
 #include "Classes/sound/CSoundScriptModule.h"
 #include "Classes/third_party/LibraryModuleOpeners.h"
 #include "Classes/third_party/struct/StructModule.h"
 #include "Classes/vcdiff/VcdiffScriptFunctions.h"
 #include "engine/extensions/armature/CCArmatureDataManagerScriptModule.h"
+#include "engine/extensions/glprogram/ScriptModules.h"
 
 namespace gx {
 
@@ -48,9 +51,9 @@ void openLibraryModule(lua_State* L, const char* name, lua_CFunction opener) {
 //    8  [scroll view: extension widgets]
 //    9  [controls: extension widgets]
 //   10  [rich text: extension widgets]
-//   11  [GL program: extension widgets]
-//   12  [shader cache: extension widgets]
-//   13  [big map, with MT_loadFileDataToCCString: extension widgets]
+//   11  the GL program class CCGLProgram
+//   12  the shader cache class CCShaderCache
+//   13  the big map, with MT_loadFileDataToCCString
 //   14  the file helpers
 //   15  the sound class CSound
 //   16  [location finder: device services]
@@ -59,7 +62,7 @@ void openLibraryModule(lua_State* L, const char* name, lua_CFunction opener) {
 //   19  [photo service: device services]
 //   20  [nine-slice sprite extras: extension widgets]
 //   21  [control button extras: extension widgets]
-//   22  [effects: extension widgets]
+//   22  the water effect
 //   23  [share controllers: device services]
 //   24  [armature: skeletal animation]
 //   25  [armature animation: skeletal animation]
@@ -84,8 +87,12 @@ int openNativeLuaModules(lua_State* L) {
   openLibraryModule(L, "lfs", luaopen_lfs);
   registerVcdiffFunctions(L);
   openLibraryModule(L, "zlib", luaopen_zlib);
+  openGLProgramScriptModule(L);
+  openShaderCacheScriptModule(L);
+  openBigMapScriptModule(L);
   registerFileHelpers(L);
   openSoundScriptModule(L);
+  openEffectsScriptModule(L);
   openArmatureDataManagerScriptModule(L);
 
   lua_settop(L, top);
