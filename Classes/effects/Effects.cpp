@@ -83,6 +83,8 @@ Effects::~Effects() {
   if (m_lightSprite) m_lightSprite->release();
   if (m_lightComposite) m_lightComposite->release();
   if (m_workTexture) m_workTexture->release();
+  if (m_colorProgram) m_colorProgram->release();
+  if (m_textureProgram) m_textureProgram->release();
 }
 
 CCSprite* Effects::getMirrorSprite() const { return m_mirror; }
@@ -182,6 +184,12 @@ void Effects::beginEffectSea(CCNode* node) {
   config.xInterval = static_cast<float>(sea->getPixelsWide());
   config.yInterval = static_cast<float>(sea->getPixelsHigh());
   CCLog("In beginEffectSea");
+  // Looked up once: a lookup by name costs an allocation every frame.
+  CCShaderCache* shaders = CCShaderCache::sharedShaderCache();
+  m_colorProgram = shaders->programForKey(kCCShader_PositionColor);
+  m_textureProgram = shaders->programForKey(kCCShader_PositionTextureColor);
+  if (m_colorProgram) m_colorProgram->retain();
+  if (m_textureProgram) m_textureProgram->retain();
   m_seaSprite = CCSprite::createWithTexture(sea);
   m_seaSprite->setScale(config.spriteScale);
   m_seaSprite->retain();
@@ -263,8 +271,7 @@ void Effects::buildMesh() {
   }
 }
 
-void Effects::useOwnProgram(const char* key) {
-  CCGLProgram* program = CCShaderCache::sharedShaderCache()->programForKey(key);
+void Effects::useOwnProgram(CCGLProgram* program) {
   if (!program) {
     return;
   }
@@ -313,7 +320,7 @@ void Effects::updateEffectSea(float dt, CCRenderTexture* screen) {
 
   // Lights onto the sea.
   screen->begin();
-  useOwnProgram(kCCShader_PositionColor);
+  useOwnProgram(m_colorProgram);
   const float stretch = grid.gridWidth > m_width ? 1 : seaStretch(m_view, config.disScale);
   m_lightComposite->setBlendFunc({GL_DST_COLOR, GL_DST_ALPHA});
   m_lightComposite->setScaleX(stretch);
@@ -324,7 +331,7 @@ void Effects::updateEffectSea(float dt, CCRenderTexture* screen) {
 
   // The flip into the work texture, which the mirror shows.
   m_workTexture->beginWithClear(0, 0, 0, 0);
-  useOwnProgram(kCCShader_PositionColor);
+  useOwnProgram(m_colorProgram);
   screenSprite->setFlipY(!screenSprite->isFlipY());
   screenSprite->setPosition(CCPoint(m_width / 2, m_height / 2));
   screenSprite->visit();
@@ -397,7 +404,7 @@ void Effects::drawStretchPass(CCSprite* screenSprite, const SeaGrid& grid) {
   const float disScale = seaConfig().disScale;
   const bool wide = grid.gridWidth > m_width;
   m_workTexture->beginWithClear(0, 0, 0, 0);
-  useOwnProgram(kCCShader_PositionColor);
+  useOwnProgram(m_colorProgram);
   float x0 = 0;
   float factor = wide ? 1 : seaStretch(m_view, disScale);
   while (x0 < m_width) {
@@ -419,7 +426,7 @@ void Effects::drawWashPass(CCRenderTexture* screen) {
     m_colors[index] = seaColorAt(m_view, m_positions[3 * index], m_positions[3 * index + 1]);
   }
   screen->beginWithClear(0, 0, 0, 0);
-  useOwnProgram(kCCShader_PositionTextureColor);
+  useOwnProgram(m_textureProgram);
   ccGLStateBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   ccGLStateBindTexture2D(m_workTexture->getSprite()->getTexture()->getName());
   ccGLStateEnableVertexAttribs(ccVertexAttribFlagPosition | ccVertexAttribFlagColor | ccVertexAttribFlagTexCoords);
@@ -437,7 +444,7 @@ void Effects::drawLightPass(const SeaGrid& grid) {
   const float b = grid.stepY;
   const float stretchX = grid.stretch * m_view.scaleX;
   m_workTexture->beginWithClear(0, 0, 0, 0);
-  useOwnProgram(kCCShader_PositionColor);
+  useOwnProgram(m_colorProgram);
   for (int column = 0; column < grid.columns; ++column) {
     const int i = (m_bestColumn + column) % 10;
     for (int row = 0; row < 13; ++row) {

@@ -8,6 +8,7 @@
 
 namespace gx {
 
+class CCGLProgram;
 class CCRenderTexture;
 class CCSprite;
 class CCTexture2D;
@@ -86,7 +87,7 @@ class Effects : public CCNode {
   void beginEffectTest();
   void runSeaWaves(CCNode* node, CCNode* reference);
   void updateEffectSea(float dt, CCRenderTexture* screen);
-  void useOwnProgram(const char* key);
+  void useOwnProgram(CCGLProgram* program);
   void drawSeaPass(CCRenderTexture* screen, const SeaGrid& grid);
   void drawStretchPass(CCSprite* screenSprite, const SeaGrid& grid);
   void drawWashPass(CCRenderTexture* screen);
@@ -118,6 +119,9 @@ class Effects : public CCNode {
   std::vector<ccColor4B> m_colors;
   std::vector<float> m_texCoords;
   std::vector<uint16_t> m_indices;
+  /// "ShaderPositionColor" and "ShaderPositionTextureColor", retained.
+  CCGLProgram* m_colorProgram = nullptr;
+  CCGLProgram* m_textureProgram = nullptr;
   bool m_loggedNoScreen = false;
 };
 
