@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "Classes/devices/PushService.h"
+#include "Classes/effects/Effects.h"
 #include "KavelOpenSDK/Classes/KVSDKScreen.h"
 #include "engine/core/CCDirector.h"
 #include "engine/platform/CCApplication.h"
@@ -87,7 +88,8 @@ constexpr unsigned kRemoteNotificationTypes = 7;  // badge, sound, alert
 AppController::AppController(LaunchOptions options) : m_options(std::move(options)) {}
 
 AppController::~AppController() {
-  // The director shuts down while the GL context still exists.
+  // The director and the shared water effect go while the GL context still exists.
+  Effects::purgeSharedEffects();
   CCDirector* director = CCDirector::sharedDirector();
   FileNotificationScheduler::detach(director->getScheduler());
   director->end();

@@ -7,13 +7,16 @@ extern "C" {
 }
 
 #include "Classes/LuaFileHelpers.h"
+#include "Classes/bigmap/BigMapScriptModule.h"
 #include "Classes/devices/DeviceScriptModules.h"
+#include "Classes/effects/EffectsScriptModule.h"
 #include "Classes/sound/CSoundScriptModule.h"
 #include "Classes/third_party/LibraryModuleOpeners.h"
 #include "Classes/third_party/struct/StructModule.h"
 #include "Classes/vcdiff/VcdiffScriptFunctions.h"
 #include "engine/extensions/armature/CCArmatureDataManagerScriptModule.h"
 #include "engine/extensions/controls/CCControlScriptModule.h"
+#include "engine/extensions/glprogram/ScriptModules.h"
 #include "engine/extensions/scrollview/CCScrollViewScriptModule.h"
 
 namespace gx {
@@ -51,9 +54,9 @@ void openLibraryModule(lua_State* L, const char* name, lua_CFunction opener) {
 //    8  the scroll view
 //    9  the controls, nine-slice sprites and buttons
 //   10  [rich text: extension widgets]
-//   11  [GL program: extension widgets]
-//   12  [shader cache: extension widgets]
-//   13  [big map, with MT_loadFileDataToCCString: extension widgets]
+//   11  the GL program class CCGLProgram
+//   12  the shader cache class CCShaderCache
+//   13  the big map, with MT_loadFileDataToCCString
 //   14  the file helpers
 //   15  the sound class CSound
 //   16  the location finder LBSFinder
@@ -62,7 +65,7 @@ void openLibraryModule(lua_State* L, const char* name, lua_CFunction opener) {
 //   19  the photo service PhotoService
 //   20  the nine-slice sprite extras
 //   21  the control button extras
-//   22  [effects: extension widgets]
+//   22  the water effect
 //   23  the share controllers and ShareHelper
 //   24  [armature: skeletal animation]
 //   25  [armature animation: skeletal animation]
@@ -89,6 +92,9 @@ int openNativeLuaModules(lua_State* L) {
   openLibraryModule(L, "zlib", luaopen_zlib);
   openScrollViewScriptModule(L);
   openControlScriptModule(L);
+  openGLProgramScriptModule(L);
+  openShaderCacheScriptModule(L);
+  openBigMapScriptModule(L);
   registerFileHelpers(L);
   openSoundScriptModule(L);
   openLBSFinderScriptModule(L);
@@ -97,6 +103,7 @@ int openNativeLuaModules(lua_State* L) {
   openPhotoServiceScriptModule(L);
   openScale9SpriteExtraScriptModule(L);
   openControlButtonExtraScriptModule(L);
+  openEffectsScriptModule(L);
   openShareScriptModule(L);
   openArmatureDataManagerScriptModule(L);
 

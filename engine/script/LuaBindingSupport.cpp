@@ -217,6 +217,16 @@ bool isFunctionArg(lua_State* L, int index, tolua_Error* err) {
   return !tolua_isvaluenil(L, index, err) && isScriptFunctionArg(L, index, "LUA_FUNCTION", 0, err);
 }
 
+bool isNumbersArg(lua_State* L, int index, tolua_Error* err) {
+  if (lua_type(L, index) == LUA_TNUMBER || lua_istable(L, index)) {
+    return true;
+  }
+  err->index = index;
+  err->array = 0;
+  err->type = "number or table";
+  return false;
+}
+
 bool isNumberNotStringArg(lua_State* L, int index, int optional, tolua_Error* err) {
   if (lua_type(L, index) == LUA_TSTRING) {
     err->index = index;

@@ -71,6 +71,8 @@ bool isUsertypeArg(lua_State* L, int index, const char* type, int optional, tolu
 bool isRecordArg(lua_State* L, int index, const char* type, int optional, tolua_Error* err);
 /// A script function: present, not nil, and a function ("[not function]" expected otherwise).
 bool isFunctionArg(lua_State* L, int index, tolua_Error* err);
+/// A number or a table (of numbers, which the native reads); nil refused.
+bool isNumbersArg(lua_State* L, int index, tolua_Error* err);
 /// A number that is not a script string: a string that looks like a number
 /// fails, so it reaches the text overload registered before this one.
 bool isNumberNotStringArg(lua_State* L, int index, int optional, tolua_Error* err);
@@ -136,6 +138,13 @@ void pushObject(lua_State* L, T* object, const char* type) {
   pushObjectAs(L, const_cast<CCObject*>(base), const_cast<void*>(static_cast<const void*>(object)), type);
 }
 
+/// A new object whose one reference the script owns: pushed by its reference
+/// id and handed to the collector.
+template <class T>
+void pushCollectedObject(lua_State* L, T* object, const char* type) {
+  pushObject(L, object, type);
+  if (object) tolua_register_gc(L, lua_gettop(L));
+}
 /// A new object (one reference, the caller's) handed to the autorelease pool,
 /// for results the script does not own: it dies with the frame unless kept.
 template <class T>

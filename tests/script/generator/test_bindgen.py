@@ -86,6 +86,45 @@ class BindgenTest(unittest.TestCase):
         self.assertIn('shareValueCache(L, "Hidden", "Base");', registration)
         self.assertNotIn('"Loose", ', registration)
 
+    def test_collected_objects_have_new_and_numbers_reach_the_native_as_an_index(self):
+        module = MODULE.replace("  Vec record\n", "  Vec record\n  Prog : Base collector=release\n").replace(
+            "  Vec\n", "  Vec\n  Prog\n").replace("  Base\n  Thing : Base", "  Base : CCObject\n  Thing : Base")
+        module += "opaque\n  CCObject\n"
+        module = module.replace("types\n", "types\n  CCObject\n", 1)
+        result = self.generate("""
+              new()
+            class Prog
+              new()
+              method float set(int location, LUA_NUMBERS values, unsigned int count) => readFloats(L, $self, $1, $2, $3)
+            """, module=module)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        code = self.read("M_t_0.cpp")
+        new = code[code.index("int bind_Prog_new00"):code.index("int bind_Prog_new_local00")]
+        local = code[code.index("int bind_Prog_new_local00"):code.index("int bind_Prog_set00")]
+        self.assertIn('pushObject(L, new Prog(), "Prog");', new)
+        self.assertIn('pushCollectedObject(L, new Prog(), "Prog");', local)
+        setter = code[code.index("int bind_Prog_set00"):]
+        self.assertIn("isNumbersArg(L, 3, &err)", setter)
+        self.assertIn("int a3 = 3;", setter)
+        self.assertIn("readFloats(L, self, a2, a3, a4)", setter)
+        # A class without a collector has no script constructor.
+        result = self.generate("""
+              new()
+            class Prog
+              new()
+            class Thing
+              new()
+            """, module=module)
+        self.assertNotEqual(result.returncode, 0)
+        self.assertIn("only records and collected objects have 'new'", result.stderr)
+        # A numbers argument cannot be optional.
+        result = self.generate("""
+              new()
+            class Prog
+              method void set(LUA_NUMBERS values = 0)
+            """, module=module)
+        self.assertNotEqual(result.returncode, 0)
+
     def test_unchanged_files_are_not_rewritten(self):
         self.generate("globals after Base\n  function int count()\n")
         path = os.path.join(self.dir, "out", "M.cpp")

@@ -150,8 +150,8 @@ class Module:
         table = block.table
         for member in block.members:
             if isinstance(member, Function):
-                if member.kind == "new" and cls.kind != "record":
-                    raise TableError(f"{member.where}: only records have 'new'")
+                if member.kind == "new" and cls.kind != "record" and not (cls.collector and self.model.is_object(cls.name)):
+                    raise TableError(f"{member.where}: only records and collected objects have 'new'")
                 self._function(table, member, cls.name, regs)
             elif isinstance(member, Field):
                 getter = self._cname(cls.name, "get", member.name)

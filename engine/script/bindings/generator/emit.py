@@ -26,7 +26,7 @@ class Arg:
         self.type = CType(param.ctype, model, where)
         self.local = f"a{index}"
         self.optional = param.default is not None
-        if self.type.kind in ("void", "function") and self.optional:
+        if self.type.kind in ("void", "function", "numbers") and self.optional:
             raise TableError(f"{where}: '{param.name}' cannot have a default")
         if self.type.kind == "void":
             raise TableError(f"{where}: '{param.name}' cannot be void")
@@ -56,6 +56,8 @@ class Arg:
             return f"isRecordArg(L, {i}, {c_string(t.script_name)}, {d}, &err)"
         if t.kind == "function":
             return f"isFunctionArg(L, {i}, &err)"
+        if t.kind == "numbers":
+            return f"isNumbersArg(L, {i}, &err)"
         raise AssertionError(t.kind)
 
     def fetch(self):
@@ -89,6 +91,8 @@ class Arg:
             return f"{t.base} {self.local} = *static_cast<const {t.base}*>(tolua_tousertype(L, {i}, nullptr));"
         if t.kind == "function":
             return f"int {self.local} = argFunction(L, {i});"
+        if t.kind == "numbers":
+            return f"int {self.local} = {i};"
         raise AssertionError(t.kind)
 
     def passed(self):
@@ -190,7 +194,10 @@ class FunctionEmitter:
 
         if fn.kind == "new":
             expr = substitute(fn.native or f"new {cls.name}($args)", values, where)
-            push = "pushOwnedRecord" if local else "pushRecordRef"
+            if self.model.classes[cls.name].kind == "record":
+                push = "pushOwnedRecord" if local else "pushRecordRef"
+            else:
+                push = "pushCollectedObject" if local else "pushObject"
             out.append(f"  {push}(L, {expr}, {c_string(cls.name)});")
             count = 1
         else:

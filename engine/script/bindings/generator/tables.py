@@ -25,7 +25,9 @@ Rows of a class block:
 
     method RESULT NAME(PARAMS) [const] [=> NATIVE] [[FLAGS]]
     static RESULT NAME(PARAMS) [=> NATIVE] [[FLAGS]]
-    new(PARAMS) [=> NATIVE]                registers new, new_local and .call (records)
+    new(PARAMS) [=> NATIVE]                registers new, new_local and .call (records, and
+                                           collected objects: new_local hands the new
+                                           object's reference to the collector)
     field TYPE NAME [readonly] [=> MEMBER]
     cast TYPE NAME                         read-only variable: the receiver seen as the pointer TYPE
     array TYPE NAME[SIZE] [=> MEMBER]
@@ -37,7 +39,9 @@ Rows of a globals block:
 
 PARAMS is a C parameter list ("float x, bool flag = true"); a non-const
 reference or pointer to a number or text is read from the script and passed
-back as an extra result; LUA_FUNCTION declares a script-function argument.
+back as an extra result; LUA_FUNCTION declares a script-function argument;
+LUA_NUMBERS a number or a table of numbers, passed as its stack index to a
+NATIVE expression that reads it (the binding's state is L).
 NATIVE is a C++ expression: $self is the receiver, $1.. the arguments,
 $args all arguments; the default calls the native of the same name.
 FLAGS: selfname=NAME names the function in the receiver error text;
