@@ -56,7 +56,7 @@ std::string particlePlist() {
       {"startColorRed", "1"},         {"startColorGreen", "1"}, {"startColorBlue", "1"},
       {"startColorAlpha", "1"},       {"finishColorRed", "1"},  {"finishColorGreen", "1"},
       {"finishColorBlue", "1"},       {"finishColorAlpha", "1"}, {"startParticleSize", "4"},
-      {"finishParticleSize", "4"},    {"particleLifespan", "100"}, {"emitterType", "0"},
+      {"finishParticleSize", "4"},    {"particleLifespan", "0.1"}, {"emitterType", "0"},
       {"speed", "0"},                 {"textureFileName", "spark.png"},
   };
   for (const auto& pair : pairs) {

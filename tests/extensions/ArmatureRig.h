@@ -42,14 +42,16 @@ extension::CCMovementData* movementData(const char* name, int duration, int dura
 
 /// The skeletons the armature tests play, registered with the data manager:
 ///
-/// "walker": root (no display) at (100, 100); arm under root, showing "red";
-/// hand under arm, showing "red"; spark under root, showing the particle
-/// system "spark.plist"; leg under root, showing "red"; pack under root,
-/// showing the nested armature "gizmo"; drawing order in that sequence.
+/// "walker": root (no display) at (100, 100); arm under root at (20, 0),
+/// showing "red"; hand under arm at (20, 0), showing "red"; spark under root
+/// at (-40, 40), showing the particle system "spark.plist" (white, short-lived);
+/// leg under root at (0, -40), showing "red"; pack under root at (-60, 0),
+/// showing the nested armature "gizmo" (playing "spin" once "idle" plays);
+/// drawing order in that sequence.
 /// Movements: "idle" (first; one frame of every bone's first pose).
 ///
 /// "gizmo": base showing "blue", tip under base showing "blue".
-/// Movements: "spin" (a loop moving tip).
+/// Movements: "spin" (a loop of 20 frames: tip from (0, 10) to (0, 30) and back).
 ///
 /// The frames "red.png" and "blue.png" are 8 x 8 pictures of one colour,
 /// textures on the offscreen GL context.
