@@ -254,3 +254,55 @@ TEST_F(ArmaturePlayTest, ScalePauseResumeAndStop) {
 
 }  // namespace
 }  // namespace gx::test
+
+namespace gx::test {
+namespace {
+
+TEST_F(ArmaturePlayTest, TheColourMatrixIsStateScriptsSetAndRead) {
+  CCArmature* armature = CCArmature::create("walker");
+  EXPECT_FALSE(armature->isGray());
+  EXPECT_EQ(armature->getLight(), 1);
+  armature->setGray(true);
+  EXPECT_TRUE(armature->isGray());
+  EXPECT_EQ(armature->getLight(), 0.299f);
+  armature->setLight(0.5f);
+  armature->setColorAdd(0.1f, 0.2f, 0.3f);
+  EXPECT_EQ(armature->getLight(), 0.5f);
+  EXPECT_EQ(armature->getRAdd(), 0.1f);
+  EXPECT_EQ(armature->getGAdd(), 0.2f);
+  EXPECT_EQ(armature->getBAdd(), 0.3f);
+  armature->setGray(false);
+  EXPECT_EQ(armature->getLight(), 1);
+  EXPECT_EQ(armature->getBAdd(), 0);
+  EXPECT_EQ(armature->getOpacity(), 255);
+  EXPECT_EQ(armature->getColor().g, 255);
+}
+
+struct Listener : ArmatureSlots {
+  void onFrame(CCBone* /*bone*/, const char* event) { heard.push_back(event); }
+  std::vector<std::string> heard;
+};
+
+TEST(ArmatureSignalTest, ReceiversHearUntilEitherSideEnds) {
+  ArmatureSignal2 signal;
+  {
+    Listener listener;
+    signal.connect(&listener, &Listener::onFrame);
+    signal.emit(nullptr, "one");
+    EXPECT_EQ(listener.heard, (std::vector<std::string>{"one"}));
+    signal.disconnect(&listener);
+    signal.emit(nullptr, "two");
+    EXPECT_EQ(listener.heard.size(), 1u);
+    signal.connect(&listener, &Listener::onFrame);
+  }
+  EXPECT_EQ(signal.connectionCount(), 0u);
+  Listener outliving;
+  {
+    ArmatureSignal2 shortLived;
+    shortLived.connect(&outliving, &Listener::onFrame);
+  }
+  outliving.disconnectAll();
+}
+
+}  // namespace
+}  // namespace gx::test

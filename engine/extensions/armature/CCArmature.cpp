@@ -191,12 +191,20 @@ CCBone* CCArmature::getBone(const char* name) const {
 }
 
 void CCArmature::changeBoneParent(CCBone* bone, const char* parentName) {
+  CCBone* parent = parentName && *parentName ? getBone(parentName) : nullptr;
+  for (CCBone* above = parent; above; above = above->getParentBone()) {
+    if (above == bone) {
+      CCLog("CCArmature: bone \"%s\" cannot move under its own descendant \"%s\"", bone->getName().c_str(),
+            parentName);
+      return;
+    }
+  }
   bone->retain();
   if (CCBone* oldParent = bone->getParentBone()) {
     oldParent->removeChildBone(bone, false);
   }
   bone->setParentBone(nullptr);
-  if (CCBone* parent = parentName && *parentName ? getBone(parentName) : nullptr) {
+  if (parent) {
     if (m_topBoneList->containsObject(bone)) m_topBoneList->removeObject(bone);
     parent->addChildBone(bone);
   }

@@ -53,7 +53,8 @@ class CCArmature : public CCNode, public CCRGBAProtocol, public CCBlendProtocol 
   /// nested, under the outer bone).
   virtual void addBone(CCBone* bone, const char* parentName);
   virtual CCBone* getBone(const char* name) const;
-  /// Moves the bone under the parent of that name (detached when there is none).
+  /// Moves the bone under the parent of that name (detached when there is
+  /// none); a parent below the bone itself is refused with a log line.
   virtual void changeBoneParent(CCBone* bone, const char* parentName);
   /// Takes the bone (with `recursive`, its descendants' links too) out of
   /// this armature. A bone in a running scene lives until the frame ends.
