@@ -12,6 +12,7 @@ extern "C" {
 #include "Classes/third_party/struct/StructModule.h"
 #include "Classes/vcdiff/VcdiffScriptFunctions.h"
 #include "engine/extensions/armature/CCArmatureDataManagerScriptModule.h"
+#include "engine/extensions/armature/CCArmatureScriptModule.h"
 
 namespace gx {
 
@@ -87,6 +88,8 @@ int openNativeLuaModules(lua_State* L) {
   registerFileHelpers(L);
   openSoundScriptModule(L);
   openArmatureDataManagerScriptModule(L);
+  openArmatureScriptModule(L);
+  openArmatureAnimationScriptModule(L);
 
   lua_settop(L, top);
   return 1;

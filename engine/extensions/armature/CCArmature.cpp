@@ -191,6 +191,7 @@ CCBone* CCArmature::getBone(const char* name) const {
 }
 
 void CCArmature::changeBoneParent(CCBone* bone, const char* parentName) {
+  if (!ownsBone(bone, "changeBoneParent")) return;
   CCBone* parent = parentName && *parentName ? getBone(parentName) : nullptr;
   for (CCBone* above = parent; above; above = above->getParentBone()) {
     if (above == bone) {
@@ -211,7 +212,19 @@ void CCArmature::changeBoneParent(CCBone* bone, const char* parentName) {
   bone->release();
 }
 
+bool CCArmature::ownsBone(CCBone* bone, const char* operation) const {
+  if (bone->getArmature() == this && getBone(bone->getName().c_str()) == bone) return true;
+  CCLog("CCArmature: %s: bone \"%s\" is not a bone of \"%s\"", operation, bone->getName().c_str(), m_name.c_str());
+  return false;
+}
+
+void CCArmature::setFootBone(CCBone* bone) {
+  if (bone && !ownsBone(bone, "setFootBone")) bone = nullptr;
+  m_footBone = bone;
+}
+
 void CCArmature::removeBone(CCBone* bone, bool recursive) {
+  if (!ownsBone(bone, "removeBone")) return;
   m_animation->removeTween(bone->getTween());
   bone->setArmature(nullptr);
   if (bone->isRunning()) {

@@ -57,7 +57,9 @@ class CCArmature : public CCNode, public CCRGBAProtocol, public CCBlendProtocol 
   /// none); a parent below the bone itself is refused with a log line.
   virtual void changeBoneParent(CCBone* bone, const char* parentName);
   /// Takes the bone (with `recursive`, its descendants' links too) out of
-  /// this armature. A bone in a running scene lives until the frame ends.
+  /// this armature. A bone in a running scene lives until the frame ends. A
+  /// bone of another armature is refused with a log line (so are such bones
+  /// in `changeBoneParent`).
   virtual void removeBone(CCBone* bone, bool recursive);
   /// Moves the bone into a new armature at this one's placement; null for a
   /// name this armature lacks.
@@ -106,7 +108,9 @@ class CCArmature : public CCNode, public CCRGBAProtocol, public CCBlendProtocol 
   virtual CCBone* getParentBone() { return m_parentBone; }
   virtual void setParentBone(CCBone* bone) { m_parentBone = bone; }
   virtual CCBone* getFootBone() const { return m_footBone; }
-  virtual void setFootBone(CCBone* bone) { m_footBone = bone; }
+  /// A bone of this armature, or none (another armature's bone counts as
+  /// none, with a log line).
+  virtual void setFootBone(CCBone* bone);
   /// The atlas of the texture (shared with the outer armature when nested);
   /// null without texture.
   virtual CCTextureAtlas* getTextureAtlas(CCTexture2D* texture);
@@ -147,6 +151,7 @@ class CCArmature : public CCNode, public CCRGBAProtocol, public CCBlendProtocol 
 
  private:
   CCBone* createBone(const char* name, std::vector<std::string>& inCreation);
+  bool ownsBone(CCBone* bone, const char* operation) const;
   void flushCurrentAtlas();
   void applyDrawState();
   CCArmature* placedCopyOf(CCBone* bone);

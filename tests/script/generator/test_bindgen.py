@@ -86,6 +86,24 @@ class BindgenTest(unittest.TestCase):
         self.assertIn('shareValueCache(L, "Hidden", "Base");', registration)
         self.assertNotIn('"Loose", ', registration)
 
+    def test_an_engine_object_without_script_base_is_pushed_by_reference(self):
+        module = MODULE + "  Player object\n"
+        module = module.replace("  Vec\nclasses", "  Vec\n  Player\nclasses")
+        result = self.generate("""
+            class Player
+              method Player* next()
+            class Thing
+              method Thing* other()
+            """, module=module)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        code = self.read("M_t_0.cpp")
+        self.assertIn('pushObject(L, self->next(), "Player");', code)
+        self.assertIn('pushPlain(L, self->other(), "Thing");', code)
+        self.assertIn('tolua_cclass(L, "Player", "Player", "", nullptr)', self.read("M.cpp"))
+        refused = self.generate("", module=module.replace("  Player object", "  Player : Base object"))
+        self.assertNotEqual(refused.returncode, 0)
+        self.assertIn("'object' marks a class without base", refused.stderr)
+
     def test_unchanged_files_are_not_rewritten(self):
         self.generate("globals after Base\n  function int count()\n")
         path = os.path.join(self.dir, "out", "M.cpp")
