@@ -75,6 +75,7 @@ bool CCArmature::init(const char* name, const char* boneFilter) {
   replace(m_boneDic, new CCDictionary());
   replace(m_topBoneList, new CCArray());
   replace(m_atlasByTexture, new CCDictionary());
+  m_currentAtlas = nullptr;
   m_blendFunc = {1, 771};
   m_name = name ? name : "";
   CCArmatureDataManager* manager = CCArmatureDataManager::sharedArmatureDataManager();

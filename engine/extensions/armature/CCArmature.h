@@ -134,7 +134,6 @@ class CCArmature : public CCNode, public CCRGBAProtocol, public CCBlendProtocol 
   /// Has every skin of this armature (nested ones too) draw into the current
   /// outermost armature's atlases.
   void rebindAtlases();
-  const CCPoint& getOffsetPoint() const { return m_offsetPoint; }
 
   void setGray(bool on);
   bool isGray() const;
@@ -144,10 +143,6 @@ class CCArmature : public CCNode, public CCRGBAProtocol, public CCBlendProtocol 
   float getRAdd() const;
   float getGAdd() const;
   float getBAdd() const;
-  const kmMat4& getColorMatrix() const { return m_colorMatrix; }
-
-  ArmatureSignal3& getMovementEventSignal() { return m_movementEventSignal; }
-  ArmatureSignal2& getFrameEventSignal() { return m_frameEventSignal; }
 
  private:
   CCBone* createBone(const char* name, std::vector<std::string>& inCreation);
@@ -158,6 +153,8 @@ class CCArmature : public CCNode, public CCRGBAProtocol, public CCBlendProtocol 
 
   int m_movementEventType = 0;
   const char* m_movementEventId = nullptr;
+  // Movement and frame signals, built and ended with the armature; nothing
+  // connects to them: the events reach onMovementEvent and onFrameEvent.
   ArmatureSignal3 m_movementEventSignal;
   ArmatureSignal2 m_frameEventSignal;
   CCArmatureAnimation* m_animation = nullptr;

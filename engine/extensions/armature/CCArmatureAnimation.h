@@ -63,7 +63,6 @@ class CCArmatureAnimation : public CCProcessBase {
   /// Retains the record; the same record again does nothing.
   virtual void setAnimationData(CCAnimationData* data);
 
-  const std::string& getMovementID() const { return m_movementID; }
   CCArray* getTweenList() { return m_tweenList; }
 
  private:

@@ -44,7 +44,6 @@ class CCDisplayManager : public CCObject {
   CCArray* getDecoDisplayList() { return m_decoDisplayList; }
   CCNode* getDisplayRenderNode() { return m_displayRenderNode; }
   CCDecorativeDisplay* getCurrentDecorativeDisplay() { return m_currentDecoDisplay; }
-  int getCurrentDisplayIndex() const { return m_displayIndex; }
   /// The type of the shown display, or -1 when none is shown.
   int getCurrentDisplayType();
 

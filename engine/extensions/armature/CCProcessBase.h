@@ -58,10 +58,6 @@ class CCProcessBase : public CCObject {
   virtual const float& getAnimationInterval() const { return m_animationInterval; }
   virtual void setAnimationInterval(const float& interval) { m_animationInterval = interval; }
 
-  float getCurrentFrame() const { return m_currentFrame; }
-  int getTotalFrames() const { return m_totalFrames; }
-  float getElapsedTime() const { return m_elapsedTime; }
-
  protected:
   float m_animationScale = 1.0f;
   bool m_paused = true;

@@ -34,8 +34,6 @@ class CCSkin : public CCSprite {
   /// texture (none without texture).
   virtual void setBone(CCBone* bone);
 
-  const CCAffineTransform& getSkinTransform() const { return m_skinTransform; }
-
  private:
   CCBaseData m_skinData;
   CCBone* m_bone = nullptr;
