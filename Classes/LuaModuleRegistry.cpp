@@ -15,6 +15,7 @@ extern "C" {
 #include "Classes/third_party/struct/StructModule.h"
 #include "Classes/vcdiff/VcdiffScriptFunctions.h"
 #include "engine/extensions/armature/CCArmatureDataManagerScriptModule.h"
+#include "engine/extensions/armature/CCArmatureScriptModule.h"
 #include "engine/extensions/controls/CCControlScriptModule.h"
 #include "engine/extensions/glprogram/ScriptModules.h"
 #include "engine/extensions/scrollview/CCScrollViewScriptModule.h"
@@ -67,8 +68,8 @@ void openLibraryModule(lua_State* L, const char* name, lua_CFunction opener) {
 //   21  the control button extras
 //   22  the water effect
 //   23  the share controllers and ShareHelper
-//   24  [armature: skeletal animation]
-//   25  [armature animation: skeletal animation]
+//   24  the armature CCArmature
+//   25  the armature animation CCArmatureAnimation
 //   26  the armature data manager
 //
 // A later unit that registers a class again adds its functions to the class
@@ -105,6 +106,8 @@ int openNativeLuaModules(lua_State* L) {
   openControlButtonExtraScriptModule(L);
   openEffectsScriptModule(L);
   openShareScriptModule(L);
+  openArmatureScriptModule(L);
+  openArmatureAnimationScriptModule(L);
   openArmatureDataManagerScriptModule(L);
 
   lua_settop(L, top);

@@ -124,6 +124,18 @@ class BindgenTest(unittest.TestCase):
               method void set(LUA_NUMBERS values = 0)
             """, module=module)
         self.assertNotEqual(result.returncode, 0)
+    def test_an_engine_object_without_script_base_is_pushed_by_reference(self):
+        module = MODULE + "  Player object\n"
+        module = module.replace("  Vec\nclasses", "  Vec\n  Player\nclasses")
+            class Player
+              method Player* next()
+              method Thing* other()
+        self.assertIn('pushObject(L, self->next(), "Player");', code)
+        self.assertIn('pushPlain(L, self->other(), "Thing");', code)
+        self.assertIn('tolua_cclass(L, "Player", "Player", "", nullptr)', self.read("M.cpp"))
+        refused = self.generate("", module=module.replace("  Player object", "  Player : Base object"))
+        self.assertNotEqual(refused.returncode, 0)
+        self.assertIn("'object' marks a class without base", refused.stderr)
 
     def test_unchanged_files_are_not_rewritten(self):
         self.generate("globals after Base\n  function int count()\n")

@@ -37,6 +37,8 @@ class Model:
                 return True
             seen.add(name)
             cls = self.classes.get(name)
+            if cls and cls.engine_object:
+                return True
             name = cls.base if cls else None
         return False
 

@@ -5,13 +5,14 @@ The module file names the module's types and class tree:
     types                                  every declared type name, in declaration order
       NAME                                 (each also gets its "const" twin)
     classes                                every class with a class table, in registration order
-      NAME [: BASE] [record] [collector=delete|release]
+      NAME [: BASE] [record] [collector=delete|release] [object]
     opaque                                 declared types without class table
       NAME [: BASE]                        (a BASE class shares its value cache)
 
 A record is a value record: collected (deleted) when the script owns it,
 copied when passed or returned by value. A collected class needs a block
-in some table (for its header).
+in some table (for its header). 'object' marks an engine object (pushed by
+reference id) registered without script base.
 
 A binding table adds members; one table per binding area, one line per row
 ('#' starts a comment). Blocks start with a heading at the left margin;
@@ -122,6 +123,7 @@ class Class:
         self.kind = kind  # 'class', 'record', 'opaque'
         self.collector = collector  # None, 'delete', 'release'
         self.where = where
+        self.engine_object = False  # an engine object without script base
         self.known = False  # registered by another module
 
 
@@ -205,7 +207,7 @@ ARRAY_RE = re.compile(r"^array\s+(.+?)\s+(" + IDENT + r")\s*\[(\d+)\]\s*(?:=>\s*
 CONST_RE = re.compile(r"^constant\s+(" + IDENT + r")\s+(-?\d+)$")
 BLOCK_RE = re.compile(r"^class\s+(" + IDENT + r")$")
 MODULE_CLASS_RE = re.compile(
-    r"^(\S+)(?:\s+:\s+(" + IDENT + r"))?\s*(record)?\s*(?:collector=(delete|release))?$"
+    r"^(\S+)(?:\s+:\s+(" + IDENT + r"))?\s*(record)?\s*(?:collector=(delete|release))?\s*(object)?$"
 )
 GLOBALS_RE = re.compile(r"^globals\s+after\s+(" + IDENT + r")$")
 INCLUDE_RE = re.compile(r'^include\s+("[^"]+"|<[^>]+>)$')
@@ -311,9 +313,11 @@ def parse_module(path):
             m = MODULE_CLASS_RE.match(line)
             if not m:
                 raise TableError(f"{where}: cannot read '{line}'")
-            name, base, record, collector = m.groups()
+            name, base, record, collector, engine_object = m.groups()
+            if engine_object and (base or record):
+                raise TableError(f"{where}: 'object' marks a class without base")
             if section == "opaque":
-                if record or collector:
+                if record or collector or engine_object:
                     raise TableError(f"{where}: an opaque type has no collector")
                 opaque.append(Class(name, base, "opaque", None, where))
                 continue
@@ -322,6 +326,7 @@ def parse_module(path):
                     raise TableError(f"{where}: a record has no base and is always collected")
                 collector = "delete"
             classes.append(Class(name, base, "record" if record else "class", collector, where))
+            classes[-1].engine_object = bool(engine_object)
     return types, classes, opaque
 
 
