@@ -14,9 +14,11 @@ local size = CCSize(4, 3)
 
 return {
   tables = {
-    "splines",
     "actions_base",
     "actions_interval",
+    "actions_instant",
+    "actions_ease",
+    "actions_grid",
   },
   owned = {copyWithZone = true},
   makers = {
