@@ -90,6 +90,9 @@ int removeObjectByRefId(lua_State* L, int refId) {
   lua_pushnil(L);
   lua_rawset(L, -3);
   lua_pop(L, 1);
+  // The runtime keys its collection marks by address: a mark left behind
+  // would make the collector of this value release the next object there.
+  forgetOwnership(L, ptr);
 
   pushRegistryTable(L, kTypeMapping);  // types
   lua_pushinteger(L, refId);

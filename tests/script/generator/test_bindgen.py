@@ -126,6 +126,23 @@ class BindgenTest(unittest.TestCase):
         self.assertIn("(!tolua_isvaluenil(L, 1, &err) && tolua_isstring(L, 1, 0, &err))", code)
         self.assertIn("isNumberNotStringArg(L, 3, 0, &err)", code)
 
+    def test_new_and_delete_of_a_reference_counted_class(self):
+        module = MODULE.replace("  Thing : Base\n", "  Thing : Base collector=release\n")
+        module = module.replace("  Vec\nclasses", "  Vec\n  Proto\nclasses") + "opaque\n  Proto\n"
+        result = self.generate("""
+            class Thing
+              new()
+              delete
+              field Proto* __Proto__ readonly => reinterpret_cast<Proto*>($self)
+            """, module=module)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        code = self.read("M_t_0.cpp")
+        self.assertIn('pushOwnedObject(L, new Thing(), "Thing");', code)
+        self.assertIn('pushCollectedObject(L, new Thing(), "Thing");', code)
+        self.assertIn("releaseOwned(L, self);", code)
+        self.assertIn('pushPlain(L, reinterpret_cast<Proto*>(self), "Proto");', code)
+        self.assertIn("releaseCollected(", code)
+
     def test_table_faults_are_refused_with_their_line(self):
         cases = [
             ("globals after Base\n  function Nope make()\n", "unknown or unsupported type 'Nope'"),
@@ -139,6 +156,8 @@ class BindgenTest(unittest.TestCase):
             ("globals after Nowhere\n  function void f()\n", "'Nowhere' is not a class of this module"),
             ("globals after Base\n  function void f(LUA_FUNCTION g = 0)\n", "'g' cannot have a default"),
             ("globals after Base\n  wat\n", "cannot read row 'wat'"),
+            ("class Thing\n  new()\n", "'new' of a class needs collector=release"),
+            ("class Thing\n  delete\n", "'delete' of a class needs collector=release"),
         ]
         for table, message in cases:
             with self.subTest(table=table):

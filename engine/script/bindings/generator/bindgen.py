@@ -145,8 +145,10 @@ class Module:
         table = block.table
         for member in block.members:
             if isinstance(member, Function):
-                if member.kind == "new" and cls.kind != "record":
-                    raise TableError(f"{member.where}: only records have 'new'")
+                if member.kind in ("new", "delete") and cls.kind != "record" and cls.collector != "release":
+                    raise TableError(f"{member.where}: '{member.kind}' of a class needs collector=release")
+                if member.kind == "delete" and cls.kind == "record":
+                    raise TableError(f"{member.where}: a record has no 'delete'")
                 self._function(table, member, cls.name, regs)
             elif isinstance(member, Field):
                 getter = self._cname(cls.name, "get", member.name)

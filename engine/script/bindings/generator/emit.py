@@ -145,7 +145,7 @@ class FunctionEmitter:
         the same name, or None. local: for 'new', the collected variant."""
         where = fn.where
         cls = fn.owner
-        first = 2 if fn.kind in ("method", "static", "new") else 1
+        first = 2 if fn.kind in ("method", "static", "new", "delete") else 1
         notnil = fn.flags.get("notnil", set())
         nostring = fn.flags.get("nostring", set())
         args = [Arg(p, first + n, self.model, where, n + 1 in notnil, n + 1 in nostring)
@@ -157,7 +157,7 @@ class FunctionEmitter:
             if not 1 <= n <= len(args) or args[n - 1].type.kind != "number":
                 raise TableError(f"{where}: nostring={n} does not name a number argument")
         tests = []
-        if fn.kind == "method":
+        if fn.kind in ("method", "delete"):
             receiver = ("const " if fn.const else "") + cls.name
             tests.append(f"tolua_isusertype(L, 1, {c_string(receiver)}, 0, &err)")
         elif fn.kind in ("static", "new"):
@@ -173,26 +173,42 @@ class FunctionEmitter:
             out.append(f"    return raiseArgumentError(L, {c_string(fn.name)}, &err);")
 
         values = {}
-        if fn.kind == "method":
+        if fn.kind in ("method", "delete"):
             const = "const " if fn.const else ""
             out.append(f"  {const}{cls.name}* self = static_cast<{const}{cls.name}*>(tolua_tousertype(L, 1, nullptr));")
             selfname = fn.flags.get("selfname", fn.name)
             out.append(f"  if (!self) return raiseInvalidSelf(L, {c_string(selfname)});")
             values["self"] = "self"
-        # Script functions are stored only once the receiver is known to be good,
-        # so a failed call leaves no handler id behind.
-        for n, a in enumerate(args, 1):
-            unused = fn.native and "$args" not in fn.native and not re.search(rf"\${n}(?!\d)", fn.native)
-            out.append("  " + ("[[maybe_unused]] " if unused else "") + a.fetch())
+        # Script functions are stored only once the receiver and the guard are
+        # known to be good, so a failed call leaves no handler id behind.
+        guard = fn.flags.get("guard")
         for n, a in enumerate(args, 1):
             values[str(n)] = a.passed()
         values["args"] = ", ".join(a.passed() for a in args)
+        uses = [fn.native or "$args", guard or ""]
+
+        def fetch(n, a):
+            unused = not any("$args" in text or re.search(rf"\${n}(?!\d)", text) for text in uses)
+            return "  " + ("[[maybe_unused]] " if unused else "") + a.fetch()
+
+        out += [fetch(n, a) for n, a in enumerate(args, 1) if a.type.kind != "function"]
+        if guard:
+            condition = substitute(guard, values, where)
+            selfname = fn.flags.get("selfname", fn.name)
+            out.append(f"  if (!({condition})) return raisePreconditionError(L, {c_string(selfname)});")
+        out += [fetch(n, a) for n, a in enumerate(args, 1) if a.type.kind == "function"]
 
         if fn.kind == "new":
             expr = substitute(fn.native or f"new {cls.name}($args)", values, where)
-            push = "pushOwnedRecord" if local else "pushRecordRef"
+            if self.model.classes[cls.name].kind == "record":
+                push = "pushOwnedRecord" if local else "pushRecordRef"
+            else:
+                push = "pushCollectedObject" if local else "pushOwnedObject"
             out.append(f"  {push}(L, {expr}, {c_string(cls.name)});")
             count = 1
+        elif fn.kind == "delete":
+            out.append("  releaseOwned(L, self);")
+            count = 0
         else:
             if fn.native:
                 template = fn.native
@@ -237,6 +253,9 @@ class FunctionEmitter:
         elif ftype.kind == "record" and not ftype.ref:
             self.model.check_declared(ftype.base, where)
             out.append(f"  pushRecordRef(L, &{member}, {c_string(ftype.base)});")
+        elif ftype.kind == "plain" and field.readonly and field.member:
+            self.model.check_declared(ftype.base, where)
+            out.append(f"  pushPlain(L, {member}, {c_string(ftype.script_name)});")
         else:
             raise TableError(f"{where}: unsupported field type '{field.ctype}'")
         out += ["  return 1;", "}"]

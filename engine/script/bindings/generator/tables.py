@@ -11,7 +11,12 @@ The module file names the module's types and class tree:
 
 A record is a value record: collected (deleted) when the script owns it,
 copied when passed or returned by value. A collected class needs a block
-in some table (for its header).
+in some table (for its header). 'new' of a reference-counted class makes the
+object with one reference, the script's, and pushes it by its reference id;
+'new_local' (and '.call') marks that value for the collector, so the class
+needs collector=release. 'delete' gives the script's reference back once.
+A read-only field of a pointer type that is not an engine object (such as
+'__CCTextureProtocol__') pushes the receiver seen as that type.
 
 A binding table adds members; one table per binding area, one line per row
 ('#' starts a comment). Blocks start with a heading at the left margin;
@@ -25,7 +30,8 @@ Rows of a class block:
 
     method RESULT NAME(PARAMS) [const] [=> NATIVE] [[FLAGS]]
     static RESULT NAME(PARAMS) [=> NATIVE] [[FLAGS]]
-    new(PARAMS) [=> NATIVE]                registers new, new_local and .call (records)
+    new(PARAMS) [=> NATIVE]                registers new, new_local and .call
+    delete                                 releases the script's reference (collected classes)
     field TYPE NAME [readonly] [=> MEMBER]
     array TYPE NAME[SIZE] [=> MEMBER]
 
@@ -43,7 +49,11 @@ FLAGS: selfname=NAME names the function in the receiver error text;
 notnil=N[,M] refuses nil for the pointer or text arguments N, M (counted
 from 1) as a value record argument does; nostring=N[,M] refuses script
 strings for the number arguments N, M, so that a string reaches the overload
-registered before (a text key stays a text even when it looks like a number).
+registered before (a text key stays a text even when it looks like a number);
+guard=EXPR, the last flag, is a C++ condition over $self and $1.. (the rest
+of the brackets, spaces allowed) that must hold before the native runs: when
+it does not, the call raises the precondition error and stores no script
+function.
 """
 
 import re
@@ -64,7 +74,7 @@ class Function:
     """One bound function: method, static (class function) or module function."""
 
     def __init__(self, kind, result, name, params, const, native, flags, where):
-        self.kind = kind  # 'method', 'static', 'function', 'new'
+        self.kind = kind  # 'method', 'static', 'function', 'new', 'delete'
         self.result = result
         self.name = name
         self.params = params
@@ -169,6 +179,12 @@ def split_params(text, where):
 
 def parse_flags(text, where):
     flags = {}
+    m = re.search(r"(?:^|\s)guard=", text)
+    if m:
+        flags["guard"] = text[m.end():].strip()
+        text = text[:m.start()]
+        if not flags["guard"]:
+            raise TableError(f"{where}: guard needs a condition")
     for item in text.split():
         if "=" not in item:
             raise TableError(f"{where}: flag '{item}' needs a value")
@@ -185,6 +201,7 @@ FUNC_RE = re.compile(
     r"^(method|static|function)\s+(.+?)\s*\b(" + IDENT + r")\s*\((.*?)\)\s*(const)?"
     r"\s*(?:=>\s*(.*?))?\s*(?:\[(.*)\])?$"
 )
+DELETE_RE = re.compile(r"^delete$")
 NEW_RE = re.compile(r"^new\s*\((.*?)\)\s*(?:=>\s*(.*?))?$")
 FIELD_RE = re.compile(r"^field\s+(.+?)\s+(" + IDENT + r")\s*(readonly)?\s*(?:=>\s*(.*))?$")
 ARRAY_RE = re.compile(r"^array\s+(.+?)\s+(" + IDENT + r")\s*\[(\d+)\]\s*(?:=>\s*(.*))?$")
@@ -252,6 +269,10 @@ def parse_row(line, block, where):
         if m:
             fn = Function("new", block.name, "new", split_params(m.group(1), where), False,
                           m.group(2), {}, where)
+            fn.owner = block
+            return fn
+        if DELETE_RE.match(line):
+            fn = Function("delete", "void", "delete", [], False, None, {}, where)
             fn.owner = block
             return fn
         m = FIELD_RE.match(line)
