@@ -9,6 +9,14 @@
 //   advance(dt)         the director's scheduler stepped by dt seconds
 //   solid_png(name, r, g, b, a)  a 16 x 16 PNG of one colour in a temporary
 //                       folder; returns its full path
+//   rgba_png(name, width, height, bytes)  a PNG of those RGBA rows (top row
+//                       first) in the same folder; returns its full path
+//   write_file(name, bytes)  a file of those bytes in the same folder; returns
+//                       its full path
+//   touch(phase, x, y)  a touch ("began", "moved", "ended" or "cancelled")
+//                       through the view's entry points, at GL point (x, y)
+//   new_touch(id, x, y) a new autoreleased touch at view point (x, y)
+//   insert_text(text)   keyboard text through the input-method dispatcher
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +27,8 @@
 #include <lua.hpp>
 
 #include "engine/core/CCDirector.h"
+#include "engine/core/CCIMEDispatcher.h"
+#include "engine/core/CCTouch.h"
 #include "engine/core/CCScheduler.h"
 #include "engine/core/kmGLMatrixStack.h"
 #include "engine/nodes/CCScene.h"
@@ -88,6 +98,55 @@ int solidPng(lua_State* L) {
   return 1;
 }
 
+int rgbaPng(lua_State* L) {
+  size_t length = 0;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(lua_tolstring(L, 4, &length));
+  const std::vector<unsigned char> pixels(bytes, bytes + length);
+  const std::vector<unsigned char> png = encodePng(PNG_FORMAT_RGBA, pixels, static_cast<int>(lua_tointeger(L, 2)),
+                                                   static_cast<int>(lua_tointeger(L, 3)));
+  const std::string path = g_pngFolder->write(lua_tostring(L, 1), std::string(png.begin(), png.end()));
+  lua_pushstring(L, path.c_str());
+  return 1;
+}
+
+int writeFile(lua_State* L) {
+  size_t length = 0;
+  const char* bytes = lua_tolstring(L, 2, &length);
+  const std::string path = g_pngFolder->write(lua_tostring(L, 1), std::string(bytes, length));
+  lua_pushstring(L, path.c_str());
+  return 1;
+}
+
+CCEGLViewProtocol* g_view = nullptr;
+
+int touch(lua_State* L) {
+  const std::string phase = lua_tostring(L, 1);
+  const intptr_t ids[] = {1};
+  const float xs[] = {static_cast<float>(lua_tonumber(L, 2))};
+  const float ys[] = {256 - static_cast<float>(lua_tonumber(L, 3))};
+  if (phase == "began") g_view->onTouchesBegan(1, ids, xs, ys);
+  if (phase == "moved") g_view->onTouchesMoved(1, ids, xs, ys);
+  if (phase == "ended") g_view->onTouchesEnded(1, ids, xs, ys);
+  if (phase == "cancelled") g_view->onTouchesCancelled(1, ids, xs, ys);
+  return 0;
+}
+
+int newTouch(lua_State* L) {
+  auto* touch = new CCTouch();
+  touch->setTouchInfo(static_cast<int>(lua_tointeger(L, 1)), static_cast<float>(lua_tonumber(L, 2)),
+                      static_cast<float>(lua_tonumber(L, 3)));
+  touch->autorelease();
+  pushObject(L, touch, "CCTouch");
+  return 1;
+}
+
+int insertText(lua_State* L) {
+  size_t length = 0;
+  const char* text = lua_tolstring(L, 1, &length);
+  CCIMEDispatcher::sharedDispatcher()->dispatchInsertText(text, static_cast<int>(length));
+  return 0;
+}
+
 int purgeShaders(lua_State*) {
   CCShaderCache::purgeSharedShaderCache();
   return 0;
@@ -128,6 +187,12 @@ TEST_P(GLScriptTest, CasesPass) {
     TemporaryFolder pngFolder;
     g_pngFolder = &pngFolder;
     lua_register(L, "solid_png", solidPng);
+    lua_register(L, "rgba_png", rgbaPng);
+    lua_register(L, "write_file", writeFile);
+    g_view = &view;
+    lua_register(L, "touch", touch);
+    lua_register(L, "insert_text", insertText);
+    lua_register(L, "new_touch", newTouch);
     CCLuaEngine* engine = CCLuaEngine::sharedLuaEngine();
     ASSERT_EQ(engine->runScriptFile((kScriptDir / "harness.lua").c_str()), 0);
     const std::string file = (kScriptDir / "gl" / (GetParam() + ".lua")).string();
@@ -147,6 +212,7 @@ TEST_P(GLScriptTest, CasesPass) {
     }
     lua_pop(L, 1);
     g_pngFolder = nullptr;
+    g_view = nullptr;
   }
 }
 
