@@ -298,6 +298,25 @@ void pushRecordRef(lua_State* L, const void* record, const char* type) {
   pushUsertype(L, const_cast<void*>(record), type);
 }
 
+void pushRecordView(lua_State* L, const void* member, const char* type, int owner) {
+  if (owner < 0) owner = lua_gettop(L) + 1 + owner;
+  pushUsertype(L, const_cast<void*>(member), type);
+  if (!lua_isuserdata(L, -1)) return;
+  // The view's peer table: the runtime's own (where scripts store fields on
+  // a value), made here when the view has none yet.
+  lua_getfenv(L, -1);
+  if (!lua_istable(L, -1) || lua_equal(L, -1, LUA_REGISTRYINDEX)) {
+    lua_pop(L, 1);
+    lua_newtable(L);
+    lua_pushvalue(L, -1);
+    lua_setfenv(L, -3);
+  }
+  lua_pushstring(L, ".owner");
+  lua_pushvalue(L, owner);
+  lua_rawset(L, -3);
+  lua_pop(L, 1);
+}
+
 void pushPlain(lua_State* L, const void* object, const char* type) {
   pushUsertype(L, const_cast<void*>(object), type);
 }

@@ -121,6 +121,10 @@ template <class T>
 void pushRecordCopy(lua_State* L, const T& value, const char* type) {
   pushOwnedRecord(L, new T(value), type);
 }
+/// A record member of the script value at `owner`: pushed as a view into
+/// the owner, which the view keeps alive (in its peer table) for as long as
+/// the script holds the view.
+void pushRecordView(lua_State* L, const void* member, const char* type, int owner);
 /// An object of a class that is not reference counted: pushed, never collected.
 void pushPlain(lua_State* L, const void* object, const char* type);
 /// An engine object: pushed by its reference id, so that its script value is

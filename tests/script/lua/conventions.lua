@@ -207,4 +207,22 @@ test("a collected value whose object dies first leaves no collection mark", func
   collectgarbage()
   collectgarbage()
   expect_eq(count(), before, "the value's collection leaves none either")
+
+test("a guarded call raises the precondition error and stores no script function", function()
+  local p = ScriptProbe:create()
+  p:setHandler(function() end)
+  local before = p:lastHandler()
+  expect_error(function() p:setHandlerAt(function() end, 1) end, "precondition failed in function 'setHandlerAt'")
+  expect_eq(p:lastHandler(), before, "nothing stored")
+  p:setHandlerAt(function() end, 0)
+  expect_eq(p:lastHandler(), before + 1, "no id was taken by the refused call")
+end)
+
+test("a record member view keeps its owner alive", function()
+  local origin = CCRect(1, 2, 3, 4).origin
+  collectgarbage()
+  collectgarbage()
+  expect_eq(origin.x + origin.y, 3, "read through the view after the owner was dropped")
+  origin.x = 5
+  expect_eq(origin.x, 5, "written through the view")
 end)

@@ -252,7 +252,7 @@ class FunctionEmitter:
             out.append(f"  tolua_pushboolean(L, {member});")
         elif ftype.kind == "record" and not ftype.ref:
             self.model.check_declared(ftype.base, where)
-            out.append(f"  pushRecordRef(L, &{member}, {c_string(ftype.base)});")
+            out.append(f"  pushRecordView(L, &{member}, {c_string(ftype.base)}, 1);")
         elif ftype.kind == "plain" and field.readonly and field.member:
             self.model.check_declared(ftype.base, where)
             out.append(f"  pushPlain(L, {member}, {c_string(ftype.script_name)});")
