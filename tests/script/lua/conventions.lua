@@ -207,6 +207,7 @@ test("a collected value whose object dies first leaves no collection mark", func
   collectgarbage()
   collectgarbage()
   expect_eq(count(), before, "the value's collection leaves none either")
+end)
 
 test("a guarded call raises the precondition error and stores no script function", function()
   local p = ScriptProbe:create()
