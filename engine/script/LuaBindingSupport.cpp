@@ -200,6 +200,15 @@ bool isRecordArg(lua_State* L, int index, const char* type, int optional, tolua_
   return !tolua_isvaluenil(L, index, err) && tolua_isusertype(L, index, type, optional, err);
 }
 
+bool isLiveObjectArg(lua_State* L, int index, const char* type, tolua_Error* err) {
+  if (tolua_isvaluenil(L, index, err) || !tolua_isusertype(L, index, type, 0, err)) return false;
+  if (tolua_tousertype(L, index, nullptr)) return true;
+  err->index = index;
+  err->array = 0;
+  err->type = "value";
+  return false;
+}
+
 bool isFunctionArg(lua_State* L, int index, tolua_Error* err) {
   return !tolua_isvaluenil(L, index, err) && isScriptFunctionArg(L, index, "LUA_FUNCTION", 0, err);
 }

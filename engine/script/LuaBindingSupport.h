@@ -66,6 +66,10 @@ int finishBinding(lua_State* L, int results);
 
 /// A record passed by value or reference: present, not nil, and of the type.
 bool isRecordArg(lua_State* L, int index, const char* type, int optional, tolua_Error* err);
+/// An object the native needs (the tables' notnil flag): of the type, not
+/// nil, and not the value of an object that has died ("value" expected for
+/// both).
+bool isLiveObjectArg(lua_State* L, int index, const char* type, tolua_Error* err);
 /// A script function: present, not nil, and a function ("[not function]" expected otherwise).
 bool isFunctionArg(lua_State* L, int index, tolua_Error* err);
 /// A number that is not a script string: a string that looks like a number

@@ -20,6 +20,8 @@
 //   drain_pool()        the autorelease pool drained, as after a frame
 //   shaky_tiles()       a new autoreleased CCShakyTiles3D (scripts make
 //                       further ones from it: its create is a method)
+//   new_animation()     a new autoreleased CCAnimation of one frame of a
+//                       16 x 16 texture, 0.1 s
 // The same file runs the seeded sweep of the bound functions
 // (lua/sweep/sweep.lua) for a few seeds; GX_SWEEP_SEED runs one seed of
 // choice. The sweep notes each call before making it: if the process dies
@@ -39,6 +41,8 @@
 #include "engine/core/CCDirector.h"
 #include "engine/core/CCIMEDispatcher.h"
 #include "engine/core/CCPoolManager.h"
+#include "engine/rendering/CCAnimation.h"
+#include "engine/rendering/CCTexture2D.h"
 #include "engine/core/CCScheduler.h"
 #include "engine/core/CCTouch.h"
 #include "engine/core/kmGLMatrixStack.h"
@@ -177,6 +181,18 @@ int shakyTiles(lua_State* L) {
   return 1;
 }
 
+int newAnimation(lua_State* L) {
+  auto* texture = new CCTexture2D();
+  const std::vector<unsigned char> pixels(16 * 16 * 4, 255);
+  texture->initWithData(pixels.data(), kCCTexture2DPixelFormat_RGBA8888, 16, 16, CCSize(16, 16));
+  texture->autorelease();
+  CCAnimation* animation = CCAnimation::create();
+  animation->addSpriteFrameWithTexture(texture, CCRect(0, 0, 16, 16));
+  animation->setDelayPerUnit(0.1f);
+  pushObject(L, animation, "CCAnimation");
+  return 1;
+}
+
 int g_sweepSeed = 0;
 std::string g_sweepCall;
 
@@ -225,6 +241,7 @@ void registerHelpers(lua_State* L) {
   lua_register(L, "insert_text", insertText);
   lua_register(L, "drain_pool", drainPool);
   lua_register(L, "shaky_tiles", shakyTiles);
+  lua_register(L, "new_animation", newAnimation);
   lua_pushstring(L, GX_ENGINE_BINDING_MANIFEST);
   lua_setglobal(L, "binding_manifest");
 }
@@ -294,10 +311,15 @@ TEST_P(BindingSweepTest, EveryCallReturnsOrRaisesAScriptError) {
   __sanitizer_set_death_callback(printSweepCall);
 #endif
   CCLuaEngine* engine = CCLuaEngine::sharedLuaEngine();
-  ASSERT_EQ(engine->runScriptFile((kScriptDir / "sweep" / "sweep.lua").c_str()), 0) << "seed " << g_sweepSeed;
+  ASSERT_EQ(engine->runScriptString("local ok, e = xpcall(function() dofile(sweep_dir .. '/sweep.lua') end, "
+                                    "debug.traceback) sweep_error = not ok and tostring(e) or nil"),
+            0);
 #if defined(__SANITIZE_ADDRESS__)
   __sanitizer_set_death_callback(nullptr);
 #endif
+  lua_getglobal(L, "sweep_error");
+  if (!lua_isnil(L, -1)) ADD_FAILURE() << "seed " << g_sweepSeed << ", " << g_sweepCall << ": " << lua_tostring(L, -1);
+  lua_pop(L, 1);
   g_sweepCall.clear();
   lua_getglobal(L, "sweep_calls");
   EXPECT_GT(lua_tointeger(L, -1), 0) << "no calls swept";

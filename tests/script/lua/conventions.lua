@@ -227,3 +227,17 @@ test("a record member view keeps its owner alive", function()
   origin.x = 5
   expect_eq(origin.x, 5, "written through the view")
 end)
+
+test("an object the native needs refuses nil and an object that has died", function()
+  local p = ScriptProbe:create()
+  p:retain()
+  local q = ScriptProbe:create()
+  ScriptProbe:drainPool()
+  expect_error(function() p:keepOther(q) end,
+    "error in function 'keepOther'.\n     argument #2 is 'ScriptProbe'; 'value' expected.\n")
+  expect_error(function() p:keepOther(nil) end,
+    "error in function 'keepOther'.\n     argument #2 is 'nil'; 'value' expected.\n")
+  p:setOther(q)
+  expect_eq(p:other(), nil, "where nil has a meaning, a dead object reaches the native as null")
+  p:release()
+end)

@@ -34,6 +34,8 @@ class Arg:
             model.check_declared(self.type.base, where)
 
     def test(self):
+        if self.notnil and self.type.kind in ("object", "plain", "recordptr"):
+            return f"isLiveObjectArg(L, {self.index}, {c_string(self.type.script_name)}, &err)"
         if self.notnil:
             return f"(!tolua_isvaluenil(L, {self.index}, &err) && {self._test()})"
         if self.nostring:

@@ -59,8 +59,23 @@ local function pick(list)
   return list[math.random(#list)]
 end
 
+local failures = {}
+local swept_classes, failed_makers = {}, {}
+for _, row in ipairs(manifest) do
+  if row.kind ~= "class" and swept[row.table] then swept_classes[row.class] = true end
+end
+
+-- A new object of the class; nil when its maker fails, which is a failure
+-- when the class is swept (a maker of a class bound elsewhere may need rows
+-- not bound yet).
 local function make(class)
-  return config.makers[class]()
+  local ok, object = pcall(config.makers[class])
+  if ok then return object end
+  if swept_classes[class] and not failed_makers[class] then
+    failed_makers[class] = true
+    failures[#failures + 1] = string.format("the maker of %s fails: %s", class, tostring(object))
+  end
+  return nil
 end
 
 -- A value of the declared kind; edge numbers when asked.
@@ -96,7 +111,6 @@ end
 
 local MODES = {"good", "edge", "wrong", "nil", "missing", "extra", "dead"}
 
-local failures = {}
 local calls = 0
 
 local function call(text, owned, fn, ...)
