@@ -182,6 +182,11 @@ test("a ready-made effect added to a layer emits; a new_local system lives while
   advance(0.5)
   expect_eq(sun:getParticleCount() > 0, true, "the sun emitted")
   expect_eq(tolua.type(sun), "CCParticleSun", "pushed as its own class")
+  sun:setTag(5)
+  expect_eq(layer:getChildByTag(5) == sun, true, "one script value under a base name")
+  layer:removeChild(sun, true)
+  drain_pool()
+  expect_eq(tolua.isnull(sun), true, "emptied when the effect dies")
 
   local system = CCParticleSystemQuad:new_local()
   expect_eq(system:initWithTotalParticles(10), true, "initialised")
