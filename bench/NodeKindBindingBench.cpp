@@ -3,15 +3,18 @@
 // same argument checks, fetch, null test and push on the bare tolua runtime,
 // registered in the same class table so that both are found the same way.
 // Range 0: the binding; range 1: the hand-written call. The counter
-// ns_per_call is the time of one call; compare the medians.
+// per_call is the time of one call; compare the medians.
 #include <benchmark/benchmark.h>
 
 #include <lua.hpp>
 #include <tolua++.h>
 
+#include "engine/core/CCDirector.h"
 #include "engine/core/CCPoolManager.h"
 #include "engine/core/CCTouch.h"
 #include "engine/nodes/CCParticleSystemQuad.h"
+#include "engine/platform/CCEGLViewProtocol.h"
+#include "engine/platform/linux/GLContext.h"
 #include "engine/script/CCLuaEngine.h"
 #include "engine/script/LuaBindingSupport.h"
 
@@ -19,6 +22,27 @@ namespace gx {
 namespace {
 
 constexpr double kCalls = 1e6;
+
+/// A view that only gives the director its frame size (touch locations go
+/// through the director's projection).
+class BenchView : public CCEGLViewProtocol {
+ public:
+  BenchView() { setFrameSize(1024, 768); }
+  void end() override {}
+  void swapBuffers() override {}
+  bool isReady() override { return true; }
+  void setKeyboardVisible(bool) override {}
+};
+
+bool setUpDirector() {
+  static GLContext* const context = GLContext::createOffscreen(64, 64);
+  if (!context || !context->makeCurrent()) return false;
+  static const bool viewSet = [] {
+    CCDirector::sharedDirector()->setOpenGLView(new BenchView());
+    return true;
+  }();
+  return viewSet;
+}
 
 int rawSetSpeed(lua_State* L) {
   tolua_Error err;
@@ -47,6 +71,10 @@ int rawGetID(lua_State* L) {
 }
 
 void runLoop(benchmark::State& state, const char* bound, const char* raw) {
+  if (!setUpDirector()) {
+    state.SkipWithError("no offscreen GL context");
+    return;
+  }
   CCLuaEngine* engine = CCLuaEngine::sharedLuaEngine();
   lua_State* L = engine->getLuaState();
   lua_pushcfunction(L, rawSetSpeed);
@@ -65,8 +93,8 @@ void runLoop(benchmark::State& state, const char* bound, const char* raw) {
     benchmark::DoNotOptimize(engine->callScriptGlobal("calls"));
     CCPoolManager::sharedPoolManager()->pop();
   }
-  state.counters["ns_per_call"] = benchmark::Counter(static_cast<double>(state.iterations()) * kCalls * 1e-9,
-                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["per_call"] = benchmark::Counter(static_cast<double>(state.iterations()) * kCalls,
+                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   engine->runScriptString("system:release() system = nil touch = nil collectgarbage()");
   delete engine;
   touch->release();
@@ -86,10 +114,10 @@ void BM_TouchGetID(benchmark::State& state) {
 BENCHMARK(BM_TouchGetID)->Arg(0)->Arg(1)->Repetitions(10)->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
 
-// A record copy per call (getLocationInView: getLocation adds the director's
-// projection, which needs a GL view): reported without a counterpart.
+// A record copy per call, through the director's projection: reported
+// without a hand-written counterpart.
 void BM_TouchGetLocation(benchmark::State& state) {
-  runLoop(state, "function calls() for i = 1, 1000000 do local p = touch:getLocationInView() end end", "");
+  runLoop(state, "function calls() for i = 1, 1000000 do local p = touch:getLocation() end end", "");
 }
 BENCHMARK(BM_TouchGetLocation)->Arg(0)->Repetitions(10)->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
