@@ -2,6 +2,8 @@
 // view: the director draws through a view of the tests' offscreen context,
 // 256 x 256 points, and an application object exists. Besides the harness, each file may call:
 //   new_scene()         a new autoreleased CCScene
+//   show_scene(scene)   the scene run (or put in place of the running one)
+//                       and one frame drawn: its nodes are running
 //   draw_frame()        one director frame (scene changes take effect)
 //   clear_screen()      the framebuffer cleared to opaque black
 //   read_pixel(x, y)    r, g, b, a of one pixel (origin bottom-left)
@@ -22,6 +24,8 @@
 //                       further ones from it: its create is a method)
 //   new_animation()     a new autoreleased CCAnimation of one frame of a
 //                       16 x 16 texture, 0.1 s
+//   new_progress_timer(sprite)  a new autoreleased CCProgressTimer showing
+//                       the sprite; progress_percentage(timer) its percentage
 // The same file runs the seeded sweep of the bound functions
 // (lua/sweep/sweep.lua) for a few seeds; GX_SWEEP_SEED runs one seed of
 // choice. The sweep notes each call before making it: if the process dies
@@ -42,6 +46,8 @@
 #include "engine/core/CCIMEDispatcher.h"
 #include "engine/core/CCPoolManager.h"
 #include "engine/rendering/CCAnimation.h"
+#include "engine/rendering/CCProgressTimer.h"
+#include "engine/rendering/CCSprite.h"
 #include "engine/rendering/CCTexture2D.h"
 #include "engine/core/CCScheduler.h"
 #include "engine/core/CCTouch.h"
@@ -80,6 +86,18 @@ int newScene(lua_State* L) {
   CCScene* scene = CCScene::create();
   pushObject(L, scene, "CCScene");
   return 1;
+}
+
+int showScene(lua_State* L) {
+  auto* scene = static_cast<CCScene*>(tolua_tousertype(L, 1, nullptr));
+  CCDirector* director = CCDirector::sharedDirector();
+  if (director->getRunningScene()) {
+    director->replaceScene(scene);
+  } else {
+    director->runWithScene(scene);
+  }
+  director->drawScene();
+  return 0;
 }
 
 int drawFrame(lua_State*) {
@@ -193,6 +211,18 @@ int newAnimation(lua_State* L) {
   return 1;
 }
 
+int newProgressTimer(lua_State* L) {
+  auto* sprite = static_cast<CCSprite*>(tolua_tousertype(L, 1, nullptr));
+  pushObject(L, CCProgressTimer::create(sprite), "CCProgressTimer");
+  return 1;
+}
+
+int progressPercentage(lua_State* L) {
+  auto* timer = static_cast<CCProgressTimer*>(tolua_tousertype(L, 1, nullptr));
+  lua_pushnumber(L, timer ? timer->getPercentage() : -1);
+  return 1;
+}
+
 int g_sweepSeed = 0;
 std::string g_sweepCall;
 
@@ -229,6 +259,7 @@ void runCases(lua_State* L, const std::string& file) {
 void registerHelpers(lua_State* L) {
   lua_register(L, "new_scene", newScene);
   lua_register(L, "draw_frame", drawFrame);
+  lua_register(L, "show_scene", showScene);
   lua_register(L, "clear_screen", clearScreen);
   lua_register(L, "read_pixel", readPixelToLua);
   lua_register(L, "purge_shaders", purgeShaders);
@@ -242,6 +273,8 @@ void registerHelpers(lua_State* L) {
   lua_register(L, "drain_pool", drainPool);
   lua_register(L, "shaky_tiles", shakyTiles);
   lua_register(L, "new_animation", newAnimation);
+  lua_register(L, "new_progress_timer", newProgressTimer);
+  lua_register(L, "progress_percentage", progressPercentage);
   lua_pushstring(L, GX_ENGINE_BINDING_MANIFEST);
   lua_setglobal(L, "binding_manifest");
 }

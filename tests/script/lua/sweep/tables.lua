@@ -35,9 +35,11 @@ local function fontItem() return CCMenuItemFont:create("i") end
 
 return {
   tables = {
-    "splines",
     "actions_base",
     "actions_interval",
+    "actions_instant",
+    "actions_ease",
+    "actions_grid",
     "animation", "labels", "menus", "particles", "progress", "tilemaps", "audio",
   },
   owned = {copyWithZone = true, ["CCAnimation:copy"] = true, ["CCAnimationFrame:new"] = true,

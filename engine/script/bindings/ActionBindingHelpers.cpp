@@ -1,7 +1,11 @@
-#include "engine/script/bindings/ActionBindingChecks.h"
+#include "engine/script/bindings/ActionBindingHelpers.h"
+
+#include <cstdlib>
+#include <utility>
 
 #include "engine/actions/CCActionCatmullRom.h"
 #include "engine/actions/CCActionGrid.h"
+#include "engine/actions/CCActionTiledGrid.h"
 #include "engine/core/CCArray.h"
 #include "engine/core/CCNode.h"
 #include "engine/rendering/CCGrid3D.h"
@@ -52,6 +56,38 @@ void setControlPointsFrom(CCPointArray* array, const std::vector<CCPoint*>& poin
     if (point) copies.push_back(*point);
   }
   array->setControlPoints(&copies);
+}
+
+void shuffleOne(unsigned int* value, int length) {
+  if (length < 1) return;
+  for (int i = length - 1; i >= 0; --i) {
+    std::swap(value[i], value[std::rand() % (i + 1)]);
+  }
+}
+
+void turnOnTile(CCTiledGrid3DAction* action, const CCPoint& position) {
+  action->setTile(position, action->originalTile(position));
+}
+
+void turnOffTile(CCTiledGrid3DAction* action, const CCPoint& position) {
+  action->setTile(position, ccQuad3());
+}
+
+void transformTileAt(CCFadeOutTRTiles* action, const CCPoint& position, float distance) {
+  const CCPoint step = action->getTarget()->getGrid()->getStep();
+  action->setTile(position, action->transformTile(action->originalTile(position), step, distance));
+}
+
+void placeTileAt(CCTiledGrid3DAction* action, const CCPoint& position, const Tile& tile) {
+  const CCPoint step = action->getTarget()->getGrid()->getStep();
+  const float dx = static_cast<float>(static_cast<int>(tile.position.x * step.x));
+  const float dy = static_cast<float>(static_cast<int>(tile.position.y * step.y));
+  ccQuad3 quad = action->originalTile(position);
+  for (ccVertex3F* corner : {&quad.bl, &quad.br, &quad.tl, &quad.tr}) {
+    corner->x += dx;
+    corner->y += dy;
+  }
+  action->setTile(position, quad);
 }
 
 }  // namespace gx
