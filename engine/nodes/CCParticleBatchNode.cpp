@@ -1,5 +1,7 @@
 #include "engine/nodes/CCParticleBatchNode.h"
 
+#include <algorithm>
+
 #include "engine/core/CCArray.h"
 #include "engine/core/ccArray.h"
 #include "engine/core/kmGLMatrixStack.h"
@@ -49,7 +51,9 @@ bool CCParticleBatchNode::initWithTexture(CCTexture2D* texture, unsigned int cap
   if (m_textureAtlas) m_textureAtlas->release();
   m_textureAtlas = atlas;
   if (!m_children) {
-    m_children = CCArray::createWithCapacity(capacity ? capacity : 1);
+    // As many children as the atlas took quads for (a refused capacity
+    // reserves nothing).
+    m_children = CCArray::createWithCapacity(std::max(atlas->getCapacity(), 1u));
     m_children->retain();
   }
   m_blendFunc = {GL_ONE, GL_ONE_MINUS_SRC_ALPHA};

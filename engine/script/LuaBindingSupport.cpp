@@ -76,6 +76,34 @@ PassedTypeTest& passedTypeTest(const void* metatable, const char* type) {
 
 void forgetPassedTypeTests() {
   for (PassedTypeTest& test : s_passedTypeTests) test = PassedTypeTest();
+// Addresses of objects that a script made with `new` and owns one reference
+// of; values marked for collection are in the runtime's own table.
+constexpr const char* kOwnedObjects = "gx_script_owned_objects";
+constexpr const char* kCollected = "tolua_gc";
+// Pushes the registry table `key`, made on first use.
+void pushMarkTable(lua_State* L, const char* key) {
+  lua_pushstring(L, key);
+  lua_rawget(L, LUA_REGISTRYINDEX);
+  if (lua_istable(L, -1)) return;
+  lua_pop(L, 1);
+  lua_newtable(L);
+  lua_pushstring(L, key);
+  lua_pushvalue(L, -2);
+  lua_rawset(L, LUA_REGISTRYINDEX);
+// Removes `address` from the mark table `key`; true when it was there.
+bool dropMark(lua_State* L, const char* key, void* address) {
+  pushMarkTable(L, key);
+  lua_pushlightuserdata(L, address);
+  lua_rawget(L, -2);
+  const bool marked = !lua_isnil(L, -1);
+  lua_pop(L, 1);
+  if (marked) {
+    lua_pushlightuserdata(L, address);
+    lua_pushnil(L);
+    lua_rawset(L, -3);
+  }
+  lua_pop(L, 1);
+  return marked;
 }
 
 bool s_assertPending = false;
@@ -364,6 +392,36 @@ void pushObjectAs(lua_State* L, CCObject* object, void* address, const char* typ
     return;
   }
   pushObjectByRefId(L, static_cast<int>(object->getObjectId()), object->getScriptIdAddress(), address, type);
+}
+
+void pushOwnedObjectAs(lua_State* L, CCObject* object, void* address, const char* type) {
+  pushObjectAs(L, object, address, type);
+  if (!object) return;
+  pushMarkTable(L, kOwnedObjects);
+  lua_pushlightuserdata(L, address);
+  lua_pushboolean(L, 1);
+  lua_rawset(L, -3);
+  lua_pop(L, 1);
+}
+
+void pushCollectedObjectAs(lua_State* L, CCObject* object, void* address, const char* type) {
+  pushObjectAs(L, object, address, type);
+  if (object) tolua_register_gc(L, lua_gettop(L));
+}
+
+void releaseOwnedAs(lua_State* L, CCObject* object, void* address) {
+  const bool collected = dropMark(L, kCollected, address);
+  const bool owned = dropMark(L, kOwnedObjects, address);
+  if (!collected && !owned) {
+    CCLog("delete of an object the script does not own: nothing released");
+    return;
+  }
+  object->release();
+}
+
+void forgetOwnership(lua_State* L, void* address) {
+  dropMark(L, kCollected, address);
+  dropMark(L, kOwnedObjects, address);
 }
 
 }  // namespace gx

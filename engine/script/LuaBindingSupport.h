@@ -151,19 +151,57 @@ void pushObject(lua_State* L, T* object, const char* type) {
   pushObjectAs(L, const_cast<CCObject*>(base), const_cast<void*>(static_cast<const void*>(object)), type);
 }
 
-/// A new object whose one reference the script owns: pushed by its reference
-/// id and handed to the collector.
-template <class T>
-void pushCollectedObject(lua_State* L, T* object, const char* type) {
-  pushObject(L, object, type);
-  if (object) tolua_register_gc(L, lua_gettop(L));
-}
 /// A new object (one reference, the caller's) handed to the autorelease pool,
 /// for results the script does not own: it dies with the frame unless kept.
 template <class T>
 T* handToPool(T* object) {
   if (object) object->autorelease();
   return object;
+}
+
+/// A new engine object (one reference, the script's, not autoreleased),
+/// pushed by its reference id and remembered as the script's to give back
+/// with `delete`; nothing collects it.
+void pushOwnedObjectAs(lua_State* L, CCObject* object, void* address, const char* type);
+template <class T>
+void pushOwnedObject(lua_State* L, T* object, const char* type) {
+  pushOwnedObjectAs(L, object, object, type);
+}
+/// The same, marked for the collector, which gives the reference back.
+void pushCollectedObjectAs(lua_State* L, CCObject* object, void* address, const char* type);
+template <class T>
+void pushCollectedObject(lua_State* L, T* object, const char* type) {
+  pushCollectedObjectAs(L, object, object, type);
+}
+/// `delete`: gives back the reference that the script owns through the value
+/// of `address` (from `new`, `new_local` or a mark for collection) and drops
+/// the ownership, so that neither a second `delete` nor the collector releases
+/// the object again. Without ownership nothing is released (one log line).
+void releaseOwnedAs(lua_State* L, CCObject* object, void* address);
+template <class T>
+void releaseOwned(lua_State* L, T* object) {
+  releaseOwnedAs(L, object, object);
+}
+/// Drops every ownership mark of the value at `address`: called when its
+/// object dies, so that no later object at that address inherits it.
+void forgetOwnership(lua_State* L, void* address);
+
+// --- Guard conditions of the tables (guard=EXPR).
+
+/// True when every element of `array` is a `T` (an array of another kind
+/// would be used as T later).
+template <class T, class Array>
+bool arrayHolds(Array* array) {
+  for (unsigned int i = 0; array && i < array->count(); ++i) {
+    if (!dynamic_cast<T*>(array->objectAtIndex(i))) return false;
+  }
+  return true;
+}
+/// True when the cell lies in a grid of `width` x `height` cells: 0 <= x <
+/// width and 0 <= y < height, each on its own (NaN lies nowhere).
+template <class Point>
+bool cellInside(const Point& cell, double width, double height) {
+  return cell.x >= 0 && cell.x < width && cell.y >= 0 && cell.y < height;
 }
 
 /// Collector of a reference-counted class: gives up the script's reference.

@@ -90,6 +90,9 @@ int removeObjectByRefId(lua_State* L, int refId) {
   lua_pushnil(L);
   lua_rawset(L, -3);
   lua_pop(L, 1);
+  // The runtime keys its collection marks by address: a mark left behind
+  // would make the collector of this value release the next object there.
+  forgetOwnership(L, ptr);
 
   pushRegistryTable(L, kTypeMapping);  // types
   lua_pushinteger(L, refId);
@@ -130,15 +133,6 @@ int removeObjectByRefId(lua_State* L, int refId) {
   lua_pushlightuserdata(L, ptr);
   lua_pushnil(L);
   lua_rawset(L, -3);
-  // A value handed to the collector is collected no more: a later object at
-  // the same address must not meet its entry.
-  lua_pushstring(L, "tolua_gc");
-  lua_rawget(L, LUA_REGISTRYINDEX);
-  if (lua_istable(L, -1)) {
-    lua_pushlightuserdata(L, ptr);
-    lua_pushnil(L);
-    lua_rawset(L, -3);
-  }
   return 0;
 }
 

@@ -11,6 +11,14 @@
 //   advance(dt)         the director's scheduler stepped by dt seconds
 //   solid_png(name, r, g, b, a)  a 16 x 16 PNG of one colour in a temporary
 //                       folder; returns its full path
+//   rgba_png(name, width, height, bytes)  a PNG of those RGBA rows (top row
+//                       first) in the same folder; returns its full path
+//   write_file(name, bytes)  a file of those bytes in the same folder; returns
+//                       its full path
+//   touch(phase, x, y)  a touch ("began", "moved", "ended" or "cancelled")
+//                       through the view's entry points, at GL point (x, y)
+//   new_touch(id, x, y) a new autoreleased touch at view point (x, y)
+//   insert_text(text)   keyboard text through the input-method dispatcher
 //   drain_pool()        the autorelease pool drained, as after a frame
 //   shaky_tiles()       a new autoreleased CCShakyTiles3D (scripts make
 //                       further ones from it: its create is a method)
@@ -35,12 +43,14 @@
 
 #include "engine/actions/CCActionTiledGrid.h"
 #include "engine/core/CCDirector.h"
+#include "engine/core/CCIMEDispatcher.h"
 #include "engine/core/CCPoolManager.h"
 #include "engine/rendering/CCAnimation.h"
 #include "engine/rendering/CCProgressTimer.h"
 #include "engine/rendering/CCSprite.h"
 #include "engine/rendering/CCTexture2D.h"
 #include "engine/core/CCScheduler.h"
+#include "engine/core/CCTouch.h"
 #include "engine/core/kmGLMatrixStack.h"
 #include "engine/nodes/CCScene.h"
 #include "engine/platform/CCApplication.h"
@@ -125,6 +135,55 @@ int solidPng(lua_State* L) {
   return 1;
 }
 
+int rgbaPng(lua_State* L) {
+  size_t length = 0;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(lua_tolstring(L, 4, &length));
+  const std::vector<unsigned char> pixels(bytes, bytes + length);
+  const std::vector<unsigned char> png = encodePng(PNG_FORMAT_RGBA, pixels, static_cast<int>(lua_tointeger(L, 2)),
+                                                   static_cast<int>(lua_tointeger(L, 3)));
+  const std::string path = g_pngFolder->write(lua_tostring(L, 1), std::string(png.begin(), png.end()));
+  lua_pushstring(L, path.c_str());
+  return 1;
+}
+
+int writeFile(lua_State* L) {
+  size_t length = 0;
+  const char* bytes = lua_tolstring(L, 2, &length);
+  const std::string path = g_pngFolder->write(lua_tostring(L, 1), std::string(bytes, length));
+  lua_pushstring(L, path.c_str());
+  return 1;
+}
+
+CCEGLViewProtocol* g_view = nullptr;
+
+int touch(lua_State* L) {
+  const std::string phase = lua_tostring(L, 1);
+  const intptr_t ids[] = {1};
+  const float xs[] = {static_cast<float>(lua_tonumber(L, 2))};
+  const float ys[] = {256 - static_cast<float>(lua_tonumber(L, 3))};
+  if (phase == "began") g_view->onTouchesBegan(1, ids, xs, ys);
+  if (phase == "moved") g_view->onTouchesMoved(1, ids, xs, ys);
+  if (phase == "ended") g_view->onTouchesEnded(1, ids, xs, ys);
+  if (phase == "cancelled") g_view->onTouchesCancelled(1, ids, xs, ys);
+  return 0;
+}
+
+int newTouch(lua_State* L) {
+  auto* touch = new CCTouch();
+  touch->setTouchInfo(static_cast<int>(lua_tointeger(L, 1)), static_cast<float>(lua_tonumber(L, 2)),
+                      static_cast<float>(lua_tonumber(L, 3)));
+  touch->autorelease();
+  pushObject(L, touch, "CCTouch");
+  return 1;
+}
+
+int insertText(lua_State* L) {
+  size_t length = 0;
+  const char* text = lua_tolstring(L, 1, &length);
+  CCIMEDispatcher::sharedDispatcher()->dispatchInsertText(text, static_cast<int>(length));
+  return 0;
+}
+
 int purgeShaders(lua_State*) {
   CCShaderCache::purgeSharedShaderCache();
   return 0;
@@ -206,6 +265,11 @@ void registerHelpers(lua_State* L) {
   lua_register(L, "purge_shaders", purgeShaders);
   lua_register(L, "advance", advance);
   lua_register(L, "solid_png", solidPng);
+  lua_register(L, "rgba_png", rgbaPng);
+  lua_register(L, "write_file", writeFile);
+  lua_register(L, "touch", touch);
+  lua_register(L, "new_touch", newTouch);
+  lua_register(L, "insert_text", insertText);
   lua_register(L, "drain_pool", drainPool);
   lua_register(L, "shaky_tiles", shakyTiles);
   lua_register(L, "new_animation", newAnimation);
@@ -243,9 +307,11 @@ TEST_P(GLScriptTest, CasesPass) {
     lua_State* L = state.L();
     TemporaryFolder pngFolder;
     g_pngFolder = &pngFolder;
+    g_view = &view;
     registerHelpers(L);
     runCases(L, (kScriptDir / "gl" / (GetParam() + ".lua")).string());
     g_pngFolder = nullptr;
+    g_view = nullptr;
   }
 }
 

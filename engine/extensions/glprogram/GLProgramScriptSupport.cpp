@@ -66,12 +66,12 @@ float setUniformFloatsFromScript(lua_State* L, CCGLProgram* program, GLint locat
   return values[0];
 }
 
-void deleteScriptShaderCache(CCShaderCache* cache) {
+void deleteScriptShaderCache(lua_State* L, CCShaderCache* cache) {
   if (cache == CCShaderCache::sharedShaderCache()) {
     setPendingScriptAssert("the shared shader cache cannot be deleted");
     return;
   }
-  cache->release();
+  releaseOwned(L, cache);
 }
 
 }  // namespace gx

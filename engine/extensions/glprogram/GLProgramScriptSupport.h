@@ -18,8 +18,9 @@ class CCShaderCache;
 float setUniformFloatsFromScript(lua_State* L, CCGLProgram* program, GLint location, int index, unsigned int count,
                                  int components, const char* function);
 
-/// Releases a cache that a script made; for the shared cache, a script
-/// assertion and nothing else.
-void deleteScriptShaderCache(CCShaderCache* cache);
+/// Gives back the reference a script owns of a cache it made (once: a second
+/// `delete`, or the collector after it, releases nothing); for the shared
+/// cache, a script assertion and nothing else.
+void deleteScriptShaderCache(lua_State* L, CCShaderCache* cache);
 
 }  // namespace gx

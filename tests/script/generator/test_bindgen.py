@@ -101,7 +101,7 @@ class BindgenTest(unittest.TestCase):
         code = self.read("M_t_0.cpp")
         new = code[code.index("int bind_Prog_new00"):code.index("int bind_Prog_new_local00")]
         local = code[code.index("int bind_Prog_new_local00"):code.index("int bind_Prog_set00")]
-        self.assertIn('pushObject(L, new Prog(), "Prog");', new)
+        self.assertIn('pushOwnedObject(L, new Prog(), "Prog");', new)
         self.assertIn('pushCollectedObject(L, new Prog(), "Prog");', local)
         setter = code[code.index("int bind_Prog_set00"):]
         self.assertIn("isNumbersArg(L, 3, &err)", setter)
@@ -116,7 +116,7 @@ class BindgenTest(unittest.TestCase):
               new()
             """, module=module)
         self.assertNotEqual(result.returncode, 0)
-        self.assertIn("only records and collected objects have 'new'", result.stderr)
+        self.assertIn("'new' of a class needs collector=release", result.stderr)
         # A numbers argument cannot be optional.
         result = self.generate("""
               new()
@@ -177,6 +177,23 @@ class BindgenTest(unittest.TestCase):
         self.assertIn("(!tolua_isvaluenil(L, 1, &err) && tolua_isstring(L, 1, 0, &err))", code)
         self.assertIn("isNumberNotStringArg(L, 3, 0, &err)", code)
 
+    def test_new_and_delete_of_a_reference_counted_class(self):
+        module = MODULE.replace("  Thing : Base\n", "  Thing : Base collector=release\n")
+        module = module.replace("  Vec\nclasses", "  Vec\n  Proto\nclasses") + "opaque\n  Proto\n"
+        result = self.generate("""
+            class Thing
+              new()
+              delete
+              field Proto* __Proto__ readonly => reinterpret_cast<Proto*>($self)
+            """, module=module)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        code = self.read("M_t_0.cpp")
+        self.assertIn('pushOwnedObject(L, new Thing(), "Thing");', code)
+        self.assertIn('pushCollectedObject(L, new Thing(), "Thing");', code)
+        self.assertIn("releaseOwned(L, self);", code)
+        self.assertIn('pushPlain(L, reinterpret_cast<Proto*>(self), "Proto");', code)
+        self.assertIn("releaseCollected(", code)
+
     def test_a_guard_runs_after_the_checks_and_before_script_functions_are_stored(self):
         result = self.generate("""
             class Thing
@@ -230,6 +247,8 @@ class BindgenTest(unittest.TestCase):
             ("globals after Nowhere\n  function void f()\n", "'Nowhere' is not a class of this module"),
             ("globals after Base\n  function void f(LUA_FUNCTION g = 0)\n", "'g' cannot have a default"),
             ("globals after Base\n  wat\n", "cannot read row 'wat'"),
+            ("class Thing\n  new()\n", "'new' of a class needs collector=release"),
+            ("class Thing\n  delete\n", "'delete' of a class needs collector=release"),
             ("globals after Base\n  function void f() [guard=]\n", "guard needs a condition"),
         ]
         for table, message in cases:

@@ -145,6 +145,70 @@ test("fields and native expressions", function()
   expect_error(function() ScriptProbe.count = 1 end, "invalid 'self' in accessing variable 'count'")
 end)
 
+test("new, new_local and delete of an engine object", function()
+  ScriptProbe:drainPool()
+  local live = ScriptProbe:liveCount()
+  local owned = ScriptProbe:new()
+  expect_eq(owned:retainCount(), 1, "one reference, the script's")
+  ScriptProbe:drainPool()
+  expect_eq(ScriptProbe:liveCount(), live + 1, "not autoreleased")
+  local holder = ScriptProbe:create()
+  holder:retain()
+  holder:setOther(owned)
+  expect_eq(holder:other() == owned, true, "one script value per object")
+  owned:delete()
+  expect_eq(tolua.isnull(owned), false, "alive while its holder keeps it")
+  owned:delete()
+  expect_eq(owned:retainCount(), 1, "a second delete releases nothing")
+  holder:setOther(nil)
+  expect_eq(tolua.isnull(owned), true, "dies with its last holder")
+  holder:release()
+
+  ScriptProbe:drainPool()
+  local collected = ScriptProbe:new_local()
+  local other = ScriptProbe()
+  expect_eq(ScriptProbe:liveCount(), live + 2, "made by new_local and the call")
+  collected, other = nil, nil
+  collectgarbage()
+  collectgarbage()
+  expect_eq(ScriptProbe:liveCount(), live, "the collector released both")
+
+  local kept = ScriptProbe:new_local()
+  holder = ScriptProbe:create()
+  holder:retain()
+  holder:setOther(kept)
+  kept:delete()
+  kept = nil
+  collectgarbage()
+  collectgarbage()
+  expect_eq(tolua.isnull(holder:other()), false, "delete unmarked the value: the collector left it")
+  holder:release()
+  ScriptProbe:drainPool()
+  expect_eq(ScriptProbe:liveCount(), live, "gone with its holder")
+  expect_error(function() ScriptProbe.delete(nil) end, "invalid 'self' in function 'delete'")
+  expect_error(function() ScriptProbe.delete(CCNode:create()) end,
+    "error in function 'delete'.\n     argument #1 is 'CCNode'; 'ScriptProbe' expected.\n")
+end)
+
+test("a collected value whose object dies first leaves no collection mark", function()
+  local marks = debug.getregistry().tolua_gc
+  local function count()
+    local n = 0
+    for _ in pairs(marks) do n = n + 1 end
+    return n
+  end
+  local before = count()
+  local probe = ScriptProbe:new_local()
+  expect_eq(count(), before + 1, "marked for collection")
+  probe:release()
+  expect_eq(tolua.isnull(probe), true, "the object died first")
+  expect_eq(count(), before, "its mark went with it")
+  probe = nil
+  collectgarbage()
+  collectgarbage()
+  expect_eq(count(), before, "the value's collection leaves none either")
+end)
+
 test("a guarded call raises the precondition error and stores no script function", function()
   local p = ScriptProbe:create()
   p:setHandler(function() end)

@@ -119,6 +119,113 @@ local classes = {
   {"CCActionManager", "CCObject",
    "addAction removeAllActions removeAllActionsFromTarget removeAction removeActionByTag getActionByTag " ..
    "numberOfRunningActionsInTarget pauseTarget resumeTarget pauseAllRunningActions resumeTargets"},
+  {"CCMotionStreak", "CCNode", "create x2 tintWithColor reset setPosition getTexture setTexture " ..
+   "setBlendFunc getBlendFunc setColor getColor getOpacity setOpacity setOpacityModifyRGB isOpacityModifyRGB " ..
+   "isFastMode setFastMode isStartingPositionInitialized setStartingPositionInitialized"},
+  {"CCAnimationFrame", "CCObject", "new new_local .call delete copyWithZone initWithSpriteFrame " ..
+   "getSpriteFrame setSpriteFrame getDelayUnits setDelayUnits getUserInfo setUserInfo", collected = true},
+  {"CCAnimation", "CCObject", "create x2 createWithSpriteFrames x2 addSpriteFrame " ..
+   "addSpriteFrameWithFileName addSpriteFrameWithTexture getTotalDelayUnits getDelayPerUnit setDelayPerUnit " ..
+   "getDuration copy getFrames setFrames getRestoreOriginalFrame setRestoreOriginalFrame getLoops " ..
+   "setLoops"},
+  {"CCAnimationCache", "CCObject", "addAnimation removeAnimationByName animationByName sharedAnimationCache " ..
+   "purgeSharedAnimationCache addAnimationsWithDictionary addAnimationsWithFile"},
+  {"CCAtlasNode", "CCNode", "getTextureAtlas setTextureAtlas getTexture setTexture getColor setColor " ..
+   "getQuadsToDraw setQuadsToDraw getOpacity setOpacity updateAtlasValues isOpacityModifyRGB " ..
+   "setOpacityModifyRGB create"},
+  {"CCCamera", "CCObject", "new new_local .call init description setDirty isDirty restore locate setEyeXYZ " ..
+   "setCenterXYZ setUpXYZ getEyeXYZ getCenterXYZ getUpXYZ getZEye", collected = true},
+  {"CCLabelAtlas", "CCAtlasNode", "updateAtlasValues setString getString getTexture setTexture create x2"},
+  {"CCLabelBMFont", "CCNode", "setString x2 setCString getString updateString setAnchorPoint setAlignment " ..
+   "setWidth setLineBreakWithoutSpace setScale setScaleX setScaleY setFntFile getFntFile setColor getColor " ..
+   "getOpacity setOpacity isOpacityModifyRGB setOpacityModifyRGB purgeCachedData create x3"},
+  {"CCLabelTTF", "CCSprite", "setString getString getHorizontalAlignment setHorizontalAlignment " ..
+   "getVerticalAlignment setVerticalAlignment getDimensions setDimensions getFontSize setFontSize " ..
+   "getFontName setFontName create x4 enableStroke"},
+  {"CCMenu", "CCLayer", "alignItemsVertically alignItemsVerticallyWithPadding alignItemsHorizontally " ..
+   "alignItemsHorizontallyWithPadding setHandlerPriority addChild setOpacity getOpacity setColor getColor " ..
+   "setOpacityModifyRGB isOpacityModifyRGB isEnabled setEnabled create createWithItem createWithArray"},
+  {"CCMenuItem", "CCNode", "rect activate selected unselected setEnabled isEnabled isSelected " ..
+   "registerScriptTapHandler unregisterScriptTapHandler"},
+  {"CCMenuItemLabel", "CCMenuItem", "setString setOpacity getOpacity setColor getColor setDisabledColor " ..
+   "getDisabledColor setLabel getLabel activate selected unselected setEnabled setOpacityModifyRGB " ..
+   "isOpacityModifyRGB create"},
+  {"CCMenuItemAtlasFont", "CCMenuItemLabel", "create"},
+  {"CCMenuItemFont", "CCMenuItemLabel", "setFontSize fontSize setFontName fontName setFontSizeObj " ..
+   "fontSizeObj setFontNameObj fontNameObj create"},
+  {"CCMenuItemSprite", "CCMenuItem", "setColor getColor setOpacity getOpacity setNormalImage getNormalImage " ..
+   "setSelectedImage getSelectedImage setDisabledImage getDisabledImage selected unselected setEnabled " ..
+   "setOpacityModifyRGB isOpacityModifyRGB create x2"},
+  {"CCMenuItemImage", "CCMenuItemSprite", "setColor getColor setOpacity getOpacity setNormalSpriteFrame " ..
+   "setSelectedSpriteFrame setDisabledSpriteFrame create x3"},
+  {"CCMenuItemToggle", "CCMenuItem", "setColor getColor setOpacity getOpacity setSelectedIndex " ..
+   "getSelectedIndex setSubItems getSubItems addSubItem selectedItem activate selected unselected setEnabled " ..
+   "setOpacityModifyRGB isOpacityModifyRGB create"},
+  {"CCParallaxNode", "CCNode", "addChild x2 removeChild removeAllChildrenWithCleanup visit create"},
+  {"CCParticleSystem", "CCNode", "getGravity setGravity getSpeed setSpeed getSpeedVar setSpeedVar " ..
+   "getTangentialAccel setTangentialAccel getTangentialAccelVar setTangentialAccelVar getRadialAccel " ..
+   "setRadialAccel getRadialAccelVar setRadialAccelVar getStartRadius setStartRadius getStartRadiusVar " ..
+   "setStartRadiusVar getEndRadius setEndRadius getEndRadiusVar setEndRadiusVar getRotatePerSecond " ..
+   "setRotatePerSecond getRotatePerSecondVar setRotatePerSecondVar addParticle initParticle stopSystem " ..
+   "resetSystem isFull updateQuadWithParticle postStep getParticleCount getDuration setDuration " ..
+   "getSourcePosition setSourcePosition getPosVar setPosVar getLife setLife getLifeVar setLifeVar getAngle " ..
+   "setAngle getAngleVar setAngleVar getStartSize setStartSize getStartSizeVar setStartSizeVar getEndSize " ..
+   "setEndSize getEndSizeVar setEndSizeVar setStartColor getStartColor setStartColorVar getStartColorVar " ..
+   "setEndColor getEndColor setEndColorVar getEndColorVar setStartSpin getStartSpin setStartSpinVar " ..
+   "getStartSpinVar setEndSpin getEndSpin setEndSpinVar getEndSpinVar setEmissionRate getEmissionRate " ..
+   "getTotalParticles isAutoRemoveOnFinish setAutoRemoveOnFinish getEmitterMode setEmitterMode getTexture " ..
+   "setTexture getBlendFunc setBlendFunc setScale setRotation setScaleX setScaleY isActive isBlendAdditive " ..
+   "setBlendAdditive getBatchNode setBatchNode getPositionType setPositionType initWithFile " ..
+   "initWithTotalParticles create"},
+  {"CCParticleSystemQuad", "CCParticleSystem", "new new_local .call postStep setDisplayFrame setTexture " ..
+   "setTextureWithRect setBatchNode setTotalParticles updateQuadWithParticle postStep setTotalParticles " ..
+   "create x2", collected = true},
+  -- The ready-made effects stand below their base, registered after it.
+  {"CCParticleFire", "CCParticleSystemQuad", "create"},
+  {"CCParticleFireworks", "CCParticleSystemQuad", "create"},
+  {"CCParticleSun", "CCParticleSystemQuad", "create"},
+  {"CCParticleGalaxy", "CCParticleSystemQuad", "create"},
+  {"CCParticleFlower", "CCParticleSystemQuad", "create"},
+  {"CCParticleMeteor", "CCParticleSystemQuad", "create"},
+  {"CCParticleSpiral", "CCParticleSystemQuad", "create"},
+  {"CCParticleExplosion", "CCParticleSystemQuad", "create"},
+  {"CCParticleSmoke", "CCParticleSystemQuad", "create"},
+  {"CCParticleSnow", "CCParticleSystemQuad", "create"},
+  {"CCParticleRain", "CCParticleSystemQuad", "create"},
+  {"CCParticleBatchNode", "CCNode", "addChild x3 insertChild removeChild reorderChild removeChildAtIndex " ..
+   "removeAllChildrenWithCleanup disableParticle getTexture setTexture setBlendFunc getBlendFunc create " ..
+   "createWithTexture __CCTextureProtocol__"},
+  {"CCProgressTimer", "CCNode", "getType getPercentage getSprite setPercentage setSprite setType " ..
+   "setReverseProgress setAnchorPoint setColor getColor getOpacity setOpacity setOpacityModifyRGB " ..
+   "isOpacityModifyRGB create getMidpoint setMidpoint getBarChangeRate setBarChangeRate isReverseDirection " ..
+   "setReverseDirection"},
+  {"CCTextFieldTTF", "CCLabelTTF", "attachWithIME detachWithIME getCharCount setColorSpaceHolder " ..
+   "getColorSpaceHolder setString getString setPlaceHolder getPlaceHolder textFieldWithPlaceHolder x2"},
+  {"CCTileMapAtlas", "CCAtlasNode", "setTile releaseMap tileAt create"},
+  {"CCTMXLayer", "CCSpriteBatchNode", "setLayerSize getLayerSize setMapTileSize getMapTileSize setTiles " ..
+   "getTiles setTileSet getTileSet setLayerOrientation getLayerOrientation setProperties getProperties " ..
+   "releaseMap tileAt tileGIDAt setTileGID x2 removeTileAt positionAt propertyNamed setupTiles setLayerName " ..
+   "getLayerName create"},
+  {"CCTMXObjectGroup", "CCObject", "setPositionOffset getPositionOffset setProperties getProperties " ..
+   "setObjects getObjects setGroupName getGroupName propertyNamed objectNamed"},
+  {"CCTMXTiledMap", "CCNode", "setMapSize getMapSize setTileSize getTileSize setMapOrientation " ..
+   "getMapOrientation setObjectGroups getObjectGroups setProperties getProperties layerNamed " ..
+   "objectGroupNamed propertyNamed propertiesForGID create createWithXML"},
+  {"CCTMXLayerInfo", "CCObject", "getProperties setProperties"},
+  {"CCTMXTilesetInfo", "CCObject", "rectForGID"},
+  {"CCTMXMapInfo", "CCObject", "setOrientation getOrientation setMapSize getMapSize setTileSize getTileSize " ..
+   "setLayers getLayers setTilesets getTilesets setObjectGroups getObjectGroups setParentElement " ..
+   "getParentElement setParentGID getParentGID setLayerAttribs getLayerAttribs setStoringCharacters " ..
+   "getStoringCharacters setProperties getProperties setTileProperties getTileProperties setCurrentString " ..
+   "getCurrentString setTMXFileName getTMXFileName startElement endElement textHandler parseXMLFile " ..
+   "parseXMLString formatWithTMXFile formatWithXML"},
+  {"CCTouch", "CCObject", "getLocation getPreviousLocation getDelta getLocationInView " ..
+   "getPreviousLocationInView setTouchInfo getID"},
+  {"CCEvent", "CCObject", ""},
+  {"SimpleAudioEngine", "", "sharedEngine preloadBackgroundMusic playBackgroundMusic stopBackgroundMusic " ..
+   "pauseBackgroundMusic resumeBackgroundMusic rewindBackgroundMusic willPlayBackgroundMusic " ..
+   "isBackgroundMusicPlaying getBackgroundMusicVolume setBackgroundMusicVolume getEffectsVolume " ..
+   "setEffectsVolume playEffect stopEffect preloadEffect unloadEffect"},
 }
 
 local function expand(names)

@@ -147,8 +147,9 @@ class Module:
     def _function(self, table, fn, owner_name, regs, manifest):
         params = self._params(fn)
         if fn.kind == "new":
+            made = ("record:" if self.model.classes[owner_name].kind == "record" else "object:") + owner_name
             for name in ("new", "new_local", ".call"):
-                manifest.append(self._entry(table, owner_name, name, "new", params, "record:" + owner_name))
+                manifest.append(self._entry(table, owner_name, name, "new", params, made))
         else:
             result = param_kind(CType(fn.result, self.model, fn.where), False)
             manifest.append(self._entry(table, owner_name, fn.name, fn.kind, params, result, fn.flags))
@@ -198,8 +199,10 @@ class Module:
         table = block.table
         for member in block.members:
             if isinstance(member, Function):
-                if member.kind == "new" and cls.kind != "record" and not (cls.collector and self.model.is_object(cls.name)):
-                    raise TableError(f"{member.where}: only records and collected objects have 'new'")
+                if member.kind in ("new", "delete") and cls.kind != "record" and cls.collector != "release":
+                    raise TableError(f"{member.where}: '{member.kind}' of a class needs collector=release")
+                if member.kind == "delete" and cls.kind == "record":
+                    raise TableError(f"{member.where}: a record has no 'delete'")
                 self._function(table, member, cls.name, regs, manifest)
             elif isinstance(member, (Field, Array)):
                 kind = "field" if isinstance(member, Field) else "array"

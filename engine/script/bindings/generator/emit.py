@@ -151,7 +151,7 @@ class FunctionEmitter:
         the same name, or None. local: for 'new', the collected variant."""
         where = fn.where
         cls = fn.owner
-        first = 2 if fn.kind in ("method", "static", "new") else 1
+        first = 2 if fn.kind in ("method", "static", "new", "delete") else 1
         notnil = fn.flags.get("notnil", set())
         nostring = fn.flags.get("nostring", set())
         args = [Arg(p, first + n, self.model, where, n + 1 in notnil, n + 1 in nostring)
@@ -163,7 +163,7 @@ class FunctionEmitter:
             if not 1 <= n <= len(args) or args[n - 1].type.kind != "number":
                 raise TableError(f"{where}: nostring={n} does not name a number argument")
         tests = []
-        if fn.kind == "method":
+        if fn.kind in ("method", "delete"):
             receiver = ("const " if fn.const else "") + cls.name
             tests.append(f"isUsertypeArg(L, 1, {c_string(receiver)}, 0, &err)")
         elif fn.kind in ("static", "new"):
@@ -179,7 +179,7 @@ class FunctionEmitter:
             out.append(f"    return raiseArgumentError(L, {c_string(fn.name)}, &err);")
 
         values = {}
-        if fn.kind == "method":
+        if fn.kind in ("method", "delete"):
             const = "const " if fn.const else ""
             out.append(f"  {const}{cls.name}* self = static_cast<{const}{cls.name}*>(tolua_tousertype(L, 1, nullptr));")
             selfname = fn.flags.get("selfname", fn.name)
@@ -209,9 +209,12 @@ class FunctionEmitter:
             if self.model.classes[cls.name].kind == "record":
                 push = "pushOwnedRecord" if local else "pushRecordRef"
             else:
-                push = "pushCollectedObject" if local else "pushObject"
+                push = "pushCollectedObject" if local else "pushOwnedObject"
             out.append(f"  {push}(L, {expr}, {c_string(cls.name)});")
             count = 1
+        elif fn.kind == "delete":
+            out.append("  releaseOwned(L, self);")
+            count = 0
         else:
             if fn.native:
                 template = fn.native
@@ -258,6 +261,9 @@ class FunctionEmitter:
             out.append(f"  pushRecordView(L, &{member}, {c_string(ftype.base)}, 1);")
         elif ftype.kind == "stdstring" and not ftype.ref:
             out.append(f"  pushStdString(L, {member});")
+        elif ftype.kind == "plain" and field.readonly and field.member:
+            self.model.check_declared(ftype.base, where)
+            out.append(f"  pushPlain(L, {member}, {c_string(ftype.script_name)});")
         else:
             raise TableError(f"{where}: unsupported field type '{field.ctype}'")
         out += ["  return 1;", "}"]

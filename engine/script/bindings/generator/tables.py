@@ -12,7 +12,13 @@ The module file names the module's types and class tree:
 A record is a value record: collected (deleted) when the script owns it,
 copied when passed or returned by value. A collected class needs a block
 in some table (for its header). 'object' marks an engine object (pushed by
-reference id) registered without script base.
+reference id) registered without script base. 'new' of a reference-counted
+class makes the object with one reference, the script's, and pushes it by its
+reference id;
+'new_local' (and '.call') marks that value for the collector, so the class
+needs collector=release. 'delete' gives the script's reference back once.
+A read-only field of a pointer type that is not an engine object (such as
+'__CCTextureProtocol__') pushes the receiver seen as that type.
 
 A binding table adds members; one table per binding area, one line per row
 ('#' starts a comment). Blocks start with a heading at the left margin;
@@ -26,9 +32,8 @@ Rows of a class block:
 
     method RESULT NAME(PARAMS) [const] [=> NATIVE] [[FLAGS]]
     static RESULT NAME(PARAMS) [=> NATIVE] [[FLAGS]]
-    new(PARAMS) [=> NATIVE]                registers new, new_local and .call (records, and
-                                           collected objects: new_local hands the new
-                                           object's reference to the collector)
+    new(PARAMS) [=> NATIVE]                registers new, new_local and .call
+    delete                                 releases the script's reference (collected classes)
     field TYPE NAME [readonly] [=> MEMBER]
     cast TYPE NAME                         read-only variable: the receiver seen as the pointer TYPE
     array TYPE NAME[SIZE] [=> MEMBER]
@@ -74,7 +79,7 @@ class Function:
     """One bound function: method, static (class function) or module function."""
 
     def __init__(self, kind, result, name, params, const, native, flags, where):
-        self.kind = kind  # 'method', 'static', 'function', 'new'
+        self.kind = kind  # 'method', 'static', 'function', 'new', 'delete'
         self.result = result
         self.name = name
         self.params = params
@@ -210,6 +215,7 @@ FUNC_RE = re.compile(
     r"^(method|static|function)\s+(.+?)\s*\b(" + IDENT + r")\s*\((.*?)\)\s*(const)?"
     r"\s*(?:=>\s*(.*?))?\s*(?:\[(.*)\])?$"
 )
+DELETE_RE = re.compile(r"^delete$")
 NEW_RE = re.compile(r"^new\s*\((.*?)\)\s*(?:=>\s*(.*?))?$")
 FIELD_RE = re.compile(r"^field\s+(.+?)\s+(" + IDENT + r")\s*(readonly)?\s*(?:=>\s*(.*))?$")
 CAST_RE = re.compile(r"^cast\s+(.+?)\s+(" + IDENT + r")$")
@@ -278,6 +284,10 @@ def parse_row(line, block, where):
         if m:
             fn = Function("new", block.name, "new", split_params(m.group(1), where), False,
                           m.group(2), {}, where)
+            fn.owner = block
+            return fn
+        if DELETE_RE.match(line):
+            fn = Function("delete", "void", "delete", [], False, None, {}, where)
             fn.owner = block
             return fn
         m = FIELD_RE.match(line)

@@ -170,7 +170,7 @@ local function sweep_row(row, mode)
     return
   end
   local args, n, text = arguments(row, mode)
-  local owned = config.owned[row.name]
+  local owned = config.owned[row.name] or config.owned[row.class .. ":" .. row.name]
   local fn = (row.class == "" and _G or class)[row.name]
   if row.kind == "method" then
     local receiver

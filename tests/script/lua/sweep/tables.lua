@@ -11,6 +11,27 @@ local function points()
   return array
 end
 local size = CCSize(4, 3)
+-- Files of the node kinds: a 32 x 16 image of two tiles, a bitmap font on
+-- it, a two-layer map over it and a 2 x 2 TGA tile map.
+local tiles = rgba_png("sweep_tiles.png", 32, 16, string.rep("\255\255\255\255", 32 * 16))
+local fnt = write_file("sweep.fnt", "info face=\"T\" size=16\ncommon lineHeight=16 base=13 scaleW=32 " ..
+  "scaleH=16 pages=1\npage id=0 file=\"sweep_tiles.png\"\nchars count=1\nchar id=65 x=0 y=0 width=8 " ..
+  "height=16 xoffset=0 yoffset=0 xadvance=8 page=0 chnl=15\n")
+local tmx = '<map version="1.0" orientation="orthogonal" width="2" height="2" tilewidth="16" tileheight="16">' ..
+  '<tileset firstgid="1" name="s" tilewidth="16" tileheight="16"><image source="sweep_tiles.png" ' ..
+  'width="32" height="16"/></tileset><layer name="l" width="2" height="2"><data encoding="base64">' ..
+  'AQAAAAIAAAABAACAAgAAAA==</data></layer><objectgroup name="g"><object name="o" x="1" y="2"/>' ..
+  '</objectgroup></map>'
+local folder = string.match(tiles, "^(.*)/[^/]*$")
+local tga = write_file("sweep.tga", string.char(0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 2, 0, 24, 0) ..
+  string.rep(string.char(0, 0, 1), 4))
+local function map() return CCTMXTiledMap:createWithXML(tmx, folder) end
+local function mapInfo() return CCTMXMapInfo:formatWithXML(tmx, folder) end
+local function quad()
+  local system = CCParticleSystemQuad:create()
+  return system
+end
+local function fontItem() return CCMenuItemFont:create("i") end
 
 return {
   tables = {
@@ -19,8 +40,10 @@ return {
     "actions_instant",
     "actions_ease",
     "actions_grid",
+    "animation", "labels", "menus", "particles", "progress", "tilemaps", "audio",
   },
-  owned = {copyWithZone = true},
+  owned = {copyWithZone = true, ["CCAnimation:copy"] = true, ["CCAnimationFrame:new"] = true,
+           ["CCCamera:new"] = true, ["CCParticleSystemQuad:new"] = true},
   makers = {
     CCNode = function() return CCNode:create() end,
     CCSprite = sprite,
@@ -127,5 +150,40 @@ return {
     CCJumpTiles3D = function() return CCJumpTiles3D:create(1, size, 2, 5) end,
     CCSplitRows = function() return CCSplitRows:create(1, 3) end,
     CCSplitCols = function() return CCSplitCols:create(1, 3) end,
+    CCMotionStreak = function() return CCMotionStreak:create(1, 2, 3, ccc3(1, 2, 3), tiles) end,
+    CCAnimationFrame = function()
+      local animation = CCAnimation:create()
+      animation:addSpriteFrameWithFileName(tiles)
+      return tolua.cast(animation:getFrames():objectAtIndex(0), "CCAnimationFrame")
+    end,
+    CCAnimationCache = function() return CCAnimationCache:sharedAnimationCache() end,
+    CCAtlasNode = function() return CCAtlasNode:create(tiles, 8, 16, 4) end,
+    CCCamera = function() return CCNode:create():getCamera() end,
+    CCLabelAtlas = function() return CCLabelAtlas:create("01", tiles, 8, 16, 48) end,
+    CCLabelBMFont = function() return CCLabelBMFont:create("A", fnt) end,
+    CCLabelTTF = function() return CCLabelTTF:create("t", "Arial", 12) end,
+    CCMenu = function() return CCMenu:createWithItem(fontItem()) end,
+    CCMenuItemLabel = function() return CCMenuItemLabel:create(CCLabelTTF:create("l", "Arial", 12)) end,
+    CCMenuItemAtlasFont = function() return CCMenuItemAtlasFont:create("0", tiles, 8, 16, 48) end,
+    CCMenuItemFont = fontItem,
+    CCMenuItemSprite = function() return CCMenuItemSprite:create(sprite(), sprite()) end,
+    CCMenuItemImage = function() return CCMenuItemImage:create(tiles, tiles) end,
+    CCMenuItemToggle = function() return CCMenuItemToggle:create(fontItem()) end,
+    CCParallaxNode = function() return CCParallaxNode:create() end,
+    CCParticleSystemQuad = quad,
+    CCParticleSun = function() return CCParticleSun:create() end,
+    CCParticleRain = function() return CCParticleRain:create() end,
+    CCParticleBatchNode = function() return CCParticleBatchNode:create(tiles, 10) end,
+    CCProgressTimer = function() return CCProgressTimer:create(sprite()) end,
+    CCTextFieldTTF = function() return CCTextFieldTTF:textFieldWithPlaceHolder("p", "Arial", 12) end,
+    CCTileMapAtlas = function() return CCTileMapAtlas:create(tiles, tga, 16, 16) end,
+    CCTMXTiledMap = map,
+    CCTMXLayer = function() return map():layerNamed("l") end,
+    CCTMXObjectGroup = function() return map():objectGroupNamed("g") end,
+    CCTMXMapInfo = mapInfo,
+    CCTMXLayerInfo = function() return tolua.cast(mapInfo():getLayers():objectAtIndex(0), "CCTMXLayerInfo") end,
+    CCTMXTilesetInfo = function() return tolua.cast(mapInfo():getTilesets():objectAtIndex(0), "CCTMXTilesetInfo") end,
+    CCTouch = function() return new_touch(1, 2, 3) end,
+    SimpleAudioEngine = function() return SimpleAudioEngine:sharedEngine() end,
   },
 }
