@@ -76,10 +76,13 @@ PassedTypeTest& passedTypeTest(const void* metatable, const char* type) {
 
 void forgetPassedTypeTests() {
   for (PassedTypeTest& test : s_passedTypeTests) test = PassedTypeTest();
+}
+
 // Addresses of objects that a script made with `new` and owns one reference
 // of; values marked for collection are in the runtime's own table.
 constexpr const char* kOwnedObjects = "gx_script_owned_objects";
 constexpr const char* kCollected = "tolua_gc";
+
 // Pushes the registry table `key`, made on first use.
 void pushMarkTable(lua_State* L, const char* key) {
   lua_pushstring(L, key);
@@ -90,6 +93,8 @@ void pushMarkTable(lua_State* L, const char* key) {
   lua_pushstring(L, key);
   lua_pushvalue(L, -2);
   lua_rawset(L, LUA_REGISTRYINDEX);
+}
+
 // Removes `address` from the mark table `key`; true when it was there.
 bool dropMark(lua_State* L, const char* key, void* address) {
   pushMarkTable(L, key);

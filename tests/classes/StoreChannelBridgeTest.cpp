@@ -107,7 +107,9 @@ TEST_F(StoreChannelBridgeTest, LogOffAndLogoutEndTheSession) {
       front->logoutEx();
     }
     EXPECT_FALSE(front->isLogined()) << how;
-    if (std::string(how) != "log-off") EXPECT_EQ(front->getSessionId(), "") << how;
+    if (std::string(how) != "log-off") {
+      EXPECT_EQ(front->getSessionId(), "") << how;
+    }
     runFrame();
     EXPECT_EQ(scripts->statements, (std::vector<std::string>{"SdkLoginSuccessfully()", "SdkLoginFail()"})) << how;
     EXPECT_EQ(front->getSessionId(), "") << how;
