@@ -323,6 +323,11 @@ class CCNode : public CCObject {
   void pauseSchedulerAndActions();
 
  protected:
+  /// The node-to-parent transform from the node's current state, its
+  /// position moved by `offset` turned and scaled with the node (an
+  /// armature's pose offset; zero for a plain node).
+  CCAffineTransform computeNodeToParentTransform(const CCPoint& offset) const;
+
   /// Calls `fn` on every node of a retained snapshot of the children that
   /// is still a child of this node when its turn comes.
   template <typename Fn>

@@ -20,45 +20,52 @@ constexpr float kDegreesToRadians = 0.017453292f;
 
 CCAffineTransform CCNode::nodeToParentTransform() {
   if (m_transformDirty) {
-    float x = m_position.x;
-    float y = m_position.y;
-    const float ax = m_anchorPointInPoints.x;
-    const float ay = m_anchorPointInPoints.y;
-    if (m_ignoreAnchorPointForPosition) {
-      x += ax;
-      y += ay;
-    }
-
-    float cx = 1, sx = 0, cy = 1, sy = 0;
-    if (m_rotationX != 0 || m_rotationY != 0) {
-      cx = std::cos(m_rotationX * kDegreesToRadians);
-      sx = std::sin(-m_rotationX * kDegreesToRadians);
-      cy = std::cos(m_rotationY * kDegreesToRadians);
-      sy = std::sin(-m_rotationY * kDegreesToRadians);
-    }
-
-    const bool needsSkew = m_skewX != 0 || m_skewY != 0;
-    const bool hasAnchor = ax != 0 || ay != 0;
-    if (!needsSkew && hasAnchor) {
-      x += cy * -ax * m_scaleX + -sx * -ay * m_scaleY;
-      y += sy * -ax * m_scaleX + cx * -ay * m_scaleY;
-    }
-
-    CCAffineTransform t =
-        CCAffineTransformMake(cy * m_scaleX, sy * m_scaleX, -sx * m_scaleY, cx * m_scaleY, x, y);
-    if (needsSkew) {
-      const CCAffineTransform skew = CCAffineTransformMake(
-          1, std::tan(m_skewY * kDegreesToRadians), std::tan(m_skewX * kDegreesToRadians), 1, 0, 0);
-      t = CCAffineTransformConcat(skew, t);
-      if (hasAnchor) {
-        t.tx += -ax * t.a - ay * t.c;
-        t.ty += -ax * t.b - ay * t.d;
-      }
-    }
-    m_transform = t;
+    m_transform = computeNodeToParentTransform(CCPointZero);
     m_transformDirty = false;
   }
   return m_transform;
+}
+
+CCAffineTransform CCNode::computeNodeToParentTransform(const CCPoint& offset) const {
+  float x = m_position.x;
+  float y = m_position.y;
+  const float ax = m_anchorPointInPoints.x;
+  const float ay = m_anchorPointInPoints.y;
+  if (m_ignoreAnchorPointForPosition) {
+    x += ax;
+    y += ay;
+  }
+
+  float cx = 1, sx = 0, cy = 1, sy = 0;
+  if (m_rotationX != 0 || m_rotationY != 0) {
+    cx = std::cos(m_rotationX * kDegreesToRadians);
+    sx = std::sin(-m_rotationX * kDegreesToRadians);
+    cy = std::cos(m_rotationY * kDegreesToRadians);
+    sy = std::sin(-m_rotationY * kDegreesToRadians);
+  }
+  if (offset.x != 0 || offset.y != 0) {
+    x += m_scaleX * cy * offset.x - m_scaleY * sx * offset.y;
+    y += m_scaleX * sy * offset.x + m_scaleY * cx * offset.y;
+  }
+
+  const bool needsSkew = m_skewX != 0 || m_skewY != 0;
+  const bool hasAnchor = ax != 0 || ay != 0;
+  if (!needsSkew && hasAnchor) {
+    x += cy * -ax * m_scaleX + -sx * -ay * m_scaleY;
+    y += sy * -ax * m_scaleX + cx * -ay * m_scaleY;
+  }
+
+  CCAffineTransform t = CCAffineTransformMake(cy * m_scaleX, sy * m_scaleX, -sx * m_scaleY, cx * m_scaleY, x, y);
+  if (needsSkew) {
+    const CCAffineTransform skew = CCAffineTransformMake(
+        1, std::tan(m_skewY * kDegreesToRadians), std::tan(m_skewX * kDegreesToRadians), 1, 0, 0);
+    t = CCAffineTransformConcat(skew, t);
+    if (hasAnchor) {
+      t.tx += -ax * t.a - ay * t.c;
+      t.ty += -ax * t.b - ay * t.d;
+    }
+  }
+  return t;
 }
 
 CCAffineTransform CCNode::parentToNodeTransform() {

@@ -169,7 +169,9 @@ TEST_F(CCProgressTimerTest, RadialWedgesInBothDirections) {
         timer->setPercentage(percent);
         EXPECT_LE(timer->getVertexCount(), CCProgressTimer::kMaxVertices);
         const int shown = expectPicture(timer, wedge(mid, percent, reversed));
-        if (percent == 100) EXPECT_GT(shown, 30000);
+        if (percent == 100) {
+          EXPECT_GT(shown, 30000);
+        }
       }
     }
   }

@@ -19,8 +19,6 @@ namespace gx::extension {
 
 namespace {
 
-constexpr float kDegreesToRadians = 0.017453292f;
-
 CCRect unite(const CCRect& a, const CCRect& b) {
   const float minX = std::fmin(a.getMinX(), b.getMinX());
   const float minY = std::fmin(a.getMinY(), b.getMinY());
@@ -153,39 +151,10 @@ void CCArmature::rebindAtlases() {
 }
 
 CCAffineTransform CCArmature::nodeToParentTransform() {
-  if (!m_transformDirty) return m_transform;
-  float x = m_position.x;
-  float y = m_position.y;
-  const float ax = m_anchorPointInPoints.x;
-  const float ay = m_anchorPointInPoints.y;
-  if (m_ignoreAnchorPointForPosition) {
-    x += ax;
-    y += ay;
+  if (m_transformDirty) {
+    m_transform = computeNodeToParentTransform(m_offsetPoint);
+    m_transformDirty = false;
   }
-  float cx = 1, sx = 0, cy = 1, sy = 0;
-  if (m_rotationX != 0 || m_rotationY != 0) {
-    cx = std::cos(m_rotationX * kDegreesToRadians);
-    sx = std::sin(-m_rotationX * kDegreesToRadians);
-    cy = std::cos(m_rotationY * kDegreesToRadians);
-    sy = std::sin(-m_rotationY * kDegreesToRadians);
-  }
-  x += m_scaleX * cy * m_offsetPoint.x - m_scaleY * sx * m_offsetPoint.y;
-  y += m_scaleX * sy * m_offsetPoint.x + m_scaleY * cx * m_offsetPoint.y;
-  const bool needsSkew = m_skewX != 0 || m_skewY != 0;
-  const bool hasAnchor = ax != 0 || ay != 0;
-  if (!needsSkew && hasAnchor) {
-    x += -cy * ax * m_scaleX + sx * ay * m_scaleY;
-    y += -sy * ax * m_scaleX - cx * ay * m_scaleY;
-  }
-  CCAffineTransform t = CCAffineTransformMake(cy * m_scaleX, sy * m_scaleX, -sx * m_scaleY, cx * m_scaleY, x, y);
-  if (needsSkew) {
-    const CCAffineTransform skew = CCAffineTransformMake(1, std::tan(m_skewY * kDegreesToRadians),
-                                                         std::tan(m_skewX * kDegreesToRadians), 1, 0, 0);
-    t = CCAffineTransformConcat(skew, t);
-    if (hasAnchor) t = CCAffineTransformTranslate(t, -ax, -ay);
-  }
-  m_transform = t;
-  m_transformDirty = false;
   return m_transform;
 }
 
