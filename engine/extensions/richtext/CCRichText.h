@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/nodes/CCLayer.h"
+#include "engine/extensions/controls/CCControl.h"
 
 namespace gx::extension {
 
@@ -17,8 +17,9 @@ class CCBaseAtom;
 /// origin. Codes after "#": "##" a "#"; one to three digits the emoticon
 /// "ui_emote_NNN"; R, G, B, Y, W, K a named colour; "c" and up to six hex
 /// digits a colour 0xRRGGBB; "r" a line break. The colour and the font are
-/// state of the label and carry over from one text to the next.
-class CCRichText : public CCLayer {
+/// state of the label and carry over from one text to the next. The control
+/// part is never initialised: nothing sends a rich text control events.
+class CCRichText : public CCControl {
  public:
   /// An empty rich text, anchor point (0, 0); text atoms use the system-font
   /// label's default font ("Helvetica" 12) until one is set.
