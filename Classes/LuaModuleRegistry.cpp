@@ -12,6 +12,8 @@ extern "C" {
 #include "Classes/third_party/struct/StructModule.h"
 #include "Classes/vcdiff/VcdiffScriptFunctions.h"
 #include "engine/extensions/armature/CCArmatureDataManagerScriptModule.h"
+#include "engine/extensions/editbox/CCEditBoxScriptModule.h"
+#include "engine/extensions/richtext/CCRichTextScriptModule.h"
 
 namespace gx {
 
@@ -44,10 +46,10 @@ void openLibraryModule(lua_State* L, const char* name, lua_CFunction opener) {
 //    4  "lfs"
 //    5  the delta functions
 //    6  "zlib"
-//    7  [edit box: extension widgets]
+//    7  the edit box
 //    8  [scroll view: extension widgets]
 //    9  [controls: extension widgets]
-//   10  [rich text: extension widgets]
+//   10  the rich text
 //   11  [GL program: extension widgets]
 //   12  [shader cache: extension widgets]
 //   13  [big map, with MT_loadFileDataToCCString: extension widgets]
@@ -84,6 +86,8 @@ int openNativeLuaModules(lua_State* L) {
   openLibraryModule(L, "lfs", luaopen_lfs);
   registerVcdiffFunctions(L);
   openLibraryModule(L, "zlib", luaopen_zlib);
+  openEditBoxScriptModule(L);
+  openRichTextScriptModule(L);
   registerFileHelpers(L);
   openSoundScriptModule(L);
   openArmatureDataManagerScriptModule(L);

@@ -81,7 +81,7 @@ CCScene* EditBoxTest::scene() {
   return director->getRunningScene();
 }
 
-extension::CCEditBox* EditBoxTest::box(float width, float height) {
+extension::CCScale9Sprite* EditBoxTest::background() {
   const Rgba blue = {0, 0, 255, 255};
   std::vector<Rgba> pixels(12 * 12, blue);
   auto* image = new CCImage();
@@ -91,7 +91,11 @@ extension::CCEditBox* EditBoxTest::box(float width, float height) {
   image->release();
   texture->autorelease();
   CCSpriteFrame* frame = CCSpriteFrame::createWithTexture(texture, CCRect(0, 0, 12, 12));
-  return extension::CCEditBox::create(CCSize(width, height), extension::CCScale9Sprite::createWithSpriteFrame(frame));
+  return extension::CCScale9Sprite::createWithSpriteFrame(frame);
+}
+
+extension::CCEditBox* EditBoxTest::box(float width, float height) {
+  return extension::CCEditBox::create(CCSize(width, height), background());
 }
 
 void EditBoxTest::tap(float x, float y) { m_input->tapAt(x, 256 - y); }

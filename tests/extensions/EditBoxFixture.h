@@ -14,6 +14,7 @@ class ScriptedTextFieldInput;
 
 namespace gx::extension {
 class CCEditBox;
+class CCScale9Sprite;
 }
 
 namespace gx::test {
@@ -29,6 +30,8 @@ class EditBoxTest : public GLTest {
  public:
   /// A box of the size over a blue nine-slice background, autoreleased.
   static extension::CCEditBox* box(float width, float height);
+  /// A blue nine-slice sprite, autoreleased.
+  static extension::CCScale9Sprite* background();
 
  protected:
   void SetUp() override;

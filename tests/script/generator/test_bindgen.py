@@ -86,6 +86,20 @@ class BindgenTest(unittest.TestCase):
         self.assertIn('shareValueCache(L, "Hidden", "Base");', registration)
         self.assertNotIn('"Loose", ', registration)
 
+    def test_a_cast_variable_pushes_the_object_as_its_base(self):
+        result = self.generate("""
+            class Thing
+              field Base* __Base__ readonly => static_cast<Base*>($self)
+            """)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        code = self.read("M_t_0.cpp")
+        self.assertIn('raiseInvalidSelfVariable(L, "__Base__")', code)
+        self.assertIn('pushPlain(L, static_cast<Base*>(self), "Base");', code)
+        self.assertIn('tolua_variable(L, "__Base__", bind_Thing_get___Base, nullptr);', self.read("M.cpp"))
+        writable = self.generate("class Thing\n  field Base* base\n")
+        self.assertNotEqual(writable.returncode, 0)
+        self.assertIn("unsupported field type 'Base*'", writable.stderr)
+
     def test_unchanged_files_are_not_rewritten(self):
         self.generate("globals after Base\n  function int count()\n")
         path = os.path.join(self.dir, "out", "M.cpp")

@@ -237,6 +237,9 @@ class FunctionEmitter:
         elif ftype.kind == "record" and not ftype.ref:
             self.model.check_declared(ftype.base, where)
             out.append(f"  pushRecordRef(L, &{member}, {c_string(ftype.base)});")
+        elif ftype.kind in ("object", "plain") and field.readonly:
+            code, _ = push_result(ftype, member)
+            out.append("  " + code)
         else:
             raise TableError(f"{where}: unsupported field type '{field.ctype}'")
         out += ["  return 1;", "}"]

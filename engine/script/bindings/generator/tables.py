@@ -26,7 +26,8 @@ Rows of a class block:
     method RESULT NAME(PARAMS) [const] [=> NATIVE] [[FLAGS]]
     static RESULT NAME(PARAMS) [=> NATIVE] [[FLAGS]]
     new(PARAMS) [=> NATIVE]                registers new, new_local and .call (records)
-    field TYPE NAME [readonly] [=> MEMBER]
+    field TYPE NAME [readonly] [=> MEMBER]    (an object pointer only readonly:
+                                           a cast variable, MEMBER the view)
     array TYPE NAME[SIZE] [=> MEMBER]
 
 Rows of a globals block:
