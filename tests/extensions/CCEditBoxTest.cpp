@@ -8,6 +8,7 @@
 #include "engine/core/CCPoolManager.h"
 #include "engine/extensions/editbox/CCEditBox.h"
 #include "engine/extensions/editbox/CCEditBoxImplLinux.h"
+#include "engine/extensions/scrollview/CCScrollView.h"
 #include "engine/nodes/CCScene.h"
 #include "engine/platform/EAGLView.h"
 #include "engine/platform/linux/ScriptedTextFieldInput.h"
@@ -185,6 +186,24 @@ TEST_F(CCEditBoxTest, TheFieldFollowsItsAncestors) {
   parent->setVisible(true);
   EXPECT_FALSE(field->isHidden());
   EXPECT_TRUE(field->isEnabled());
+}
+
+TEST_F(CCEditBoxTest, InsideAScrollViewTheFieldScrollsAndHides) {
+  extension::CCScrollView* view = extension::CCScrollView::create(CCSize(200, 200));
+  view->setPosition(CCPoint(10, 10));
+  scene()->addChild(view);
+  CCEditBox* box = placedBox(view, 0, 0);
+  TextField* field = fieldOf(box);
+  // The container starts at the view's origin: the box's top-left corner
+  // is (10, 52).
+  EXPECT_TRUE(field->frame().origin.equals(CCPoint(10, 256 - 52))) << field->frame().origin.x << "," << field->frame().origin.y;
+  view->setContentOffset(CCPoint(30, 20));
+  EXPECT_TRUE(field->frame().origin.equals(CCPoint(40, 256 - 72))) << field->frame().origin.x << "," << field->frame().origin.y;
+  view->setVisible(false);
+  EXPECT_TRUE(field->isHidden());
+  EXPECT_FALSE(field->isEnabled());
+  view->setVisible(true);
+  EXPECT_FALSE(field->isHidden());
 }
 
 TEST_F(CCEditBoxTest, TheViewSlidesClearOfTheKeyboardAndBack) {

@@ -157,6 +157,8 @@ bool CCEditBox::isShown() {
 
 void CCEditBox::onEnter() {
   CCControlButton::onEnter();
+  // A box added under a parent that sits elsewhere finds its place now.
+  placeField();
   if (m_impl) m_impl->setVisible(isShown());
 }
 

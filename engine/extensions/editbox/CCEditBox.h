@@ -45,7 +45,8 @@ enum KeyboardReturnType {
 /// visibility as the box or an ancestor moves or hides, opens the keyboard
 /// when tapped (touch up inside), and slides the GL view up when the
 /// keyboard would cover the box. Leaving the scene closes the keyboard and
-/// hides the field; entering shows it again when the box is visible.
+/// hides the field; entering places it and shows it again when the box and
+/// its ancestors are visible.
 class CCEditBox : public CCControlButton, public CCIMEDelegate {
  public:
   /// A box of the size over the normal background, with optional pressed
