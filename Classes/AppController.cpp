@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Classes/devices/PushService.h"
+#include "Classes/effects/Effects.h"
 #include "KavelOpenSDK/Classes/KVSDKScreen.h"
 #include "engine/core/CCDirector.h"
 #include "engine/platform/CCApplication.h"
@@ -16,9 +18,11 @@
 #include "engine/platform/CCES2Renderer.h"
 #include "engine/platform/EAGLView.h"
 #include "engine/platform/RootViewController.h"
+#include "engine/platform/linux/FileNotificationScheduler.h"
 #include "engine/platform/linux/MainThreadPump.h"
 #include "engine/platform/linux/OffscreenGLSurface.h"
 #include "engine/platform/linux/PhotoPicker.h"
+#include "engine/platform/linux/RemoteNotifications.h"
 #include "engine/platform/linux/RunLoop.h"
 #include "engine/platform/linux/Screenshot.h"
 #include "engine/platform/linux/ScriptedTextFieldInput.h"
@@ -72,13 +76,24 @@ void connectSdk() {
   });
 }
 
+// Local notifications fall due during frames and take the application's
+// did-receive path.
+void connectLocalNotifications() {
+  FileNotificationScheduler::instance()->setReceiver(AppController::didReceiveLocalNotification);
+  FileNotificationScheduler::attach(CCDirector::sharedDirector()->getScheduler());
+}
+
+constexpr unsigned kRemoteNotificationTypes = 7;  // badge, sound, alert
+
 }  // namespace
 
 AppController::AppController(LaunchOptions options) : m_options(std::move(options)) {}
 
 AppController::~AppController() {
-  // The director shuts down while the GL context still exists.
+  // The director and the shared water effect go while the GL context still exists.
+  Effects::purgeSharedEffects();
   CCDirector* director = CCDirector::sharedDirector();
+  FileNotificationScheduler::detach(director->getScheduler());
   director->end();
   director->mainLoop();
   if (m_events) SDL_QuitSubSystem(SDL_INIT_EVENTS);
@@ -86,6 +101,7 @@ AppController::~AppController() {
   if (m_rootViewController) RootViewController::setKeyWindowRootViewController(nullptr);
   m_rootViewController.reset();
   PhotoPicker::clearOffer();
+  FileNotificationScheduler::instance()->setReceiver(nullptr);
   KVSDKScreen::setProvider(nullptr);
   UrlRouter::sharedRouter()->setWebOpener(nullptr);
   CCEGLView::purgeSharedEGLView();
@@ -139,6 +155,11 @@ bool AppController::didFinishLaunching() {
   RootViewController::setKeyWindowRootViewController(m_rootViewController.get());
   if (!m_options.photo.empty()) PhotoPicker::offerFile(m_options.photo);
 
+  // 5. Remote notifications: the answer comes with the first frames.
+  RemoteNotifications::registerForRemoteNotifications(kRemoteNotificationTypes,
+                                                      didRegisterForRemoteNotificationsWithDeviceToken,
+                                                      didFailToRegisterForRemoteNotificationsWithError);
+
   // The window's events: touches, text, the life cycle; a file dropped on
   // the window is a photo for the picker.
   SdlEventSource::Handlers handlers;
@@ -153,6 +174,7 @@ bool AppController::didFinishLaunching() {
   if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) CCLog("SDL events unavailable: %s", SDL_GetError());
   m_events = std::make_unique<SdlEventSource>(view, std::move(handlers));
   connectSdk();
+  connectLocalNotifications();
 
   // The engine takes over.
   if (CCApplication* application = CCApplication::sharedApplication()) application->run();
@@ -225,6 +247,20 @@ bool AppController::injectEvent(const std::string& name) {
     return false;
   }
   return true;
+}
+
+void AppController::didRegisterForRemoteNotificationsWithDeviceToken(const std::string& token) {
+  const std::string text = RemoteNotifications::hexText(token);
+  CCLog("deviceToken: %s", text.c_str());
+  PushService::sharedPushService()->SetDeviceToken(text);
+}
+
+void AppController::didFailToRegisterForRemoteNotificationsWithError(const std::string& error) {
+  CCLog("注册推送服务时，发生以下错误： %s", error.c_str());
+}
+
+void AppController::didReceiveLocalNotification(const LocalNotification& notification) {
+  PushService::sharedPushService()->didReceiveLocalNotification(notification);
 }
 
 void AppController::applicationWillResignActive() { CCDirector::sharedDirector()->pause(); }

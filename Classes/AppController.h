@@ -9,6 +9,7 @@ namespace gx {
 
 class RootViewController;
 class SdlEventSource;
+struct LocalNotification;
 
 /// The platform shell on Linux: it performs the device's launch steps (the
 /// window or offscreen surface, the GL view, the application's run), drives
@@ -29,12 +30,14 @@ class AppController {
   /// The launch, in order: the surface (a window when a display exists and
   /// no headless run was asked for, otherwise offscreen), the GL view
   /// (RGBA8 colour, 16-bit depth, no multisampling), the root view
-  /// controller (with the photo of --photo offered to the picker), the event
+  /// controller (with the photo of --photo offered to the picker), the
+  /// registration for remote notifications (badge, sound, alert), the event
   /// source, the messenger SDK's ties (its main-thread pump on the
   /// director's scheduler, web addresses through the URL opener, the GL
-  /// view's size and scale as its screen), then `CCApplication::run` on the
-  /// single application object. False (with a
-  /// log line) when no surface or GL view can be made.
+  /// view's size and scale as its screen), due local notifications
+  /// delivered each frame, then `CCApplication::run` on the single
+  /// application object. False (with a log line) when no surface or GL view
+  /// can be made.
   bool didFinishLaunching();
   /// Runs the main run loop until quit, the director's end or the asked
   /// number of refreshes; injects the command line's events; writes the
@@ -51,6 +54,15 @@ class AppController {
   void applicationDidEnterBackground();
   /// The application object's `applicationWillEnterForeground`.
   void applicationWillEnterForeground();
+
+  /// Logs the token as "deviceToken: <hex>" and stores its lowercase hex
+  /// text in the push service.
+  static void didRegisterForRemoteNotificationsWithDeviceToken(const std::string& token);
+  /// Logs the error.
+  static void didFailToRegisterForRemoteNotificationsWithError(const std::string& error);
+  /// The push service cancels the notification's key and counts one
+  /// pending notification less.
+  static void didReceiveLocalNotification(const LocalNotification& notification);
 
   /// The test hook: one event of `LaunchOptions::Event` by name ("resign",
   /// "active", "background", "foreground", "tap:X,Y", "text:TEXT",

@@ -1,6 +1,8 @@
 #include "Classes/AppDelegate.h"
 
 #include "Classes/LuaModuleRegistry.h"
+#include "Classes/devices/SdkControllerDelegate.h"
+#include "Classes/devices/WebViewLayer.h"
 #include "Classes/sound/AppAudio.h"
 #include "engine/audio/SimpleAudioEngine.h"
 #include "engine/core/CCDirector.h"
@@ -57,9 +59,11 @@ bool AppDelegate::applicationDidFinishLaunching() {
   searchPaths.push_back("res");
   fileUtils->setSearchPaths(searchPaths);
 
+  installInnerWebPage();
   runScriptByName("script/preload.lua");
   runScriptByName("script/main.lua");
   runScriptByName("script/release.lua");
+  SdkControllerDelegate::sharedSdkControllerDelegate()->initSdk();
   return true;
 }
 

@@ -25,9 +25,10 @@ class AppDelegate : public CCApplication {
   /// modules open; the design resolution is 1024 x 768, no border; the
   /// script module path gains the writable "script" folder and then the
   /// bundle's; the search paths become the three writable copies under
-  /// "QARV_K7/Resources" and then "res"; "script/preload.lua",
-  /// "script/main.lua" and "script/release.lua" run in order, a failing one
-  /// not stopping the next. Returns true.
+  /// "QARV_K7/Resources" and then "res"; in-game web pages open in a web
+  /// layer; "script/preload.lua", "script/main.lua" and "script/release.lua"
+  /// run in order, a failing one not stopping the next; last, the store
+  /// channel bridge is initialised. Returns true.
   bool applicationDidFinishLaunching() override;
   /// Silences the event sound, stops the animation, pauses the background
   /// music, calls the script global "applicationDidEnterBackground", then

@@ -7,13 +7,20 @@ extern "C" {
 }
 
 #include "Classes/LuaFileHelpers.h"
+#include "Classes/bigmap/BigMapScriptModule.h"
+#include "Classes/devices/DeviceScriptModules.h"
+#include "Classes/effects/EffectsScriptModule.h"
 #include "Classes/sound/CSoundScriptModule.h"
 #include "Classes/third_party/LibraryModuleOpeners.h"
 #include "Classes/third_party/struct/StructModule.h"
 #include "Classes/vcdiff/VcdiffScriptFunctions.h"
 #include "engine/extensions/armature/CCArmatureDataManagerScriptModule.h"
+#include "engine/extensions/armature/CCArmatureScriptModule.h"
+#include "engine/extensions/controls/CCControlScriptModule.h"
 #include "engine/extensions/editbox/CCEditBoxScriptModule.h"
+#include "engine/extensions/glprogram/ScriptModules.h"
 #include "engine/extensions/richtext/CCRichTextScriptModule.h"
+#include "engine/extensions/scrollview/CCScrollViewScriptModule.h"
 
 namespace gx {
 
@@ -47,24 +54,24 @@ void openLibraryModule(lua_State* L, const char* name, lua_CFunction opener) {
 //    5  the delta functions
 //    6  "zlib"
 //    7  the edit box
-//    8  [scroll view: extension widgets]
-//    9  [controls: extension widgets]
+//    8  the scroll view
+//    9  the controls, nine-slice sprites and buttons
 //   10  the rich text
-//   11  [GL program: extension widgets]
-//   12  [shader cache: extension widgets]
-//   13  [big map, with MT_loadFileDataToCCString: extension widgets]
+//   11  the GL program class CCGLProgram
+//   12  the shader cache class CCShaderCache
+//   13  the big map, with MT_loadFileDataToCCString
 //   14  the file helpers
 //   15  the sound class CSound
-//   16  [location finder: device services]
-//   17  [SDK controller: device services]
-//   18  [push service: device services]
-//   19  [photo service: device services]
-//   20  [nine-slice sprite extras: extension widgets]
-//   21  [control button extras: extension widgets]
-//   22  [effects: extension widgets]
-//   23  [share controllers: device services]
-//   24  [armature: skeletal animation]
-//   25  [armature animation: skeletal animation]
+//   16  the location finder LBSFinder
+//   17  the store channel bridge SdkControllerDelegate
+//   18  the push service PushService
+//   19  the photo service PhotoService
+//   20  the nine-slice sprite extras
+//   21  the control button extras
+//   22  the water effect
+//   23  the share controllers and ShareHelper
+//   24  the armature CCArmature
+//   25  the armature animation CCArmatureAnimation
 //   26  the armature data manager
 //
 // A later unit that registers a class again adds its functions to the class
@@ -87,9 +94,24 @@ int openNativeLuaModules(lua_State* L) {
   registerVcdiffFunctions(L);
   openLibraryModule(L, "zlib", luaopen_zlib);
   openEditBoxScriptModule(L);
+  openScrollViewScriptModule(L);
+  openControlScriptModule(L);
   openRichTextScriptModule(L);
+  openGLProgramScriptModule(L);
+  openShaderCacheScriptModule(L);
+  openBigMapScriptModule(L);
   registerFileHelpers(L);
   openSoundScriptModule(L);
+  openLBSFinderScriptModule(L);
+  openSdkControllerScriptModule(L);
+  openPushServiceScriptModule(L);
+  openPhotoServiceScriptModule(L);
+  openScale9SpriteExtraScriptModule(L);
+  openControlButtonExtraScriptModule(L);
+  openEffectsScriptModule(L);
+  openShareScriptModule(L);
+  openArmatureScriptModule(L);
+  openArmatureAnimationScriptModule(L);
   openArmatureDataManagerScriptModule(L);
 
   lua_settop(L, top);

@@ -7,9 +7,10 @@
 #include "engine/platform/CCCommon.h"
 #include "engine/platform/CCEGLViewProtocol.h"
 #include "engine/platform/CChatFilter.h"
+#include "engine/platform/EAGLView.h"
 #include "engine/platform/linux/DeviceInfo.h"
 #include "engine/platform/linux/KeychainStore.h"
-#include "engine/platform/linux/UrlOpener.h"
+#include "engine/platform/linux/UrlRouter.h"
 
 namespace gx {
 
@@ -92,9 +93,21 @@ CCSize innerWebPageSize(const CCSize& frameSizeInPixels, float contentScaleFacto
   return CCSize(static_cast<float>(width), static_cast<float>(height));
 }
 
+static InnerWebPageOpener& innerWebPageOpener() {
+  static InnerWebPageOpener opener;
+  return opener;
+}
+
+void setInnerWebPageOpener(InnerWebPageOpener opener) { innerWebPageOpener() = std::move(opener); }
+
 void openInnerUrl(const char* url, const char* title) {
   if (url == nullptr || url[0] == '\0') {
     CCLog("openInnerUrl: no url given");
+    return;
+  }
+  const std::string scheme = UrlRouter::schemeOf(url);
+  if (scheme != "http" && scheme != "https") {
+    CCLog("openInnerUrl: refused %s: only http and https pages open", UrlRouter::withoutQuery(url).c_str());
     return;
   }
   CCDirector* director = CCDirector::sharedDirector();
@@ -102,10 +115,14 @@ void openInnerUrl(const char* url, const char* title) {
     CCLog("openInnerUrl: no running scene to show %s over", url);
     return;
   }
-  const CCSize size =
-      innerWebPageSize(director->getOpenGLView()->getFrameSize(), director->getContentScaleFactor());
-  CCLog("web page \"%s\" (%g x %g): %s", textOf(title).c_str(), size.width, size.height, url);
-  UrlOpener::open(url);
+  if (!innerWebPageOpener()) {
+    CCLog("openInnerUrl: no web layer to show %s", url);
+    return;
+  }
+  const EAGLView* view = EAGLView::sharedEGLView();
+  const float scale = view != nullptr ? view->getContentScaleFactor() : director->getContentScaleFactor();
+  const CCSize size = innerWebPageSize(director->getOpenGLView()->getFrameSize(), scale);
+  innerWebPageOpener()(url, textOf(title).c_str(), size);
 }
 
 void CommonSetUEID(const char* key, const char* value) {

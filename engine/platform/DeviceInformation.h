@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "engine/core/CCGeometry.h"
 
 namespace gx {
@@ -39,11 +41,16 @@ const char* getMacInfo();
 const char* filterWord(const char* text);
 
 /// Shows the in-game web page of `url` with `title` over the running scene,
-/// sized to the GL view's frame (innerWebPageSize). This build has no web
-/// layer: the page goes to the system's browser (UrlOpener) and a log line
-/// tells its title and size. Without a running scene, a GL view or a url it
-/// logs and does nothing.
+/// sized to the GL view's frame (innerWebPageSize), through the installed
+/// web-page opener. Only http and https addresses open: any other (a file,
+/// a script) is logged and refused, as are calls without a url, a running
+/// scene, a GL view or an opener.
 void openInnerUrl(const char* url, const char* title);
+/// Shows a web page over the running scene: url, title (never null) and the
+/// page's size in points.
+using InnerWebPageOpener = std::function<void(const char* url, const char* title, const CCSize& size)>;
+/// The game installs its web layer here; null for none.
+void setInnerWebPageOpener(InnerWebPageOpener opener);
 /// The web page's size in points for a GL view frame in pixels: each side
 /// truncated to an integer, then halved (integer division) when the view's
 /// content scale factor is exactly 2.

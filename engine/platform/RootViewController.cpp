@@ -85,7 +85,7 @@ void tellScripts() {
     CCLog("photo picker: no script engine to run %s", kPhotoPickedStatement);
     return;
   }
-  engine->runScriptString(kPhotoPickedStatement);
+  if (engine->runScriptString(kPhotoPickedStatement) != 0) CCLog("script statement %s failed", kPhotoPickedStatement);
 }
 
 }  // namespace
@@ -139,6 +139,7 @@ void RootViewController::imagePickerControllerDidCancel(PhotoPicker* picker) {
 
 void RootViewController::savePickedPhoto(PhotoPicker* picker, CCImage* image, float width) {
   m_hasFilePath = savePhoto(image, width);
+  if (m_hasFilePath && m_photoPathListener) m_photoPathListener(m_filePath.c_str());
   if (picker != nullptr) picker->dismiss();
   dismissPickerAndPopover();
   tellScripts();
@@ -152,9 +153,10 @@ bool RootViewController::savePhoto(CCImage* image, float width) {
   const float height = width * image->getHeight() / image->getWidth();
   CCImage* scaled = scalingImage(image, CCSize(width, height));
   if (scaled == nullptr) return false;
-  m_filePath = DeviceFolders::documentsDirectory() + "/" + kPhotoFileName;
-  if (!scaled->writeToFile(m_filePath.c_str())) {
-    CCLog("photo picker: cannot save the photo as %s", m_filePath.c_str());
+  m_filePath = DeviceFolders::documentsDirectory();
+  const std::string file = m_filePath + "/" + kPhotoFileName;
+  if (!scaled->writeToFile(file.c_str())) {
+    CCLog("photo picker: cannot save the photo as %s", file.c_str());
     return false;
   }
   return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/core/CCGeometry.h"
@@ -12,11 +13,12 @@ class CCImage;
 /// The window's root controller: keeps the game in landscape with the
 /// status bar hidden, and receives the photos of the image picker. A picked
 /// photo is scaled to a fixed width (aspect ratio kept), saved as a PNG in
-/// the Documents folder as "image.png" (replacing the earlier one), its full
-/// path remembered for GetFilePath, the picker (and its popover) closed, and
-/// the scripts told by running "LeavePhotoSelect()". When the photo cannot
-/// be saved, GetFilePath gives null from then on, a log line tells why, and
-/// the scripts are told all the same, so that they find no path.
+/// the Documents folder as "image.png" (replacing the earlier one), the
+/// folder remembered for GetFilePath and handed to the photo-path listener,
+/// the picker (and its popover) closed, and the scripts told by running
+/// "LeavePhotoSelect()". When the photo cannot be saved, GetFilePath gives
+/// null from then on, a log line tells why, and the scripts are told all the
+/// same, so that they find no path.
 class RootViewController : public PhotoPickerDelegate {
  public:
   /// Interface orientations, as the device numbers them.
@@ -53,9 +55,11 @@ class RootViewController : public PhotoPickerDelegate {
   void SetPopover(PhotoPopover* popover);
   PhotoPopover* GetPopover() const { return m_photoPop; }
 
-  /// The full path of the last saved photo; null before the first photo and
-  /// after a photo that could not be saved.
+  /// The Documents folder holding the last saved photo ("image.png"); null
+  /// before the first photo and after a photo that could not be saved.
   const char* GetFilePath() const { return m_hasFilePath ? m_filePath.c_str() : nullptr; }
+  /// Told the GetFilePath text after each saved photo; null for none.
+  void setPhotoPathListener(std::function<void(const char*)> listener) { m_photoPathListener = std::move(listener); }
 
   /// A photo was picked: an item that is not "public.image" is ignored (the
   /// picker stays open); otherwise the edited image (the original when
@@ -84,6 +88,7 @@ class RootViewController : public PhotoPickerDelegate {
 
   std::string m_filePath;
   bool m_hasFilePath = false;
+  std::function<void(const char*)> m_photoPathListener;
   PhotoPopover* m_photoPop = nullptr;
   PhotoPicker* m_photoPicker = nullptr;
 };

@@ -67,7 +67,7 @@ CCLuaEngine* CCLuaEngine::sharedLuaEngine() {
 }
 
 CCLuaEngine::~CCLuaEngine() {
-  if (m_state) lua_close(m_state);
+  if (m_state) closeTolua(m_state);
   if (s_sharedEngine == this) s_sharedEngine = nullptr;
 }
 

@@ -1,6 +1,7 @@
 #include "engine/script/LuaBindingSupport.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include "engine/core/CCObject.h"
@@ -58,6 +59,24 @@ int toluaIsNull(lua_State* L) {
   return 1;
 }
 
+// Class metatables that passed the user-type test, with the type tested
+// (script states run on the main thread).
+struct PassedTypeTest {
+  const void* metatable = nullptr;
+  const char* type = nullptr;
+};
+constexpr size_t kPassedTypeTests = 512;
+PassedTypeTest s_passedTypeTests[kPassedTypeTests];
+
+PassedTypeTest& passedTypeTest(const void* metatable, const char* type) {
+  const auto key = reinterpret_cast<uintptr_t>(metatable) >> 4 ^ reinterpret_cast<uintptr_t>(type) * 31;
+  return s_passedTypeTests[key % kPassedTypeTests];
+}
+
+void forgetPassedTypeTests() {
+  for (PassedTypeTest& test : s_passedTypeTests) test = PassedTypeTest();
+}
+
 bool s_assertPending = false;
 std::string s_pendingAssert;
 
@@ -74,7 +93,13 @@ void pushUsertype(lua_State* L, void* value, const char* type) {
 
 }  // namespace
 
+void closeTolua(lua_State* L) {
+  lua_close(L);
+  forgetPassedTypeTests();
+}
+
 void openTolua(lua_State* L) {
+  forgetPassedTypeTests();
   tolua_open(L);
   lua_getglobal(L, "tolua");
   lua_pushstring(L, "isnull");
@@ -158,12 +183,48 @@ void requireOnePoint(lua_State* L, unsigned int count, const char* function) {
   luaL_error(L, "error in function '%s'.\n     argument #2 is %u; at most 1 expected.\n", function, count);
 }
 
+bool isUsertypeArg(lua_State* L, int index, const char* type, int optional, tolua_Error* err) {
+  switch (lua_type(L, index)) {
+    case LUA_TUSERDATA:
+      break;
+    case LUA_TNUMBER:
+    case LUA_TSTRING:
+    case LUA_TBOOLEAN:
+    case LUA_TFUNCTION:
+      // Never an object (a number tried against an overload taking a record).
+      err->index = index;
+      err->array = 0;
+      err->type = type;
+      return false;
+    default:
+      return tolua_isusertype(L, index, type, optional, err);
+  }
+  if (!lua_getmetatable(L, index)) return tolua_isusertype(L, index, type, optional, err);
+  const void* metatable = lua_topointer(L, -1);
+  lua_pop(L, 1);
+  PassedTypeTest& passed = passedTypeTest(metatable, type);
+  if (passed.metatable == metatable && passed.type == type) return true;
+  if (!tolua_isusertype(L, index, type, optional, err)) return false;
+  passed = {metatable, type};
+  return true;
+}
+
 bool isRecordArg(lua_State* L, int index, const char* type, int optional, tolua_Error* err) {
-  return !tolua_isvaluenil(L, index, err) && tolua_isusertype(L, index, type, optional, err);
+  return !tolua_isvaluenil(L, index, err) && isUsertypeArg(L, index, type, optional, err);
 }
 
 bool isFunctionArg(lua_State* L, int index, tolua_Error* err) {
   return !tolua_isvaluenil(L, index, err) && isScriptFunctionArg(L, index, "LUA_FUNCTION", 0, err);
+}
+
+bool isNumbersArg(lua_State* L, int index, tolua_Error* err) {
+  if (lua_type(L, index) == LUA_TNUMBER || lua_istable(L, index)) {
+    return true;
+  }
+  err->index = index;
+  err->array = 0;
+  err->type = "number or table";
+  return false;
 }
 
 bool isNumberNotStringArg(lua_State* L, int index, int optional, tolua_Error* err) {

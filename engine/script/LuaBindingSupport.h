@@ -19,6 +19,8 @@ class CCObject;
 /// `tolua.isnull`: true for nil, a non-userdata, or a userdata whose native
 /// object is gone.
 void openTolua(lua_State* L);
+/// Closes a state opened with `openTolua`.
+void closeTolua(lua_State* L);
 
 /// Gives `type`, a type without class table whose objects derive from the
 /// class `base`, the cache of script values of `base`'s class tree (also for
@@ -59,10 +61,18 @@ int finishBinding(lua_State* L, int results);
 
 // --- Tests the runtime does not have as one call.
 
+/// The runtime's user-type test with the same answers, faster on the hot
+/// path: a full userdata whose class metatable already passed the test for
+/// `type` passes again at once, without the runtime's lookups of its class
+/// name and inheritance table. What it learns is forgotten whenever a state
+/// opens or closes (class metatables live as long as their state).
+bool isUsertypeArg(lua_State* L, int index, const char* type, int optional, tolua_Error* err);
 /// A record passed by value or reference: present, not nil, and of the type.
 bool isRecordArg(lua_State* L, int index, const char* type, int optional, tolua_Error* err);
 /// A script function: present, not nil, and a function ("[not function]" expected otherwise).
 bool isFunctionArg(lua_State* L, int index, tolua_Error* err);
+/// A number or a table (of numbers, which the native reads); nil refused.
+bool isNumbersArg(lua_State* L, int index, tolua_Error* err);
 /// A number that is not a script string: a string that looks like a number
 /// fails, so it reaches the text overload registered before this one.
 bool isNumberNotStringArg(lua_State* L, int index, int optional, tolua_Error* err);
@@ -128,6 +138,13 @@ void pushObject(lua_State* L, T* object, const char* type) {
   pushObjectAs(L, const_cast<CCObject*>(base), const_cast<void*>(static_cast<const void*>(object)), type);
 }
 
+/// A new object whose one reference the script owns: pushed by its reference
+/// id and handed to the collector.
+template <class T>
+void pushCollectedObject(lua_State* L, T* object, const char* type) {
+  pushObject(L, object, type);
+  if (object) tolua_register_gc(L, lua_gettop(L));
+}
 /// A new object (one reference, the caller's) handed to the autorelease pool,
 /// for results the script does not own: it dies with the frame unless kept.
 template <class T>

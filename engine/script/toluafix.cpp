@@ -130,6 +130,15 @@ int removeObjectByRefId(lua_State* L, int refId) {
   lua_pushlightuserdata(L, ptr);
   lua_pushnil(L);
   lua_rawset(L, -3);
+  // A value handed to the collector is collected no more: a later object at
+  // the same address must not meet its entry.
+  lua_pushstring(L, "tolua_gc");
+  lua_rawget(L, LUA_REGISTRYINDEX);
+  if (lua_istable(L, -1)) {
+    lua_pushlightuserdata(L, ptr);
+    lua_pushnil(L);
+    lua_rawset(L, -3);
+  }
   return 0;
 }
 

@@ -37,10 +37,14 @@ class ControlTest : public MenuTest {
 
   /// A handler id for the global Lua function `name`.
   int scriptFunction(const char* name);
+
+ public:  // for the script test functions
   /// A touch cancelled at GL point (x, y).
   void cancelled(float x, float y, intptr_t id = 1) {
     touch(&CCEGLViewProtocol::onTouchesCancelled, id, x, y);
   }
+
+ protected:
 
   lua_State* L = nullptr;
   EventRecorder* m_events = nullptr;

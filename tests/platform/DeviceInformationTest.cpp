@@ -16,7 +16,6 @@
 #include "support/EngineTest.h"
 #include "support/GLTestContext.h"
 #include "support/ManualClock.h"
-#include "support/ScopedEnvironment.h"
 #include "support/TestGLView.h"
 #include "support/TemporaryFolder.h"
 
@@ -174,15 +173,24 @@ class WebPageTest : public test::GLTest {
   CCDirector* m_director = nullptr;
 };
 
-TEST_F(WebPageTest, PageIsSizedToTheFrameInPointsAndHandedToTheBrowser) {
+TEST_F(WebPageTest, PageIsSizedToTheFrameInPointsAndHandedToTheWebLayer) {
   ASSERT_NE(m_director->getRunningScene(), nullptr);
-  test::ScopedEnvironment display("DISPLAY", nullptr);
-  test::ScopedEnvironment wayland("WAYLAND_DISPLAY", nullptr);
   testing::internal::CaptureStdout();
   openInnerUrl("http://example.invalid/news", "News");
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "GX: web page \"News\" (1024 x 768): http://example.invalid/news\n"
-            "GX: open URL: http://example.invalid/news\n");
+            "GX: openInnerUrl: no web layer to show http://example.invalid/news\n");
+
+  std::string shown;
+  setInnerWebPageOpener([&shown](const char* url, const char* title, const CCSize& size) {
+    shown = std::string(url) + " " + title + " " + std::to_string(static_cast<int>(size.width)) + "x" +
+            std::to_string(static_cast<int>(size.height));
+  });
+  openInnerUrl("http://example.invalid/news", nullptr);
+  EXPECT_EQ(shown, "http://example.invalid/news  1024x768");
+  shown.clear();
+  openInnerUrl("file:///etc/passwd", "T");
+  EXPECT_EQ(shown, "");
+  setInnerWebPageOpener(nullptr);
 }
 
 }  // namespace

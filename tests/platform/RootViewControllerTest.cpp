@@ -105,9 +105,8 @@ TEST_F(RootViewControllerTest, PickedPhotoIsSavedAHundredWideAndScriptsAreTold) 
   PickedMedia info{"public.image", quadrantImage(10, 10), quadrantImage(800, 600)};
   m_controller.imagePickerControllerDidFinishPickingMedia(m_picker, info);
 
-  const std::string path = m_folder / "Documents/image.png";
   ASSERT_NE(m_controller.GetFilePath(), nullptr);
-  EXPECT_EQ(m_controller.GetFilePath(), path);
+  EXPECT_EQ(m_controller.GetFilePath(), m_folder / "Documents");
   CCImage* saved = savedPhoto();
   EXPECT_EQ(saved->getWidth(), 100);
   EXPECT_EQ(saved->getHeight(), 75);
@@ -121,10 +120,10 @@ TEST_F(RootViewControllerTest, PickedPhotoIsSavedAHundredWideAndScriptsAreTold) 
   expectClosed();
 }
 
-TEST_F(RootViewControllerTest, OlderCallbackSavesThreeHundredWideAtTheSameFullPath) {
+TEST_F(RootViewControllerTest, OlderCallbackSavesThreeHundredWideInTheSameFolder) {
   PickedMedia info{"", nullptr, nullptr};
   m_controller.imagePickerControllerDidFinishPickingImage(m_picker, quadrantImage(600, 400), info);
-  EXPECT_EQ(m_controller.GetFilePath(), m_folder / "Documents/image.png");
+  EXPECT_EQ(m_controller.GetFilePath(), m_folder / "Documents");
   CCImage* saved = savedPhoto();
   EXPECT_EQ(saved->getWidth(), 300);
   EXPECT_EQ(saved->getHeight(), 200);

@@ -6,6 +6,8 @@
 
 #include "engine/platform/CCCommon.h"
 #include "engine/platform/CCImage.h"
+#include "engine/platform/linux/DeviceServiceSettings.h"
+#include "engine/platform/linux/MainThreadQueue.h"
 
 namespace gx {
 
@@ -14,6 +16,7 @@ namespace {
 struct PhotoSource {
   CCImage* waiting = nullptr;          // retained
   PhotoPicker* presented = nullptr;    // the picker shown last, retained while shown
+  unsigned presentations = 0;          // numbers each presentation
 };
 
 PhotoSource& source() {
@@ -55,12 +58,39 @@ void PhotoPicker::present() {
   retain();
   if (state.presented != nullptr) state.presented->dismiss();
   state.presented = this;
+  m_presentation = ++state.presentations;
   if (state.waiting != nullptr) {
     CCImage* image = state.waiting;
     state.waiting = nullptr;
     pick(image);
     image->release();
+    return;
   }
+  // The picker may be gone by the next frame: it is found again through the
+  // source, and only when this same presentation still shows.
+  MainThreadQueue::sharedQueue()->post([presentation = m_presentation] {
+    PhotoPicker* picker = source().presented;
+    if (picker != nullptr && picker->m_presentation == presentation) picker->answerFromSettings();
+  });
+}
+
+bool PhotoPicker::isSourceTypeAvailable(SourceType sourceType) {
+  return sourceType == kSourcePhotoLibrary || DeviceServiceSettings::shared().hasCamera;
+}
+
+void PhotoPicker::answerFromSettings() {
+  const DeviceServiceSettings& settings = DeviceServiceSettings::shared();
+  const std::string& file = m_source == kSourceCamera ? settings.cameraFile : settings.photoLibraryFile;
+  CCImage* image = file.empty() ? nullptr : decodedFile(file);
+  if (image == nullptr) {
+    CCLog("photo picker: the player cancels");
+    cancel();
+    return;
+  }
+  CCLog("photo picker: the player picks %s", file.c_str());
+  image->retain();
+  pick(image);
+  image->release();
 }
 
 void PhotoPicker::dismiss() {

@@ -35,15 +35,23 @@ class PhotoPickerDelegate {
 /// A picker is presented by the code that opens it and dismissed by its
 /// delegate. While one is presented, a photo offered to the source is
 /// picked by it at once; a photo offered with no picker presented waits for
-/// the next one to be presented. Picking tells the delegate with the photo
-/// as both original and edited image (there is no editor here). The picker
-/// stays presented until it is dismissed. Main thread only.
+/// the next one to be presented. A picker presented with no photo waiting
+/// answers on the next frame (through the main-thread queue) from the
+/// device settings: it picks the image file named for its source
+/// (`photoLibraryFile` or `cameraFile`), or is cancelled when none is named
+/// or the file does not decode; a test driver that picks or cancels before
+/// that frame wins. Picking tells the delegate with the photo as both
+/// original and edited image (there is no editor here). The picker stays
+/// presented until it is dismissed. Main thread only.
 class PhotoPicker : public CCObject {
  public:
   enum SourceType { kSourcePhotoLibrary = 0, kSourceCamera = 1 };
 
   /// An autoreleased picker; the delegate is not retained.
   static PhotoPicker* create(SourceType source, PhotoPickerDelegate* delegate);
+  /// The photo library always; the camera when the device settings say the
+  /// device has one (`hasCamera`).
+  static bool isSourceTypeAvailable(SourceType source);
   ~PhotoPicker() override;
 
   SourceType getSourceType() const { return m_source; }
@@ -70,10 +78,12 @@ class PhotoPicker : public CCObject {
  private:
   PhotoPicker(SourceType source, PhotoPickerDelegate* delegate) : m_source(source), m_delegate(delegate) {}
   void pick(CCImage* image);
+  void answerFromSettings();
 
   SourceType m_source;
   PhotoPickerDelegate* m_delegate;
   bool m_presented = false;
+  unsigned m_presentation = 0;
 };
 
 /// The popover that holds a picker on tablets: shown until dismissed.

@@ -44,8 +44,9 @@ void RunLoop::refreshLinks() {
   // A link's target may add or invalidate links (the director reprograms its
   // display link): refresh the links present at the start that are still
   // present when their turn comes.
-  const std::vector<DisplayLink*> links = m_links;
-  for (DisplayLink* link : links) {
+  // The copy reuses one buffer, so a steady refresh allocates nothing.
+  m_refreshing.assign(m_links.begin(), m_links.end());
+  for (DisplayLink* link : m_refreshing) {
     if (std::find(m_links.begin(), m_links.end(), link) != m_links.end()) link->refresh();
   }
 }

@@ -56,6 +56,7 @@ class RunLoop {
   std::function<void()> m_eventSource;
   std::function<void(long)> m_observer;
   std::vector<DisplayLink*> m_links;
+  std::vector<DisplayLink*> m_refreshing;  // the links of the refresh under way
   bool m_stopped = false;
 };
 

@@ -106,7 +106,25 @@ std::string WebView::resolve(const std::string& base, const std::string& locatio
 void WebView::loadRequest(const std::string& url) {
   stopLoading();
   if (m_delegate && !m_delegate->shouldStartLoad(url)) return;
+  if (m_recording) {
+    m_url = url;
+    m_recordedLoad = true;
+    CCLog("web view: loading %s", url.substr(0, url.find_first_of("?#")).c_str());
+    return;
+  }
   fetch(url, 0);
+}
+
+void WebView::finishLoad() {
+  if (!m_recordedLoad) return;
+  m_recordedLoad = false;
+  if (m_delegate) m_delegate->didFinishLoad(m_url);
+}
+
+void WebView::failLoad(int code) {
+  if (!m_recordedLoad) return;
+  m_recordedLoad = false;
+  if (m_delegate) m_delegate->didFailLoad(code, m_url);
 }
 
 void WebView::fetch(const std::string& url, int hops) {
@@ -139,6 +157,7 @@ void WebView::fetch(const std::string& url, int hops) {
 }
 
 void WebView::stopLoading() {
+  m_recordedLoad = false;
   if (m_requestId == 0) return;
   HttpClient::sharedClient()->cancel(m_requestId);
   m_requestId = 0;

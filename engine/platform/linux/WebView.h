@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/platform/linux/HttpClient.h"
+#include "engine/platform/linux/PlatformView.h"
 
 namespace gx {
 
@@ -40,18 +41,29 @@ class WebCookieStore {
 /// by hop through the HTTP client, asks its delegate about every
 /// navigation (redirects included), keeps the last page's body for
 /// "document.body.innerHTML" and reports did-finish or did-fail.
-class WebView {
+///
+/// In recording mode it fetches nothing: a load asks the delegate, then
+/// only records the address and logs it; the test driver's `finishLoad` and
+/// `failLoad` give the delegate its answer.
+class WebView : public PlatformView {
  public:
-  WebView() = default;
+  WebView() : PlatformView("web view") {}
   ~WebView();
   WebView(const WebView&) = delete;
   WebView& operator=(const WebView&) = delete;
 
   void setDelegate(WebViewDelegate* delegate) { m_delegate = delegate; }
+  WebViewDelegate* delegate() const { return m_delegate; }
+  void setRecording(bool recording) { m_recording = recording; }
+  /// Whether pages are scaled to fit the view.
+  bool scalesPageToFit = true;
+  /// Driver, in recording mode: the page loaded, or failed with `code`.
+  void finishLoad();
+  void failLoad(int code);
   void setOptions(const HttpOptions& options) { m_options = options; }
   void loadRequest(const std::string& url);
   void stopLoading();
-  bool isLoading() const { return m_requestId != 0; }
+  bool isLoading() const { return m_requestId != 0 || m_recordedLoad; }
   /// "document.body.innerHTML" gives the page body; any other script
   /// gives the empty text.
   std::string evaluateJavaScript(const std::string& script) const;
@@ -68,6 +80,8 @@ class WebView {
   void fetch(const std::string& url, int hops);
 
   WebViewDelegate* m_delegate = nullptr;
+  bool m_recording = false;
+  bool m_recordedLoad = false;
   HttpOptions m_options;
   int m_requestId = 0;
   std::string m_url;

@@ -86,19 +86,56 @@ class BindgenTest(unittest.TestCase):
         self.assertIn('shareValueCache(L, "Hidden", "Base");', registration)
         self.assertNotIn('"Loose", ', registration)
 
-    def test_a_cast_variable_pushes_the_object_as_its_base(self):
+    def test_collected_objects_have_new_and_numbers_reach_the_native_as_an_index(self):
+        module = MODULE.replace("  Vec record\n", "  Vec record\n  Prog : Base collector=release\n").replace(
+            "  Vec\n", "  Vec\n  Prog\n").replace("  Base\n  Thing : Base", "  Base : CCObject\n  Thing : Base")
+        module += "opaque\n  CCObject\n"
+        module = module.replace("types\n", "types\n  CCObject\n", 1)
         result = self.generate("""
-            class Thing
-              field Base* __Base__ readonly => static_cast<Base*>($self)
-            """)
+              new()
+            class Prog
+              new()
+              method float set(int location, LUA_NUMBERS values, unsigned int count) => readFloats(L, $self, $1, $2, $3)
+            """, module=module)
         self.assertEqual(result.returncode, 0, result.stderr)
         code = self.read("M_t_0.cpp")
-        self.assertIn('raiseInvalidSelfVariable(L, "__Base__")', code)
-        self.assertIn('pushPlain(L, static_cast<Base*>(self), "Base");', code)
-        self.assertIn('tolua_variable(L, "__Base__", bind_Thing_get___Base, nullptr);', self.read("M.cpp"))
-        writable = self.generate("class Thing\n  field Base* base\n")
-        self.assertNotEqual(writable.returncode, 0)
-        self.assertIn("unsupported field type 'Base*'", writable.stderr)
+        new = code[code.index("int bind_Prog_new00"):code.index("int bind_Prog_new_local00")]
+        local = code[code.index("int bind_Prog_new_local00"):code.index("int bind_Prog_set00")]
+        self.assertIn('pushObject(L, new Prog(), "Prog");', new)
+        self.assertIn('pushCollectedObject(L, new Prog(), "Prog");', local)
+        setter = code[code.index("int bind_Prog_set00"):]
+        self.assertIn("isNumbersArg(L, 3, &err)", setter)
+        self.assertIn("int a3 = 3;", setter)
+        self.assertIn("readFloats(L, self, a2, a3, a4)", setter)
+        # A class without a collector has no script constructor.
+        result = self.generate("""
+              new()
+            class Prog
+              new()
+            class Thing
+              new()
+            """, module=module)
+        self.assertNotEqual(result.returncode, 0)
+        self.assertIn("only records and collected objects have 'new'", result.stderr)
+        # A numbers argument cannot be optional.
+        result = self.generate("""
+              new()
+            class Prog
+              method void set(LUA_NUMBERS values = 0)
+            """, module=module)
+        self.assertNotEqual(result.returncode, 0)
+    def test_an_engine_object_without_script_base_is_pushed_by_reference(self):
+        module = MODULE + "  Player object\n"
+        module = module.replace("  Vec\nclasses", "  Vec\n  Player\nclasses")
+            class Player
+              method Player* next()
+              method Thing* other()
+        self.assertIn('pushObject(L, self->next(), "Player");', code)
+        self.assertIn('pushPlain(L, self->other(), "Thing");', code)
+        self.assertIn('tolua_cclass(L, "Player", "Player", "", nullptr)', self.read("M.cpp"))
+        refused = self.generate("", module=module.replace("  Player object", "  Player : Base object"))
+        self.assertNotEqual(refused.returncode, 0)
+        self.assertIn("'object' marks a class without base", refused.stderr)
 
     def test_unchanged_files_are_not_rewritten(self):
         self.generate("globals after Base\n  function int count()\n")
@@ -161,6 +198,40 @@ class BindgenTest(unittest.TestCase):
                 self.assertIn(message, result.stderr)
                 self.assertIn("t.bind:", result.stderr)
 
+
+    def test_a_cast_pushes_the_receiver_as_a_base(self):
+        module = MODULE + "opaque\n  Face\ntypes\n  Face\n"
+        result = self.generate("""
+            class Thing
+              cast Face* __Face__
+              cast Base* __Base__
+            """, module=module)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        code = self.read("M_t_0.cpp")
+        self.assertIn('pushPlain(L, static_cast<Face*>(self), "Face");', code)
+        self.assertIn('raiseInvalidSelfVariable(L, "__Face__")', code)
+        self.assertIn('tolua_variable(L, "__Face__", bind_Thing_get___Face, nullptr);', self.read("M.cpp"))
+        refused = self.generate("class Thing\n  cast int __n__\n", out=False)
+        self.assertNotEqual(refused.returncode, 0)
+        self.assertIn("a cast needs a pointer to a class", refused.stderr)
+
+    def test_a_module_adds_members_to_a_class_another_module_registers(self):
+        self.dir = tempfile.mkdtemp()
+        known = os.path.join(self.dir, "known.txt")
+        with open(known, "w") as f:
+            f.write("types\n  Base\n  Thing\nclasses\n  Base\n  Thing : Base\n")
+        module = os.path.join(self.dir, "extra.txt")
+        with open(module, "w") as f:
+            f.write("types\n  Thing\nclasses\n  Thing : Base\n")
+        table = os.path.join(self.dir, "extra.bind")
+        with open(table, "w") as f:
+            f.write("class Thing\n  method void poke()\n")
+        result = subprocess.run([sys.executable, BINDGEN, "--name", "E", "--register", "registerE",
+                                 "--register-header", "e.h", "--module", module, "--types", TYPES,
+                                 "--known", known, "--out", os.path.join(self.dir, "out"), table],
+                                capture_output=True, text=True)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn('tolua_cclass(L, "Thing", "Thing", "Base", nullptr);', self.read("E.cpp"))
 
 if __name__ == "__main__":
     unittest.main()

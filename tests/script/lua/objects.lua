@@ -122,3 +122,18 @@ test("the collector of a reference-counted class gives up one reference", functi
   expect_eq(tolua.isnull(holder:other()), false, "still alive for its holder")
   expect_eq(holder:other():retainCount(), 2, "the pool's and the holder's references")
 end)
+
+test("a class that passed a type test passes it again, and only it", function()
+  local node, sprite = CCNode:create(), CCSprite:create()
+  for round = 1, 3 do
+    sprite:setPosition(round, 2)
+    node:setPosition(round, 2)
+    expect_eq(sprite:getPositionX(), round, "a sprite as a node, round " .. round)
+    expect_error(function() CCSprite.getTexture(node) end,
+      "error in function 'getTexture'.\n     argument #1 is 'CCNode'; 'CCSprite' expected.\n", "round " .. round)
+    expect_error(function() CCSprite.getTexture(ScriptProbe:create()) end,
+      "error in function 'getTexture'.\n     argument #1 is 'ScriptProbe'; 'CCSprite' expected.\n", "round " .. round)
+    expect_error(function() CCSprite.getTexture(round) end,
+      "error in function 'getTexture'.\n     argument #1 is 'number'; 'CCSprite' expected.\n", "round " .. round)
+  end
+end)

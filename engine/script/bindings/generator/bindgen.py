@@ -12,7 +12,8 @@ DIR/NAME_<area>_<n>.cpp (the binding functions of each table, a few hundred
 lines per file). Files whose content is unchanged are not rewritten.
 --list-outputs prints the file names that --out would write, separated by
 ';'. Module files named with --known only supply the types of classes that
-another module registers.
+another module registers; a class of this module's own file that one of them
+also names gets this module's rows added to it.
 """
 
 import argparse
@@ -23,7 +24,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from cpptypes import Model  # noqa: E402
 from emit import FunctionEmitter, c_string  # noqa: E402
-from tables import Array, Constant, Field, Function, TableError, parse_module, parse_table, parse_types  # noqa: E402
+from tables import Array, Cast, Constant, Field, Function, TableError, parse_module, parse_table, parse_types  # noqa: E402
 
 FUNCTIONS_PER_FILE = 120
 
@@ -45,6 +46,10 @@ class Module:
                 cls.known = True
                 self.model.add_class(cls)
         for cls in self.sequence + self.opaque:
+            # A module may register more members on a class another module registers.
+            known = self.model.classes.get(cls.name)
+            if known is not None and known.known:
+                del self.model.classes[cls.name]
             self.model.add_class(cls)
         self.tables = [parse_table(p) for p in args.tables]
         self.blocks = {}
@@ -145,8 +150,8 @@ class Module:
         table = block.table
         for member in block.members:
             if isinstance(member, Function):
-                if member.kind == "new" and cls.kind != "record":
-                    raise TableError(f"{member.where}: only records have 'new'")
+                if member.kind == "new" and cls.kind != "record" and not (cls.collector and self.model.is_object(cls.name)):
+                    raise TableError(f"{member.where}: only records and collected objects have 'new'")
                 self._function(table, member, cls.name, regs)
             elif isinstance(member, Field):
                 getter = self._cname(cls.name, "get", member.name)
@@ -156,6 +161,10 @@ class Module:
                     setter = self._cname(cls.name, "set", member.name)
                     self.code[table.area].append((setter, self.emitter.field_setter(member, setter)))
                 regs.append(f"tolua_variable(L, {c_string(member.name)}, {getter}, {setter});")
+            elif isinstance(member, Cast):
+                getter = self._cname(cls.name, "get", member.name)
+                self.code[table.area].append((getter, self.emitter.cast_getter(member, getter)))
+                regs.append(f"tolua_variable(L, {c_string(member.name)}, {getter}, nullptr);")
             elif isinstance(member, Array):
                 getter = self._cname(cls.name, "geti", member.name)
                 setter = self._cname(cls.name, "seti", member.name)

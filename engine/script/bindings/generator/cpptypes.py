@@ -37,6 +37,8 @@ class Model:
                 return True
             seen.add(name)
             cls = self.classes.get(name)
+            if cls and cls.engine_object:
+                return True
             name = cls.base if cls else None
         return False
 
@@ -51,8 +53,8 @@ class Model:
 class CType:
     """A parsed declaration such as 'const CCPoint&', 'float*' or 'unsigned int'.
 
-    kind is one of: void, voidptr, cstring, stdstring, function, number, bool,
-    record, recordptr, object, plain; out is True for a non-const reference or
+    kind is one of: void, voidptr, cstring, stdstring, function, numbers, number,
+    bool, record, recordptr, object, plain; out is True for a non-const reference or
     pointer to a number, boolean or std::string (read, passed, pushed back).
     """
 
@@ -86,6 +88,8 @@ class CType:
                 return "voidptr"
         elif base == "LUA_FUNCTION" and ptr == 0 and not ref:
             return "function"
+        elif base == "LUA_NUMBERS" and ptr == 0 and not ref:
+            return "numbers"
         elif base == "char" and ptr == 1 and not ref:
             return "cstring"
         elif base == "std::string" and ptr == 0:

@@ -26,7 +26,7 @@ class Arg:
         self.type = CType(param.ctype, model, where)
         self.local = f"a{index}"
         self.optional = param.default is not None
-        if self.type.kind in ("void", "function") and self.optional:
+        if self.type.kind in ("void", "function", "numbers") and self.optional:
             raise TableError(f"{where}: '{param.name}' cannot have a default")
         if self.type.kind == "void":
             raise TableError(f"{where}: '{param.name}' cannot be void")
@@ -51,11 +51,13 @@ class Arg:
         if t.kind == "voidptr":
             return f"tolua_isuserdata(L, {i}, {d}, &err)"
         if t.kind in ("object", "plain", "recordptr"):
-            return f"tolua_isusertype(L, {i}, {c_string(t.script_name)}, {d}, &err)"
+            return f"isUsertypeArg(L, {i}, {c_string(t.script_name)}, {d}, &err)"
         if t.kind == "record":
             return f"isRecordArg(L, {i}, {c_string(t.script_name)}, {d}, &err)"
         if t.kind == "function":
             return f"isFunctionArg(L, {i}, &err)"
+        if t.kind == "numbers":
+            return f"isNumbersArg(L, {i}, &err)"
         raise AssertionError(t.kind)
 
     def fetch(self):
@@ -89,6 +91,8 @@ class Arg:
             return f"{t.base} {self.local} = *static_cast<const {t.base}*>(tolua_tousertype(L, {i}, nullptr));"
         if t.kind == "function":
             return f"int {self.local} = argFunction(L, {i});"
+        if t.kind == "numbers":
+            return f"int {self.local} = {i};"
         raise AssertionError(t.kind)
 
     def passed(self):
@@ -159,7 +163,7 @@ class FunctionEmitter:
         tests = []
         if fn.kind == "method":
             receiver = ("const " if fn.const else "") + cls.name
-            tests.append(f"tolua_isusertype(L, 1, {c_string(receiver)}, 0, &err)")
+            tests.append(f"isUsertypeArg(L, 1, {c_string(receiver)}, 0, &err)")
         elif fn.kind in ("static", "new"):
             tests.append(f"tolua_isusertable(L, 1, {c_string(cls.name)}, 0, &err)")
         tests += [a.test() for a in args]
@@ -190,7 +194,10 @@ class FunctionEmitter:
 
         if fn.kind == "new":
             expr = substitute(fn.native or f"new {cls.name}($args)", values, where)
-            push = "pushOwnedRecord" if local else "pushRecordRef"
+            if self.model.classes[cls.name].kind == "record":
+                push = "pushOwnedRecord" if local else "pushRecordRef"
+            else:
+                push = "pushCollectedObject" if local else "pushObject"
             out.append(f"  {push}(L, {expr}, {c_string(cls.name)});")
             count = 1
         else:
@@ -237,12 +244,23 @@ class FunctionEmitter:
         elif ftype.kind == "record" and not ftype.ref:
             self.model.check_declared(ftype.base, where)
             out.append(f"  pushRecordRef(L, &{member}, {c_string(ftype.base)});")
-        elif ftype.kind in ("object", "plain") and field.readonly:
-            code, _ = push_result(ftype, member)
-            out.append("  " + code)
+        elif ftype.kind == "stdstring" and not ftype.ref:
+            out.append(f"  pushStdString(L, {member});")
         else:
             raise TableError(f"{where}: unsupported field type '{field.ctype}'")
         out += ["  return 1;", "}"]
+        return "\n".join(out)
+
+    def cast_getter(self, cast, cname):
+        """The receiver pushed as one of its bases (an object by its reference id)."""
+        where = cast.where
+        ctype = CType(cast.ctype, self.model, where)
+        if ctype.kind not in ("object", "plain") or ctype.const:
+            raise TableError(f"{where}: a cast needs a pointer to a class, not '{cast.ctype}'")
+        self.model.check_declared(ctype.base, where)
+        code, _ = push_result(ctype, f"static_cast<{ctype.cpp}>(self)")
+        out = self.field_prologue(cast, cname)
+        out += ["  " + code, "  return 1;", "}"]
         return "\n".join(out)
 
     def field_setter(self, field, cname):
@@ -260,6 +278,9 @@ class FunctionEmitter:
         elif ftype.kind == "record":
             out.append(f"  if (!isRecordArg(L, 2, {c_string(ftype.base)}, 0, &err)) return raiseAssignmentError(L, &err);")
             out.append(f"  {member} = *static_cast<const {ftype.base}*>(tolua_tousertype(L, 2, nullptr));")
+        elif ftype.kind == "stdstring":
+            out.append("  if (!tolua_isstring(L, 2, 0, &err)) return raiseAssignmentError(L, &err);")
+            out.append(f"  {member} = argStdString(L, 2, \"\");")
         out += ["  return 0;", "}"]
         return "\n".join(out)
 

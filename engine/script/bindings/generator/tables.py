@@ -5,13 +5,14 @@ The module file names the module's types and class tree:
     types                                  every declared type name, in declaration order
       NAME                                 (each also gets its "const" twin)
     classes                                every class with a class table, in registration order
-      NAME [: BASE] [record] [collector=delete|release]
+      NAME [: BASE] [record] [collector=delete|release] [object]
     opaque                                 declared types without class table
       NAME [: BASE]                        (a BASE class shares its value cache)
 
 A record is a value record: collected (deleted) when the script owns it,
 copied when passed or returned by value. A collected class needs a block
-in some table (for its header).
+in some table (for its header). 'object' marks an engine object (pushed by
+reference id) registered without script base.
 
 A binding table adds members; one table per binding area, one line per row
 ('#' starts a comment). Blocks start with a heading at the left margin;
@@ -25,9 +26,11 @@ Rows of a class block:
 
     method RESULT NAME(PARAMS) [const] [=> NATIVE] [[FLAGS]]
     static RESULT NAME(PARAMS) [=> NATIVE] [[FLAGS]]
-    new(PARAMS) [=> NATIVE]                registers new, new_local and .call (records)
-    field TYPE NAME [readonly] [=> MEMBER]    (an object pointer only readonly:
-                                           a cast variable, MEMBER the view)
+    new(PARAMS) [=> NATIVE]                registers new, new_local and .call (records, and
+                                           collected objects: new_local hands the new
+                                           object's reference to the collector)
+    field TYPE NAME [readonly] [=> MEMBER]
+    cast TYPE NAME                         read-only variable: the receiver seen as the pointer TYPE
     array TYPE NAME[SIZE] [=> MEMBER]
 
 Rows of a globals block:
@@ -37,7 +40,9 @@ Rows of a globals block:
 
 PARAMS is a C parameter list ("float x, bool flag = true"); a non-const
 reference or pointer to a number or text is read from the script and passed
-back as an extra result; LUA_FUNCTION declares a script-function argument.
+back as an extra result; LUA_FUNCTION declares a script-function argument;
+LUA_NUMBERS a number or a table of numbers, passed as its stack index to a
+NATIVE expression that reads it (the binding's state is L).
 NATIVE is a C++ expression: $self is the receiver, $1.. the arguments,
 $args all arguments; the default calls the native of the same name.
 FLAGS: selfname=NAME names the function in the receiver error text;
@@ -86,6 +91,14 @@ class Field:
         self.owner = None
 
 
+class Cast:
+    def __init__(self, ctype, name, where):
+        self.ctype = ctype
+        self.name = name
+        self.where = where
+        self.owner = None
+
+
 class Array:
     def __init__(self, ctype, name, size, member, where):
         self.ctype = ctype
@@ -110,6 +123,7 @@ class Class:
         self.kind = kind  # 'class', 'record', 'opaque'
         self.collector = collector  # None, 'delete', 'release'
         self.where = where
+        self.engine_object = False  # an engine object without script base
         self.known = False  # registered by another module
 
 
@@ -188,11 +202,12 @@ FUNC_RE = re.compile(
 )
 NEW_RE = re.compile(r"^new\s*\((.*?)\)\s*(?:=>\s*(.*?))?$")
 FIELD_RE = re.compile(r"^field\s+(.+?)\s+(" + IDENT + r")\s*(readonly)?\s*(?:=>\s*(.*))?$")
+CAST_RE = re.compile(r"^cast\s+(.+?)\s+(" + IDENT + r")$")
 ARRAY_RE = re.compile(r"^array\s+(.+?)\s+(" + IDENT + r")\s*\[(\d+)\]\s*(?:=>\s*(.*))?$")
 CONST_RE = re.compile(r"^constant\s+(" + IDENT + r")\s+(-?\d+)$")
 BLOCK_RE = re.compile(r"^class\s+(" + IDENT + r")$")
 MODULE_CLASS_RE = re.compile(
-    r"^(\S+)(?:\s+:\s+(" + IDENT + r"))?\s*(record)?\s*(?:collector=(delete|release))?$"
+    r"^(\S+)(?:\s+:\s+(" + IDENT + r"))?\s*(record)?\s*(?:collector=(delete|release))?\s*(object)?$"
 )
 GLOBALS_RE = re.compile(r"^globals\s+after\s+(" + IDENT + r")$")
 INCLUDE_RE = re.compile(r'^include\s+("[^"]+"|<[^>]+>)$')
@@ -260,6 +275,11 @@ def parse_row(line, block, where):
             field = Field(m.group(1), m.group(2), bool(m.group(3)), m.group(4), where)
             field.owner = block
             return field
+        m = CAST_RE.match(line)
+        if m:
+            cast = Cast(m.group(1), m.group(2), where)
+            cast.owner = block
+            return cast
         m = ARRAY_RE.match(line)
         if m:
             array = Array(m.group(1), m.group(2), int(m.group(3)), m.group(4), where)
@@ -293,9 +313,11 @@ def parse_module(path):
             m = MODULE_CLASS_RE.match(line)
             if not m:
                 raise TableError(f"{where}: cannot read '{line}'")
-            name, base, record, collector = m.groups()
+            name, base, record, collector, engine_object = m.groups()
+            if engine_object and (base or record):
+                raise TableError(f"{where}: 'object' marks a class without base")
             if section == "opaque":
-                if record or collector:
+                if record or collector or engine_object:
                     raise TableError(f"{where}: an opaque type has no collector")
                 opaque.append(Class(name, base, "opaque", None, where))
                 continue
@@ -304,6 +326,7 @@ def parse_module(path):
                     raise TableError(f"{where}: a record has no base and is always collected")
                 collector = "delete"
             classes.append(Class(name, base, "record" if record else "class", collector, where))
+            classes[-1].engine_object = bool(engine_object)
     return types, classes, opaque
 
 

@@ -1,0 +1,76 @@
+#include "Classes/devices/CCWebViewIos.h"
+
+#include "Classes/devices/WebViewLayer.h"
+#include "engine/platform/CCCommon.h"
+
+namespace gx {
+
+CCWebViewIos::~CCWebViewIos() {
+  AlertView::forgetDelegate(this);
+  releaseViews();
+}
+
+void CCWebViewIos::releaseViews() {
+  if (mWebView) mWebView->setDelegate(nullptr);
+  mToolbar.reset();
+  mWebView.reset();
+  mView.reset();
+}
+
+void CCWebViewIos::setLayerWebView(WebViewLayer* layer, const char* url, const char* title) {
+  releaseViews();
+  mLayerWebView = layer;
+  const CCSize size = layer->getContentSize();
+
+  mView = std::make_unique<PlatformView>("container");
+  mView->frame = CCRect(0, 0, size.width, size.height);
+  mWebView = std::make_unique<WebView>();
+  mWebView->setRecording(true);
+  const int webHeight = static_cast<int>(size.height - kToolbarHeight);
+  mWebView->frame = CCRect(0, kToolbarHeight, size.width, static_cast<float>(webHeight));
+  mWebView->scalesPageToFit = false;
+  mWebView->setDelegate(this);
+  mWebView->loadRequest(url != nullptr ? url : "");
+  mWebView->userInteractionEnabled = false;
+
+  mToolbar = std::make_unique<PlatformToolbar>();
+  mToolbar->frame = CCRect(0, 0, size.width, kToolbarHeight);
+  mToolbar->barStyle = PlatformToolbar::kBarStyleBlack;
+  mToolbar->translucent = false;
+  PlatformToolbar::Item done{PlatformToolbar::kItemButton, "完成", PlatformToolbar::kItemStyleDone,
+                             [this] { backClicked(); }};
+  PlatformToolbar::Item space{PlatformToolbar::kItemFlexibleSpace, "", PlatformToolbar::kItemStylePlain, nullptr};
+  PlatformToolbar::Item titleItem{PlatformToolbar::kItemButton, title != nullptr ? title : "",
+                                  PlatformToolbar::kItemStylePlain, nullptr};
+  mToolbar->setItems({done, space, titleItem, space}, true);
+
+  mView->addSubview(mToolbar.get());
+  mView->addSubview(mWebView.get());
+  PlatformView::glViewOverlay()->addSubview(mView.get());
+  CCLog("web page \"%s\" shown over the game (%g x %g)", title != nullptr ? title : "", size.width, size.height);
+}
+
+void CCWebViewIos::backClicked() {
+  if (mWebView) {
+    mWebView->setDelegate(nullptr);
+    mWebView->removeFromSuperview();
+  }
+  if (mToolbar) mToolbar->removeFromSuperview();
+  if (mView) mView->removeFromSuperview();
+  // The parent may hold the layer's last reference, whose destructor deletes
+  // this object: nothing here is touched afterwards.
+  if (mLayerWebView != nullptr) mLayerWebView->removeFromParentAndCleanup(true);
+}
+
+bool CCWebViewIos::shouldStartLoad(const std::string& /*url*/) { return true; }
+
+void CCWebViewIos::didFinishLoad(const std::string& /*url*/) {
+  if (mWebView) mWebView->userInteractionEnabled = true;
+}
+
+void CCWebViewIos::didFailLoad(int code, const std::string& /*failingUrl*/) {
+  if (code == kCancelledLoad) return;
+  AlertView::show("Network Error", "Unable to load the page. Please keep network connection.", {"OK"}, this);
+}
+
+}  // namespace gx

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/platform/linux/AlertView.h"
+#include "engine/platform/linux/PlatformView.h"
+#include "engine/platform/linux/WebView.h"
+
+namespace gx {
+
+class WebViewLayer;
+
+/// The platform side of an in-game web page: a container over the GL view
+/// holding a black 40-point toolbar (done button "完成", the title between
+/// two flexible spaces) above a web view that stays inert until its first
+/// page has loaded. A failed load (other than a cancelled one, code -999)
+/// shows the "Network Error" alert; the done button closes everything and
+/// takes the layer out of the scene. The views are owned here and leave
+/// the screen when this object goes.
+class CCWebViewIos : public WebViewDelegate, public AlertViewDelegate {
+ public:
+  static constexpr float kToolbarHeight = 40;
+  static constexpr int kCancelledLoad = -999;
+
+  CCWebViewIos() = default;
+  ~CCWebViewIos() override;
+  CCWebViewIos(const CCWebViewIos&) = delete;
+  CCWebViewIos& operator=(const CCWebViewIos&) = delete;
+
+  /// Builds the views for the layer's content size and starts loading.
+  void setLayerWebView(WebViewLayer* layer, const char* url, const char* title);
+  /// The done button: the views leave the screen and the layer its parent
+  /// (which may delete this object).
+  void backClicked();
+
+  bool shouldStartLoad(const std::string& url) override;
+  void didFinishLoad(const std::string& url) override;
+  void didFailLoad(int code, const std::string& failingUrl) override;
+  void alertViewClickedButtonAtIndex(int /*index*/) override {}
+
+  PlatformView* container() const { return mView.get(); }
+  WebView* webView() const { return mWebView.get(); }
+  PlatformToolbar* toolbar() const { return mToolbar.get(); }
+
+ private:
+  void releaseViews();
+
+  WebViewLayer* mLayerWebView = nullptr;
+  std::unique_ptr<PlatformView> mView;
+  std::unique_ptr<WebView> mWebView;
+  std::unique_ptr<PlatformToolbar> mToolbar;
+};
+
+}  // namespace gx

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <memory>
+
+#include "engine/nodes/CCLayer.h"
+
+namespace gx {
+
+class CCWebViewIos;
+
+/// The scene-graph side of an in-game web page: a layer that lives in the
+/// running scene while the page is open and owns the platform views.
+class WebViewLayer : public CCLayer {
+ public:
+  /// A new autoreleased layer; null when the layer cannot be initialised.
+  static WebViewLayer* create();
+  ~WebViewLayer() override;
+  bool init() override;
+
+  /// Opens the page over the GL view, sized to this layer's content size
+  /// (the platform views are made on the first call).
+  void webView(const char* url, const char* title);
+  CCWebViewIos* platformView() const { return m_webView.get(); }
+
+ private:
+  WebViewLayer() = default;
+  std::unique_ptr<CCWebViewIos> m_webView;
+};
+
+/// Makes `openInnerUrl` show its pages in a WebViewLayer over the running
+/// scene. The application installs it at launch.
+void installInnerWebPage();
+
+}  // namespace gx

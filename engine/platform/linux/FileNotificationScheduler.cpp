@@ -1,0 +1,197 @@
+#include "engine/platform/linux/FileNotificationScheduler.h"
+
+#include <json/json.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+#include "engine/core/CCScheduler.h"
+#include "engine/platform/CCCommon.h"
+#include "engine/platform/linux/DeviceFolders.h"
+#include "engine/platform/linux/WallClock.h"
+
+namespace gx {
+
+namespace {
+
+Json::Value toJson(const LocalNotification& n) {
+  Json::Value record(Json::objectValue);
+  record["id"] = Json::UInt64(n.id);
+  record["fireDate"] = Json::Int64(n.fireDate);
+  record["timeZone"] = n.timeZone;
+  record["alertBody"] = n.alertBody;
+  record["alertAction"] = n.alertAction;
+  record["hasAction"] = n.hasAction;
+  Json::Value userInfo(Json::objectValue);
+  userInfo["key"] = n.key;
+  record["userInfo"] = userInfo;
+  return record;
+}
+
+bool fromJson(const Json::Value& record, LocalNotification& n) {
+  if (!record.isObject() || !record["id"].isUInt64() || !record["fireDate"].isInt64() ||
+      !record["alertBody"].isString() || !record["userInfo"].isObject() || !record["userInfo"]["key"].isString()) {
+    return false;
+  }
+  n.id = record["id"].asUInt64();
+  n.fireDate = record["fireDate"].asInt64();
+  n.timeZone = record["timeZone"].asString();
+  n.alertBody = record["alertBody"].asString();
+  n.alertAction = record["alertAction"].asString();
+  n.hasAction = record["hasAction"].asBool();
+  n.key = record["userInfo"]["key"].asString();
+  return true;
+}
+
+bool firesEarlier(const LocalNotification& a, const LocalNotification& b) { return a.fireDate < b.fireDate; }
+
+}  // namespace
+
+LocalNotificationScheduler* LocalNotificationScheduler::shared() { return FileNotificationScheduler::instance(); }
+
+FileNotificationScheduler* FileNotificationScheduler::instance() {
+  static FileNotificationScheduler* scheduler = new FileNotificationScheduler();
+  return scheduler;
+}
+
+std::string FileNotificationScheduler::filePath() { return DeviceFolders::documentsDirectory() + "/" + kFileName; }
+
+void FileNotificationScheduler::load() {
+  if (m_loaded) return;
+  m_loaded = true;
+  m_records.clear();
+  const std::string path = filePath();
+  std::ifstream in(path);
+  if (!in) return;
+  Json::Value root;
+  Json::CharReaderBuilder builder;
+  std::string errors;
+  bool valid = Json::parseFromStream(builder, in, &root, &errors) && root.isObject() && root["records"].isArray();
+  std::vector<LocalNotification> records;
+  if (valid) {
+    for (const Json::Value& record : root["records"]) {
+      LocalNotification n;
+      if (!fromJson(record, n)) {
+        valid = false;
+        break;
+      }
+      records.push_back(n);
+    }
+  }
+  if (!valid) {
+    CCLog("local notifications: %s is damaged; starting with none", path.c_str());
+    save();
+    return;
+  }
+  std::stable_sort(records.begin(), records.end(), firesEarlier);
+  const int64_t now = WallClock::nowMilliseconds();
+  bool dropped = false;
+  for (const LocalNotification& n : records) {
+    m_nextId = std::max(m_nextId, n.id + 1);
+    if (n.fireDate <= now) {
+      CCLog("local notification \"%s\" fell due while the game was closed: the device showed it",
+            n.key.c_str());
+      dropped = true;
+      continue;
+    }
+    m_records.push_back(n);
+  }
+  if (dropped) save();
+}
+
+bool FileNotificationScheduler::save() const {
+  Json::Value root(Json::objectValue);
+  root["records"] = Json::Value(Json::arrayValue);
+  for (const LocalNotification& n : m_records) root["records"].append(toJson(n));
+  const std::string path = filePath();
+  const std::string temporary = path + ".tmp";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    Json::StreamWriterBuilder writer;
+    writer["indentation"] = " ";
+    out << Json::writeString(writer, root);
+    if (!out.flush()) {
+      CCLog("local notifications: cannot write %s", temporary.c_str());
+      std::remove(temporary.c_str());
+      return false;
+    }
+  }
+  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+    CCLog("local notifications: cannot replace %s", path.c_str());
+    std::remove(temporary.c_str());
+    return false;
+  }
+  return true;
+}
+
+std::vector<LocalNotification> FileNotificationScheduler::scheduledLocalNotifications() {
+  load();
+  return m_records;
+}
+
+uint64_t FileNotificationScheduler::scheduleLocalNotification(const LocalNotification& notification) {
+  load();
+  LocalNotification record = notification;
+  record.id = m_nextId++;
+  // After every record that fires at the same time or earlier.
+  const auto at = std::upper_bound(m_records.begin(), m_records.end(), record, firesEarlier);
+  m_records.insert(at, record);
+  if (!save()) {
+    m_records.erase(std::find_if(m_records.begin(), m_records.end(),
+                                 [&](const LocalNotification& n) { return n.id == record.id; }));
+    return 0;
+  }
+  CCLog("local notification \"%s\" scheduled in %.3f s: %s", record.key.c_str(),
+        static_cast<double>(record.fireDate - WallClock::nowMilliseconds()) / 1000.0, record.alertBody.c_str());
+  return record.id;
+}
+
+bool FileNotificationScheduler::cancelLocalNotification(uint64_t id) {
+  load();
+  const auto it =
+      std::find_if(m_records.begin(), m_records.end(), [id](const LocalNotification& n) { return n.id == id; });
+  if (it == m_records.end()) return false;
+  m_records.erase(it);
+  save();
+  return true;
+}
+
+std::string FileNotificationScheduler::defaultTimeZone() const {
+  const char* tz = std::getenv("TZ");
+  if (tz && *tz) return tz[0] == ':' ? tz + 1 : tz;
+  std::ifstream in("/etc/timezone");
+  std::string zone;
+  if (in && std::getline(in, zone) && !zone.empty()) return zone;
+  return "UTC";
+}
+
+void FileNotificationScheduler::deliverDue() {
+  load();
+  const int64_t now = WallClock::nowMilliseconds();
+  while (!m_records.empty() && m_records.front().fireDate <= now) {
+    const LocalNotification due = m_records.front();
+    m_records.erase(m_records.begin());
+    save();
+    CCLog("local notification \"%s\" fires: %s", due.key.c_str(), due.alertBody.c_str());
+    if (m_receiver) m_receiver(due);
+  }
+}
+
+void FileNotificationScheduler::attach(CCScheduler* scheduler) {
+  if (scheduler) scheduler->scheduleUpdateForTarget(instance(), 0, false);
+}
+
+void FileNotificationScheduler::detach(CCScheduler* scheduler) {
+  if (scheduler) scheduler->unscheduleUpdateForTarget(instance());
+}
+
+void FileNotificationScheduler::update(float /*dt*/) { deliverDue(); }
+
+void FileNotificationScheduler::close() {
+  m_loaded = false;
+  m_records.clear();
+}
+
+}  // namespace gx

@@ -1,0 +1,38 @@
+#include "engine/platform/linux/SecretFile.h"
+
+#include <sys/stat.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "engine/platform/CCCommon.h"
+
+namespace gx {
+
+bool readSecretFile(const std::string& path, std::string& secret) {
+  struct stat info {};
+  if (path.empty() || stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    CCLog("secret file %s cannot be read", path.c_str());
+    return false;
+  }
+  if ((info.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+    CCLog("secret file %s is open to other users (mode %03o): refused", path.c_str(),
+          static_cast<unsigned>(info.st_mode & 0777));
+    return false;
+  }
+  std::ifstream in(path, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t first = text.find_first_not_of(" \t\r\n");
+  if (!in.good() && !in.eof()) {
+    CCLog("secret file %s cannot be read", path.c_str());
+    return false;
+  }
+  if (first == std::string::npos) {
+    CCLog("secret file %s is empty", path.c_str());
+    return false;
+  }
+  secret = text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+  return true;
+}
+
+}  // namespace gx

@@ -1,0 +1,148 @@
+// Runs the script test files under lua/extensions through the Lua engine
+// with every native module open and a GL view of the tests' offscreen
+// context (256 x 256 points). Besides the harness, each file may call:
+//   write_file(name, bytes)   a file in the search path's temporary folder
+//   collect()                 a full garbage collection
+//   clear_screen()            the framebuffer cleared to opaque black
+//   read_pixel(x, y)          r, g, b, a of one pixel (origin bottom-left)
+//   draw_quad(program)        the program used to draw the whole framebuffer
+//                             from clip-space positions (attribute 0)
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <lua.hpp>
+
+#include "Classes/LuaModuleRegistry.h"
+#include "Classes/effects/Effects.h"
+#include "engine/core/CCDirector.h"
+#include "engine/core/CCFileUtils.h"
+#include "engine/core/CCPoolManager.h"
+#include "engine/core/CCScriptEngineManager.h"
+#include "engine/rendering/CCGLProgram.h"
+#include "engine/rendering/CCShaderCache.h"
+#include "engine/rendering/CCTextureCache.h"
+#include "engine/rendering/GLCalls.h"
+#include "engine/rendering/ccGLStateCache.h"
+#include "engine/script/CCLuaEngine.h"
+#include "engine/script/LuaBindingSupport.h"
+#include "support/GLTestContext.h"
+#include "support/TemporaryFolder.h"
+#include "support/TestGLView.h"
+
+namespace gx::test {
+namespace {
+
+const std::filesystem::path kScriptDir = std::filesystem::path(GX_CLASSES_LUA_DIR) / "extensions";
+
+std::vector<std::string> scriptFiles() {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(kScriptDir)) {
+    if (entry.path().extension() == ".lua") names.push_back(entry.path().stem().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TemporaryFolder* g_folder = nullptr;
+
+int writeFile(lua_State* L) {
+  size_t length = 0;
+  const char* bytes = luaL_checklstring(L, 2, &length);
+  g_folder->write(luaL_checkstring(L, 1), std::string(bytes, length));
+  return 0;
+}
+
+int collect(lua_State* L) {
+  lua_gc(L, LUA_GCCOLLECT, 0);
+  lua_gc(L, LUA_GCCOLLECT, 0);
+  return 0;
+}
+
+int clearScreen(lua_State*) {
+  gl::clearColor(0, 0, 0, 1);
+  gl::clear(GL_COLOR_BUFFER_BIT);
+  return 0;
+}
+
+int readPixelToLua(lua_State* L) {
+  const Rgba pixel = readPixel(static_cast<int>(lua_tointeger(L, 1)), static_cast<int>(lua_tointeger(L, 2)));
+  for (uint8_t channel : pixel) lua_pushinteger(L, channel);
+  return 4;
+}
+
+int drawQuad(lua_State* L) {
+  auto* program = static_cast<CCGLProgram*>(tolua_tousertype(L, 1, nullptr));
+  if (!program) return luaL_error(L, "draw_quad: no program");
+  program->use();
+  static const GLfloat corners[8] = {-1, -1, 1, -1, -1, 1, 1, 1};
+  ccGLStateEnableVertexAttribs(ccVertexAttribFlagPosition);
+  ccGLStateBlendFunc(GL_ONE, GL_ZERO);
+  gl::vertexAttribPointer(kCCVertexAttrib_Position, 2, GL_FLOAT, GL_FALSE, 0, corners);
+  gl::drawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  return 0;
+}
+
+class ExtensionScriptTest : public GLTest, public ::testing::WithParamInterface<std::string> {
+ protected:
+  void SetUp() override {
+    GLTest::SetUp();
+    CCDirector* director = CCDirector::sharedDirector();
+    director->setContentScaleFactor(1);
+    director->setOpenGLView(new TestGLView(256, 256));
+    director->setProjection(kCCDirectorProjection2D);
+    director->setDepthTest(false);
+    CCFileUtils::sharedFileUtils()->setSearchPaths({m_folder.path()});
+    g_folder = &m_folder;
+  }
+  void TearDown() override {
+    Effects::purgeSharedEffects();
+    CCScriptEngineManager::purgeSharedManager();
+    CCPoolManager::purgePoolManager();
+    CCTextureCache::purgeSharedTextureCache();
+    CCFileUtils::purgeSharedFileUtils();
+    CCDirector::sharedDirector()->setOpenGLView(nullptr);
+    g_folder = nullptr;
+    GLTest::TearDown();
+  }
+
+  TemporaryFolder m_folder;
+};
+
+TEST_P(ExtensionScriptTest, CasesPass) {
+  CCLuaEngine* engine = CCLuaEngine::sharedLuaEngine();
+  CCScriptEngineManager::sharedManager()->setScriptEngine(engine);
+  lua_State* L = engine->getLuaState();
+  openNativeLuaModules(L);
+  lua_register(L, "write_file", writeFile);
+  lua_register(L, "collect", collect);
+  lua_register(L, "clear_screen", clearScreen);
+  lua_register(L, "read_pixel", readPixelToLua);
+  lua_register(L, "draw_quad", drawQuad);
+  ASSERT_EQ(engine->runScriptFile(GX_LUA_HARNESS), 0);
+  const std::string file = (kScriptDir / (GetParam() + ".lua")).string();
+  lua_pushstring(L, file.c_str());
+  lua_setglobal(L, "test_file");
+  ASSERT_EQ(engine->runScriptString("run_file(test_file)"), 0);
+  lua_getglobal(L, "test_count");
+  EXPECT_GT(lua_tointeger(L, -1), 0) << "no test cases in " << file;
+  lua_pop(L, 1);
+  lua_getglobal(L, "test_failures");
+  const int failures = static_cast<int>(lua_objlen(L, -1));
+  for (int i = 1; i <= failures; ++i) {
+    lua_rawgeti(L, -1, i);
+    ADD_FAILURE() << lua_tostring(L, -1);
+    lua_pop(L, 1);
+  }
+  lua_pop(L, 1);
+  CCShaderCache::purgeSharedShaderCache();
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ExtensionScriptTest, ::testing::ValuesIn(scriptFiles()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+
+}  // namespace
+}  // namespace gx::test

@@ -1,0 +1,149 @@
+// In-game web pages: openInnerUrl over a running scene on a view of 2048 x
+// 1536 pixels at content scale 2, with the recording web view.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Classes/devices/CCWebViewIos.h"
+#include "Classes/devices/WebViewLayer.h"
+#include "DeviceServicesTest.h"
+#include "engine/core/CCArray.h"
+#include "engine/core/CCDirector.h"
+#include "engine/core/kmGLMatrixStack.h"
+#include "engine/nodes/CCScene.h"
+#include "engine/platform/DeviceInformation.h"
+#include "engine/platform/linux/AlertView.h"
+#include "engine/platform/linux/PlatformView.h"
+#include "support/GLTestContext.h"
+#include "support/ManualClock.h"
+#include "support/TestGLView.h"
+
+namespace gx {
+namespace {
+
+class WebViewLayerTest : public test::DeviceServicesTest {
+ protected:
+  void SetUp() override {
+    DeviceServicesTest::SetUp();
+    ASSERT_NE(test::sharedGLContext(), nullptr);
+    kmGLFreeAll();
+    director = CCDirector::sharedDirector();
+    director->setOpenGLView(&view);
+    director->setContentScaleFactor(2.0f);
+    director->runWithScene(CCScene::create());
+    clock.advanceSeconds(1.0 / 60);
+    director->mainLoop();
+    installInnerWebPage();
+  }
+  void TearDown() override {
+    setInnerWebPageOpener(nullptr);
+    DeviceServicesTest::TearDown();
+    kmGLFreeAll();
+  }
+
+  WebViewLayer* openedLayer() {
+    CCArray* children = director->getRunningScene()->getChildren();
+    if (children == nullptr || children->count() == 0) return nullptr;
+    return dynamic_cast<WebViewLayer*>(children->lastObject());
+  }
+  static const std::vector<PlatformView*>& overlay() { return PlatformView::glViewOverlay()->subviews(); }
+
+  test::ManualClock clock;
+  test::TestGLView view{2048, 1536};
+  CCDirector* director = nullptr;
+};
+
+TEST_F(WebViewLayerTest, PageOpensInPointsWithAFortyPointToolbarAndStaysInertUntilLoaded) {
+  openInnerUrl("https://example.invalid/news?id=7", "公告");
+  WebViewLayer* layer = openedLayer();
+  ASSERT_NE(layer, nullptr);
+  EXPECT_EQ(layer->getContentSize().width, 1024);
+  EXPECT_EQ(layer->getContentSize().height, 768);
+  EXPECT_EQ(layer->getPosition().x, 0);
+  EXPECT_EQ(layer->getPosition().y, 0);
+
+  CCWebViewIos* platform = layer->platformView();
+  ASSERT_NE(platform, nullptr);
+  ASSERT_EQ(overlay().size(), 1u);
+  PlatformView* container = overlay()[0];
+  EXPECT_EQ(container, platform->container());
+  EXPECT_TRUE(container->frame.equals(CCRect(0, 0, 1024, 768)));
+  ASSERT_EQ(container->subviews().size(), 2u);
+  PlatformToolbar* toolbar = platform->toolbar();
+  WebView* web = platform->webView();
+  EXPECT_EQ(container->subviews()[0], toolbar);
+  EXPECT_EQ(container->subviews()[1], web);
+  EXPECT_TRUE(toolbar->frame.equals(CCRect(0, 0, 1024, 40)));
+  EXPECT_EQ(toolbar->barStyle, PlatformToolbar::kBarStyleBlack);
+  EXPECT_FALSE(toolbar->translucent);
+  ASSERT_EQ(toolbar->items().size(), 4u);
+  EXPECT_EQ(toolbar->items()[0].title, "完成");
+  EXPECT_EQ(toolbar->items()[0].style, PlatformToolbar::kItemStyleDone);
+  EXPECT_EQ(toolbar->items()[1].kind, PlatformToolbar::kItemFlexibleSpace);
+  EXPECT_EQ(toolbar->items()[2].title, "公告");
+  EXPECT_EQ(toolbar->items()[3].kind, PlatformToolbar::kItemFlexibleSpace);
+  EXPECT_TRUE(toolbar->itemsAnimated());
+
+  EXPECT_TRUE(web->frame.equals(CCRect(0, 40, 1024, 728)));
+  EXPECT_FALSE(web->scalesPageToFit);
+  EXPECT_EQ(web->currentURL(), "https://example.invalid/news?id=7");
+  EXPECT_EQ(web->delegate(), platform);
+  EXPECT_FALSE(web->userInteractionEnabled);
+  clock.advanceSeconds(1.0 / 60);
+  director->mainLoop();
+  EXPECT_FALSE(web->userInteractionEnabled) << "inert until the page loads";
+  web->finishLoad();
+  EXPECT_TRUE(web->userInteractionEnabled);
+}
+
+TEST_F(WebViewLayerTest, FailedLoadShowsOneAlertExceptWhenCancelled) {
+  struct Case {
+    int code;
+    size_t alerts;
+  } const cases[] = {{-1009, 1}, {-999, 0}, {-1001, 1}};
+  for (const Case& c : cases) {
+    AlertView::clear();
+    openInnerUrl("http://example.invalid/", "T");
+    WebView* web = openedLayer()->platformView()->webView();
+    web->failLoad(c.code);
+    ASSERT_EQ(AlertView::openAlerts().size(), c.alerts) << c.code;
+    EXPECT_FALSE(web->userInteractionEnabled) << c.code;
+    if (c.alerts == 1) {
+      const AlertView::Record& alert = AlertView::openAlerts()[0];
+      EXPECT_EQ(alert.title, "Network Error");
+      EXPECT_EQ(alert.message, "Unable to load the page. Please keep network connection.");
+      EXPECT_EQ(alert.buttons, std::vector<std::string>{"OK"});
+      EXPECT_TRUE(AlertView::pressButton(0, 0));
+      EXPECT_NE(openedLayer(), nullptr) << "a failed page stays open";
+    }
+  }
+}
+
+TEST_F(WebViewLayerTest, DoneRemovesTheLayerAndLeavesNoViewBehind) {
+  openInnerUrl("http://example.invalid/", "T");
+  WebViewLayer* layer = openedLayer();
+  ASSERT_NE(layer, nullptr);
+  layer->platformView()->webView()->failLoad(-1009);
+  ASSERT_TRUE(layer->platformView()->toolbar()->pressItem(0));
+  EXPECT_EQ(openedLayer(), nullptr);
+  EXPECT_TRUE(overlay().empty());
+  test::EngineTest::drainPool();  // the layer goes, and with it its views
+  EXPECT_TRUE(overlay().empty());
+  EXPECT_TRUE(AlertView::pressButton(0, 0)) << "an alert outliving the page tells nobody";
+}
+
+TEST_F(WebViewLayerTest, OnlyHttpAndHttpsPagesOpen) {
+  for (const char* url : {"file:///etc/passwd", "javascript:alert(1)", "data:text/html,x", "ftp://example.invalid/",
+                          "example.invalid/page"}) {
+    testing::internal::CaptureStdout();
+    openInnerUrl(url, "T");
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("only http and https pages open"), std::string::npos) << url;
+    EXPECT_EQ(openedLayer(), nullptr) << url;
+    EXPECT_TRUE(overlay().empty()) << url;
+  }
+  openInnerUrl("HTTPS://example.invalid/", "T");
+  EXPECT_NE(openedLayer(), nullptr);
+}
+
+}  // namespace
+}  // namespace gx
