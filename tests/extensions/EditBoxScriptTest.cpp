@@ -1,5 +1,5 @@
 // The edit box and the rich text from Lua, in a real engine state with the
-// native modules opened. Each test runs one file of tests/extensions/lua,
+// native modules opened. Each test runs one file of tests/extensions/lua/widgets,
 // with a few helpers of the fixture as globals.
 #include <gtest/gtest.h>
 
@@ -59,7 +59,7 @@ class EditBoxScriptTest : public EditBoxTest {
   }
 
   std::string runFile(const char* name) {
-    std::ifstream file(std::string(GX_EXTENSIONS_LUA_DIR) + "/" + name, std::ios::binary);
+    std::ifstream file(std::string(GX_EXTENSIONS_LUA_DIR) + "/widgets/" + name, std::ios::binary);
     std::stringstream text;
     text << file.rdbuf();
     return runLuaChunk(L, text.str());

@@ -124,12 +124,18 @@ class BindgenTest(unittest.TestCase):
               method void set(LUA_NUMBERS values = 0)
             """, module=module)
         self.assertNotEqual(result.returncode, 0)
+
     def test_an_engine_object_without_script_base_is_pushed_by_reference(self):
         module = MODULE + "  Player object\n"
         module = module.replace("  Vec\nclasses", "  Vec\n  Player\nclasses")
+        result = self.generate("""
             class Player
               method Player* next()
+            class Thing
               method Thing* other()
+            """, module=module)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        code = self.read("M_t_0.cpp")
         self.assertIn('pushObject(L, self->next(), "Player");', code)
         self.assertIn('pushPlain(L, self->other(), "Thing");', code)
         self.assertIn('tolua_cclass(L, "Player", "Player", "", nullptr)', self.read("M.cpp"))
