@@ -25,7 +25,9 @@
 #include "engine/platform/linux/RemoteNotifications.h"
 #include "engine/platform/linux/RunLoop.h"
 #include "engine/platform/linux/Screenshot.h"
+#include "engine/platform/linux/ScriptedTextFieldInput.h"
 #include "engine/platform/linux/SdlEventSource.h"
+#include "engine/platform/linux/SdlTextFieldInput.h"
 #include "engine/platform/linux/UrlOpener.h"
 #include "engine/platform/linux/UrlRouter.h"
 #include "engine/platform/linux/WindowGLSurface.h"
@@ -133,6 +135,14 @@ bool AppController::didFinishLaunching() {
   if (!view) {
     CCLog("cannot create the GL view");
     return false;
+  }
+
+  // Text fields take keys from SDL on a window, from the script driver
+  // headless.
+  if (m_windowed) {
+    TextFieldInput::install(std::make_unique<SdlTextFieldInput>());
+  } else {
+    TextFieldInput::install(std::make_unique<ScriptedTextFieldInput>());
   }
 
   if (m_options.hasKeyboardFrame) {

@@ -17,7 +17,9 @@ extern "C" {
 #include "engine/extensions/armature/CCArmatureDataManagerScriptModule.h"
 #include "engine/extensions/armature/CCArmatureScriptModule.h"
 #include "engine/extensions/controls/CCControlScriptModule.h"
+#include "engine/extensions/editbox/CCEditBoxScriptModule.h"
 #include "engine/extensions/glprogram/ScriptModules.h"
+#include "engine/extensions/richtext/CCRichTextScriptModule.h"
 #include "engine/extensions/scrollview/CCScrollViewScriptModule.h"
 
 namespace gx {
@@ -51,10 +53,10 @@ void openLibraryModule(lua_State* L, const char* name, lua_CFunction opener) {
 //    4  "lfs"
 //    5  the delta functions
 //    6  "zlib"
-//    7  [edit box: extension widgets]
+//    7  the edit box
 //    8  the scroll view
 //    9  the controls, nine-slice sprites and buttons
-//   10  [rich text: extension widgets]
+//   10  the rich text
 //   11  the GL program class CCGLProgram
 //   12  the shader cache class CCShaderCache
 //   13  the big map, with MT_loadFileDataToCCString
@@ -91,8 +93,10 @@ int openNativeLuaModules(lua_State* L) {
   openLibraryModule(L, "lfs", luaopen_lfs);
   registerVcdiffFunctions(L);
   openLibraryModule(L, "zlib", luaopen_zlib);
+  openEditBoxScriptModule(L);
   openScrollViewScriptModule(L);
   openControlScriptModule(L);
+  openRichTextScriptModule(L);
   openGLProgramScriptModule(L);
   openShaderCacheScriptModule(L);
   openBigMapScriptModule(L);

@@ -46,6 +46,30 @@ void CCEGLView::setKeyboardVisible(bool visible) {
   }
 }
 
+namespace {
+
+// The platform view's slide in pixels.
+float pictureShift() {
+  EAGLView* view = EAGLView::sharedEGLView();
+  return view ? view->pictureShift() : 0.0f;
+}
+
+}  // namespace
+
+void CCEGLView::setViewPortInPoints(float x, float y, float w, float h) {
+  CCEGLViewProtocol::setViewPortInPoints(x, y + pictureShift() / m_scaleY, w, h);
+}
+
+void CCEGLView::setScissorInPoints(float x, float y, float w, float h) {
+  CCEGLViewProtocol::setScissorInPoints(x, y + pictureShift() / m_scaleY, w, h);
+}
+
+CCRect CCEGLView::getScissorBox() {
+  CCRect box = CCEGLViewProtocol::getScissorBox();
+  box.origin.y -= pictureShift() / m_scaleY;
+  return box;
+}
+
 bool CCEGLView::setContentScaleFactor(float factor) {
   m_scaleX = factor;
   m_scaleY = factor;

@@ -27,6 +27,11 @@ class CCEGLView : public CCEGLViewProtocol {
   /// True makes the platform view the keyboard's first responder (the
   /// keyboard shows); false resigns it.
   void setKeyboardVisible(bool visible) override;
+  /// The protocol's rectangles, raised by the platform view's slide away
+  /// from the keyboard.
+  void setViewPortInPoints(float x, float y, float w, float h) override;
+  void setScissorInPoints(float x, float y, float w, float h) override;
+  CCRect getScissorBox() override;
   /// Both scales := factor; the platform view is laid out again. True.
   virtual bool setContentScaleFactor(float factor);
 

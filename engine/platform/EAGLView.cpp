@@ -51,7 +51,10 @@ void EAGLView::layoutSubviews() {
   if (director->getOpenGLView()) director->drawScene();
 }
 
-void EAGLView::swapBuffers() { m_renderer->present(); }
+void EAGLView::swapBuffers() {
+  drawTextFields();
+  m_renderer->present();
+}
 
 CCSize EAGLView::getBounds() const {
   return CCSize(m_surface->width() / m_contentScaleFactor, m_surface->height() / m_contentScaleFactor);

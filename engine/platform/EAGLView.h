@@ -15,6 +15,7 @@ namespace gx {
 
 class CCES2Renderer;
 class GLSurface;
+class TextField;
 
 /// One touch of a platform touch event: a pointer-width id that stays the
 /// same from touch-down to touch-up, and the location in view points
@@ -96,7 +97,8 @@ class EAGLView {
   void touchesMoved(const std::vector<PlatformTouch>& touches);
   void touchesEnded(const std::vector<PlatformTouch>& touches);
   void touchesCancelled(const std::vector<PlatformTouch>& touches);
-  /// Closes the keyboard of the focused text field, when any.
+  /// Closes the keyboard: the first editing field of the view's list
+  /// resigns; without one, the resigner set below runs.
   void handleTouchesAfterKeyboardShow();
   /// The edit box's text field closes its keyboard through this when a tap
   /// lands outside while the keyboard is shown; null for none.
@@ -142,6 +144,33 @@ class EAGLView {
   /// and the caret rectangle.
   void onKeyboardNotification(KeyboardNotification kind, const CCRect& begin, const CCRect& end, float duration);
   bool isKeyboardShown() const { return m_keyboardShown; }
+  /// Slides the picture away from the keyboard at once (no animation): up
+  /// by max(distance, 0) design units, times the design-to-frame scale y,
+  /// halved at content scale 2, from where it was created; a distance of 0
+  /// or less brings it back.
+  void doAnimationWhenKeyboardMoveWithDuration(float duration, float distance);
+  /// Posts the last will-show notification again (the newly focused field's
+  /// box computes its own shift); nothing before the first.
+  void doAnimationWhenAnotherEditBeClicked();
+  /// How far the picture is slid up, in pixels.
+  float pictureShift() const { return m_pictureShift; }
+
+  // Text fields floating over the view.
+
+  /// Fields join the list when made and leave it when destroyed.
+  void addTextField(TextField* field);
+  void removeTextField(TextField* field);
+  const std::vector<TextField*>& textFields() const { return m_textFields; }
+  /// The field being edited, or null.
+  TextField* editingTextField() const;
+  /// A field began editing: the view's own text input stops and the
+  /// keyboard shows (when shown already, its will-show is posted again).
+  void textFieldDidBeginEditing(TextField* field);
+  /// A field ended editing: the keyboard hides unless the view's own text
+  /// input holds it.
+  void textFieldDidEndEditing(TextField* field);
+  /// Draws every field over the frame just drawn; `swapBuffers` calls it.
+  void drawTextFields();
 
  private:
   EAGLView() = default;
@@ -174,6 +203,12 @@ class EAGLView {
   bool m_keyboardFrameSet = false;
   CCRect m_keyboardFrame;
   float m_keyboardDuration = 0.25f;
+  bool m_willShowStored = false;
+  CCRect m_willShowBegin;
+  CCRect m_willShowEnd;
+  float m_willShowDuration = 0;
+  float m_pictureShift = 0;
+  std::vector<TextField*> m_textFields;
 };
 
 }  // namespace gx

@@ -1,6 +1,7 @@
 // The platform view's touches.
 #include "engine/platform/CCEGLView.h"
 #include "engine/platform/EAGLView.h"
+#include "engine/platform/linux/TextField.h"
 
 namespace gx {
 
@@ -68,6 +69,12 @@ void EAGLView::dispatchTouches(TouchPhase phase, int count, intptr_t ids[], floa
 }
 
 void EAGLView::handleTouchesAfterKeyboardShow() {
+  for (TextField* field : m_textFields) {
+    if (field->isEditing()) {
+      field->resignFirstResponder();
+      return;
+    }
+  }
   if (m_textFieldResigner) m_textFieldResigner();
 }
 

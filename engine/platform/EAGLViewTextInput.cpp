@@ -125,6 +125,10 @@ void EAGLView::onKeyboardNotification(KeyboardNotification kind, const CCRect& b
   CCIMEDispatcher* dispatcher = CCIMEDispatcher::sharedDispatcher();
   switch (kind) {
     case KeyboardNotification::WillShow:
+      m_willShowStored = true;
+      m_willShowBegin = begin;
+      m_willShowEnd = end;
+      m_willShowDuration = duration;
       dispatcher->dispatchKeyboardWillShow(info);
       break;
     case KeyboardNotification::DidShow:

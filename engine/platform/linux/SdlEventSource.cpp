@@ -3,6 +3,8 @@
 #include <SDL2/SDL.h>
 
 #include "engine/platform/EAGLView.h"
+#include "engine/platform/linux/SdlTextFieldInput.h"
+#include "engine/platform/linux/TextField.h"
 
 namespace gx {
 
@@ -27,6 +29,10 @@ void SdlEventSource::poll() {
 }
 
 void SdlEventSource::handle(const SDL_Event& event) {
+  // While a text field edits, it alone takes text and keys.
+  if (TextField* field = m_view->editingTextField()) {
+    if (SdlTextFieldInput::deliver(*field, event)) return;
+  }
   switch (event.type) {
     case SDL_MOUSEBUTTONDOWN:
       if (event.button.button != SDL_BUTTON_LEFT || event.button.which == SDL_TOUCH_MOUSEID || m_mouseTouch) break;

@@ -16,7 +16,8 @@ class EAGLView;
 /// - the left mouse button is one touch (down, drag, up); SDL finger events
 ///   are touches too. Each touch gets a pointer-width id from a counter,
 ///   never reused while the process runs;
-/// - typed text becomes inserted text, composition text becomes marked
+/// - while a text field edits, text and key events go to it alone
+///   (`SdlTextFieldInput::deliver`); otherwise typed text becomes inserted text, composition text becomes marked
 ///   text, Backspace deletes backward and Return inserts "\n" while text
 ///   input is on (the view switches it on and off with the keyboard);
 /// - window focus lost and gained resign and become active; minimised and

@@ -1,0 +1,192 @@
+#include "engine/extensions/editbox/CCEditBox.h"
+
+#include "engine/extensions/controls/CCScale9Sprite.h"
+#include "engine/extensions/editbox/CCEditBoxImpl.h"
+#include "engine/platform/CCCommon.h"
+
+namespace gx::extension {
+
+CCEditBox::CCEditBox() = default;
+
+CCEditBox::~CCEditBox() {
+  if (!m_impl) return;
+  // Closing first lets the keyboard's hide bring the view back while the
+  // field still exists.
+  m_impl->closeKeyboard();
+  CCEditBoxImpl* impl = m_impl;
+  m_impl = nullptr;
+  delete impl;
+}
+
+CCEditBox* CCEditBox::create(const CCSize& size, CCScale9Sprite* normalBackground,
+                             CCScale9Sprite* pressedBackground, CCScale9Sprite* disabledBackground) {
+  if (!normalBackground) {
+    CCLog("CCEditBox::create needs a normal background");
+    return nullptr;
+  }
+  CCEditBox* box = new CCEditBox();
+  if (!box->initWithSizeAndBackground(size, normalBackground)) {
+    box->release();
+    return nullptr;
+  }
+  if (pressedBackground) box->setBackgroundSpriteForState(pressedBackground, CCControlStateHighlighted);
+  if (disabledBackground) box->setBackgroundSpriteForState(disabledBackground, CCControlStateDisabled);
+  box->autorelease();
+  return box;
+}
+
+bool CCEditBox::initWithSizeAndBackground(const CCSize& size, CCScale9Sprite* background) {
+  if (!initWithBackgroundSprite(background)) return false;
+  m_impl = CCEditBoxImpl::create(this);
+  m_impl->initWithSize(size);
+  setPreferredSize(CCSize(size.width, size.height - size.height / 10 + 6));
+  setPosition(CCPoint(0, 0));
+  addTargetWithActionForControlEvent(this, static_cast<CCControlHandler>(&CCEditBox::touchDownAction),
+                                     CCControlEventTouchUpInside);
+  return true;
+}
+
+void CCEditBox::touchDownAction(CCObject*, int) {
+  if (m_impl) m_impl->openKeyboard();
+}
+
+void CCEditBox::setText(const char* text) {
+  if (text && m_impl) m_impl->setText(text);
+}
+
+const char* CCEditBox::getText() { return m_impl ? m_impl->getText() : nullptr; }
+
+void CCEditBox::setFont(const char* fontName, int fontSize) {
+  m_fontName = fontName ? fontName : "";
+  m_fontSize = fontSize;
+  if (fontName && m_impl) m_impl->setFont(fontName, fontSize);
+}
+
+void CCEditBox::setFontName(const char* fontName) {
+  m_fontName = fontName ? fontName : "";
+  if (m_fontSize != -1 && m_impl) m_impl->setFont(m_fontName.c_str(), m_fontSize);
+}
+
+void CCEditBox::setFontSize(int fontSize) {
+  m_fontSize = fontSize;
+  if (!m_fontName.empty() && m_impl) m_impl->setFont(m_fontName.c_str(), m_fontSize);
+}
+
+void CCEditBox::setFontColor(const ccColor3B& color) {
+  if (m_impl) m_impl->setFontColor(color);
+}
+
+void CCEditBox::setPlaceholderFontColor(const ccColor3B& color) {
+  if (m_impl) m_impl->setPlaceholderFontColor(color);
+}
+
+void CCEditBox::setPlaceHolder(const char* text) {
+  if (!text) return;
+  m_placeHolder = text;
+  if (m_impl) m_impl->setPlaceHolder(text);
+}
+
+void CCEditBox::setInputMode(int mode) {
+  m_inputMode = mode;
+  if (m_impl) m_impl->setInputMode(mode);
+}
+
+void CCEditBox::setInputFlag(int flag) {
+  m_inputFlag = flag;
+  if (m_impl) m_impl->setInputFlag(flag);
+}
+
+void CCEditBox::setReturnType(int type) {
+  if (m_impl) m_impl->setReturnType(type);
+}
+
+void CCEditBox::setMaxLength(int length) {
+  m_maxLength = length;
+  if (m_impl) m_impl->setMaxLength(length);
+}
+
+void CCEditBox::placeField() {
+  if (!m_impl) return;
+  // The world position of (w ax, h (1 - ay)) in the box's space: under a
+  // parent's scale or rotation too, not only its offset.
+  const CCSize& size = getPreferredSize();
+  const CCPoint& anchor = getAnchorPoint();
+  m_impl->setPosition(convertToWorldSpace(CCPoint(size.width * anchor.x, size.height * (1 - anchor.y))));
+}
+
+void CCEditBox::setPosition(const CCPoint& position) {
+  CCControlButton::setPosition(position);
+  placeField();
+}
+
+void CCEditBox::onPositionChanged(const CCPoint& position) {
+  CCControlButton::onPositionChanged(position);
+  placeField();
+}
+
+void CCEditBox::setAnchorPoint(const CCPoint& anchorPoint) {
+  CCControlButton::setAnchorPoint(anchorPoint);
+  if (!m_impl) return;
+  const CCSize& size = getPreferredSize();
+  const CCPoint& position = getPosition();
+  m_impl->setPosition(
+      CCPoint(position.x - anchorPoint.x * size.width, position.y + (1 - anchorPoint.y) * size.height));
+}
+
+void CCEditBox::setContentSize(const CCSize& size) {
+  CCControlButton::setContentSize(size);
+  if (m_impl) m_impl->setContentSize(size);
+}
+
+void CCEditBox::setVisible(bool visible) {
+  CCControlButton::setVisible(visible);
+  if (m_impl) m_impl->setVisible(visible);
+}
+
+void CCEditBox::onVisibleChanged(bool visible) {
+  CCControlButton::onVisibleChanged(visible);
+  if (m_impl) m_impl->setVisible(visible);
+}
+
+bool CCEditBox::isShown() {
+  for (CCNode* node = this; node; node = node->getParent()) {
+    if (!node->isVisible()) return false;
+  }
+  return true;
+}
+
+void CCEditBox::onEnter() {
+  CCControlButton::onEnter();
+  // A box added under a parent that sits elsewhere finds its place now.
+  placeField();
+  if (m_impl) m_impl->setVisible(isShown());
+}
+
+void CCEditBox::onExit() {
+  CCControlButton::onExit();
+  if (m_impl) m_impl->closeKeyboard();
+}
+
+void CCEditBox::visit() {
+  CCControlButton::visit();
+  if (m_impl) m_impl->visit();
+}
+
+void CCEditBox::keyboardWillShow(CCIMEKeyboardInfo& info) {
+  const CCPoint origin = convertToWorldSpace(CCPoint(0, 0));
+  const CCSize& size = getContentSize();
+  const CCRect box(origin.x, origin.y, size.width, size.height);
+  if (!box.intersectsRect(info.end)) return;
+  m_adjustHeight = info.end.getMaxY() - box.getMinY();
+  if (m_impl) m_impl->doAnimationWhenKeyboardMove(info.duration, m_adjustHeight);
+}
+
+void CCEditBox::keyboardDidShow(CCIMEKeyboardInfo&) {}
+
+void CCEditBox::keyboardWillHide(CCIMEKeyboardInfo& info) {
+  if (m_impl) m_impl->doAnimationWhenKeyboardMove(info.duration, -m_adjustHeight);
+}
+
+void CCEditBox::keyboardDidHide(CCIMEKeyboardInfo&) {}
+
+}  // namespace gx::extension

@@ -1,0 +1,150 @@
+#include "engine/extensions/editbox/CCEditBoxImplLinux.h"
+
+#include "engine/platform/CCEGLView.h"
+#include "engine/platform/EAGLView.h"
+#include "engine/platform/linux/TextField.h"
+
+namespace gx::extension {
+
+namespace {
+
+// The device's keyboard types for the input modes 1 to 5.
+int keyboardTypeForMode(int mode) {
+  switch (mode) {
+    case 1: return 7;  // email address
+    case 2: return 2;  // numbers and punctuation
+    case 3: return 5;  // phone pad
+    case 4: return 3;  // URL
+    case 5: return 8;  // decimal pad
+    default: return 0;
+  }
+}
+
+int returnKeyForType(int type) {
+  switch (type) {
+    case 1: return 9;  // done
+    case 2: return 7;  // send
+    case 3: return 6;  // search
+    case 4: return 1;  // go
+    default: return 0;
+  }
+}
+
+float contentScale() {
+  EAGLView* view = EAGLView::sharedEGLView();
+  return view ? view->getContentScaleFactor() : 1.0f;
+}
+
+}  // namespace
+
+CCEditBoxImpl* CCEditBoxImpl::create(CCEditBox* editBox) { return new CCEditBoxImplLinux(editBox); }
+
+CCEditBoxImplLinux::CCEditBoxImplLinux(CCEditBox* editBox)
+    : CCEditBoxImpl(editBox), m_retina(contentScale() == 2.0f) {}
+
+CCEditBoxImplLinux::~CCEditBoxImplLinux() = default;
+
+bool CCEditBoxImplLinux::initWithSize(const CCSize& size) {
+  CCEGLView* glView = CCEGLView::sharedEGLView();
+  float width = size.width * glView->getScaleX();
+  float height = size.height * glView->getScaleY();
+  if (m_retina) {
+    width /= 2;
+    height /= 2;
+  }
+  m_field = std::make_unique<TextField>(CCRect(0, 0, width, height * 1.3f));
+  m_field->setTextColor(ccc3(255, 255, 255));
+  m_field->setFont("", static_cast<float>(2 * static_cast<int>(height) / 3));
+  return true;
+}
+
+void CCEditBoxImplLinux::setFont(const char* fontName, int fontSize) {
+  if (!m_field) return;
+  const float size = fontSize * CCEGLView::sharedEGLView()->getScaleX() / (m_retina ? 2.0f : 1.0f);
+  m_field->setFont(fontName ? fontName : "", size);
+}
+
+void CCEditBoxImplLinux::setFontColor(const ccColor3B& color) {
+  if (m_field) m_field->setTextColor(color);
+}
+
+void CCEditBoxImplLinux::setPlaceholderFontColor(const ccColor3B&) {}
+
+void CCEditBoxImplLinux::setInputMode(int mode) {
+  if (m_field) m_field->setKeyboardType(keyboardTypeForMode(mode));
+}
+
+void CCEditBoxImplLinux::setInputFlag(int flag) {
+  if (!m_field) return;
+  m_field->setSecureTextEntry(flag == 0);
+  m_field->setAutocapitalization(flag >= 2 && flag <= 4 ? flag - 1 : 0);
+}
+
+void CCEditBoxImplLinux::setMaxLength(int length) {
+  m_maxLength = length;
+  if (m_field) m_field->setMaxLength(length);
+}
+
+void CCEditBoxImplLinux::setReturnType(int type) {
+  if (m_field) m_field->setReturnKeyType(returnKeyForType(type));
+}
+
+bool CCEditBoxImplLinux::isEditing() { return m_field && m_field->isEditing(); }
+
+void CCEditBoxImplLinux::setText(const char* text) {
+  if (m_field) m_field->setText(text ? text : "");
+}
+
+const char* CCEditBoxImplLinux::getText() { return m_field ? m_field->text().c_str() : nullptr; }
+
+void CCEditBoxImplLinux::setPlaceHolder(const char* text) {
+  if (m_field) m_field->setPlaceholder(text ? text : "");
+}
+
+void CCEditBoxImplLinux::doAnimationWhenKeyboardMove(float duration, float distance) {
+  if (!isEditing() && distance >= 0) return;
+  if (EAGLView* view = EAGLView::sharedEGLView()) view->doAnimationWhenKeyboardMoveWithDuration(duration, distance);
+}
+
+void CCEditBoxImplLinux::openKeyboard() {
+  if (m_field) m_field->becomeFirstResponder();
+}
+
+void CCEditBoxImplLinux::closeKeyboard() {
+  if (!m_field) return;
+  m_field->resignFirstResponder();
+  m_field->setHidden(true);
+}
+
+void CCEditBoxImplLinux::setPosition(const CCPoint& position) {
+  if (!m_field) return;
+  CCEGLView* glView = CCEGLView::sharedEGLView();
+  EAGLView* view = EAGLView::sharedEGLView();
+  const CCRect& viewport = glView->getViewPortRect();
+  float x = position.x * glView->getScaleX() + viewport.origin.x;
+  const float height = view ? static_cast<float>(view->getHeight()) : glView->getFrameSize().height;
+  float y = height - (position.y * glView->getScaleY() + viewport.origin.y);
+  if (m_retina) {
+    x /= 2;
+    y /= 2;
+  }
+  CCRect frame = m_field->frame();
+  frame.origin = CCPoint(x, y);
+  m_field->setFrame(frame);
+}
+
+void CCEditBoxImplLinux::setContentSize(const CCSize& size) {
+  m_contentSize = size;
+  if (m_retina) {
+    m_contentSize.width /= 2;
+    m_contentSize.height /= 2;
+  }
+}
+
+void CCEditBoxImplLinux::setVisible(bool visible) {
+  if (!m_field) return;
+  m_field->setHidden(!visible);
+  m_field->setEnabled(visible);
+}
+
+}  // namespace gx::extension
