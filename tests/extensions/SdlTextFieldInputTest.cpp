@@ -63,7 +63,9 @@ TEST_F(SdlTextFieldInputTest, TextEventsReachTheFocusedFieldOnly) {
   TextField focused(CCRect(10, 10, 100, 30));
   TextField other(CCRect(10, 60, 100, 30));
   ASSERT_TRUE(focused.becomeFirstResponder());
-  if (m_video) EXPECT_TRUE(SDL_IsTextInputActive());
+  if (m_video) {
+    EXPECT_TRUE(SDL_IsTextInputActive());
+  }
   pushText("ab");
   pushEditing("c");
   m_source->poll();
@@ -78,7 +80,9 @@ TEST_F(SdlTextFieldInputTest, TextEventsReachTheFocusedFieldOnly) {
   m_source->poll();
   EXPECT_FALSE(focused.isEditing());
   EXPECT_FALSE(m_platformView->isKeyboardShown());
-  if (m_video) EXPECT_FALSE(SDL_IsTextInputActive());
+  if (m_video) {
+    EXPECT_FALSE(SDL_IsTextInputActive());
+  }
   // No field edits: the text goes nowhere near the fields.
   pushText("zz");
   m_source->poll();

@@ -446,7 +446,9 @@ bool CCControlButton::touchBegan(CCTouch* touch, CCEvent* event) {
   }
   m_state = CCControlStateHighlighted;
   m_pushed = true;
-  if (!CCLayer::touchBegan(touch, event)) {
+  // A script touch handler may refuse the touch; without one the button
+  // takes it, under a script engine too (nothing else could press it then).
+  if (getScriptTouchHandlerEntry() && !CCLayer::touchBegan(touch, event)) {
     return false;
   }
   setHighlighted(true);

@@ -21,11 +21,15 @@ box:setAnchorPoint(ccp(0, 0))
 box:setPosition(ccp(20, 150))
 scene:addChild(box)
 
--- Opening the field by script; typed text is what the script reads. (A
--- tap cannot open it while the Lua engine runs: a layer without a script
--- touch handler claims no touch then, and the box has none.)
+-- A tap opens the field (the box has no script touch handler to refuse
+-- it); typed text is what the script reads.
 tap(70, 170)
-assert(not typeText("q"), "not typeText('q')")
+assert(typeText("q"), "typeText('q') after a tap")
+assert(box:getText() == "q", box:getText())
+pressReturn()
+assert(not typeText("w"), "closed by return")
+box:setText("")
+-- Opening the field by script.
 box:touchDownAction()
 assert(typeText("hi"), "typed")
 assert(box:getText() == "hi", box:getText())
