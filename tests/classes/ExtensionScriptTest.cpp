@@ -9,10 +9,8 @@
 //                             from clip-space positions (attribute 0)
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <string>
-#include <vector>
 
 #include <lua.hpp>
 
@@ -30,6 +28,7 @@
 #include "engine/script/CCLuaEngine.h"
 #include "engine/script/LuaBindingSupport.h"
 #include "support/GLTestContext.h"
+#include "support/LuaTestFiles.h"
 #include "support/TemporaryFolder.h"
 #include "support/TestGLView.h"
 
@@ -37,15 +36,6 @@ namespace gx::test {
 namespace {
 
 const std::filesystem::path kScriptDir = std::filesystem::path(GX_CLASSES_LUA_DIR) / "extensions";
-
-std::vector<std::string> scriptFiles() {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(kScriptDir)) {
-    if (entry.path().extension() == ".lua") names.push_back(entry.path().stem().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 TemporaryFolder* g_folder = nullptr;
 
@@ -122,26 +112,11 @@ TEST_P(ExtensionScriptTest, CasesPass) {
   lua_register(L, "clear_screen", clearScreen);
   lua_register(L, "read_pixel", readPixelToLua);
   lua_register(L, "draw_quad", drawQuad);
-  ASSERT_EQ(engine->runScriptFile(GX_LUA_HARNESS), 0);
-  const std::string file = (kScriptDir / (GetParam() + ".lua")).string();
-  lua_pushstring(L, file.c_str());
-  lua_setglobal(L, "test_file");
-  ASSERT_EQ(engine->runScriptString("run_file(test_file)"), 0);
-  lua_getglobal(L, "test_count");
-  EXPECT_GT(lua_tointeger(L, -1), 0) << "no test cases in " << file;
-  lua_pop(L, 1);
-  lua_getglobal(L, "test_failures");
-  const int failures = static_cast<int>(lua_objlen(L, -1));
-  for (int i = 1; i <= failures; ++i) {
-    lua_rawgeti(L, -1, i);
-    ADD_FAILURE() << lua_tostring(L, -1);
-    lua_pop(L, 1);
-  }
-  lua_pop(L, 1);
+  runLuaTestFile(kScriptDir / (GetParam() + ".lua"));
   CCShaderCache::purgeSharedShaderCache();
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, ExtensionScriptTest, ::testing::ValuesIn(scriptFiles()),
+INSTANTIATE_TEST_SUITE_P(Files, ExtensionScriptTest, ::testing::ValuesIn(luaFileNames(kScriptDir)),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 }  // namespace

@@ -32,7 +32,6 @@
 // there, the seed and the call are printed.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -59,6 +58,7 @@
 #include "engine/script/CCLuaEngine.h"
 #include "engine/script/LuaBindingSupport.h"
 #include "support/GLTestContext.h"
+#include "support/LuaTestFiles.h"
 #include "support/PngFixtures.h"
 #include "support/TemporaryFolder.h"
 #include "support/TestGLView.h"
@@ -72,15 +72,6 @@ namespace gx::test {
 namespace {
 
 const std::filesystem::path kScriptDir = GX_LUA_TEST_DIR;
-
-std::vector<std::string> glScriptFiles() {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(kScriptDir / "gl")) {
-    if (entry.path().extension() == ".lua") names.push_back(entry.path().stem().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 int newScene(lua_State* L) {
   CCScene* scene = CCScene::create();
@@ -235,27 +226,6 @@ void printSweepCall() {
   if (!g_sweepCall.empty()) std::fprintf(stderr, "sweep seed %d died in: %s\n", g_sweepSeed, g_sweepCall.c_str());
 }
 
-// Runs the harness and one file of cases in the state; reports its failures.
-void runCases(lua_State* L, const std::string& file) {
-  CCLuaEngine* engine = CCLuaEngine::sharedLuaEngine();
-  ASSERT_EQ(engine->runScriptFile((kScriptDir / "harness.lua").c_str()), 0);
-  lua_pushstring(L, file.c_str());
-  lua_setglobal(L, "test_file");
-  ASSERT_EQ(engine->runScriptString("run_file(test_file)"), 0);
-
-  lua_getglobal(L, "test_count");
-  EXPECT_GT(lua_tointeger(L, -1), 0) << "no test cases in " << file;
-  lua_pop(L, 1);
-  lua_getglobal(L, "test_failures");
-  const int failures = static_cast<int>(lua_objlen(L, -1));
-  for (int i = 1; i <= failures; ++i) {
-    lua_rawgeti(L, -1, i);
-    ADD_FAILURE() << lua_tostring(L, -1);
-    lua_pop(L, 1);
-  }
-  lua_pop(L, 1);
-}
-
 void registerHelpers(lua_State* L) {
   lua_register(L, "new_scene", newScene);
   lua_register(L, "draw_frame", drawFrame);
@@ -309,13 +279,13 @@ TEST_P(GLScriptTest, CasesPass) {
     g_pngFolder = &pngFolder;
     g_view = &view;
     registerHelpers(L);
-    runCases(L, (kScriptDir / "gl" / (GetParam() + ".lua")).string());
+    runLuaTestFile(kScriptDir / "gl" / (GetParam() + ".lua"));
     g_pngFolder = nullptr;
     g_view = nullptr;
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, GLScriptTest, ::testing::ValuesIn(glScriptFiles()),
+INSTANTIATE_TEST_SUITE_P(Files, GLScriptTest, ::testing::ValuesIn(luaFileNames(kScriptDir / "gl")),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 std::vector<int> sweepSeeds() {
