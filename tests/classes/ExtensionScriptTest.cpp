@@ -14,6 +14,7 @@
 
 #include <lua.hpp>
 
+#include "../actions/GridActionFixture.h"
 #include "Classes/LuaModuleRegistry.h"
 #include "Classes/effects/Effects.h"
 #include "engine/core/CCDirector.h"
@@ -30,7 +31,6 @@
 #include "support/GLTestContext.h"
 #include "support/LuaTestFiles.h"
 #include "support/TemporaryFolder.h"
-#include "support/TestGLView.h"
 
 namespace gx::test {
 namespace {
@@ -76,15 +76,10 @@ int drawQuad(lua_State* L) {
   return 0;
 }
 
-class ExtensionScriptTest : public GLTest, public ::testing::WithParamInterface<std::string> {
+class ExtensionScriptTest : public GridActionFixture, public ::testing::WithParamInterface<std::string> {
  protected:
   void SetUp() override {
-    GLTest::SetUp();
-    CCDirector* director = CCDirector::sharedDirector();
-    director->setContentScaleFactor(1);
-    director->setOpenGLView(new TestGLView(256, 256));
-    director->setProjection(kCCDirectorProjection2D);
-    director->setDepthTest(false);
+    GridActionFixture::SetUp();
     CCFileUtils::sharedFileUtils()->setSearchPaths({m_folder.path()});
     g_folder = &m_folder;
   }
@@ -94,9 +89,8 @@ class ExtensionScriptTest : public GLTest, public ::testing::WithParamInterface<
     CCPoolManager::purgePoolManager();
     CCTextureCache::purgeSharedTextureCache();
     CCFileUtils::purgeSharedFileUtils();
-    CCDirector::sharedDirector()->setOpenGLView(nullptr);
     g_folder = nullptr;
-    GLTest::TearDown();
+    GridActionFixture::TearDown();
   }
 
   TemporaryFolder m_folder;
