@@ -4,6 +4,7 @@
 //   new_scene()         a new autoreleased CCScene
 //   show_scene(scene)   the scene run (or put in place of the running one)
 //                       and one frame drawn: its nodes are running
+//   running_node()      a new autoreleased CCNode in a new scene, shown
 //   draw_frame()        one director frame (scene changes take effect)
 //   clear_screen()      the framebuffer cleared to opaque black
 //   read_pixel(x, y)    r, g, b, a of one pixel (origin bottom-left)
@@ -79,8 +80,7 @@ int newScene(lua_State* L) {
   return 1;
 }
 
-int showScene(lua_State* L) {
-  auto* scene = static_cast<CCScene*>(tolua_tousertype(L, 1, nullptr));
+void show(CCScene* scene) {
   CCDirector* director = CCDirector::sharedDirector();
   if (director->getRunningScene()) {
     director->replaceScene(scene);
@@ -88,7 +88,20 @@ int showScene(lua_State* L) {
     director->runWithScene(scene);
   }
   director->drawScene();
+}
+
+int showScene(lua_State* L) {
+  show(static_cast<CCScene*>(tolua_tousertype(L, 1, nullptr)));
   return 0;
+}
+
+int runningNode(lua_State* L) {
+  CCScene* scene = CCScene::create();
+  CCNode* node = CCNode::create();
+  scene->addChild(node);
+  show(scene);
+  pushObject(L, node, "CCNode");
+  return 1;
 }
 
 int drawFrame(lua_State*) {
@@ -230,6 +243,7 @@ void registerHelpers(lua_State* L) {
   lua_register(L, "new_scene", newScene);
   lua_register(L, "draw_frame", drawFrame);
   lua_register(L, "show_scene", showScene);
+  lua_register(L, "running_node", runningNode);
   lua_register(L, "clear_screen", clearScreen);
   lua_register(L, "read_pixel", readPixelToLua);
   lua_register(L, "purge_shaders", purgeShaders);
