@@ -29,6 +29,7 @@
 #include "engine/script/CCLuaEngine.h"
 #include "engine/script/LuaBindingSupport.h"
 #include "support/GLTestContext.h"
+#include "support/LuaPixels.h"
 #include "support/LuaTestFiles.h"
 #include "support/TemporaryFolder.h"
 
@@ -50,18 +51,6 @@ int collect(lua_State* L) {
   lua_gc(L, LUA_GCCOLLECT, 0);
   lua_gc(L, LUA_GCCOLLECT, 0);
   return 0;
-}
-
-int clearScreen(lua_State*) {
-  gl::clearColor(0, 0, 0, 1);
-  gl::clear(GL_COLOR_BUFFER_BIT);
-  return 0;
-}
-
-int readPixelToLua(lua_State* L) {
-  const Rgba pixel = readPixel(static_cast<int>(lua_tointeger(L, 1)), static_cast<int>(lua_tointeger(L, 2)));
-  for (uint8_t channel : pixel) lua_pushinteger(L, channel);
-  return 4;
 }
 
 int drawQuad(lua_State* L) {
@@ -103,8 +92,7 @@ TEST_P(ExtensionScriptTest, CasesPass) {
   openNativeLuaModules(L);
   lua_register(L, "write_file", writeFile);
   lua_register(L, "collect", collect);
-  lua_register(L, "clear_screen", clearScreen);
-  lua_register(L, "read_pixel", readPixelToLua);
+  registerLuaPixels(L);
   lua_register(L, "draw_quad", drawQuad);
   runLuaTestFile(kScriptDir / (GetParam() + ".lua"));
   CCShaderCache::purgeSharedShaderCache();

@@ -55,10 +55,10 @@
 #include "engine/nodes/CCScene.h"
 #include "engine/platform/CCApplication.h"
 #include "engine/rendering/CCShaderCache.h"
-#include "engine/rendering/GLCalls.h"
 #include "engine/script/CCLuaEngine.h"
 #include "engine/script/LuaBindingSupport.h"
 #include "support/GLTestContext.h"
+#include "support/LuaPixels.h"
 #include "support/LuaTestFiles.h"
 #include "support/PngFixtures.h"
 #include "support/TemporaryFolder.h"
@@ -107,18 +107,6 @@ int runningNode(lua_State* L) {
 int drawFrame(lua_State*) {
   CCDirector::sharedDirector()->drawScene();
   return 0;
-}
-
-int clearScreen(lua_State*) {
-  gl::clearColor(0, 0, 0, 1);
-  gl::clear(GL_COLOR_BUFFER_BIT);
-  return 0;
-}
-
-int readPixelToLua(lua_State* L) {
-  const Rgba pixel = readPixel(static_cast<int>(lua_tointeger(L, 1)), static_cast<int>(lua_tointeger(L, 2)));
-  for (uint8_t channel : pixel) lua_pushinteger(L, channel);
-  return 4;
 }
 
 int advance(lua_State* L) {
@@ -244,8 +232,7 @@ void registerHelpers(lua_State* L) {
   lua_register(L, "draw_frame", drawFrame);
   lua_register(L, "show_scene", showScene);
   lua_register(L, "running_node", runningNode);
-  lua_register(L, "clear_screen", clearScreen);
-  lua_register(L, "read_pixel", readPixelToLua);
+  registerLuaPixels(L);
   lua_register(L, "purge_shaders", purgeShaders);
   lua_register(L, "advance", advance);
   lua_register(L, "solid_png", solidPng);
