@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../actions/GridActionFixture.h"
 #include "../rendering/PVRTestFile.h"
 #include "Classes/bigmap/CCBigMapSprite.h"
 #include "engine/core/CCDirector.h"
@@ -20,7 +21,6 @@
 #include "support/CompressedFixtures.h"
 #include "support/GLTestContext.h"
 #include "support/TemporaryFolder.h"
-#include "support/TestGLView.h"
 
 namespace gx::test {
 namespace {
@@ -64,15 +64,10 @@ int countLines(const std::string& output, const std::string& text) {
   return lines;
 }
 
-class BigMapLayerTest : public GLTest {
+class BigMapLayerTest : public GridActionFixture {
  protected:
   void SetUp() override {
-    GLTest::SetUp();
-    CCDirector* director = CCDirector::sharedDirector();
-    director->setContentScaleFactor(1);
-    director->setOpenGLView(new TestGLView(256, 256));
-    director->setProjection(kCCDirectorProjection2D);
-    director->setDepthTest(false);
+    GridActionFixture::SetUp();
     CCFileUtils::sharedFileUtils()->setSearchPaths({m_folder.path()});
   }
 
@@ -80,10 +75,8 @@ class BigMapLayerTest : public GLTest {
     CCPoolManager::purgePoolManager();
     CCTextureCache::purgeSharedTextureCache();
     CCFileUtils::purgeSharedFileUtils();
-    CCDirector* director = CCDirector::sharedDirector();
-    director->setContentScaleFactor(1);
-    director->setOpenGLView(nullptr);
-    GLTest::TearDown();
+    CCDirector::sharedDirector()->setContentScaleFactor(1);
+    GridActionFixture::TearDown();
   }
 
   /// Solid tiles of `side` pixels for x in [0, columns) and y in [0, rows).

@@ -13,6 +13,7 @@
 #include "engine/core/CCPoolManager.h"
 #include "engine/core/CCScriptEngineManager.h"
 #include "engine/script/CCLuaEngine.h"
+#include "support/LuaTestFiles.h"
 
 namespace gx {
 namespace {
@@ -82,11 +83,7 @@ class CSoundScriptTest : public test::SoundTest {
 
 TEST_F(CSoundScriptTest, ScriptsDriveTheEventSoundLayer) {
   writeProject("m", {"theme = theme.wav loop", "battle = battle.wav loop", "click = click.wav"});
-  const std::string script = std::string(GX_CLASSES_LUA_DIR) + "/sound.lua";
-  ASSERT_EQ(luaL_loadfile(L, script.c_str()), 0) << lua_tostring(L, -1);
-  ASSERT_EQ(lua_pcall(L, 0, 1, 0), 0) << lua_tostring(L, -1);
-  EXPECT_STREQ(lua_tostring(L, -1), "done");
-  lua_pop(L, 1);
+  EXPECT_EQ(test::runLuaFile(L, std::string(GX_CLASSES_LUA_DIR) + "/sound.lua"), "done");
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "engine/platform/linux/SettingsLocationProvider.h"
 #include "engine/script/CCLuaEngine.h"
 #include "support/GLTestContext.h"
+#include "support/LuaTestFiles.h"
 #include "support/ManualClock.h"
 #include "support/PngFixtures.h"
 #include "support/TestGLView.h"
@@ -133,11 +134,7 @@ class DeviceScriptTest : public test::DeviceServicesTest {
 };
 
 TEST_F(DeviceScriptTest, ScriptsUseEveryDeviceService) {
-  const std::string script = std::string(GX_CLASSES_LUA_DIR) + "/devices.lua";
-  ASSERT_EQ(luaL_loadfile(L, script.c_str()), 0) << lua_tostring(L, -1);
-  ASSERT_EQ(lua_pcall(L, 0, 1, 0), 0) << lua_tostring(L, -1);
-  EXPECT_STREQ(lua_tostring(L, -1), "done");
-  lua_pop(L, 1);
+  EXPECT_EQ(test::runLuaFile(L, std::string(GX_CLASSES_LUA_DIR) + "/devices.lua"), "done");
 }
 
 }  // namespace

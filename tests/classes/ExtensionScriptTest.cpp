@@ -9,13 +9,12 @@
 //                             from clip-space positions (attribute 0)
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <string>
-#include <vector>
 
 #include <lua.hpp>
 
+#include "../actions/GridActionFixture.h"
 #include "Classes/LuaModuleRegistry.h"
 #include "Classes/effects/Effects.h"
 #include "engine/core/CCDirector.h"
@@ -30,22 +29,14 @@
 #include "engine/script/CCLuaEngine.h"
 #include "engine/script/LuaBindingSupport.h"
 #include "support/GLTestContext.h"
+#include "support/LuaPixels.h"
+#include "support/LuaTestFiles.h"
 #include "support/TemporaryFolder.h"
-#include "support/TestGLView.h"
 
 namespace gx::test {
 namespace {
 
 const std::filesystem::path kScriptDir = std::filesystem::path(GX_CLASSES_LUA_DIR) / "extensions";
-
-std::vector<std::string> scriptFiles() {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(kScriptDir)) {
-    if (entry.path().extension() == ".lua") names.push_back(entry.path().stem().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 TemporaryFolder* g_folder = nullptr;
 
@@ -62,18 +53,6 @@ int collect(lua_State* L) {
   return 0;
 }
 
-int clearScreen(lua_State*) {
-  gl::clearColor(0, 0, 0, 1);
-  gl::clear(GL_COLOR_BUFFER_BIT);
-  return 0;
-}
-
-int readPixelToLua(lua_State* L) {
-  const Rgba pixel = readPixel(static_cast<int>(lua_tointeger(L, 1)), static_cast<int>(lua_tointeger(L, 2)));
-  for (uint8_t channel : pixel) lua_pushinteger(L, channel);
-  return 4;
-}
-
 int drawQuad(lua_State* L) {
   auto* program = static_cast<CCGLProgram*>(tolua_tousertype(L, 1, nullptr));
   if (!program) return luaL_error(L, "draw_quad: no program");
@@ -86,15 +65,10 @@ int drawQuad(lua_State* L) {
   return 0;
 }
 
-class ExtensionScriptTest : public GLTest, public ::testing::WithParamInterface<std::string> {
+class ExtensionScriptTest : public GridActionFixture, public ::testing::WithParamInterface<std::string> {
  protected:
   void SetUp() override {
-    GLTest::SetUp();
-    CCDirector* director = CCDirector::sharedDirector();
-    director->setContentScaleFactor(1);
-    director->setOpenGLView(new TestGLView(256, 256));
-    director->setProjection(kCCDirectorProjection2D);
-    director->setDepthTest(false);
+    GridActionFixture::SetUp();
     CCFileUtils::sharedFileUtils()->setSearchPaths({m_folder.path()});
     g_folder = &m_folder;
   }
@@ -104,9 +78,8 @@ class ExtensionScriptTest : public GLTest, public ::testing::WithParamInterface<
     CCPoolManager::purgePoolManager();
     CCTextureCache::purgeSharedTextureCache();
     CCFileUtils::purgeSharedFileUtils();
-    CCDirector::sharedDirector()->setOpenGLView(nullptr);
     g_folder = nullptr;
-    GLTest::TearDown();
+    GridActionFixture::TearDown();
   }
 
   TemporaryFolder m_folder;
@@ -119,29 +92,13 @@ TEST_P(ExtensionScriptTest, CasesPass) {
   openNativeLuaModules(L);
   lua_register(L, "write_file", writeFile);
   lua_register(L, "collect", collect);
-  lua_register(L, "clear_screen", clearScreen);
-  lua_register(L, "read_pixel", readPixelToLua);
+  registerLuaPixels(L);
   lua_register(L, "draw_quad", drawQuad);
-  ASSERT_EQ(engine->runScriptFile(GX_LUA_HARNESS), 0);
-  const std::string file = (kScriptDir / (GetParam() + ".lua")).string();
-  lua_pushstring(L, file.c_str());
-  lua_setglobal(L, "test_file");
-  ASSERT_EQ(engine->runScriptString("run_file(test_file)"), 0);
-  lua_getglobal(L, "test_count");
-  EXPECT_GT(lua_tointeger(L, -1), 0) << "no test cases in " << file;
-  lua_pop(L, 1);
-  lua_getglobal(L, "test_failures");
-  const int failures = static_cast<int>(lua_objlen(L, -1));
-  for (int i = 1; i <= failures; ++i) {
-    lua_rawgeti(L, -1, i);
-    ADD_FAILURE() << lua_tostring(L, -1);
-    lua_pop(L, 1);
-  }
-  lua_pop(L, 1);
+  runLuaTestFile(kScriptDir / (GetParam() + ".lua"));
   CCShaderCache::purgeSharedShaderCache();
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, ExtensionScriptTest, ::testing::ValuesIn(scriptFiles()),
+INSTANTIATE_TEST_SUITE_P(Files, ExtensionScriptTest, ::testing::ValuesIn(luaFileNames(kScriptDir)),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 }  // namespace

@@ -90,14 +90,7 @@ TEST_F(ArmatureDataManagerScriptTest, ScriptsLoadFindAndPurge) {
 }
 
 TEST_F(ArmatureDataManagerScriptTest, NilArgumentsAreRefused) {
-  struct Case {
-    const char* call;
-    const char* function;
-    int argument;
-    const char* found = "nil";
-    const char* expected = "value";
-  };
-  const Case cases[] = {
+  const std::vector<RefusedArgument> cases = {
       {"m:getArmatureData(nil)", "getArmatureData", 2},
       {"m:getAnimationData(nil)", "getAnimationData", 2},
       {"m:getTextureData(nil)", "getTextureData", 2},
@@ -114,12 +107,7 @@ TEST_F(ArmatureDataManagerScriptTest, NilArgumentsAreRefused) {
   ASSERT_EQ(runLuaChunk(L, "m = CCArmatureDataManager:sharedArmatureDataManager()\n"
                            "m:addConfigDataFromFile('hero.xml')"),
             "");
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.call);
-    const std::string expected = std::string("error in function '") + c.function + "'.\n     argument #" +
-                                 std::to_string(c.argument) + " is '" + c.found + "'; '" + c.expected + "' expected.\n";
-    EXPECT_EQ(runLuaChunk(L, c.call), expected);
-  }
+  expectRefused(L, cases);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ArmatureRig.h"
+#include "ParticleFixture.h"
 #include "engine/extensions/armature/CCArmatureAnimation.h"
 #include "engine/extensions/armature/CCBone.h"
 #include "engine/extensions/armature/CCDatas.h"
@@ -39,7 +40,7 @@ class ArmatureDrawTest : public ArmatureRigTest {
   }
 
   static void draw(CCArmature* armature) {
-    beginPixelFrame();
+    beginPixelFrame({0, 0, 0, 255});
     resetGLCallCounts();
     armature->visit();
   }
@@ -81,7 +82,7 @@ TEST_F(ArmatureDrawTest, TwoInstancesDrawTheirNestedArmaturesAtTheirOwnBones) {
     step(second);
   }
   // First at frame 7 of the sway: pack x = -60 + 40 * 0.7; second at frame 2.
-  beginPixelFrame();
+  beginPixelFrame({0, 0, 0, 255});
   first->visit();
   second->visit();
   EXPECT_EQ(readPixel(100 - 32, 60), kBluePixel);

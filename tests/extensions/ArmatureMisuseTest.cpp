@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "ArmatureRig.h"
+#include "ParticleFixture.h"
 #include "engine/core/CCArray.h"
 #include "engine/core/CCNode.h"
 #include "engine/extensions/armature/CCArmatureAnimation.h"
@@ -113,7 +114,7 @@ TEST_F(ArmatureMisuseTest, EachMisuseLogsAndLeavesTheArmatureWhole) {
   odd->getBone("orphan")->changeDisplayByIndex(0, true);
   odd->getBone("self")->changeDisplayByIndex(0, true);
   EXPECT_EQ(odd->getBone("self")->getDisplayManager()->getDisplayRenderNode(), nullptr);
-  beginPixelFrame();
+  beginPixelFrame({0, 0, 0, 255});
   odd->visit();
   EXPECT_EQ(readPixel(0, 0), (Rgba{0, 0, 0, 255}));
 
@@ -184,7 +185,7 @@ TEST_F(ArmatureMisuseTest, BoneSurgeryMovesAndCopiesBones) {
   drainPool();
   // It keeps its last pose, at (140, 100) in armature space.
   dropped->setScaleX(1);
-  beginPixelFrame();
+  beginPixelFrame({0, 0, 0, 255});
   dropped->visit();
   EXPECT_EQ(readPixel(140, 100), (Rgba{255, 0, 0, 255}));
   dropped->release();

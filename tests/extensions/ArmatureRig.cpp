@@ -12,7 +12,6 @@
 #include "engine/rendering/CCSpriteFrameCache.h"
 #include "engine/rendering/CCTexture2D.h"
 #include "engine/rendering/CCTextureCache.h"
-#include "engine/rendering/GLCalls.h"
 #include "engine/rendering/ccGLStateCache.h"
 #include "support/PngFixtures.h"
 
@@ -175,19 +174,6 @@ float ArmatureRigTest::frame() { return static_cast<float>(CCDirector::sharedDir
 
 void ArmatureRigTest::step(CCArmature* armature, int frames) {
   for (int i = 0; i < frames; ++i) armature->update(frame());
-}
-
-
-void beginPixelFrame() {
-  kmMat4 projection;
-  kmMat4Ortho(&projection, 0, 256, 0, 256, -1, 1);
-  kmGLMatrixMode(KM_GL_PROJECTION);
-  kmGLLoadMatrix(&projection);
-  kmGLMatrixMode(KM_GL_MODELVIEW);
-  kmGLLoadIdentity();
-  gl::viewport(0, 0, 256, 256);
-  gl::clearColor(0, 0, 0, 1);
-  gl::clear(GL_COLOR_BUFFER_BIT);
 }
 
 RecordingArmature* RecordingArmature::create(const char* name) {

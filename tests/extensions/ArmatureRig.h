@@ -75,10 +75,6 @@ class ArmatureRigTest : public ArmatureFixture {
   CCTexture2D* m_blue = nullptr;
 };
 
-/// Clears the 256 x 256 framebuffer to black with one unit per pixel,
-/// origin bottom-left, identity model-view.
-void beginPixelFrame();
-
 /// An armature that records its events as "kind:movement" and "frame:bone:event".
 class RecordingArmature : public extension::CCArmature {
  public:

@@ -4,6 +4,8 @@
 
 #include <lua.hpp>
 
+#include <vector>
+
 #include "ArmatureRig.h"
 #include "Classes/LuaModuleRegistry.h"
 #include "engine/core/CCScriptEngineManager.h"
@@ -105,14 +107,7 @@ TEST_F(ArmatureScriptTest, ScriptsBuildPlayAndRearrange) {
 
 TEST_F(ArmatureScriptTest, MisuseRaisesOrLogs) {
   ASSERT_EQ(runLuaChunk(L, "a = CCArmature:create('walker') anim = a:getAnimation()"), "");
-  struct Case {
-    const char* call;
-    const char* function;
-    int argument;
-    const char* found = "nil";
-    const char* expected = "value";
-  };
-  const Case cases[] = {
+  const std::vector<RefusedArgument> cases = {
       {"a:getBone(nil)", "getBone", 2},
       {"anim:play(nil)", "play", 2},
       {"a:removeBone(nil, true)", "removeBone", 2},
@@ -126,12 +121,7 @@ TEST_F(ArmatureScriptTest, MisuseRaisesOrLogs) {
       {"CCArmature:create(nil)", "create", 2, "nil", "[no object]"},
       {"a:init(nil)", "init", 2, "nil", "[no object]"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.call);
-    const std::string expected = std::string("error in function '") + c.function + "'.\n     argument #" +
-                                 std::to_string(c.argument) + " is '" + c.found + "'; '" + c.expected + "' expected.\n";
-    EXPECT_EQ(runLuaChunk(L, c.call), expected);
-  }
+  expectRefused(L, cases);
 
   testing::internal::CaptureStdout();
   EXPECT_EQ(runLuaChunk(L, "anim:playByIndex(5)"), "");

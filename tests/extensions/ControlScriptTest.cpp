@@ -4,32 +4,20 @@
 // drainPool(), frame(seconds) and touch(phase, x, y[, id]) (phase "began",
 // "moved", "ended" or "cancelled", at GL points), and the pictures
 // "back.png" (8 x 8 grey) and "panel.png" (30 x 30) in the search path.
-#include <algorithm>
 #include <filesystem>
 #include <string>
-#include <vector>
 
 #include <lua.hpp>
 
 #include "ControlFixture.h"
 #include "NineSlicePicture.h"
 #include "Classes/LuaModuleRegistry.h"
-#include "engine/script/CCLuaEngine.h"
+#include "support/LuaTestFiles.h"
 
 namespace gx::test {
 namespace {
 
 const std::filesystem::path kScriptDir = GX_EXTENSIONS_LUA_DIR;
-const std::filesystem::path kHarness = std::filesystem::path(GX_SCRIPT_LUA_DIR) / "harness.lua";
-
-std::vector<std::string> scriptFiles() {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(kScriptDir)) {
-    if (entry.path().extension() == ".lua") names.push_back(entry.path().stem().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 ControlTest* g_fixture = nullptr;
 
@@ -69,26 +57,10 @@ class ControlScriptTest : public ControlTest, public ::testing::WithParamInterfa
 };
 
 TEST_P(ControlScriptTest, CasesPass) {
-  CCLuaEngine* engine = CCLuaEngine::sharedLuaEngine();
-  ASSERT_EQ(engine->runScriptFile(kHarness.c_str()), 0);
-  const std::string file = (kScriptDir / (GetParam() + ".lua")).string();
-  lua_pushstring(L, file.c_str());
-  lua_setglobal(L, "test_file");
-  ASSERT_EQ(engine->runScriptString("run_file(test_file)"), 0);
-  lua_getglobal(L, "test_count");
-  EXPECT_GT(lua_tointeger(L, -1), 0) << "no test cases in " << file;
-  lua_pop(L, 1);
-  lua_getglobal(L, "test_failures");
-  const int failures = static_cast<int>(lua_objlen(L, -1));
-  for (int i = 1; i <= failures; ++i) {
-    lua_rawgeti(L, -1, i);
-    ADD_FAILURE() << lua_tostring(L, -1);
-    lua_pop(L, 1);
-  }
-  lua_pop(L, 1);
+  runLuaTestFile(kScriptDir / (GetParam() + ".lua"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, ControlScriptTest, ::testing::ValuesIn(scriptFiles()),
+INSTANTIATE_TEST_SUITE_P(Files, ControlScriptTest, ::testing::ValuesIn(luaFileNames(kScriptDir)),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 }  // namespace

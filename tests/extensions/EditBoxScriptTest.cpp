@@ -5,8 +5,6 @@
 
 #include <lua.hpp>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "Classes/LuaModuleRegistry.h"
@@ -19,7 +17,7 @@
 #include "engine/script/CCLuaEngine.h"
 #include "engine/nodes/CCScene.h"
 #include "engine/script/LuaBindingSupport.h"
-#include "support/LuaChunk.h"
+#include "support/LuaTestFiles.h"
 
 namespace gx::test {
 namespace {
@@ -59,10 +57,7 @@ class EditBoxScriptTest : public EditBoxTest {
   }
 
   std::string runFile(const char* name) {
-    std::ifstream file(std::string(GX_EXTENSIONS_LUA_DIR) + "/widgets/" + name, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return runLuaChunk(L, text.str());
+    return runLuaFile(L, std::string(GX_EXTENSIONS_LUA_DIR) + "/widgets/" + name);
   }
 
   lua_State* L = nullptr;

@@ -1,5 +1,6 @@
 #include "WidgetFixture.h"
 
+#include "ParticleFixture.h"
 #include "engine/core/CCDirector.h"
 #include "engine/core/CCFileUtils.h"
 #include "engine/core/CCNode.h"
@@ -51,15 +52,7 @@ CCTexture2D* WidgetTest::solidTexture(Rgba color, int side) {
 }
 
 std::vector<Rgba> WidgetTest::drawFrame(CCNode* node) {
-  kmMat4 projection;
-  kmMat4Ortho(&projection, 0, 256, 0, 256, -1, 1);
-  kmGLMatrixMode(KM_GL_PROJECTION);
-  kmGLLoadMatrix(&projection);
-  kmGLMatrixMode(KM_GL_MODELVIEW);
-  kmGLLoadIdentity();
-  gl::viewport(0, 0, 256, 256);
-  gl::clearColor(0, 0, 0, 1);
-  gl::clear(GL_COLOR_BUFFER_BIT);
+  beginPixelFrame({0, 0, 0, 255});
   ccGLStateBlendFunc(GL_ONE, GL_ZERO);
   node->visit();
   std::vector<Rgba> frame(256 * 256);

@@ -4,6 +4,7 @@
 //   new_scene()         a new autoreleased CCScene
 //   show_scene(scene)   the scene run (or put in place of the running one)
 //                       and one frame drawn: its nodes are running
+//   running_node()      a new autoreleased CCNode in a new scene, shown
 //   draw_frame()        one director frame (scene changes take effect)
 //   clear_screen()      the framebuffer cleared to opaque black
 //   read_pixel(x, y)    r, g, b, a of one pixel (origin bottom-left)
@@ -32,7 +33,6 @@
 // there, the seed and the call are printed.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -55,10 +55,11 @@
 #include "engine/nodes/CCScene.h"
 #include "engine/platform/CCApplication.h"
 #include "engine/rendering/CCShaderCache.h"
-#include "engine/rendering/GLCalls.h"
 #include "engine/script/CCLuaEngine.h"
 #include "engine/script/LuaBindingSupport.h"
 #include "support/GLTestContext.h"
+#include "support/LuaPixels.h"
+#include "support/LuaTestFiles.h"
 #include "support/PngFixtures.h"
 #include "support/TemporaryFolder.h"
 #include "support/TestGLView.h"
@@ -73,23 +74,13 @@ namespace {
 
 const std::filesystem::path kScriptDir = GX_LUA_TEST_DIR;
 
-std::vector<std::string> glScriptFiles() {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(kScriptDir / "gl")) {
-    if (entry.path().extension() == ".lua") names.push_back(entry.path().stem().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 int newScene(lua_State* L) {
   CCScene* scene = CCScene::create();
   pushObject(L, scene, "CCScene");
   return 1;
 }
 
-int showScene(lua_State* L) {
-  auto* scene = static_cast<CCScene*>(tolua_tousertype(L, 1, nullptr));
+void show(CCScene* scene) {
   CCDirector* director = CCDirector::sharedDirector();
   if (director->getRunningScene()) {
     director->replaceScene(scene);
@@ -97,24 +88,25 @@ int showScene(lua_State* L) {
     director->runWithScene(scene);
   }
   director->drawScene();
+}
+
+int showScene(lua_State* L) {
+  show(static_cast<CCScene*>(tolua_tousertype(L, 1, nullptr)));
   return 0;
+}
+
+int runningNode(lua_State* L) {
+  CCScene* scene = CCScene::create();
+  CCNode* node = CCNode::create();
+  scene->addChild(node);
+  show(scene);
+  pushObject(L, node, "CCNode");
+  return 1;
 }
 
 int drawFrame(lua_State*) {
   CCDirector::sharedDirector()->drawScene();
   return 0;
-}
-
-int clearScreen(lua_State*) {
-  gl::clearColor(0, 0, 0, 1);
-  gl::clear(GL_COLOR_BUFFER_BIT);
-  return 0;
-}
-
-int readPixelToLua(lua_State* L) {
-  const Rgba pixel = readPixel(static_cast<int>(lua_tointeger(L, 1)), static_cast<int>(lua_tointeger(L, 2)));
-  for (uint8_t channel : pixel) lua_pushinteger(L, channel);
-  return 4;
 }
 
 int advance(lua_State* L) {
@@ -235,33 +227,12 @@ void printSweepCall() {
   if (!g_sweepCall.empty()) std::fprintf(stderr, "sweep seed %d died in: %s\n", g_sweepSeed, g_sweepCall.c_str());
 }
 
-// Runs the harness and one file of cases in the state; reports its failures.
-void runCases(lua_State* L, const std::string& file) {
-  CCLuaEngine* engine = CCLuaEngine::sharedLuaEngine();
-  ASSERT_EQ(engine->runScriptFile((kScriptDir / "harness.lua").c_str()), 0);
-  lua_pushstring(L, file.c_str());
-  lua_setglobal(L, "test_file");
-  ASSERT_EQ(engine->runScriptString("run_file(test_file)"), 0);
-
-  lua_getglobal(L, "test_count");
-  EXPECT_GT(lua_tointeger(L, -1), 0) << "no test cases in " << file;
-  lua_pop(L, 1);
-  lua_getglobal(L, "test_failures");
-  const int failures = static_cast<int>(lua_objlen(L, -1));
-  for (int i = 1; i <= failures; ++i) {
-    lua_rawgeti(L, -1, i);
-    ADD_FAILURE() << lua_tostring(L, -1);
-    lua_pop(L, 1);
-  }
-  lua_pop(L, 1);
-}
-
 void registerHelpers(lua_State* L) {
   lua_register(L, "new_scene", newScene);
   lua_register(L, "draw_frame", drawFrame);
   lua_register(L, "show_scene", showScene);
-  lua_register(L, "clear_screen", clearScreen);
-  lua_register(L, "read_pixel", readPixelToLua);
+  lua_register(L, "running_node", runningNode);
+  registerLuaPixels(L);
   lua_register(L, "purge_shaders", purgeShaders);
   lua_register(L, "advance", advance);
   lua_register(L, "solid_png", solidPng);
@@ -309,13 +280,13 @@ TEST_P(GLScriptTest, CasesPass) {
     g_pngFolder = &pngFolder;
     g_view = &view;
     registerHelpers(L);
-    runCases(L, (kScriptDir / "gl" / (GetParam() + ".lua")).string());
+    runLuaTestFile(kScriptDir / "gl" / (GetParam() + ".lua"));
     g_pngFolder = nullptr;
     g_view = nullptr;
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, GLScriptTest, ::testing::ValuesIn(glScriptFiles()),
+INSTANTIATE_TEST_SUITE_P(Files, GLScriptTest, ::testing::ValuesIn(luaFileNames(kScriptDir / "gl")),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 std::vector<int> sweepSeeds() {

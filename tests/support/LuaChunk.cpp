@@ -1,5 +1,7 @@
 #include "support/LuaChunk.h"
 
+#include <gtest/gtest.h>
+
 #include <cctype>
 
 #include <lua.hpp>
@@ -25,6 +27,15 @@ std::string withoutPosition(const std::string& message) {
     if (digits > colon + 1 && message.compare(digits, 2, ": ") == 0) return message.substr(digits + 2);
   }
   return message;
+}
+
+void expectRefused(lua_State* L, const std::vector<RefusedArgument>& cases) {
+  for (const RefusedArgument& c : cases) {
+    SCOPED_TRACE(c.call);
+    const std::string expected = std::string("error in function '") + c.function + "'.\n     argument #" +
+                                 std::to_string(c.argument) + " is '" + c.found + "'; '" + c.expected + "' expected.\n";
+    EXPECT_EQ(runLuaChunk(L, c.call), expected);
+  }
 }
 
 }  // namespace gx::test

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 struct lua_State;
 
@@ -13,5 +14,19 @@ std::string runLuaChunk(lua_State* L, const std::string& code);
 
 /// An error text without its leading "chunk:line: " position.
 std::string withoutPosition(const std::string& message);
+
+/// A call a binding refuses: its argument number `argument` to `function`
+/// was `found` where `expected` was wanted.
+struct RefusedArgument {
+  const char* call;
+  const char* function;
+  int argument;
+  const char* found = "nil";
+  const char* expected = "value";
+};
+
+/// Runs each call as a chunk on `L` and expects the binding's error text
+/// for its refused argument.
+void expectRefused(lua_State* L, const std::vector<RefusedArgument>& cases);
 
 }  // namespace gx::test

@@ -68,21 +68,12 @@ assert(tolua.type(delegate) == "CCIMEDelegate", tolua.type(delegate))
 
 -- create: the size is required, the backgrounds must be nine-slice sprites,
 -- and a missing normal background gives nil.
-local function errorOf(f)
-  local ok, message = pcall(f)
-  assert(not ok, "no error")
-  return (message:gsub('^%[string ".-"%]:%d+: ', ''))
-end
-local function expectError(f, text)
-  local message = errorOf(f)
-  assert(message == text, message)
-end
-expectError(function() CCEditBox:create() end,
+expect_error(function() CCEditBox:create() end,
   "error in function 'create'.\n     argument #2 is '[no object]'; 'const CCSize' expected.\n")
-expectError(function() CCEditBox:create(CCSize(1, 1), 5) end,
+expect_error(function() CCEditBox:create(CCSize(1, 1), 5) end,
   "error in function 'create'.\n     argument #3 is 'number'; 'CCScale9Sprite' expected.\n")
-assert(errorOf(function() CCEditBox.create(box, CCSize(1, 1)) end):find("argument #1", 1, true), "errorOf(function() CCEditBox.create(box, CCSize(1, 1)) end):find('argument #1', 1, true)")
-assert(errorOf(function() CCEditBox.getText(nil) end):find("'getText'", 1, true), "errorOf(function() CCEditBox.getText(nil) end):find(''getText'', 1, true)")
+assert(error_text(function() CCEditBox.create(box, CCSize(1, 1)) end):find("argument #1", 1, true), "error_text(function() CCEditBox.create(box, CCSize(1, 1)) end):find('argument #1', 1, true)")
+assert(error_text(function() CCEditBox.getText(nil) end):find("'getText'", 1, true), "error_text(function() CCEditBox.getText(nil) end):find(''getText'', 1, true)")
 assert(CCEditBox:create(CCSize(100, 40)) == nil, "CCEditBox:create(CCSize(100, 40)) == nil")
 assert(CCEditBox:create(CCSize(100, 40), nil) == nil, "CCEditBox:create(CCSize(100, 40), nil) == nil")
 

@@ -30,21 +30,12 @@ plain:removeAllChildrenWithCleanup(true)
 plain:setText("c")
 assert(plain:getChildrenCount() == 1)
 
-local function errorOf(f)
-  local ok, message = pcall(f)
-  assert(not ok, "no error")
-  return (message:gsub('^%[string ".-"%]:%d+: ', ''))
-end
-local function expectError(f, expected)
-  local message = errorOf(f)
-  assert(message == expected, message)
-end
 -- With arguments the three-argument create answers for the chain.
-expectError(function() CCRichText:create(1) end,
+expect_error(function() CCRichText:create(1) end,
   "error in function 'create'.\n     argument #2 is 'number'; 'CCSize' expected.\n")
-expectError(function() CCRichText:create(CCSize(1, 1), "f") end,
+expect_error(function() CCRichText:create(CCSize(1, 1), "f") end,
   "error in function 'create'.\n     argument #4 is '[no object]'; 'number' expected.\n")
-expectError(function() text:registerScriptTouchHandler(5) end,
+expect_error(function() text:registerScriptTouchHandler(5) end,
   "error in function 'registerScriptTouchHandler'.\n     argument #2 is 'number'; '[not function]' expected.\n")
 
 -- A Lua touch handler claims the touch.

@@ -1,14 +1,6 @@
 -- Timers, the scheduler, what every action shares, speed and follow actions
 -- and the action manager, driven by the stepped director.
 
-local function running_node()
-  local scene = new_scene()
-  local node = CCNode:create()
-  scene:addChild(node)
-  show_scene(scene)
-  return node
-end
-
 test("a scheduled script function runs once per frame until unscheduled", function()
   running_node()
   local scheduler = CCDirector:sharedDirector():getScheduler()

@@ -1,13 +1,5 @@
 -- Instant, call-back and orbit-camera actions.
 
-local function running_node()
-  local scene = new_scene()
-  local node = CCNode:create()
-  scene:addChild(node)
-  show_scene(scene)
-  return node
-end
-
 test("instant actions take effect and reverse", function()
   local node = running_node()
   node:runAction(CCHide:create())

@@ -1,0 +1,30 @@
+#include "support/LuaPixels.h"
+
+#include <lua.hpp>
+
+#include "engine/rendering/GLCalls.h"
+#include "support/GLTestContext.h"
+
+namespace gx::test {
+namespace {
+
+int clearScreen(lua_State*) {
+  gl::clearColor(0, 0, 0, 1);
+  gl::clear(GL_COLOR_BUFFER_BIT);
+  return 0;
+}
+
+int readPixelToLua(lua_State* L) {
+  const Rgba pixel = readPixel(static_cast<int>(lua_tointeger(L, 1)), static_cast<int>(lua_tointeger(L, 2)));
+  for (uint8_t channel : pixel) lua_pushinteger(L, channel);
+  return 4;
+}
+
+}  // namespace
+
+void registerLuaPixels(lua_State* L) {
+  lua_register(L, "clear_screen", clearScreen);
+  lua_register(L, "read_pixel", readPixelToLua);
+}
+
+}  // namespace gx::test
