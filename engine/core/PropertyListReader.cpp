@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -51,11 +52,11 @@ CCObject* convert(plist_t node) {
       return array;
     }
     case PLIST_STRING: {
-      char* text = nullptr;
-      plist_get_string_val(node, &text);
-      CCString* string = new CCString(text != nullptr ? std::string(text) : std::string());
-      std::free(text);
-      return string;
+      // By pointer: the copying getter aborts on a string that holds a zero
+      // byte, which a hostile file can carry. The text ends at that byte.
+      uint64_t length = 0;
+      const char* text = plist_get_string_ptr(node, &length);
+      return new CCString(text != nullptr ? std::string(text, strnlen(text, length)) : std::string());
     }
     case PLIST_UINT: {
       // The reader keeps every integer in 64 bits; negative ones wrap.
