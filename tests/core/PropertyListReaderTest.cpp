@@ -142,6 +142,17 @@ TEST_F(PropertyListReaderTest, UnreadableListsGiveEmptyContainersAndALogLine) {
             "GX: property list dict.plist: the top level is not an array\n");
 }
 
+// Found by the property-list fuzz target: a binary list whose key holds a
+// zero byte used to abort inside the list library's key getter. The key
+// ends at that byte, as in an XML list.
+TEST_F(PropertyListReaderTest, BinaryKeysHoldingAZeroByteEndThere) {
+  std::string binary = binaryOf("<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>kXy</key>"
+                                "<string>v</string></dict></plist>");
+  binary[binary.find("kXy") + 1] = '\0';
+  m_bundle.write("key.bplist", binary);
+  EXPECT_EQ(dump(CCDictionary::createWithContentsOfFile("key.bplist")), "{k=\"v\"}");
+}
+
 // Found by the sprite-frame fuzz target: a string holding a zero byte used
 // to abort inside the list library's copying getter. It ends at that byte.
 TEST_F(PropertyListReaderTest, StringsHoldingAZeroByteEndThere) {
