@@ -86,12 +86,12 @@ class CCFadeOutTRTiles : public CCTiledGrid3DAction {
 
   /// 1 shows the tile whole, 0 hides it.
   virtual float tileFadeFactor(const CCPoint& position, float t);
+  /// The original tile shrunk towards its centre by the factor.
+  virtual ccQuad3 transformTile(const ccQuad3& original, const CCPoint& step, float factor);
 
  protected:
   CCFadeOutTRTiles() = default;
   virtual CCFadeOutTRTiles* makeEmpty() const { return new CCFadeOutTRTiles(); }
-  /// The original tile shrunk towards its centre by the factor.
-  virtual ccQuad3 transformTile(const ccQuad3& original, const CCPoint& step, float factor);
 };
 
 /// Hides tiles from the top-right towards the bottom-left.
@@ -112,11 +112,11 @@ class CCFadeOutUpTiles : public CCFadeOutTRTiles {
   static CCFadeOutUpTiles* create(float duration, const CCSize& gridSize);
 
   float tileFadeFactor(const CCPoint& position, float t) override;
+  ccQuad3 transformTile(const ccQuad3& original, const CCPoint& step, float factor) override;
 
  protected:
   CCFadeOutUpTiles() = default;
   CCFadeOutTRTiles* makeEmpty() const override { return new CCFadeOutUpTiles(); }
-  ccQuad3 transformTile(const ccQuad3& original, const CCPoint& step, float factor) override;
 };
 
 /// Hides rows of tiles from the top down.

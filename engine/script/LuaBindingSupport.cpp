@@ -20,6 +20,7 @@ constexpr const char* kInvalidSelfVariable = "invalid 'self' in accessing variab
 constexpr const char* kAssignmentError = "#vinvalid type in variable assignment.";
 constexpr const char* kIndexTypeError = "#vinvalid type in array indexing.";
 constexpr const char* kIndexRangeError = "array indexing out of range.";
+constexpr const char* kPreconditionError = "precondition failed in function '%s'";
 
 int raiseNamed(lua_State* L, const char* format, const char* name, tolua_Error* err) {
   char message[256];
@@ -153,6 +154,10 @@ int raiseIndexRangeError(lua_State* L) {
   return 0;
 }
 
+int raisePreconditionError(lua_State* L, const char* function) {
+  return raiseNamed(L, kPreconditionError, function, nullptr);
+}
+
 void requireOnePoint(lua_State* L, unsigned int count, const char* function) {
   if (count <= 1) return;
   luaL_error(L, "error in function '%s'.\n     argument #2 is %u; at most 1 expected.\n", function, count);
@@ -160,6 +165,15 @@ void requireOnePoint(lua_State* L, unsigned int count, const char* function) {
 
 bool isRecordArg(lua_State* L, int index, const char* type, int optional, tolua_Error* err) {
   return !tolua_isvaluenil(L, index, err) && tolua_isusertype(L, index, type, optional, err);
+}
+
+bool isLiveObjectArg(lua_State* L, int index, const char* type, tolua_Error* err) {
+  if (tolua_isvaluenil(L, index, err) || !tolua_isusertype(L, index, type, 0, err)) return false;
+  if (tolua_tousertype(L, index, nullptr)) return true;
+  err->index = index;
+  err->array = 0;
+  err->type = "value";
+  return false;
 }
 
 bool isFunctionArg(lua_State* L, int index, tolua_Error* err) {
@@ -258,6 +272,25 @@ void pushOwnedRecord(lua_State* L, void* record, const char* type) {
 
 void pushRecordRef(lua_State* L, const void* record, const char* type) {
   pushUsertype(L, const_cast<void*>(record), type);
+}
+
+void pushRecordView(lua_State* L, const void* member, const char* type, int owner) {
+  if (owner < 0) owner = lua_gettop(L) + 1 + owner;
+  pushUsertype(L, const_cast<void*>(member), type);
+  if (!lua_isuserdata(L, -1)) return;
+  // The view's peer table: the runtime's own (where scripts store fields on
+  // a value), made here when the view has none yet.
+  lua_getfenv(L, -1);
+  if (!lua_istable(L, -1) || lua_equal(L, -1, LUA_REGISTRYINDEX)) {
+    lua_pop(L, 1);
+    lua_newtable(L);
+    lua_pushvalue(L, -1);
+    lua_setfenv(L, -3);
+  }
+  lua_pushstring(L, ".owner");
+  lua_pushvalue(L, owner);
+  lua_rawset(L, -3);
+  lua_pop(L, 1);
 }
 
 void pushPlain(lua_State* L, const void* object, const char* type) {

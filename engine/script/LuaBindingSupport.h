@@ -42,6 +42,11 @@ int raiseAssignmentError(lua_State* L, tolua_Error* err);
 int raiseIndexTypeError(lua_State* L, tolua_Error* err);
 /// An array index outside the array: "array indexing out of range.".
 int raiseIndexRangeError(lua_State* L);
+/// A call whose arguments passed their tests but which the native cannot
+/// take (an index outside an array or a grid, an action not started, an
+/// array holding what the native cannot run; the tables' guard flag):
+/// "precondition failed in function '<function>'".
+int raisePreconditionError(lua_State* L, const char* function);
 /// A count of points read from one script point record: above 1 raises
 /// "error in function '<function>'.\n     argument #2 is <count>; at most 1 expected.\n".
 void requireOnePoint(lua_State* L, unsigned int count, const char* function);
@@ -61,6 +66,10 @@ int finishBinding(lua_State* L, int results);
 
 /// A record passed by value or reference: present, not nil, and of the type.
 bool isRecordArg(lua_State* L, int index, const char* type, int optional, tolua_Error* err);
+/// An object the native needs (the tables' notnil flag): of the type, not
+/// nil, and not the value of an object that has died ("value" expected for
+/// both).
+bool isLiveObjectArg(lua_State* L, int index, const char* type, tolua_Error* err);
 /// A script function: present, not nil, and a function ("[not function]" expected otherwise).
 bool isFunctionArg(lua_State* L, int index, tolua_Error* err);
 /// A number that is not a script string: a string that looks like a number
@@ -116,6 +125,10 @@ template <class T>
 void pushRecordCopy(lua_State* L, const T& value, const char* type) {
   pushOwnedRecord(L, new T(value), type);
 }
+/// A record member of the script value at `owner`: pushed as a view into
+/// the owner, which the view keeps alive (in its peer table) for as long as
+/// the script holds the view.
+void pushRecordView(lua_State* L, const void* member, const char* type, int owner);
 /// An object of a class that is not reference counted: pushed, never collected.
 void pushPlain(lua_State* L, const void* object, const char* type);
 /// An engine object: pushed by its reference id, so that its script value is

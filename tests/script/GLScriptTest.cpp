@@ -2,6 +2,8 @@
 // view: the director draws through a view of the tests' offscreen context,
 // 256 x 256 points, and an application object exists. Besides the harness, each file may call:
 //   new_scene()         a new autoreleased CCScene
+//   show_scene(scene)   the scene run (or put in place of the running one)
+//                       and one frame drawn: its nodes are running
 //   draw_frame()        one director frame (scene changes take effect)
 //   clear_screen()      the framebuffer cleared to opaque black
 //   read_pixel(x, y)    r, g, b, a of one pixel (origin bottom-left)
@@ -9,16 +11,35 @@
 //   advance(dt)         the director's scheduler stepped by dt seconds
 //   solid_png(name, r, g, b, a)  a 16 x 16 PNG of one colour in a temporary
 //                       folder; returns its full path
+//   drain_pool()        the autorelease pool drained, as after a frame
+//   shaky_tiles()       a new autoreleased CCShakyTiles3D (scripts make
+//                       further ones from it: its create is a method)
+//   new_animation()     a new autoreleased CCAnimation of one frame of a
+//                       16 x 16 texture, 0.1 s
+//   new_progress_timer(sprite)  a new autoreleased CCProgressTimer showing
+//                       the sprite; progress_percentage(timer) its percentage
+// The same file runs the seeded sweep of the bound functions
+// (lua/sweep/sweep.lua) for a few seeds; GX_SWEEP_SEED runs one seed of
+// choice. The sweep notes each call before making it: if the process dies
+// there, the seed and the call are printed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include <lua.hpp>
 
+#include "engine/actions/CCActionTiledGrid.h"
 #include "engine/core/CCDirector.h"
+#include "engine/core/CCPoolManager.h"
+#include "engine/rendering/CCAnimation.h"
+#include "engine/rendering/CCProgressTimer.h"
+#include "engine/rendering/CCSprite.h"
+#include "engine/rendering/CCTexture2D.h"
 #include "engine/core/CCScheduler.h"
 #include "engine/core/kmGLMatrixStack.h"
 #include "engine/nodes/CCScene.h"
@@ -32,6 +53,10 @@
 #include "support/TemporaryFolder.h"
 #include "support/TestGLView.h"
 #include "tests/script/ScriptTestState.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/common_interface_defs.h>
+#endif
 
 namespace gx::test {
 namespace {
@@ -51,6 +76,18 @@ int newScene(lua_State* L) {
   CCScene* scene = CCScene::create();
   pushObject(L, scene, "CCScene");
   return 1;
+}
+
+int showScene(lua_State* L) {
+  auto* scene = static_cast<CCScene*>(tolua_tousertype(L, 1, nullptr));
+  CCDirector* director = CCDirector::sharedDirector();
+  if (director->getRunningScene()) {
+    director->replaceScene(scene);
+  } else {
+    director->runWithScene(scene);
+  }
+  director->drawScene();
+  return 0;
 }
 
 int drawFrame(lua_State*) {
@@ -93,6 +130,91 @@ int purgeShaders(lua_State*) {
   return 0;
 }
 
+int drainPool(lua_State*) {
+  CCPoolManager::sharedPoolManager()->pop();
+  return 0;
+}
+
+int shakyTiles(lua_State* L) {
+  pushObject(L, CCShakyTiles3D::create(1, CCSize(4, 3), 2, true), "CCShakyTiles3D");
+  return 1;
+}
+
+int newAnimation(lua_State* L) {
+  auto* texture = new CCTexture2D();
+  const std::vector<unsigned char> pixels(16 * 16 * 4, 255);
+  texture->initWithData(pixels.data(), kCCTexture2DPixelFormat_RGBA8888, 16, 16, CCSize(16, 16));
+  texture->autorelease();
+  CCAnimation* animation = CCAnimation::create();
+  animation->addSpriteFrameWithTexture(texture, CCRect(0, 0, 16, 16));
+  animation->setDelayPerUnit(0.1f);
+  pushObject(L, animation, "CCAnimation");
+  return 1;
+}
+
+int newProgressTimer(lua_State* L) {
+  auto* sprite = static_cast<CCSprite*>(tolua_tousertype(L, 1, nullptr));
+  pushObject(L, CCProgressTimer::create(sprite), "CCProgressTimer");
+  return 1;
+}
+
+int progressPercentage(lua_State* L) {
+  auto* timer = static_cast<CCProgressTimer*>(tolua_tousertype(L, 1, nullptr));
+  lua_pushnumber(L, timer ? timer->getPercentage() : -1);
+  return 1;
+}
+
+int g_sweepSeed = 0;
+std::string g_sweepCall;
+
+int sweepNote(lua_State* L) {
+  g_sweepCall = luaL_checkstring(L, 1);
+  return 0;
+}
+
+void printSweepCall() {
+  if (!g_sweepCall.empty()) std::fprintf(stderr, "sweep seed %d died in: %s\n", g_sweepSeed, g_sweepCall.c_str());
+}
+
+// Runs the harness and one file of cases in the state; reports its failures.
+void runCases(lua_State* L, const std::string& file) {
+  CCLuaEngine* engine = CCLuaEngine::sharedLuaEngine();
+  ASSERT_EQ(engine->runScriptFile((kScriptDir / "harness.lua").c_str()), 0);
+  lua_pushstring(L, file.c_str());
+  lua_setglobal(L, "test_file");
+  ASSERT_EQ(engine->runScriptString("run_file(test_file)"), 0);
+
+  lua_getglobal(L, "test_count");
+  EXPECT_GT(lua_tointeger(L, -1), 0) << "no test cases in " << file;
+  lua_pop(L, 1);
+  lua_getglobal(L, "test_failures");
+  const int failures = static_cast<int>(lua_objlen(L, -1));
+  for (int i = 1; i <= failures; ++i) {
+    lua_rawgeti(L, -1, i);
+    ADD_FAILURE() << lua_tostring(L, -1);
+    lua_pop(L, 1);
+  }
+  lua_pop(L, 1);
+}
+
+void registerHelpers(lua_State* L) {
+  lua_register(L, "new_scene", newScene);
+  lua_register(L, "draw_frame", drawFrame);
+  lua_register(L, "show_scene", showScene);
+  lua_register(L, "clear_screen", clearScreen);
+  lua_register(L, "read_pixel", readPixelToLua);
+  lua_register(L, "purge_shaders", purgeShaders);
+  lua_register(L, "advance", advance);
+  lua_register(L, "solid_png", solidPng);
+  lua_register(L, "drain_pool", drainPool);
+  lua_register(L, "shaky_tiles", shakyTiles);
+  lua_register(L, "new_animation", newAnimation);
+  lua_register(L, "new_progress_timer", newProgressTimer);
+  lua_register(L, "progress_percentage", progressPercentage);
+  lua_pushstring(L, GX_ENGINE_BINDING_MANIFEST);
+  lua_setglobal(L, "binding_manifest");
+}
+
 class ProbeApplication : public CCApplication {
  public:
   bool applicationDidFinishLaunching() override { return true; }
@@ -119,39 +241,75 @@ TEST_P(GLScriptTest, CasesPass) {
     ScriptTestState state;
     CCDirector::sharedDirector()->setOpenGLView(&view);
     lua_State* L = state.L();
-    lua_register(L, "new_scene", newScene);
-    lua_register(L, "draw_frame", drawFrame);
-    lua_register(L, "clear_screen", clearScreen);
-    lua_register(L, "read_pixel", readPixelToLua);
-    lua_register(L, "purge_shaders", purgeShaders);
-    lua_register(L, "advance", advance);
     TemporaryFolder pngFolder;
     g_pngFolder = &pngFolder;
-    lua_register(L, "solid_png", solidPng);
-    CCLuaEngine* engine = CCLuaEngine::sharedLuaEngine();
-    ASSERT_EQ(engine->runScriptFile((kScriptDir / "harness.lua").c_str()), 0);
-    const std::string file = (kScriptDir / "gl" / (GetParam() + ".lua")).string();
-    lua_pushstring(L, file.c_str());
-    lua_setglobal(L, "test_file");
-    ASSERT_EQ(engine->runScriptString("run_file(test_file)"), 0);
-
-    lua_getglobal(L, "test_count");
-    EXPECT_GT(lua_tointeger(L, -1), 0) << "no test cases in " << file;
-    lua_pop(L, 1);
-    lua_getglobal(L, "test_failures");
-    const int failures = static_cast<int>(lua_objlen(L, -1));
-    for (int i = 1; i <= failures; ++i) {
-      lua_rawgeti(L, -1, i);
-      ADD_FAILURE() << lua_tostring(L, -1);
-      lua_pop(L, 1);
-    }
-    lua_pop(L, 1);
+    registerHelpers(L);
+    runCases(L, (kScriptDir / "gl" / (GetParam() + ".lua")).string());
     g_pngFolder = nullptr;
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, GLScriptTest, ::testing::ValuesIn(glScriptFiles()),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+
+std::vector<int> sweepSeeds() {
+  if (const char* seed = std::getenv("GX_SWEEP_SEED")) return {std::atoi(seed)};
+  return {1, 2, 3};
+}
+
+class BindingSweepTest : public GLScriptTest {};
+
+TEST_P(BindingSweepTest, EveryCallReturnsOrRaisesAScriptError) {
+  ProbeApplication application;
+  TestGLView view(256, 256);
+  ScriptTestState state;
+  CCDirector::sharedDirector()->setOpenGLView(&view);
+  lua_State* L = state.L();
+  TemporaryFolder pngFolder;
+  g_pngFolder = &pngFolder;
+  registerHelpers(L);
+  lua_register(L, "sweep_note", sweepNote);
+  g_sweepSeed = std::stoi(GetParam());
+  lua_pushinteger(L, g_sweepSeed);
+  lua_setglobal(L, "sweep_seed");
+  lua_pushstring(L, (kScriptDir / "sweep").c_str());
+  lua_setglobal(L, "sweep_dir");
+#if defined(__SANITIZE_ADDRESS__)
+  __sanitizer_set_death_callback(printSweepCall);
+#endif
+  CCLuaEngine* engine = CCLuaEngine::sharedLuaEngine();
+  ASSERT_EQ(engine->runScriptString("local ok, e = xpcall(function() dofile(sweep_dir .. '/sweep.lua') end, "
+                                    "debug.traceback) sweep_error = not ok and tostring(e) or nil"),
+            0);
+#if defined(__SANITIZE_ADDRESS__)
+  __sanitizer_set_death_callback(nullptr);
+#endif
+  lua_getglobal(L, "sweep_error");
+  if (!lua_isnil(L, -1)) ADD_FAILURE() << "seed " << g_sweepSeed << ", " << g_sweepCall << ": " << lua_tostring(L, -1);
+  lua_pop(L, 1);
+  g_sweepCall.clear();
+  lua_getglobal(L, "sweep_calls");
+  EXPECT_GT(lua_tointeger(L, -1), 0) << "no calls swept";
+  lua_pop(L, 1);
+  lua_getglobal(L, "sweep_failures");
+  const int failures = static_cast<int>(lua_objlen(L, -1));
+  for (int i = 1; i <= failures; ++i) {
+    lua_rawgeti(L, -1, i);
+    ADD_FAILURE() << lua_tostring(L, -1);
+    lua_pop(L, 1);
+  }
+  lua_pop(L, 1);
+  g_pngFolder = nullptr;
+}
+
+std::vector<std::string> sweepSeedNames() {
+  std::vector<std::string> names;
+  for (int seed : sweepSeeds()) names.push_back(std::to_string(seed));
+  return names;
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, BindingSweepTest, ::testing::ValuesIn(sweepSeedNames()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return "seed" + info.param; });
 
 }  // namespace
 }  // namespace gx::test

@@ -3,6 +3,7 @@
 // failing case is reported with its name and traceback. Each file gets
 // folders of its own for documents, caches and the bundle (its path in the
 // global test_folder), and leaves the file utilities and settings as found.
+// The global binding_manifest is the path of the engine module's manifest.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -62,6 +63,8 @@ TEST_P(LuaScriptTest, CasesPass) {
   lua_setglobal(L, "test_file");
   lua_pushstring(L, m_folder.path().c_str());
   lua_setglobal(L, "test_folder");
+  lua_pushstring(L, GX_ENGINE_BINDING_MANIFEST);
+  lua_setglobal(L, "binding_manifest");
   ASSERT_EQ(engine->runScriptString("run_file(test_file)"), 0);
 
   lua_getglobal(L, "test_count");

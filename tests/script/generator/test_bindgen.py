@@ -126,6 +126,46 @@ class BindgenTest(unittest.TestCase):
         self.assertIn("(!tolua_isvaluenil(L, 1, &err) && tolua_isstring(L, 1, 0, &err))", code)
         self.assertIn("isNumberNotStringArg(L, 3, 0, &err)", code)
 
+    def test_a_guard_runs_after_the_checks_and_before_script_functions_are_stored(self):
+        result = self.generate("""
+            class Thing
+              method void at(LUA_FUNCTION f, int i) => $self->at($1, $2) [selfname=put guard=$2 >= 0 && $self->size() > $2]
+            """)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        code = self.read("M_t_0.cpp")
+        guard = code.index('if (!(a3 >= 0 && self->size() > a3)) return raisePreconditionError(L, "put");')
+        self.assertLess(code.index("int a3 = "), guard)
+        self.assertLess(code.index("if (!self) return raiseInvalidSelf"), guard)
+        self.assertLess(guard, code.index("int a2 = argFunction(L, 2);"))
+
+    def test_the_manifest_lists_every_row_in_registration_order(self):
+        result = self.generate("""
+              new()
+              field float x
+            class Thing
+              method void move(float x, Vec v, const char* name = 0) [notnil=3]
+              static Thing* make(Base* other) [guard=$1 != nullptr]
+            globals after Thing
+              constant kLimit 3
+            """)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        manifest = self.read("M_manifest.lua")
+        rows = [line.strip() for line in manifest.splitlines() if line.startswith("  {")]
+        self.assertEqual(rows, [
+            '{class = "Base", kind = "class", base = "", record = false, object = false},',
+            '{class = "Thing", kind = "class", base = "Base", record = false, object = false},',
+            '{table = "t", class = "Thing", name = "move", kind = "method", params = {"number", "record:Vec", '
+            '"string?"}, result = "void", notnil = {3}},',
+            '{table = "t", class = "Thing", name = "make", kind = "static", params = {"object:Base"}, '
+            'result = "object:Thing", guard = true},',
+            '{table = "t", class = "", name = "kLimit", kind = "constant", params = {}, result = "number"},',
+            '{class = "Vec", kind = "class", base = "", record = true, object = false},',
+            '{table = "t", class = "Vec", name = "new", kind = "new", params = {}, result = "record:Vec"},',
+            '{table = "t", class = "Vec", name = "new_local", kind = "new", params = {}, result = "record:Vec"},',
+            '{table = "t", class = "Vec", name = ".call", kind = "new", params = {}, result = "record:Vec"},',
+            '{table = "t", class = "Vec", name = "x", kind = "field", params = {}, result = "number"},',
+        ])
+
     def test_table_faults_are_refused_with_their_line(self):
         cases = [
             ("globals after Base\n  function Nope make()\n", "unknown or unsupported type 'Nope'"),
@@ -139,6 +179,7 @@ class BindgenTest(unittest.TestCase):
             ("globals after Nowhere\n  function void f()\n", "'Nowhere' is not a class of this module"),
             ("globals after Base\n  function void f(LUA_FUNCTION g = 0)\n", "'g' cannot have a default"),
             ("globals after Base\n  wat\n", "cannot read row 'wat'"),
+            ("globals after Base\n  function void f() [guard=]\n", "guard needs a condition"),
         ]
         for table, message in cases:
             with self.subTest(table=table):

@@ -144,3 +144,36 @@ test("fields and native expressions", function()
   expect_error(function() p.count = "x" end, "invalid type in variable assignment.\n     value is 'string'; 'number' expected.\n")
   expect_error(function() ScriptProbe.count = 1 end, "invalid 'self' in accessing variable 'count'")
 end)
+
+test("a guarded call raises the precondition error and stores no script function", function()
+  local p = ScriptProbe:create()
+  p:setHandler(function() end)
+  local before = p:lastHandler()
+  expect_error(function() p:setHandlerAt(function() end, 1) end, "precondition failed in function 'setHandlerAt'")
+  expect_eq(p:lastHandler(), before, "nothing stored")
+  p:setHandlerAt(function() end, 0)
+  expect_eq(p:lastHandler(), before + 1, "no id was taken by the refused call")
+end)
+
+test("a record member view keeps its owner alive", function()
+  local origin = CCRect(1, 2, 3, 4).origin
+  collectgarbage()
+  collectgarbage()
+  expect_eq(origin.x + origin.y, 3, "read through the view after the owner was dropped")
+  origin.x = 5
+  expect_eq(origin.x, 5, "written through the view")
+end)
+
+test("an object the native needs refuses nil and an object that has died", function()
+  local p = ScriptProbe:create()
+  p:retain()
+  local q = ScriptProbe:create()
+  ScriptProbe:drainPool()
+  expect_error(function() p:keepOther(q) end,
+    "error in function 'keepOther'.\n     argument #2 is 'ScriptProbe'; 'value' expected.\n")
+  expect_error(function() p:keepOther(nil) end,
+    "error in function 'keepOther'.\n     argument #2 is 'nil'; 'value' expected.\n")
+  p:setOther(q)
+  expect_eq(p:other(), nil, "where nil has a meaning, a dead object reaches the native as null")
+  p:release()
+end)

@@ -40,16 +40,37 @@ test("reverse makes a new array, reverseInline turns this one", function()
   expect_eq(a:count(), 0, "initWithCapacity empties the array")
 end)
 
-test("indexes outside the array change nothing", function()
+test("indexes outside the array raise script errors and change nothing", function()
   local a = CCPointArray:create(0)
-  expect_eq(points_of(a), "", "empty")
-  local p = a:getControlPointAtIndex(0)
-  expect_eq(p.x .. "," .. p.y, "0,0", "an empty array gives the origin")
+  local refused = "precondition failed in function '%s'"
+  local cases = {
+    {"getControlPointAtIndex", function() a:getControlPointAtIndex(0) end},
+    {"replaceControlPoint", function() a:replaceControlPoint(ccp(3, 3), 1) end},
+    {"removeControlPointAtIndex", function() a:removeControlPointAtIndex(1) end},
+    {"insertControlPoint", function() a:insertControlPoint(ccp(2, 2), 2) end},
+    {"replaceControlPoint", function() a:replaceControlPoint(ccp(3, 3), 2 ^ 32) end},
+  }
+  expect_error(cases[1][2], string.format(refused, "getControlPointAtIndex"), "empty array")
   a:addControlPoint(ccp(1, 1))
-  a:insertControlPoint(ccp(2, 2), 5)
+  for i = 2, #cases do
+    expect_error(cases[i][2], string.format(refused, cases[i][1]), "case " .. i)
+  end
+  a:insertControlPoint(ccp(2, 2), 1)
   a:replaceControlPoint(ccp(3, 3), 1)
-  a:removeControlPointAtIndex(1)
-  expect_eq(points_of(a), "1,1", "out-of-range operations ignored")
+  expect_eq(points_of(a), "1,1 3,3", "at the end and inside the limits")
+  a:removeControlPointAtIndex(0)
+  expect_eq(points_of(a), "3,3", "removed inside the limits")
+end)
+
+test("the point list can only be read", function()
+  local a = CCPointArray:create(0)
+  local list = a:getControlPoints()
+  expect_eq(tolua.type(list), "const std::vector<CCPoint*>", "pushed as a constant list")
+  expect_error(function() a:setControlPoints(list) end,
+    "error in function 'setControlPoints'.\n     argument #2 is 'const std::vector<CCPoint*>'; " ..
+    "'std::vector<CCPoint*>' expected.\n")
+  expect_error(function() a:setControlPoints(nil) end,
+    "error in function 'setControlPoints'.\n     argument #2 is 'nil'; 'value' expected.\n")
 end)
 
 test("argument errors", function()
@@ -61,6 +82,8 @@ test("argument errors", function()
      "error in function 'insertControlPoint'.\n     argument #2 is 'nil'; 'value' expected.\n"},
     {function() CCPointArray.count(nil) end,
      "invalid 'self' in function 'count'"},
+    {function() CCNode:create():addChild(CCPointArray:create(0)) end,
+     "error in function 'addChild'.\n     argument #2 is 'CCPointArray'; 'CCNode' expected.\n"},
   }
   for i, case in ipairs(cases) do expect_error(case[1], case[2], "case " .. i) end
 end)

@@ -7,9 +7,10 @@
 
 MODULE is the module file (types and class tree, see tables.py), TYPES the
 scalar type map. Writes DIR/NAME.cpp (the registration function),
-DIR/NAMEBindings.h (the declarations of every binding function) and
+DIR/NAMEBindings.h (the declarations of every binding function),
 DIR/NAME_<area>_<n>.cpp (the binding functions of each table, a few hundred
-lines per file). Files whose content is unchanged are not rewritten.
+lines per file) and DIR/NAME_manifest.lua (every registered row in
+registration order, for script tests: see param_kind). Files whose content is unchanged are not rewritten.
 --list-outputs prints the file names that --out would write, separated by
 ';'. Module files named with --known only supply the types of classes that
 another module registers.
@@ -21,7 +22,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from cpptypes import Model  # noqa: E402
+from cpptypes import CType, Model  # noqa: E402
 from emit import FunctionEmitter, c_string  # noqa: E402
 from tables import Array, Constant, Field, Function, TableError, parse_module, parse_table, parse_types  # noqa: E402
 
@@ -32,6 +33,25 @@ def sanitize(name):
     """A C identifier part; a name's own leading underscores are kept (__CCAffineTransformMake)."""
     lead = len(name) - len(name.lstrip("_"))
     return "_" * lead + "".join(c if c.isalnum() or c == "_" else "_" for c in name).strip("_")
+
+
+def lua_string(text):
+    return '"' + text.replace("\\", "\\\\").replace('"', '\\"') + '"'
+
+
+def param_kind(ctype, optional):
+    """How a manifest names a parameter or result: "number", "boolean",
+    "string", "function", "userdata", "object:TYPE", "record:TYPE" or "void";
+    "?" ends an optional one."""
+    simple = {"number": "number", "bool": "boolean", "cstring": "string", "stdstring": "string",
+              "function": "function", "voidptr": "userdata", "void": "void"}
+    if ctype.kind in simple:
+        kind = simple[ctype.kind]
+    elif ctype.kind in ("record", "recordptr"):
+        kind = "record:" + ctype.base
+    else:
+        kind = "object:" + ctype.base
+    return kind + ("?" if optional else "")
 
 
 class Module:
@@ -55,6 +75,9 @@ class Module:
         self.code = {t.area: [] for t in self.tables}
         self.class_regs = {}
         self.globals_after = {}
+        # per class / globals block: manifest entries in registration order
+        self.class_manifest = {}
+        self.globals_manifest = {}
         self._check()
         self._build()
 
@@ -101,7 +124,29 @@ class Module:
         self.chains[key] = n + 1
         return f"{n:02d}"
 
-    def _function(self, table, fn, owner_name, regs):
+    def _entry(self, table, owner, name, kind, params=(), result="", flags=None):
+        flags = flags or {}
+        fields = [f"table = {lua_string(table.area)}", f"class = {lua_string(owner)}",
+                  f"name = {lua_string(name)}", f"kind = {lua_string(kind)}",
+                  "params = {" + ", ".join(lua_string(p) for p in params) + "}",
+                  f"result = {lua_string(result)}"]
+        if flags.get("notnil"):
+            fields.append("notnil = {" + ", ".join(str(n) for n in sorted(flags["notnil"])) + "}")
+        if flags.get("guard"):
+            fields.append("guard = true")
+        return "  {" + ", ".join(fields) + "},"
+
+    def _params(self, fn):
+        return [param_kind(CType(p.ctype, self.model, fn.where), p.default is not None) for p in fn.params]
+
+    def _function(self, table, fn, owner_name, regs, manifest):
+        params = self._params(fn)
+        if fn.kind == "new":
+            for name in ("new", "new_local", ".call"):
+                manifest.append(self._entry(table, owner_name, name, "new", params, "record:" + owner_name))
+        else:
+            result = param_kind(CType(fn.result, self.model, fn.where), False)
+            manifest.append(self._entry(table, owner_name, fn.name, fn.kind, params, result, fn.flags))
         if fn.kind == "new":
             cname = self._cname(owner_name, "new" + self._number(owner_name, "new"))
             lname = self._cname(owner_name, "new_local" + self._number(owner_name, "new_local"))
@@ -123,8 +168,9 @@ class Module:
         for cls in self.sequence:
             block = self.blocks.get(cls.name)
             regs = []
+            manifest = self.class_manifest.setdefault(cls.name, [])
             if block:
-                self._members(block, cls, regs)
+                self._members(block, cls, regs, manifest)
             collector = "nullptr"
             if cls.collector:
                 collector = self._cname(cls.name, "collect")
@@ -135,20 +181,26 @@ class Module:
         for table in self.tables:
             for block in table.globals:
                 regs = self.globals_after.setdefault(block.after, [])
+                manifest = self.globals_manifest.setdefault(block.after, [])
                 for member in block.members:
                     if isinstance(member, Constant):
                         regs.append(f"tolua_constant(L, {c_string(member.name)}, {member.value});")
+                        manifest.append(self._entry(table, "", member.name, "constant", (), "number"))
                     else:
-                        self._function(table, member, "", regs)
+                        self._function(table, member, "", regs, manifest)
 
-    def _members(self, block, cls, regs):
+    def _members(self, block, cls, regs, manifest):
         table = block.table
         for member in block.members:
             if isinstance(member, Function):
                 if member.kind == "new" and cls.kind != "record":
                     raise TableError(f"{member.where}: only records have 'new'")
-                self._function(table, member, cls.name, regs)
-            elif isinstance(member, Field):
+                self._function(table, member, cls.name, regs, manifest)
+            elif isinstance(member, (Field, Array)):
+                kind = "field" if isinstance(member, Field) else "array"
+                value = param_kind(CType(member.ctype, self.model, member.where), False)
+                manifest.append(self._entry(table, cls.name, member.name, kind, (), value))
+            if isinstance(member, Field):
                 getter = self._cname(cls.name, "get", member.name)
                 self.code[table.area].append((getter, self.emitter.field_getter(member, getter)))
                 setter = "nullptr"
@@ -185,7 +237,22 @@ class Module:
             "// Generated by bindgen.py. Do not edit.\n#pragma once\n\n"
             "struct lua_State;\n\nnamespace gx {\n\n" + decl + "\n\n}  // namespace gx\n")
         out[f"{name}.cpp"] = self._registration()
+        out[f"{name}_manifest.lua"] = self._manifest()
         return out
+
+    def _manifest(self):
+        lines = []
+        for cls in self.sequence:
+            base = lua_string(cls.base or "")
+            record = "true" if cls.kind == "record" else "false"
+            engine_object = "true" if self.model.is_object(cls.name) else "false"
+            lines.append(f"  {{class = {lua_string(cls.name)}, kind = \"class\", base = {base}, "
+                         f"record = {record}, object = {engine_object}}},")
+            lines += self.class_manifest.get(cls.name, [])
+            lines += self.globals_manifest.get(cls.name, [])
+        return ("-- Generated by bindgen.py. Do not edit.\n"
+                "-- Every class and row of the module in registration order.\n"
+                "return {\n" + "\n".join(lines) + "\n}\n")
 
     def _registration(self):
         lines = []

@@ -34,6 +34,8 @@ class Arg:
             model.check_declared(self.type.base, where)
 
     def test(self):
+        if self.notnil and self.type.kind in ("object", "plain", "recordptr"):
+            return f"isLiveObjectArg(L, {self.index}, {c_string(self.type.script_name)}, &err)"
         if self.notnil:
             return f"(!tolua_isvaluenil(L, {self.index}, &err) && {self._test()})"
         if self.nostring:
@@ -179,14 +181,24 @@ class FunctionEmitter:
             selfname = fn.flags.get("selfname", fn.name)
             out.append(f"  if (!self) return raiseInvalidSelf(L, {c_string(selfname)});")
             values["self"] = "self"
-        # Script functions are stored only once the receiver is known to be good,
-        # so a failed call leaves no handler id behind.
-        for n, a in enumerate(args, 1):
-            unused = fn.native and "$args" not in fn.native and not re.search(rf"\${n}(?!\d)", fn.native)
-            out.append("  " + ("[[maybe_unused]] " if unused else "") + a.fetch())
+        # Script functions are stored only once the receiver and the guard are
+        # known to be good, so a failed call leaves no handler id behind.
+        guard = fn.flags.get("guard")
         for n, a in enumerate(args, 1):
             values[str(n)] = a.passed()
         values["args"] = ", ".join(a.passed() for a in args)
+        uses = [fn.native or "$args", guard or ""]
+
+        def fetch(n, a):
+            unused = not any("$args" in text or re.search(rf"\${n}(?!\d)", text) for text in uses)
+            return "  " + ("[[maybe_unused]] " if unused else "") + a.fetch()
+
+        out += [fetch(n, a) for n, a in enumerate(args, 1) if a.type.kind != "function"]
+        if guard:
+            condition = substitute(guard, values, where)
+            selfname = fn.flags.get("selfname", fn.name)
+            out.append(f"  if (!({condition})) return raisePreconditionError(L, {c_string(selfname)});")
+        out += [fetch(n, a) for n, a in enumerate(args, 1) if a.type.kind == "function"]
 
         if fn.kind == "new":
             expr = substitute(fn.native or f"new {cls.name}($args)", values, where)
@@ -236,7 +248,7 @@ class FunctionEmitter:
             out.append(f"  tolua_pushboolean(L, {member});")
         elif ftype.kind == "record" and not ftype.ref:
             self.model.check_declared(ftype.base, where)
-            out.append(f"  pushRecordRef(L, &{member}, {c_string(ftype.base)});")
+            out.append(f"  pushRecordView(L, &{member}, {c_string(ftype.base)}, 1);")
         else:
             raise TableError(f"{where}: unsupported field type '{field.ctype}'")
         out += ["  return 1;", "}"]

@@ -43,7 +43,11 @@ FLAGS: selfname=NAME names the function in the receiver error text;
 notnil=N[,M] refuses nil for the pointer or text arguments N, M (counted
 from 1) as a value record argument does; nostring=N[,M] refuses script
 strings for the number arguments N, M, so that a string reaches the overload
-registered before (a text key stays a text even when it looks like a number).
+registered before (a text key stays a text even when it looks like a number);
+guard=EXPR, the last flag, is a C++ condition over $self and $1.. (the rest
+of the brackets, spaces allowed) that must hold before the native runs: when
+it does not, the call raises the precondition error and stores no script
+function.
 """
 
 import re
@@ -169,6 +173,12 @@ def split_params(text, where):
 
 def parse_flags(text, where):
     flags = {}
+    m = re.search(r"(?:^|\s)guard=", text)
+    if m:
+        flags["guard"] = text[m.end():].strip()
+        text = text[:m.start()]
+        if not flags["guard"]:
+            raise TableError(f"{where}: guard needs a condition")
     for item in text.split():
         if "=" not in item:
             raise TableError(f"{where}: flag '{item}' needs a value")

@@ -1,0 +1,146 @@
+-- Timers, the scheduler, what every action shares, speed and follow actions
+-- and the action manager, driven by the stepped director.
+
+local function running_node()
+  local scene = new_scene()
+  local node = CCNode:create()
+  scene:addChild(node)
+  show_scene(scene)
+  return node
+end
+
+test("a scheduled script function runs once per frame until unscheduled", function()
+  running_node()
+  local scheduler = CCDirector:sharedDirector():getScheduler()
+  local times = {}
+  local id = scheduler:scheduleScriptFunc(function(dt) times[#times + 1] = dt end, 0, false)
+  expect_eq(id > 0, true, "an entry id")
+  advance(0.125)
+  expect_eq(#times, 0, "the first frame starts the entry's clock")
+  for _ = 1, 3 do advance(0.125) end
+  expect_eq(#times, 3, "then once per frame")
+  expect_eq(times[3], 0.125, "with the frame time")
+  scheduler:unscheduleScriptEntry(id)
+  advance(0.125)
+  advance(0.125)
+  expect_eq(#times, 3, "no call after unscheduling")
+  scheduler:setTimeScale(0.5)
+  expect_eq(scheduler:getTimeScale(), 0.5, "time scale")
+  scheduler:setTimeScale(1)
+end)
+
+test("a timer made for a script function fires when updated", function()
+  local fired = 0
+  local timer = CCTimer:timerWithScriptHandler(function() fired = fired + 1 end, 0.5)
+  expect_eq(timer:getInterval(), 0.5, "interval")
+  timer:update(0.25)
+  timer:update(0.25)
+  expect_eq(fired, 0, "not yet due")
+  timer:update(0.25)
+  expect_eq(fired, 1, "fired once due")
+  timer:setInterval(2)
+  expect_eq(timer:getInterval(), 2, "new interval")
+end)
+
+test("the action manager adds, finds, pauses, resumes and removes actions", function()
+  local node = running_node()
+  local manager = CCDirector:sharedDirector():getActionManager()
+  local minus, zero = CCDelayTime:create(10), CCDelayTime:create(10)
+  minus:setTag(-1)
+  zero:setTag(0)
+  manager:addAction(minus, node, false)
+  manager:addAction(zero, node, false)
+  expect_eq(manager:numberOfRunningActionsInTarget(node), 2, "two actions")
+  expect_eq(manager:getActionByTag(-1, node), minus, "found by the tag -1")
+  expect_eq(minus:getTarget(), node, "target")
+  expect_eq(minus:getOriginalTarget(), node, "original target")
+  manager:removeActionByTag(-1, node)
+  expect_eq(manager:numberOfRunningActionsInTarget(node), 1, "one removed")
+  expect_eq(manager:getActionByTag(0, node), zero, "the action tagged 0 stays")
+  expect_eq(manager:getActionByTag(-1, node), nil, "the action tagged -1 went")
+  advance(0.125)
+  advance(0.125)
+  local elapsed = zero:getElapsed()
+  manager:pauseTarget(node)
+  advance(0.125)
+  expect_eq(zero:getElapsed(), elapsed, "paused")
+  manager:resumeTarget(node)
+  advance(0.125)
+  expect_eq(zero:getElapsed(), elapsed + 0.125, "resumed")
+  local paused = manager:pauseAllRunningActions()
+  advance(0.125)
+  expect_eq(zero:getElapsed(), elapsed + 0.125, "all paused")
+  manager:resumeTargets(paused)
+  advance(0.125)
+  expect_eq(zero:getElapsed(), elapsed + 0.25, "targets resumed")
+  manager:removeAction(zero)
+  expect_eq(manager:numberOfRunningActionsInTarget(node), 0, "removed")
+  manager:addAction(CCDelayTime:create(1), node, true)
+  manager:removeAllActionsFromTarget(node)
+  expect_eq(manager:numberOfRunningActionsInTarget(node), 0, "all removed from the target")
+  manager:removeAllActions()
+  expect_eq(manager:getActionByTag(0, nil), nil, "nil target finds nothing")
+end)
+
+test("shared action properties and the speed and follow actions", function()
+  local forever = CCRepeatForever:create(CCDelayTime:create(3))
+  forever:setDuration(2)
+  expect_eq(forever:getDuration(), 3, "the inner action's duration answers")
+  local delay = CCDelayTime:create(1)
+  expect_eq(delay:getTag(), kCCActionTagInvalid, "no tag")
+  expect_eq(delay:getTarget(), nil, "no target before start")
+  delay:setAmplitudeRate(0.5)
+  expect_eq(delay:getAmplitudeRate(), 0, "the interval action's amplitude rate is always 0")
+  local made = CCActionInterval.create(delay, 4)
+  expect_eq(made:getDuration(), 4, "create called on an interval action")
+  expect_eq(delay:getDuration(), 1, "leaves that one untouched")
+  local speed = CCSpeed:create(CCMoveBy:create(1, CCPoint(1, 0)), 2)
+  expect_eq(speed:getSpeed(), 2, "speed")
+  speed:setSpeed(3)
+  local back = speed:reverse()
+  expect_eq(tolua.type(back), "CCSpeed", "a speed action reverses into a speed action")
+  expect_eq(back:getSpeed(), 3, "with its speed")
+  expect_eq(tolua.cast(speed:copyWithZone(nil):autorelease(), "CCSpeed"):getSpeed(), 3, "a copy")
+  local copy = speed:copyWithZone(nil)
+  expect_eq(copy:retainCount(), 1, "a copy the script owns")
+  copy:release()
+  local target = CCNode:create()
+  expect_eq(CCFollow:create(target):isBoundarySet(), false, "node alone")
+  expect_eq(CCFollow:create(target, CCRect(0, 0, 0, 0)):isBoundarySet(), false, "zero rectangle")
+  local follow = CCFollow:create(target, CCRect(0, 0, 10, 10))
+  expect_eq(follow:isBoundarySet(), true, "a boundary")
+  follow:setBoudarySet(false)
+  expect_eq(follow:isBoundarySet(), false, "flag written")
+end)
+
+test("misuse raises script errors", function()
+  local manager = CCDirector:sharedDirector():getActionManager()
+  local cases = {
+    {function() CCActionInterval:create(1) end,
+     "error in function 'create'.\n     argument #1 is 'class CCActionInterval'; 'CCActionInterval' expected.\n"},
+    {function() CCFollow:create(CCNode:create(), 1) end,
+     "error in function 'create'.\n     argument #3 is 'number'; 'const CCRect' expected.\n"},
+    {function() CCDirector:sharedDirector():getScheduler():scheduleScriptFunc(nil, 0, false) end,
+     "error in function 'scheduleScriptFunc'.\n     argument #2 is 'nil'; 'value' expected.\n"},
+    {function() CCDirector:sharedDirector():getScheduler():scheduleScriptFunc(1, 0, false) end,
+     "error in function 'scheduleScriptFunc'.\n     argument #2 is 'number'; '[not function]' expected.\n"},
+    {function() CCDelayTime:create(1):isDone(true) end,
+     "error in function 'isDone'.\n     argument #2 is 'boolean'; '[no object]' expected.\n"},
+    {function() manager:addAction(nil, CCNode:create(), false) end,
+     "error in function 'addAction'.\n     argument #2 is 'nil'; 'value' expected.\n"},
+    {function() manager:addAction(CCDelayTime:create(1), nil, false) end,
+     "error in function 'addAction'.\n     argument #3 is 'nil'; 'value' expected.\n"},
+    {function() manager:resumeTargets(nil) end,
+     "error in function 'resumeTargets'.\n     argument #2 is 'nil'; 'value' expected.\n"},
+    {function() CCSpeed:create(nil, 1) end,
+     "error in function 'create'.\n     argument #2 is 'nil'; 'value' expected.\n"},
+    {function() CCFollow:create(nil) end,
+     "error in function 'create'.\n     argument #2 is 'nil'; 'value' expected.\n"},
+    {function() CCAction.getTag(nil) end, "invalid 'self' in function 'getTag'"},
+    {function() CCFollow.setBoudarySet(nil, true) end, "invalid 'self' in function 'setBoudarySet'"},
+  }
+  for i, case in ipairs(cases) do expect_error(case[1], case[2], "case " .. i) end
+  local dead = CCDelayTime:create(1)
+  drain_pool()
+  expect_error(function() dead:getTag() end, "invalid 'self' in function 'getTag'", "a dead action")
+end)

@@ -1,0 +1,208 @@
+-- The seeded sweep of the bound functions: every row of the swept tables
+-- (tables.lua) is called with good arguments, edge numbers, wrong kinds, nil,
+-- a missing or an extra argument, and on a receiver that has died. Every
+-- call must return or raise a script error (a string); the sanitizers catch
+-- the rest. Before each call its text goes to sweep_note, which the runner
+-- prints with the seed if the process dies in it.
+--
+-- Globals read: binding_manifest (path of the generated manifest), sweep_dir,
+-- sweep_seed, sweep_note(text), drain_pool(), advance(dt).
+
+local config = dofile(sweep_dir .. "/tables.lua")
+local manifest = dofile(binding_manifest)
+
+local swept = {}
+for _, name in ipairs(config.tables) do swept[name] = true end
+
+local bases = {}
+for _, row in ipairs(manifest) do
+  if row.kind == "class" then bases[row.class] = row.base end
+end
+
+-- The makers of objects that are a `type` (the type's own and its subclasses').
+local function is_a(class, type)
+  while class and class ~= "" do
+    if class == type then return true end
+    class = bases[class]
+  end
+  return false
+end
+
+local candidates = {}
+local function makers_of(type)
+  if candidates[type] == nil then
+    local list = {}
+    for class, maker in pairs(config.makers) do
+      if is_a(class, type) or class == type then list[#list + 1] = class end
+    end
+    table.sort(list)
+    candidates[type] = list
+  end
+  return candidates[type]
+end
+
+local NAN = 0 / 0
+local EDGES = {0, -1, NAN, math.huge, -math.huge, 2 ^ 32, 1e300}
+local PLAIN = {0, 1, 2, 3, 0.5}
+
+local function show(v)
+  if type(v) == "string" then return string.format("%q", v) end
+  if type(v) == "number" then
+    if v ~= v then return "nan" end
+    return tostring(v)
+  end
+  if type(v) == "userdata" then return (tolua.type(v) or "userdata") end
+  return type(v)
+end
+
+local function pick(list)
+  return list[math.random(#list)]
+end
+
+local failures = {}
+local swept_classes, failed_makers = {}, {}
+for _, row in ipairs(manifest) do
+  if row.kind ~= "class" and swept[row.table] then swept_classes[row.class] = true end
+end
+
+-- A new object of the class; nil when its maker fails, which is a failure
+-- when the class is swept (a maker of a class bound elsewhere may need rows
+-- not bound yet).
+local function make(class)
+  local ok, object = pcall(config.makers[class])
+  if ok then return object end
+  if swept_classes[class] and not failed_makers[class] then
+    failed_makers[class] = true
+    failures[#failures + 1] = string.format("the maker of %s fails: %s", class, tostring(object))
+  end
+  return nil
+end
+
+-- A value of the declared kind; edge numbers when asked.
+local function good(kind, edge)
+  kind = string.gsub(kind, "%?$", "")
+  if kind == "number" then return pick(edge and EDGES or PLAIN) end
+  if kind == "boolean" then return math.random(2) == 1 end
+  if kind == "string" then return "a" end
+  if kind == "function" then return function() end end
+  if kind == "userdata" then return nil end
+  local category, type = string.match(kind, "^(%a+):(.+)$")
+  if category == "record" then return _G[type]() end
+  local list = makers_of(type)
+  if #list == 0 then return nil end
+  return make(pick(list))
+end
+
+local WRONG = {
+  function() return nil end,
+  function() return "text" end,
+  function() return {} end,
+  function() return true end,
+  function() return 7 end,
+  function() return function() end end,
+  function() return CCPoint(1, 2) end,
+  function() return CCNode:create() end,
+  function() return CCArray:create() end,
+}
+
+local function wrong()
+  return pick(WRONG)()
+end
+
+local MODES = {"good", "edge", "wrong", "nil", "missing", "extra", "dead"}
+
+local calls = 0
+
+local function call(text, owned, fn, ...)
+  calls = calls + 1
+  sweep_note(text)
+  local ok, message = pcall(fn, ...)
+  if not ok and type(message) ~= "string" then
+    failures[#failures + 1] = string.format("seed %d: %s raised a %s", sweep_seed, text, type(message))
+  end
+  if ok and owned and message ~= nil then message:release() end
+  if calls % 40 == 0 then
+    sweep_note(text .. " (and the frame after it)")
+    advance(1 / 60)
+    drain_pool()
+  end
+end
+
+-- The arguments of one call of `row` in `mode`, and their text.
+local function arguments(row, mode)
+  local args, n = {}, #row.params
+  local target = math.random(math.max(n, 1))
+  for i, kind in ipairs(row.params) do
+    if (mode == "wrong" and i == target) then
+      args[i] = wrong()
+    elseif mode == "nil" and i == target then
+      args[i] = nil
+    else
+      args[i] = good(kind, mode == "edge")
+    end
+  end
+  if mode == "missing" and n > 0 then n = n - 1 end
+  if mode == "extra" then
+    n = n + 1
+    args[n] = pick({1, "x", CCPoint(0, 0)})
+  end
+  local texts = {}
+  for i = 1, n do texts[i] = show(args[i]) end
+  return args, n, table.concat(texts, ", ")
+end
+
+local function sweep_row(row, mode)
+  local class = _G[row.class]
+  if row.kind == "field" then
+    local maker = config.makers[row.class] or function() return class() end
+    local object = maker()
+    local value = mode == "wrong" and wrong() or good(row.result, mode == "edge")
+    call(row.class .. "." .. row.name .. " read", false, function() return object[row.name] end)
+    call(row.class .. "." .. row.name .. " = " .. show(value), false, function() object[row.name] = value end)
+    return
+  end
+  local args, n, text = arguments(row, mode)
+  local owned = config.owned[row.name]
+  local fn = (row.class == "" and _G or class)[row.name]
+  if row.kind == "method" then
+    local receiver
+    if mode == "dead" then
+      if not config.makers[row.class] then return end
+      receiver = make(row.class)
+      drain_pool()
+      text = "dead " .. row.class .. ":" .. row.name .. "(" .. text .. ")"
+    elseif config.makers[row.class] then
+      receiver = make(row.class)
+      text = row.class .. ":" .. row.name .. "(" .. text .. ")"
+    else
+      return
+    end
+    call(text, owned, fn, receiver, unpack(args, 1, n))
+  elseif row.kind == "static" or row.kind == "new" then
+    call(row.class .. ":" .. row.name .. "(" .. text .. ")", owned, fn, class, unpack(args, 1, n))
+  elseif row.kind == "function" then
+    call(row.name .. "(" .. text .. ")", owned, fn, unpack(args, 1, n))
+  end
+end
+
+math.randomseed(sweep_seed)
+local rows = {}
+for _, row in ipairs(manifest) do
+  if row.kind ~= "class" and row.kind ~= "constant" and row.kind ~= "array" and swept[row.table] then
+    rows[#rows + 1] = row
+  end
+end
+for _, row in ipairs(rows) do
+  for _, mode in ipairs(MODES) do
+    sweep_row(row, mode)
+  end
+end
+-- Then the same rows in a seeded order and random modes.
+for _ = 1, #rows * 3 do
+  sweep_row(pick(rows), pick(MODES))
+end
+drain_pool()
+sweep_note("")
+
+sweep_calls = calls
+sweep_failures = failures
