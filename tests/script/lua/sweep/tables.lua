@@ -11,6 +11,7 @@ local function points()
   return array
 end
 local size = CCSize(4, 3)
+local function texture() return CCTextureCache:sharedTextureCache():addImage(solid_png("sweep.png", 1, 2, 3, 255)) end
 
 return {
   tables = {
@@ -19,7 +20,29 @@ return {
     "actions_instant",
     "actions_ease",
     "actions_grid",
+    "animation",
+    "application",
+    "constants",
+    "containers",
+    "device",
+    "director",
+    "files",
+    "geometry",
+    "layer",
+    "node",
+    "sprite",
+    "texture",
+    "transforms",
+    "values",
   },
+  -- Rows that end what the sweep runs in, by design: the process
+  -- (ExitGame) and the director with its frame loop (endToLua).
+  skipped = {ExitGame = true, endToLua = true},
+  -- Rows whose boolean says whether the container releases what it lets
+  -- go: false hands that reference to the script, which has no handle to
+  -- give it back, so the sweep always passes true.
+  releasing = {removeLastObject = true, removeObject = true, removeObjectAtIndex = true,
+               replaceObjectAtIndex = true},
   owned = {copyWithZone = true},
   makers = {
     CCNode = function() return CCNode:create() end,
@@ -127,5 +150,34 @@ return {
     CCJumpTiles3D = function() return CCJumpTiles3D:create(1, size, 2, 5) end,
     CCSplitRows = function() return CCSplitRows:create(1, 3) end,
     CCSplitCols = function() return CCSplitCols:create(1, 3) end,
+    CCAffineTransform = function() return CCAffineTransformMake(1, 0, 0, 1, 0, 0) end,
+    CCAnimationFrame = function() return new_animation():getFrames():objectAtIndex(0) end,
+    CCApplication = function() return CCApplication:sharedApplication() end,
+    CCDictionary = function() return CCDictionary:create() end,
+    CCString = function() return CCString:create("text") end,
+    CCEGLViewProtocol = function() return CCDirector:sharedDirector():getOpenGLView() end,
+    CCTouchDispatcher = function() return CCDirector:sharedDirector():getTouchDispatcher() end,
+    CCDirector = function() return CCDirector:sharedDirector() end,
+    CCFileUtils = function() return CCFileUtils:sharedFileUtils() end,
+    CCUserDefault = function() return CCUserDefault:sharedUserDefault() end,
+    CCNotificationCenter = function() return CCNotificationCenter:sharedNotificationCenter() end,
+    CCLayer = function() return CCLayer:create() end,
+    CCLayerColor = function() return CCLayerColor:create(ccColor4B(), 8, 8) end,
+    CCLayerGradient = function() return CCLayerGradient:create(ccColor4B(), ccColor4B()) end,
+    CCLayerMultiplex = function() return CCLayerMultiplex:createWithLayer(CCLayer:create()) end,
+    CCScene = function() return CCScene:create() end,
+    CCTransitionScene = function() return CCTransitionScene:create(1, CCScene:create()) end,
+    CCTransitionSceneOriented = function() return CCTransitionSceneOriented:create(1, CCScene:create(), 0) end,
+    CCSpriteBatchNode = function() return CCSpriteBatchNode:createWithTexture(texture(), 4) end,
+    CCSpriteFrame = function() return CCSpriteFrame:createWithTexture(texture(), CCRect(0, 0, 2, 2)) end,
+    CCSpriteFrameCache = function() return CCSpriteFrameCache:sharedSpriteFrameCache() end,
+    CCTexture2D = texture,
+    CCTextureAtlas = function() return CCTextureAtlas:createWithTexture(texture(), 4) end,
+    CCTextureCache = function() return CCTextureCache:sharedTextureCache() end,
+    CCRenderTexture = function()
+      -- Its pixel size follows the content scale, which a swept call may have set to 0.
+      CCDirector:sharedDirector():setContentScaleFactor(1)
+      return CCRenderTexture:create(4, 4)
+    end,
   },
 }
