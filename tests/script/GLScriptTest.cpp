@@ -287,6 +287,10 @@ TEST_P(BindingSweepTest, EveryCallReturnsOrRaisesAScriptError) {
 #if defined(__SANITIZE_ADDRESS__)
   __sanitizer_set_death_callback(printSweepCall);
 #endif
+  // Swept calls that write files by relative path (a render texture's
+  // saveToFile) write into the temporary folder.
+  const std::filesystem::path workingFolder = std::filesystem::current_path();
+  std::filesystem::current_path(pngFolder.path());
   CCLuaEngine* engine = CCLuaEngine::sharedLuaEngine();
   ASSERT_EQ(engine->runScriptString("local ok, e = xpcall(function() dofile(sweep_dir .. '/sweep.lua') end, "
                                     "debug.traceback) sweep_error = not ok and tostring(e) or nil"),
@@ -294,6 +298,7 @@ TEST_P(BindingSweepTest, EveryCallReturnsOrRaisesAScriptError) {
 #if defined(__SANITIZE_ADDRESS__)
   __sanitizer_set_death_callback(nullptr);
 #endif
+  std::filesystem::current_path(workingFolder);
   lua_getglobal(L, "sweep_error");
   if (!lua_isnil(L, -1)) ADD_FAILURE() << "seed " << g_sweepSeed << ", " << g_sweepCall << ": " << lua_tostring(L, -1);
   lua_pop(L, 1);
