@@ -1,6 +1,7 @@
 -- The seeded sweep of the bound functions: every row of the swept tables
 -- (tables.lua) is called with good arguments, edge numbers, wrong kinds, nil,
--- a missing or an extra argument, and on a receiver that has died. Every
+-- a missing or an extra argument, and on a receiver that has died; record
+-- member views are read after their owner was dropped and collected. Every
 -- call must return or raise a script error (a string); the sanitizers catch
 -- the rest. Before each call its text goes to sweep_note, which the runner
 -- prints with the seed if the process dies in it.
@@ -164,6 +165,13 @@ local function sweep_row(row, mode)
     local value = mode == "wrong" and wrong() or good(row.result, mode == "edge")
     call(row.class .. "." .. row.name .. " read", false, function() return object[row.name] end)
     call(row.class .. "." .. row.name .. " = " .. show(value), false, function() object[row.name] = value end)
+    if string.find(row.result, "^record:") then
+      -- A view held past the script's last reference to its owner.
+      local view = object[row.name]
+      object = nil
+      collectgarbage()
+      call(row.class .. "." .. row.name .. " view after its owner", false, function() return tostring(view.x) end)
+    end
     return
   end
   local args, n, text = arguments(row, mode)
