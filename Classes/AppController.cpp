@@ -7,10 +7,16 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <unistd.h>
+
+#include <lua.hpp>
+
 #include "Classes/devices/PushService.h"
 #include "Classes/effects/Effects.h"
 #include "KavelOpenSDK/Classes/KVSDKScreen.h"
 #include "engine/core/CCDirector.h"
+#include "engine/core/CCScriptEngineManager.h"
+#include "engine/script/CCLuaEngine.h"
 #include "engine/platform/CCApplication.h"
 #include "engine/platform/CCCommon.h"
 #include "engine/platform/CCDirectorCaller.h"
@@ -209,6 +215,27 @@ void AppController::afterRefresh(long refreshes) {
     if (event.frame == refreshes && !injectEvent(event.name)) CCLog("unknown event \"%s\"", event.name.c_str());
   }
   if (m_screenshotRefreshes > 0 && refreshes % m_screenshotRefreshes == 0) takeScreenshot();
+  if (m_options.sampleEvery > 0 && refreshes % m_options.sampleEvery == 0) logSample(refreshes);
+}
+
+void AppController::logSample(long refreshes) {
+  double scriptKilobytes = 0;
+  auto* engine = dynamic_cast<CCLuaEngine*>(CCScriptEngineManager::sharedManager()->getScriptEngine());
+  if (lua_State* L = engine ? engine->getLuaState() : nullptr) {
+    // Twice: the first cycle runs the finalisers of userdata, the second
+    // frees what they let go.
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    scriptKilobytes = lua_gc(L, LUA_GCCOUNT, 0) + lua_gc(L, LUA_GCCOUNTB, 0) / 1024.0;
+  }
+  long residentPages = 0;
+  if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+    long size = 0;
+    if (std::fscanf(statm, "%ld %ld", &size, &residentPages) != 2) residentPages = 0;
+    std::fclose(statm);
+  }
+  CCLog("sample: frame %ld, objects %u, script %.1f KB, resident %ld KB", refreshes,
+        CCObject::liveObjectCount(), scriptKilobytes, residentPages * (sysconf(_SC_PAGESIZE) / 1024));
 }
 
 void AppController::takeScreenshot() {

@@ -73,6 +73,9 @@ class AppController {
  private:
   void afterRefresh(long refreshes);
   void takeScreenshot();
+  /// Logs one soak sample: live engine objects, script memory after a full
+  /// collection, resident memory.
+  void logSample(long refreshes);
 
   LaunchOptions m_options;
   std::unique_ptr<RootViewController> m_rootViewController;

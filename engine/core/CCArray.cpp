@@ -15,6 +15,10 @@ CCArray::~CCArray() { ccArrayFree(m_data); }
 bool CCArray::init() { return initWithCapacity(1); }
 
 bool CCArray::initWithCapacity(unsigned int capacity) {
+  if (capacity > kMaxReservedCapacity) {
+    CCLog("CCArray: a capacity of %u is above what is reserved ahead, %u", capacity, kMaxReservedCapacity);
+    capacity = kMaxReservedCapacity;
+  }
   ccArrayFree(m_data);
   m_data = ccArrayNew(capacity);
   return true;

@@ -22,7 +22,13 @@ class CCArray : public CCObject {
 
   /// Empties the array (releasing every element), capacity 1; true.
   bool init();
-  /// Empties the array, capacity `capacity` (0 gives 1); true.
+  /// The largest capacity reserved ahead (8 MB of slots): a larger one,
+  /// which a script can ask for, reserves this much and the array grows
+  /// past it as needed.
+  static constexpr unsigned int kMaxReservedCapacity = 1u << 20;
+
+  /// Empties the array, capacity `capacity` (0 gives 1, above
+  /// kMaxReservedCapacity gives that, logged); true.
   bool initWithCapacity(unsigned int capacity);
 
   /// A new empty array, autoreleased.

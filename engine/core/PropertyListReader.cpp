@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -51,11 +52,11 @@ CCObject* convert(plist_t node) {
       return array;
     }
     case PLIST_STRING: {
-      char* text = nullptr;
-      plist_get_string_val(node, &text);
-      CCString* string = new CCString(text != nullptr ? std::string(text) : std::string());
-      std::free(text);
-      return string;
+      // By pointer: the copying getter aborts on a string that holds a zero
+      // byte, which a hostile file can carry. The text ends at that byte.
+      uint64_t length = 0;
+      const char* text = plist_get_string_ptr(node, &length);
+      return new CCString(text != nullptr ? std::string(text, strnlen(text, length)) : std::string());
     }
     case PLIST_UINT: {
       // The reader keeps every integer in 64 bits; negative ones wrap.
@@ -105,6 +106,19 @@ void fillArray(CCArray* array, plist_t node) {
   }
 }
 
+// Rewrites a tree read from a binary list as the XML reader reads it back.
+// The binary reader keeps a zero byte inside a key, on which the library's
+// key getter aborts; the XML reader ends the key there, as C text does.
+void passThroughXml(PlistTree* tree) {
+  char* xml = nullptr;
+  uint32_t length = 0;
+  plist_to_xml(tree->root, &xml, &length);
+  plist_free(tree->root);
+  tree->root = nullptr;
+  if (xml != nullptr) plist_from_xml(xml, length, &tree->root);
+  plist_to_xml_free(xml);
+}
+
 // Parses the file a name resolves to; logs and leaves the tree empty when the
 // file cannot be read or parsed, or its top level is not of the wanted kind.
 void parse(const std::string& fileName, plist_type wanted, PlistTree* tree) {
@@ -117,6 +131,9 @@ void parse(const std::string& fileName, plist_type wanted, PlistTree* tree) {
     bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     if (!file.bad() && !bytes.empty()) {
       plist_from_memory(bytes.data(), static_cast<uint32_t>(bytes.size()), &tree->root);
+      if (tree->root != nullptr && plist_is_binary(bytes.data(), static_cast<uint32_t>(bytes.size()))) {
+        passThroughXml(tree);
+      }
     }
   } else {
     CCLog("property list %s: cannot read the file", fileName.c_str());

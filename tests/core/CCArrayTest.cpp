@@ -176,6 +176,13 @@ TEST_F(CCArrayTest, CreateVariantsAndQueries) {
   EXPECT_EQ(CCArray::create(nullptr, nullptr), nullptr);
   EXPECT_EQ(CCArray::createWithCapacity(0)->capacity(), 1u);
   EXPECT_EQ(CCArray::createWithCapacity(8)->capacity(), 8u);
+  // Found by the binding sweep: a script's capacity of 2^32 - 1 used to
+  // exhaust memory. It reserves the limit; the array still grows past it.
+  testing::internal::CaptureStdout();
+  CCArray* huge = CCArray::createWithCapacity(0xffffffffu);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "GX: CCArray: a capacity of 4294967295 is above what is reserved ahead, 1048576\n");
+  EXPECT_EQ(huge->capacity(), CCArray::kMaxReservedCapacity);
 
   CCArray* reduced = CCArray::createWithCapacity(8);
   reduced->reduceMemoryFootprint();

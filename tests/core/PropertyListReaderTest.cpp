@@ -142,5 +142,32 @@ TEST_F(PropertyListReaderTest, UnreadableListsGiveEmptyContainersAndALogLine) {
             "GX: property list dict.plist: the top level is not an array\n");
 }
 
+// Found by the property-list fuzz target: a binary list whose key holds a
+// zero byte used to abort inside the list library's key getter. The key
+// ends at that byte, as in an XML list.
+TEST_F(PropertyListReaderTest, BinaryKeysHoldingAZeroByteEndThere) {
+  std::string binary = binaryOf("<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>kXy</key>"
+                                "<string>v</string></dict></plist>");
+  binary[binary.find("kXy") + 1] = '\0';
+  m_bundle.write("key.bplist", binary);
+  EXPECT_EQ(dump(CCDictionary::createWithContentsOfFile("key.bplist")), "{k=\"v\"}");
+}
+
+// Found by the sprite-frame fuzz target: a string holding a zero byte used
+// to abort inside the list library's copying getter. It ends at that byte.
+TEST_F(PropertyListReaderTest, StringsHoldingAZeroByteEndThere) {
+  const std::string xml = std::string("<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>k</key><string>x") +
+                          '\0' + "y</string></dict></plist>";
+  m_bundle.write("zero.plist", xml);
+  m_bundle.write("zero.bplist", binaryOf(xml));
+  for (const char* name : {"zero.plist", "zero.bplist"}) {
+    SCOPED_TRACE(name);
+    CCDictionary* dictionary = CCDictionary::createWithContentsOfFile(name);
+    const auto* text = dynamic_cast<CCString*>(dictionary->objectForKey("k"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(std::string(text->getCString(), text->length()), "x");
+  }
+}
+
 }  // namespace
 }  // namespace gx

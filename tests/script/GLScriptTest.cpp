@@ -29,7 +29,8 @@
 //                       the sprite; progress_percentage(timer) its percentage
 // The same file runs the seeded sweep of the bound functions
 // (lua/sweep/sweep.lua) for a few seeds; GX_SWEEP_SEED runs one seed of
-// choice. The sweep notes each call before making it: if the process dies
+// choice and GX_SWEEP_CALLS the calls per seed (7,000 by default). The
+// sweep notes each call before making it: if the process dies
 // there, the seed and the call are printed.
 #include <gtest/gtest.h>
 
@@ -294,6 +295,13 @@ std::vector<int> sweepSeeds() {
   return {1, 2, 3};
 }
 
+// Calls per seed: 7,000 (21,000 over the three seeds) unless GX_SWEEP_CALLS
+// asks for more, as a long run by hand does.
+long sweepCallsWanted() {
+  const char* calls = std::getenv("GX_SWEEP_CALLS");
+  return calls ? std::atol(calls) : 7000;
+}
+
 class BindingSweepTest : public GLScriptTest {};
 
 TEST_P(BindingSweepTest, EveryCallReturnsOrRaisesAScriptError) {
@@ -311,9 +319,15 @@ TEST_P(BindingSweepTest, EveryCallReturnsOrRaisesAScriptError) {
   lua_setglobal(L, "sweep_seed");
   lua_pushstring(L, (kScriptDir / "sweep").c_str());
   lua_setglobal(L, "sweep_dir");
+  lua_pushinteger(L, sweepCallsWanted());
+  lua_setglobal(L, "sweep_calls_wanted");
 #if defined(__SANITIZE_ADDRESS__)
   __sanitizer_set_death_callback(printSweepCall);
 #endif
+  // Swept calls that write files by relative path (a render texture's
+  // saveToFile) write into the temporary folder.
+  const std::filesystem::path workingFolder = std::filesystem::current_path();
+  std::filesystem::current_path(pngFolder.path());
   CCLuaEngine* engine = CCLuaEngine::sharedLuaEngine();
   ASSERT_EQ(engine->runScriptString("local ok, e = xpcall(function() dofile(sweep_dir .. '/sweep.lua') end, "
                                     "debug.traceback) sweep_error = not ok and tostring(e) or nil"),
@@ -321,12 +335,14 @@ TEST_P(BindingSweepTest, EveryCallReturnsOrRaisesAScriptError) {
 #if defined(__SANITIZE_ADDRESS__)
   __sanitizer_set_death_callback(nullptr);
 #endif
+  std::filesystem::current_path(workingFolder);
   lua_getglobal(L, "sweep_error");
   if (!lua_isnil(L, -1)) ADD_FAILURE() << "seed " << g_sweepSeed << ", " << g_sweepCall << ": " << lua_tostring(L, -1);
   lua_pop(L, 1);
   g_sweepCall.clear();
   lua_getglobal(L, "sweep_calls");
-  EXPECT_GT(lua_tointeger(L, -1), 0) << "no calls swept";
+  EXPECT_GE(lua_tointeger(L, -1), sweepCallsWanted()) << "too few calls swept";
+  std::printf("sweep seed %d: %ld calls\n", g_sweepSeed, static_cast<long>(lua_tointeger(L, -1)));
   lua_pop(L, 1);
   lua_getglobal(L, "sweep_failures");
   const int failures = static_cast<int>(lua_objlen(L, -1));

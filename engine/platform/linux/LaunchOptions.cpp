@@ -21,7 +21,7 @@ bool parseLong(const char* text, long& out) {
 const char* LaunchOptions::usage() {
   return "usage: gxclient [GAME_DIR] [--headless] [--frames N] [--screenshot FILE] "
          "[--screenshot-every SECONDS] [--size WxH] [--documents DIR] [--keyboard X,Y,W,H] "
-         "[--photo FILE] [--event FRAME:NAME]...";
+         "[--photo FILE] [--event FRAME:NAME]... [--sample-every N]";
 }
 
 bool LaunchOptions::parse(int argc, const char* const argv[]) {
@@ -33,6 +33,11 @@ bool LaunchOptions::parse(int argc, const char* const argv[]) {
     } else if (std::strcmp(arg, "--frames") == 0 && hasValue) {
       if (!parseLong(argv[++i], frames) || frames < 0) {
         CCLog("--frames needs a count, not \"%s\"", argv[i]);
+        return false;
+      }
+    } else if (std::strcmp(arg, "--sample-every") == 0 && hasValue) {
+      if (!parseLong(argv[++i], sampleEvery) || sampleEvery <= 0) {
+        CCLog("--sample-every needs a positive count, not \"%s\"", argv[i]);
         return false;
       }
     } else if (std::strcmp(arg, "--screenshot") == 0 && hasValue) {

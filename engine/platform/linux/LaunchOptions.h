@@ -10,6 +10,7 @@ namespace gx {
 ///     gxclient [GAME_DIR] [--headless] [--frames N] [--screenshot FILE]
 ///              [--screenshot-every SECONDS] [--size WxH] [--documents DIR]
 ///              [--keyboard X,Y,W,H] [--photo FILE] [--event FRAME:NAME]...
+///              [--sample-every N]
 ///
 /// - GAME_DIR: the game folder, which plays the application bundle;
 /// - --headless: no window even when a display exists (offscreen GL);
@@ -28,6 +29,9 @@ namespace gx {
 /// - --event FRAME:NAME: injects an event at that refresh: "resign",
 ///   "active", "background", "foreground", "tap:X,Y" (a click at window
 ///   pixels), "text:TEXT", "quit". Repeatable.
+/// - --sample-every N: every N refreshes, log the live engine objects, the
+///   script memory after a full collection and the resident memory (the
+///   soak's samples).
 struct LaunchOptions {
   struct Event {
     long frame = 0;
@@ -46,6 +50,7 @@ struct LaunchOptions {
   bool hasKeyboardFrame = false;
   float keyboardFrame[4] = {0, 0, 0, 0};
   std::vector<Event> events;
+  long sampleEvery = 0;  // 0: no samples
 
   /// Reads argv; false with a log line naming the argument at fault.
   bool parse(int argc, const char* const argv[]);

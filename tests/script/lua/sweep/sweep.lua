@@ -7,7 +7,7 @@
 -- prints with the seed if the process dies in it.
 --
 -- Globals read: binding_manifest (path of the generated manifest), sweep_dir,
--- sweep_seed, sweep_note(text), drain_pool(), advance(dt).
+-- sweep_seed, sweep_calls_wanted, sweep_note(text), drain_pool(), advance(dt).
 
 local config = dofile(sweep_dir .. "/tables.lua")
 local manifest = dofile(binding_manifest)
@@ -88,7 +88,7 @@ local function good(kind, edge)
   if kind == "function" then return function() end end
   if kind == "userdata" then return nil end
   local category, type = string.match(kind, "^(%a+):(.+)$")
-  if category == "record" then return _G[type]() end
+  if category == "record" then return (config.makers[type] or _G[type])() end
   local list = makers_of(type)
   if #list == 0 then return nil end
   return make(pick(list))
@@ -142,6 +142,11 @@ local function arguments(row, mode)
       args[i] = good(kind, mode == "edge")
     end
   end
+  if config.releasing[row.name] then
+    for i, kind in ipairs(row.params) do
+      if string.match(kind, "^boolean") then args[i] = true end
+    end
+  end
   if mode == "missing" and n > 0 then n = n - 1 end
   if mode == "extra" then
     n = n + 1
@@ -186,6 +191,14 @@ local function sweep_row(row, mode)
       return
     end
     call(text, owned, fn, receiver, unpack(args, 1, n))
+  elseif row.kind == "new" and row.name == ".call" then
+    call(row.class .. "(" .. text .. ")", false, function(...) return class(...) end, unpack(args, 1, n))
+  elseif row.kind == "new" and row.name == "new" then
+    -- A record made by new is the script's to free: the collector takes it.
+    call(row.class .. ":new(" .. text .. ")", false, function(...)
+      local record = fn(class, ...)
+      if record ~= nil then tolua.takeownership(record) end
+    end, unpack(args, 1, n))
   elseif row.kind == "static" or row.kind == "new" then
     call(row.class .. ":" .. row.name .. "(" .. text .. ")", owned, fn, class, unpack(args, 1, n))
   elseif row.kind == "function" then
@@ -196,7 +209,8 @@ end
 math.randomseed(sweep_seed)
 local rows = {}
 for _, row in ipairs(manifest) do
-  if row.kind ~= "class" and row.kind ~= "constant" and row.kind ~= "array" and swept[row.table] then
+  if row.kind ~= "class" and row.kind ~= "constant" and row.kind ~= "array" and swept[row.table] and
+     not config.skipped[row.name] then
     rows[#rows + 1] = row
   end
 end
@@ -205,8 +219,10 @@ for _, row in ipairs(rows) do
     sweep_row(row, mode)
   end
 end
--- Then the same rows in a seeded order and random modes.
-for _ = 1, #rows * 3 do
+-- Then the same rows in a seeded order and random modes, until the calls
+-- asked for (sweep_calls_wanted, at least three per row) are made.
+local wanted = math.max(sweep_calls_wanted or 0, calls + #rows * 3)
+while calls < wanted do
   sweep_row(pick(rows), pick(MODES))
 end
 drain_pool()

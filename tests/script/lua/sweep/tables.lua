@@ -32,6 +32,7 @@ local function quad()
   return system
 end
 local function fontItem() return CCMenuItemFont:create("i") end
+local function texture() return CCTextureCache:sharedTextureCache():addImage(solid_png("sweep.png", 1, 2, 3, 255)) end
 
 return {
   tables = {
@@ -40,8 +41,35 @@ return {
     "actions_instant",
     "actions_ease",
     "actions_grid",
-    "animation", "labels", "menus", "particles", "progress", "tilemaps", "audio",
+    "animation",
+    "labels",
+    "menus",
+    "particles",
+    "progress",
+    "tilemaps",
+    "audio",
+    "application",
+    "constants",
+    "containers",
+    "device",
+    "director",
+    "files",
+    "geometry",
+    "layer",
+    "node",
+    "sprite",
+    "texture",
+    "transforms",
+    "values",
   },
+  -- Rows that end what the sweep runs in, by design: the process
+  -- (ExitGame) and the director with its frame loop (endToLua).
+  skipped = {ExitGame = true, endToLua = true},
+  -- Rows whose boolean says whether the container releases what it lets
+  -- go: false hands that reference to the script, which has no handle to
+  -- give it back, so the sweep always passes true.
+  releasing = {removeLastObject = true, removeObject = true, removeObjectAtIndex = true,
+               replaceObjectAtIndex = true},
   owned = {copyWithZone = true, ["CCAnimation:copy"] = true, ["CCAnimationFrame:new"] = true,
            ["CCCamera:new"] = true, ["CCParticleSystemQuad:new"] = true},
   makers = {
@@ -185,5 +213,33 @@ return {
     CCTMXTilesetInfo = function() return tolua.cast(mapInfo():getTilesets():objectAtIndex(0), "CCTMXTilesetInfo") end,
     CCTouch = function() return new_touch(1, 2, 3) end,
     SimpleAudioEngine = function() return SimpleAudioEngine:sharedEngine() end,
+    CCAffineTransform = function() return CCAffineTransformMake(1, 0, 0, 1, 0, 0) end,
+    CCApplication = function() return CCApplication:sharedApplication() end,
+    CCDictionary = function() return CCDictionary:create() end,
+    CCString = function() return CCString:create("text") end,
+    CCEGLViewProtocol = function() return CCDirector:sharedDirector():getOpenGLView() end,
+    CCTouchDispatcher = function() return CCDirector:sharedDirector():getTouchDispatcher() end,
+    CCDirector = function() return CCDirector:sharedDirector() end,
+    CCFileUtils = function() return CCFileUtils:sharedFileUtils() end,
+    CCUserDefault = function() return CCUserDefault:sharedUserDefault() end,
+    CCNotificationCenter = function() return CCNotificationCenter:sharedNotificationCenter() end,
+    CCLayer = function() return CCLayer:create() end,
+    CCLayerColor = function() return CCLayerColor:create(ccColor4B(), 8, 8) end,
+    CCLayerGradient = function() return CCLayerGradient:create(ccColor4B(), ccColor4B()) end,
+    CCLayerMultiplex = function() return CCLayerMultiplex:createWithLayer(CCLayer:create()) end,
+    CCScene = function() return CCScene:create() end,
+    CCTransitionScene = function() return CCTransitionScene:create(1, CCScene:create()) end,
+    CCTransitionSceneOriented = function() return CCTransitionSceneOriented:create(1, CCScene:create(), 0) end,
+    CCSpriteBatchNode = function() return CCSpriteBatchNode:createWithTexture(texture(), 4) end,
+    CCSpriteFrame = function() return CCSpriteFrame:createWithTexture(texture(), CCRect(0, 0, 2, 2)) end,
+    CCSpriteFrameCache = function() return CCSpriteFrameCache:sharedSpriteFrameCache() end,
+    CCTexture2D = texture,
+    CCTextureAtlas = function() return CCTextureAtlas:createWithTexture(texture(), 4) end,
+    CCTextureCache = function() return CCTextureCache:sharedTextureCache() end,
+    CCRenderTexture = function()
+      -- Its pixel size follows the content scale, which a swept call may have set to 0.
+      CCDirector:sharedDirector():setContentScaleFactor(1)
+      return CCRenderTexture:create(4, 4)
+    end,
   },
 }
