@@ -249,6 +249,8 @@ void registerHelpers(lua_State* L) {
   lua_register(L, "progress_percentage", progressPercentage);
   lua_pushstring(L, GX_ENGINE_BINDING_MANIFEST);
   lua_setglobal(L, "binding_manifest");
+  lua_pushstring(L, (kScriptDir / "shared").c_str());
+  lua_setglobal(L, "shared_lua_dir");
 }
 
 class ProbeApplication : public CCApplication {

@@ -10,7 +10,6 @@ local function points()
   for i = 1, 4 do array:addControlPoint(CCPoint(i * 10, i * 5)) end
   return array
 end
-local size = CCSize(4, 3)
 -- Files of the node kinds: a 32 x 16 image of two tiles, a bitmap font on
 -- it, a two-layer map over it and a 2 x 2 TGA tile map.
 local tiles = rgba_png("sweep_tiles.png", 32, 16, string.rep("\255\255\255\255", 32 * 16))
@@ -34,7 +33,7 @@ end
 local function fontItem() return CCMenuItemFont:create("i") end
 local function texture() return CCTextureCache:sharedTextureCache():addImage(solid_png("sweep.png", 1, 2, 3, 255)) end
 
-return {
+local config = {
   tables = {
     "actions_base",
     "actions_interval",
@@ -147,37 +146,6 @@ return {
     CCEaseBackIn = function() return CCEaseBackIn:create(CCDelayTime:create(1)) end,
     CCEaseBackOut = function() return CCEaseBackOut:create(CCDelayTime:create(1)) end,
     CCEaseBackInOut = function() return CCEaseBackInOut:create(CCDelayTime:create(1)) end,
-    CCGridAction = function() return CCGridAction:create(1, size) end,
-    CCAccelDeccelAmplitude = function() return CCAccelDeccelAmplitude:create(CCWaves3D:create(1, size, 2, 5), 1) end,
-    CCAccelAmplitude = function() return CCAccelAmplitude:create(CCWaves3D:create(1, size, 2, 5), 1) end,
-    CCDeccelAmplitude = function() return CCDeccelAmplitude:create(CCWaves3D:create(1, size, 2, 5), 1) end,
-    CCStopGrid = function() return CCStopGrid:create() end,
-    CCReuseGrid = function() return CCReuseGrid:create(1) end,
-    CCWaves3D = function() return CCWaves3D:create(1, size, 2, 5) end,
-    CCFlipX3D = function() return CCFlipX3D:create(1) end,
-    CCFlipY3D = function() return CCFlipY3D:create(1) end,
-    CCLens3D = function() return CCLens3D:create(1, size, CCPoint(5, 5), 10) end,
-    CCRipple3D = function() return CCRipple3D:create(1, size, CCPoint(5, 5), 10, 2, 5) end,
-    CCShaky3D = function() return CCShaky3D:create(1, size, 2, true) end,
-    CCLiquid = function() return CCLiquid:create(1, size, 2, 5) end,
-    CCWaves = function() return CCWaves:create(1, size, 2, 5, true, true) end,
-    CCTwirl = function() return CCTwirl:create(1, size, CCPoint(5, 5), 2, 5) end,
-    CCPageTurn3D = function() return CCPageTurn3D:create(1, size) end,
-    CCProgressTo = function() return CCProgressTo:create(1, 50) end,
-    CCProgressFromTo = function() return CCProgressFromTo:create(1, 10, 50) end,
-    -- Its create is bound as a method: the first one comes from the runner.
-    CCShakyTiles3D = function() return shaky_tiles():create(1, size, 2, true) end,
-    CCShatteredTiles3D = function() return CCShatteredTiles3D:create(1, size, 2, true) end,
-    CCShuffleTiles = function() return CCShuffleTiles:create(1, size, 3) end,
-    CCFadeOutTRTiles = function() return CCFadeOutTRTiles:create(1, size) end,
-    CCFadeOutBLTiles = function() return CCFadeOutBLTiles:create(1, size) end,
-    CCFadeOutUpTiles = function() return CCFadeOutUpTiles:create(1, size) end,
-    CCFadeOutDownTiles = function() return CCFadeOutDownTiles:create(1, size) end,
-    CCTurnOffTiles = function() return CCTurnOffTiles:create(1, size, 3) end,
-    CCWavesTiles3D = function() return CCWavesTiles3D:create(1, size, 2, 5) end,
-    CCJumpTiles3D = function() return CCJumpTiles3D:create(1, size, 2, 5) end,
-    CCSplitRows = function() return CCSplitRows:create(1, 3) end,
-    CCSplitCols = function() return CCSplitCols:create(1, 3) end,
     CCMotionStreak = function() return CCMotionStreak:create(1, 2, 3, ccc3(1, 2, 3), tiles) end,
     CCAnimationFrame = function()
       local animation = CCAnimation:create()
@@ -243,3 +211,9 @@ return {
     end,
   },
 }
+
+-- The grid, tile and progress actions: the makers of their own test.
+for name, make in pairs(dofile(shared_lua_dir .. "/grid_makers.lua")(CCPoint(5, 5), 10)) do
+  config.makers[name] = make
+end
+return config
