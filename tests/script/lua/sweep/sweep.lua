@@ -122,6 +122,9 @@ local function call(text, owned, fn, ...)
     failures[#failures + 1] = string.format("seed %d: %s raised a %s", sweep_seed, text, type(message))
   end
   if ok and owned and message ~= nil then message:release() end
+  if calls % 100000 == 0 then
+    io.stderr:write(string.format("sweep seed %d: %d calls so far\n", sweep_seed, calls))
+  end
   if calls % 40 == 0 then
     sweep_note(text .. " (and the frame after it)")
     advance(1 / 60)
