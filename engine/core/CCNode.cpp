@@ -677,13 +677,15 @@ void CCNode::scheduleUpdateWithPriorityLua(int handler, int priority) {
 }
 
 void CCNode::unscheduleUpdate() {
-  m_scheduler->unscheduleUpdateForTarget(this);
   if (m_updateScriptHandler) {
     if (CCScriptEngineProtocol* engine = scriptEngine()) {
       engine->releaseScriptHandler(m_updateScriptHandler);
     }
     m_updateScriptHandler = 0;
   }
+  // The scheduler's reference may be the node's last one: nothing of the
+  // node is touched after it goes.
+  m_scheduler->unscheduleUpdateForTarget(this);
 }
 
 void CCNode::schedule(SEL_SCHEDULE callback) { schedule(callback, 0); }

@@ -388,5 +388,21 @@ TEST_F(CCNodeTest, DestroyedNodeReleasesItsScriptHandlers) {
   EXPECT_EQ(released, (std::vector<int>{5, 6, 7}));
 }
 
+TEST_F(CCNodeTest, UnscheduleUpdateMayLetGoOfTheLastReference) {
+  RecordingScriptEngine* engine = RecordingScriptEngine::install();
+  for (int handler : {0, 8}) {
+    auto* node = new CCNode();
+    if (handler) {
+      node->scheduleUpdateWithPriorityLua(handler, 0);
+    } else {
+      node->scheduleUpdate();
+    }
+    node->release();  // the scheduler's reference is the last one
+    node->unscheduleUpdate();
+  }
+  ASSERT_EQ(engine->callsOf("releaseScriptHandler").size(), 1u);
+  EXPECT_EQ(engine->callsOf("releaseScriptHandler")[0].handler, 8);
+}
+
 }  // namespace
 }  // namespace gx

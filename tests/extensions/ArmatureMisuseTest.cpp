@@ -133,6 +133,18 @@ TEST_F(ArmatureMisuseTest, AnAnimationWithoutMovementsGivesNoFirstPose) {
   EXPECT_EQ(walker->getAnchorPoint().x, 0);
 }
 
+TEST_F(ArmatureMisuseTest, InitAgainKeepsAnArmatureOnlyTheSchedulerHolds) {
+  for (const char* name : {static_cast<const char*>(nullptr), "walker"}) {
+    CCArmature* armature = name ? CCArmature::create(name) : CCArmature::create();
+    ASSERT_NE(armature, nullptr);
+    drainPool();
+    ASSERT_EQ(armature->retainCount(), 1u) << "the scheduler's update reference is the last one";
+    EXPECT_TRUE(name ? armature->init(name, static_cast<CCBone*>(nullptr)) : armature->init());
+    EXPECT_EQ(armature->retainCount(), 1u);
+    armature->unscheduleUpdate();
+  }
+}
+
 TEST_F(ArmatureMisuseTest, BoneSurgeryMovesAndCopiesBones) {
   CCArmature* walker = CCArmature::create("walker");
   walker->setScaleX(2);

@@ -124,8 +124,12 @@ bool CCArmature::init(const char* name, const char* boneFilter) {
   }
 
   setShaderProgram(CCShaderCache::sharedShaderCache()->programForKey(kCCShader_PositionTexture));
+  // The scheduler's reference may be the armature's last one (a script
+  // initialising it again after the pool let go of it).
+  retain();
   unscheduleUpdate();
   scheduleUpdate();
+  release();
   return true;
 }
 

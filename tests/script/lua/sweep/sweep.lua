@@ -1,23 +1,33 @@
 -- The seeded sweep of the bound functions: every row of the swept tables
--- (tables.lua) is called with good arguments, edge numbers, wrong kinds, nil,
+-- (listed in the config, a tables file such as tables.lua) is called with good arguments, edge numbers, wrong kinds, nil,
 -- a missing or an extra argument, and on a receiver that has died; record
 -- member views are read after their owner was dropped and collected. Every
 -- call must return or raise a script error (a string); the sanitizers catch
 -- the rest. Before each call its text goes to sweep_note, which the runner
 -- prints with the seed if the process dies in it.
 --
--- Globals read: binding_manifest (path of the generated manifest), sweep_dir,
+-- Globals read: sweep_manifests (paths of the generated manifests whose
+-- rows are swept), sweep_known_manifests (paths of manifests read only for
+-- their classes' bases), sweep_config (path of the tables file), sweep_dir,
 -- sweep_seed, sweep_calls_wanted, sweep_note(text), drain_pool(), advance(dt).
 
-local config = dofile(sweep_dir .. "/tables.lua")
-local manifest = dofile(binding_manifest)
+local config = dofile(sweep_config)
+local manifest = {}
+for _, path in ipairs(sweep_manifests) do
+  for _, row in ipairs(dofile(path)) do manifest[#manifest + 1] = row end
+end
 
 local swept = {}
 for _, name in ipairs(config.tables) do swept[name] = true end
 
 local bases = {}
+for _, path in ipairs(sweep_known_manifests or {}) do
+  for _, row in ipairs(dofile(path)) do
+    if row.kind == "class" then bases[row.class] = row.base end
+  end
+end
 for _, row in ipairs(manifest) do
-  if row.kind == "class" then bases[row.class] = row.base end
+  if row.kind == "class" and (row.base ~= "" or bases[row.class] == nil) then bases[row.class] = row.base end
 end
 
 -- The makers of objects that are a `type` (the type's own and its subclasses').
@@ -213,7 +223,7 @@ math.randomseed(sweep_seed)
 local rows = {}
 for _, row in ipairs(manifest) do
   if row.kind ~= "class" and row.kind ~= "constant" and row.kind ~= "array" and swept[row.table] and
-     not config.skipped[row.name] then
+     not config.skipped[row.name] and not config.skipped[row.class .. ":" .. row.name] then
     rows[#rows + 1] = row
   end
 end

@@ -213,7 +213,7 @@ local config = {
 }
 
 -- The grid, tile and progress actions: the makers of their own test.
-for name, make in pairs(dofile(shared_lua_dir .. "/grid_makers.lua")(CCPoint(5, 5), 10)) do
+for name, make in pairs(dofile(sweep_dir .. "/../shared/grid_makers.lua")(CCPoint(5, 5), 10)) do
   config.makers[name] = make
 end
 return config

@@ -1,0 +1,96 @@
+#include "support/BindingSweep.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include <lua.hpp>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/common_interface_defs.h>
+#endif
+
+namespace gx::test {
+namespace {
+
+int g_seed = 0;
+std::string g_call;
+
+int sweepNote(lua_State* L) {
+  g_call = luaL_checkstring(L, 1);
+  return 0;
+}
+
+void printSweepCall() {
+  if (!g_call.empty()) std::fprintf(stderr, "sweep seed %d died in: %s\n", g_seed, g_call.c_str());
+}
+
+long callsWanted(long byDefault) {
+  const char* calls = std::getenv("GX_SWEEP_CALLS");
+  return calls ? std::atol(calls) : byDefault;
+}
+
+void setPaths(lua_State* L, const char* name, const std::vector<std::string>& paths) {
+  lua_createtable(L, static_cast<int>(paths.size()), 0);
+  for (size_t i = 0; i < paths.size(); ++i) {
+    lua_pushstring(L, paths[i].c_str());
+    lua_rawseti(L, -2, static_cast<int>(i + 1));
+  }
+  lua_setglobal(L, name);
+}
+
+}  // namespace
+
+std::vector<std::string> sweepSeedNames() {
+  if (const char* seed = std::getenv("GX_SWEEP_SEED")) return {std::to_string(std::atoi(seed))};
+  return {"1", "2", "3"};
+}
+
+void runBindingSweep(lua_State* L, int seed, const BindingSweep& sweep, const std::string& workingFolder) {
+  const long wanted = callsWanted(sweep.defaultCalls);
+  lua_register(L, "sweep_note", sweepNote);
+  g_seed = seed;
+  lua_pushinteger(L, seed);
+  lua_setglobal(L, "sweep_seed");
+  lua_pushstring(L, GX_BINDING_SWEEP_DIR);
+  lua_setglobal(L, "sweep_dir");
+  lua_pushinteger(L, wanted);
+  lua_setglobal(L, "sweep_calls_wanted");
+  lua_pushstring(L, sweep.config.c_str());
+  lua_setglobal(L, "sweep_config");
+  setPaths(L, "sweep_manifests", sweep.manifests);
+  setPaths(L, "sweep_known_manifests", sweep.knownManifests);
+#if defined(__SANITIZE_ADDRESS__)
+  __sanitizer_set_death_callback(printSweepCall);
+#endif
+  const std::filesystem::path previousFolder = std::filesystem::current_path();
+  std::filesystem::current_path(workingFolder);
+  const int failed = luaL_dostring(L,
+                                   "local ok, e = xpcall(function() dofile(sweep_dir .. '/sweep.lua') end, "
+                                   "debug.traceback) sweep_error = not ok and tostring(e) or nil");
+  std::filesystem::current_path(previousFolder);
+#if defined(__SANITIZE_ADDRESS__)
+  __sanitizer_set_death_callback(nullptr);
+#endif
+  ASSERT_EQ(failed, 0) << lua_tostring(L, -1);
+  lua_getglobal(L, "sweep_error");
+  if (!lua_isnil(L, -1)) ADD_FAILURE() << "seed " << seed << ", " << g_call << ": " << lua_tostring(L, -1);
+  lua_pop(L, 1);
+  g_call.clear();
+  lua_getglobal(L, "sweep_calls");
+  EXPECT_GE(lua_tointeger(L, -1), wanted) << "too few calls swept";
+  std::printf("sweep seed %d: %ld calls\n", seed, static_cast<long>(lua_tointeger(L, -1)));
+  lua_pop(L, 1);
+  lua_getglobal(L, "sweep_failures");
+  const int failures = static_cast<int>(lua_objlen(L, -1));
+  for (int i = 1; i <= failures; ++i) {
+    lua_rawgeti(L, -1, i);
+    ADD_FAILURE() << lua_tostring(L, -1);
+    lua_pop(L, 1);
+  }
+  lua_pop(L, 1);
+}
+
+}  // namespace gx::test
