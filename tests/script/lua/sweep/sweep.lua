@@ -1,9 +1,10 @@
 -- The seeded sweep of the bound functions: every row of the swept tables
--- (listed in the config, a tables file such as tables.lua) is called with good arguments, edge numbers, wrong kinds, nil,
--- a missing or an extra argument, and on a receiver that has died; record
--- member views are read after their owner was dropped and collected. Every
--- call must return or raise a script error (a string); the sanitizers catch
--- the rest. Before each call its text goes to sweep_note, which the runner
+-- (listed in the config, a tables file such as tables.lua) is called with
+-- good arguments, edge numbers and texts (empty, and 8 KiB: longer than a
+-- path may be), wrong kinds, nil, a missing or an extra argument, and on a
+-- receiver that has died; record member views are read after their owner
+-- was dropped and collected. Every call must return or raise a script error
+-- (a string); the sanitizers catch the rest. Before each call its text goes to sweep_note, which the runner
 -- prints with the seed if the process dies in it.
 --
 -- Globals read: sweep_manifests (paths of the generated manifests whose
@@ -53,10 +54,12 @@ local function makers_of(type)
 end
 
 local NAN = 0 / 0
-local EDGES = {0, -1, NAN, math.huge, -math.huge, 2 ^ 32, 1e300}
+local EDGES = {0, -1, NAN, math.huge, -math.huge, 2 ^ 31, 2 ^ 32, 1e300}
+local EDGE_TEXTS = {"", string.rep("x", 8192)}
 local PLAIN = {0, 1, 2, 3, 0.5}
 
 local function show(v)
+  if type(v) == "string" and #v > 80 then return string.format("(a text of %d bytes)", #v) end
   if type(v) == "string" then return string.format("%q", v) end
   if type(v) == "number" then
     if v ~= v then return "nan" end
@@ -89,12 +92,12 @@ local function make(class)
   return nil
 end
 
--- A value of the declared kind; edge numbers when asked.
+-- A value of the declared kind; edge numbers and texts when asked.
 local function good(kind, edge)
   kind = string.gsub(kind, "%?$", "")
   if kind == "number" then return pick(edge and EDGES or PLAIN) end
   if kind == "boolean" then return math.random(2) == 1 end
-  if kind == "string" then return "a" end
+  if kind == "string" then return edge and pick(EDGE_TEXTS) or "a" end
   if kind == "function" then return function() end end
   if kind == "userdata" then return nil end
   local category, type = string.match(kind, "^(%a+):(.+)$")
