@@ -4,8 +4,9 @@
 -- path may be), wrong kinds, nil, a missing or an extra argument, and on a
 -- receiver that has died; record member views are read after their owner
 -- was dropped and collected. Every call must return or raise a script error
--- (a string); the sanitizers catch the rest. Before each call its text goes to sweep_note, which the runner
--- prints with the seed if the process dies in it.
+-- (a string); the sanitizers catch the rest. Before each call its text goes
+-- to sweep_note, which the runner prints with the seed if the process dies
+-- in it.
 --
 -- Globals read: sweep_manifests (paths of the generated manifests whose
 -- rows are swept), sweep_known_manifests (paths of manifests read only for
