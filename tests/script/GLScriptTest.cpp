@@ -44,6 +44,7 @@
 
 #include "engine/actions/CCActionTiledGrid.h"
 #include "engine/core/CCDirector.h"
+#include "engine/core/CCFileUtils.h"
 #include "engine/core/CCIMEDispatcher.h"
 #include "engine/core/CCPoolManager.h"
 #include "engine/rendering/CCAnimation.h"
@@ -224,6 +225,15 @@ int sweepNote(lua_State* L) {
   return 0;
 }
 
+// Swept calls add search paths and resolution directories that are never
+// taken back; every lookup of a missing file probes all their pairs. The
+// sweep starts the file utilities afresh now and then so that its speed
+// stays even over a long run.
+int sweepResetFiles(lua_State*) {
+  CCFileUtils::purgeSharedFileUtils();
+  return 0;
+}
+
 void printSweepCall() {
   if (!g_sweepCall.empty()) std::fprintf(stderr, "sweep seed %d died in: %s\n", g_sweepSeed, g_sweepCall.c_str());
 }
@@ -316,6 +326,7 @@ TEST_P(BindingSweepTest, EveryCallReturnsOrRaisesAScriptError) {
   g_pngFolder = &pngFolder;
   registerHelpers(L);
   lua_register(L, "sweep_note", sweepNote);
+  lua_register(L, "sweep_reset_files", sweepResetFiles);
   g_sweepSeed = std::stoi(GetParam());
   lua_pushinteger(L, g_sweepSeed);
   lua_setglobal(L, "sweep_seed");

@@ -7,7 +7,8 @@
 -- prints with the seed if the process dies in it.
 --
 -- Globals read: binding_manifest (path of the generated manifest), sweep_dir,
--- sweep_seed, sweep_calls_wanted, sweep_note(text), drain_pool(), advance(dt).
+-- sweep_seed, sweep_calls_wanted, sweep_note(text), sweep_reset_files(), drain_pool(),
+-- advance(dt).
 
 local config = dofile(sweep_dir .. "/tables.lua")
 local manifest = dofile(binding_manifest)
@@ -43,7 +44,8 @@ local function makers_of(type)
 end
 
 local NAN = 0 / 0
-local EDGES = {0, -1, NAN, math.huge, -math.huge, 2 ^ 32, 1e300}
+local EDGES = {0, -1, NAN, math.huge, -math.huge, 2 ^ 31, 2 ^ 32, 1e300}
+local HUGE_TEXT = string.rep("x", 65536)
 local PLAIN = {0, 1, 2, 3, 0.5}
 
 local function show(v)
@@ -84,7 +86,7 @@ local function good(kind, edge)
   kind = string.gsub(kind, "%?$", "")
   if kind == "number" then return pick(edge and EDGES or PLAIN) end
   if kind == "boolean" then return math.random(2) == 1 end
-  if kind == "string" then return "a" end
+  if kind == "string" then return edge and pick({"", HUGE_TEXT}) or "a" end
   if kind == "function" then return function() end end
   if kind == "userdata" then return nil end
   local category, type = string.match(kind, "^(%a+):(.+)$")
@@ -129,6 +131,7 @@ local function call(text, owned, fn, ...)
     sweep_note(text .. " (and the frame after it)")
     advance(1 / 60)
     drain_pool()
+    sweep_reset_files()
   end
 end
 
