@@ -57,7 +57,6 @@ class ExtensionSweepTest : public DeviceServicesTest, public ::testing::WithPara
     CCDirector* director = CCDirector::sharedDirector();
     director->setContentScaleFactor(1);
     director->setOpenGLView(&m_view);
-    CCFileUtils::sharedFileUtils()->setSearchPaths({folder.path()});
   }
   void TearDown() override {
     Effects::purgeSharedEffects();

@@ -8,6 +8,8 @@
 
 #include <lua.hpp>
 
+#include "engine/core/CCFileUtils.h"
+
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/common_interface_defs.h>
 #endif
@@ -20,6 +22,15 @@ std::string g_call;
 
 int sweepNote(lua_State* L) {
   g_call = luaL_checkstring(L, 1);
+  return 0;
+}
+
+// Swept calls add search paths and resolution directories that are never
+// taken back; every lookup of a missing file probes all their pairs. The
+// sweep starts the file utilities afresh now and then so that its speed
+// stays even over a long run.
+int sweepResetFiles(lua_State*) {
+  CCFileUtils::purgeSharedFileUtils();
   return 0;
 }
 
@@ -51,6 +62,7 @@ std::vector<std::string> sweepSeedNames() {
 void runBindingSweep(lua_State* L, int seed, const BindingSweep& sweep, const std::string& workingFolder) {
   const long wanted = callsWanted(sweep.defaultCalls);
   lua_register(L, "sweep_note", sweepNote);
+  lua_register(L, "sweep_reset_files", sweepResetFiles);
   g_seed = seed;
   lua_pushinteger(L, seed);
   lua_setglobal(L, "sweep_seed");

@@ -1,7 +1,7 @@
 -- The seeded sweep of the bound functions: every row of the swept tables
 -- (listed in the config, a tables file such as tables.lua) is called with
--- good arguments, edge numbers and texts (empty, and 8 KiB: longer than a
--- path may be), wrong kinds, nil, a missing or an extra argument, and on a
+-- good arguments, edge numbers and texts (empty, and 64 KiB: longer than
+-- any path), wrong kinds, nil, a missing or an extra argument, and on a
 -- receiver that has died; record member views are read after their owner
 -- was dropped and collected. Every call must return or raise a script error
 -- (a string); the sanitizers catch the rest. Before each call its text goes
@@ -11,7 +11,8 @@
 -- Globals read: sweep_manifests (paths of the generated manifests whose
 -- rows are swept), sweep_known_manifests (paths of manifests read only for
 -- their classes' bases), sweep_config (path of the tables file), sweep_dir,
--- sweep_seed, sweep_calls_wanted, sweep_note(text), drain_pool(), advance(dt).
+-- sweep_seed, sweep_calls_wanted, sweep_note(text), sweep_reset_files(),
+-- drain_pool(), advance(dt).
 
 local config = dofile(sweep_config)
 local manifest = {}
@@ -56,7 +57,7 @@ end
 
 local NAN = 0 / 0
 local EDGES = {0, -1, NAN, math.huge, -math.huge, 2 ^ 31, 2 ^ 32, 1e300}
-local EDGE_TEXTS = {"", string.rep("x", 8192)}
+local HUGE_TEXT = string.rep("x", 65536)
 local PLAIN = {0, 1, 2, 3, 0.5}
 
 local function show(v)
@@ -98,7 +99,7 @@ local function good(kind, edge)
   kind = string.gsub(kind, "%?$", "")
   if kind == "number" then return pick(edge and EDGES or PLAIN) end
   if kind == "boolean" then return math.random(2) == 1 end
-  if kind == "string" then return edge and pick(EDGE_TEXTS) or "a" end
+  if kind == "string" then return edge and pick({"", HUGE_TEXT}) or "a" end
   if kind == "function" then return function() end end
   if kind == "userdata" then return nil end
   local category, type = string.match(kind, "^(%a+):(.+)$")
@@ -143,6 +144,7 @@ local function call(text, owned, fn, ...)
     sweep_note(text .. " (and the frame after it)")
     advance(1 / 60)
     drain_pool()
+    sweep_reset_files()
   end
 end
 
