@@ -197,17 +197,16 @@ local function sweep_row(row, mode)
   local owned = config.owned[row.name] or config.owned[row.class .. ":" .. row.name]
   local fn = (row.class == "" and _G or class)[row.name]
   if row.kind == "method" then
-    local receiver
+    -- A class without a maker of its own (a base such as CCAction) takes
+    -- the object of one of its subclasses.
+    local makers = config.makers[row.class] and {row.class} or makers_of(row.class)
+    if #makers == 0 then return end
+    local maker = pick(makers)
+    local receiver = make(maker)
+    text = maker .. ":" .. row.name .. "(" .. text .. ")"
     if mode == "dead" then
-      if not config.makers[row.class] then return end
-      receiver = make(row.class)
       drain_pool()
-      text = "dead " .. row.class .. ":" .. row.name .. "(" .. text .. ")"
-    elseif config.makers[row.class] then
-      receiver = make(row.class)
-      text = row.class .. ":" .. row.name .. "(" .. text .. ")"
-    else
-      return
+      text = "dead " .. text
     end
     call(text, owned, fn, receiver, unpack(args, 1, n))
   elseif row.kind == "new" and row.name == ".call" then

@@ -63,14 +63,17 @@ local config = {
   },
   -- Rows that end what the sweep runs in, by design: the process
   -- (ExitGame) and the director with its frame loop (endToLua).
-  skipped = {ExitGame = true, endToLua = true},
+  skipped = {ExitGame = true, endToLua = true,
+             -- The script's own share of the reference count: an unmatched
+             -- call frees what others hold, or keeps an object for ever.
+             ["CCObject:release"] = true, ["CCObject:retain"] = true, ["CCObject:autorelease"] = true},
   -- Rows whose boolean says whether the container releases what it lets
   -- go: false hands that reference to the script, which has no handle to
   -- give it back, so the sweep always passes true.
   releasing = {removeLastObject = true, removeObject = true, removeObjectAtIndex = true,
                replaceObjectAtIndex = true},
-  owned = {copyWithZone = true, ["CCAnimation:copy"] = true, ["CCAnimationFrame:new"] = true,
-           ["CCCamera:new"] = true, ["CCParticleSystemQuad:new"] = true},
+  owned = {copyWithZone = true, ["CCAnimation:copy"] = true, ["CCObject:copy"] = true,
+           ["CCAnimationFrame:new"] = true, ["CCCamera:new"] = true, ["CCParticleSystemQuad:new"] = true},
   makers = {
     CCNode = function() return CCNode:create() end,
     CCSprite = sprite,
