@@ -2,11 +2,11 @@
 -- (listed in the config, a tables file such as tables.lua) is called with
 -- good arguments, edge numbers and texts (empty, and 64 KiB: longer than
 -- any path), wrong kinds, nil, a missing or an extra argument, and on a
--- receiver that has died; record member views are read after their owner
--- was dropped and collected. Every call must return or raise a script error
--- (a string); the sanitizers catch the rest. Before each call its text goes
--- to sweep_note, which the runner prints with the seed if the process dies
--- in it.
+-- receiver that has died; a node receiver is drawn after the call; record
+-- member views are read after their owner was dropped and collected. Every
+-- call must return or raise a script error (a string); the sanitizers catch
+-- the rest. Before each call its text goes to sweep_note, which the runner
+-- prints with the seed if the process dies in it.
 --
 -- Globals read: sweep_manifests (paths of the generated manifests whose
 -- rows are swept), sweep_known_manifests (paths of manifests read only for
@@ -129,7 +129,7 @@ local MODES = {"good", "edge", "wrong", "nil", "missing", "extra", "dead"}
 
 local calls = 0
 
-local function call(text, owned, fn, ...)
+local function call(text, owned, drawn, fn, ...)
   calls = calls + 1
   sweep_note(text)
   local ok, message = pcall(fn, ...)
@@ -139,6 +139,11 @@ local function call(text, owned, fn, ...)
   if ok and owned and message ~= nil then message:release() end
   if calls % 100000 == 0 then
     io.stderr:write(string.format("sweep seed %d: %d calls so far\n", sweep_seed, calls))
+  end
+  if drawn ~= nil then
+    -- A node is drawn in whatever state the call left it.
+    sweep_note(text .. " (and drawing the node)")
+    pcall(function() drawn:visit() end)
   end
   if calls % 40 == 0 then
     sweep_note(text .. " (and the frame after it)")
@@ -182,14 +187,14 @@ local function sweep_row(row, mode)
     local maker = config.makers[row.class] or function() return class() end
     local object = maker()
     local value = mode == "wrong" and wrong() or good(row.result, mode == "edge")
-    call(row.class .. "." .. row.name .. " read", false, function() return object[row.name] end)
-    call(row.class .. "." .. row.name .. " = " .. show(value), false, function() object[row.name] = value end)
+    call(row.class .. "." .. row.name .. " read", false, nil, function() return object[row.name] end)
+    call(row.class .. "." .. row.name .. " = " .. show(value), false, nil, function() object[row.name] = value end)
     if string.find(row.result, "^record:") then
       -- A view held past the script's last reference to its owner.
       local view = object[row.name]
       object = nil
       collectgarbage()
-      call(row.class .. "." .. row.name .. " view after its owner", false, function() return tostring(view.x) end)
+      call(row.class .. "." .. row.name .. " view after its owner", false, nil, function() return tostring(view.x) end)
     end
     return
   end
@@ -208,19 +213,20 @@ local function sweep_row(row, mode)
       drain_pool()
       text = "dead " .. text
     end
-    call(text, owned, fn, receiver, unpack(args, 1, n))
+    local drawn = mode ~= "dead" and receiver ~= nil and is_a(maker, "CCNode") and receiver or nil
+    call(text, owned, drawn, fn, receiver, unpack(args, 1, n))
   elseif row.kind == "new" and row.name == ".call" then
-    call(row.class .. "(" .. text .. ")", false, function(...) return class(...) end, unpack(args, 1, n))
+    call(row.class .. "(" .. text .. ")", false, nil, function(...) return class(...) end, unpack(args, 1, n))
   elseif row.kind == "new" and row.name == "new" then
     -- A record made by new is the script's to free: the collector takes it.
-    call(row.class .. ":new(" .. text .. ")", false, function(...)
+    call(row.class .. ":new(" .. text .. ")", false, nil, function(...)
       local record = fn(class, ...)
       if record ~= nil then tolua.takeownership(record) end
     end, unpack(args, 1, n))
   elseif row.kind == "static" or row.kind == "new" then
-    call(row.class .. ":" .. row.name .. "(" .. text .. ")", owned, fn, class, unpack(args, 1, n))
+    call(row.class .. ":" .. row.name .. "(" .. text .. ")", owned, nil, fn, class, unpack(args, 1, n))
   elseif row.kind == "function" then
-    call(row.name .. "(" .. text .. ")", owned, fn, unpack(args, 1, n))
+    call(row.name .. "(" .. text .. ")", owned, nil, fn, unpack(args, 1, n))
   end
 end
 
