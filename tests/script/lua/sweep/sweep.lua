@@ -4,9 +4,10 @@
 -- any path), wrong kinds, nil, a missing or an extra argument, and on a
 -- receiver that has died; a node receiver is drawn after the call; record
 -- member views are read after their owner was dropped and collected. Every
--- call must return or raise a script error (a string); the sanitizers catch
--- the rest. Before each call its text goes to sweep_note, which the runner
--- prints with the seed if the process dies in it.
+-- call must return or raise a script error (a string, and no native
+-- exception); the sanitizers catch the rest. Before each call its text goes
+-- to sweep_note, which the runner prints with the seed if the process dies
+-- in it.
 --
 -- Globals read: sweep_manifests (paths of the generated manifests whose
 -- rows are swept), sweep_known_manifests (paths of manifests read only for
@@ -135,6 +136,9 @@ local function call(text, owned, drawn, fn, ...)
   local ok, message = pcall(fn, ...)
   if not ok and type(message) ~= "string" then
     failures[#failures + 1] = string.format("seed %d: %s raised a %s", sweep_seed, text, type(message))
+  elseif not ok and string.find(message, "C++ exception", 1, true) then
+    -- The text the script host gives a native exception that crossed into it.
+    failures[#failures + 1] = string.format("seed %d: %s let a native exception through", sweep_seed, text)
   end
   if ok and owned and message ~= nil then message:release() end
   if calls % 100000 == 0 then
