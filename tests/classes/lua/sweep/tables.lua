@@ -66,6 +66,9 @@ config.tables = {
 }
 config.skipped = {}
 config.owned = {MT_loadFileDataToCCString = true}
+-- Rows whose texts are cut to a length, in bytes: a rich text lays out one
+-- label per character, and 64 KiB of them take seconds under the sanitizers.
+config.text_limits = {["CCRichText:setString"] = 4096, ["CCRichText:setText"] = 4096}
 
 local makers = {
   CCArmature = armature,

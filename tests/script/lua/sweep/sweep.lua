@@ -175,6 +175,10 @@ local function arguments(row, mode)
       if string.match(kind, "^boolean") then args[i] = true end
     end
   end
+  local limit = config.text_limits and config.text_limits[row.class .. ":" .. row.name]
+  for i = 1, limit and n or 0 do
+    if type(args[i]) == "string" then args[i] = string.sub(args[i], 1, limit) end
+  end
   if mode == "missing" and n > 0 then n = n - 1 end
   if mode == "extra" then
     n = n + 1
