@@ -22,6 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string path = gx::fuzz::writeInput("input.plist", data, size);
   if (gx::CCParticleSystemQuad* system = gx::CCParticleSystemQuad::create(path.c_str())) {
     for (int step = 0; step < 3; ++step) system->update(0.1f);
+    // A system schedules its own update, and the scheduler holds it until
+    // it is unscheduled (on leaving a scene; this one never enters one).
+    system->unscheduleUpdate();
   }
   gx::fuzz::drainPool();
   gx::CCTextureCache::sharedTextureCache()->removeAllTextures();

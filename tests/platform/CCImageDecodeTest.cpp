@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -160,8 +161,8 @@ Bytes pngClaiming(uint32_t side) {
 }
 
 /// A complete small JPEG whose frame header is changed to claim
-/// `side` x `side` pixels.
-Bytes jpegClaiming(uint16_t side) {
+/// `width` x `height` pixels.
+Bytes jpegClaiming(uint16_t width, uint16_t height) {
   Bytes jpeg;
   const Bytes rgb(16 * 16 * 3, 120);
   EXPECT_TRUE(encodeJpeg(rgb.data(), 16, 16, jpeg));
@@ -169,9 +170,10 @@ Bytes jpegClaiming(uint16_t side) {
   const auto found = std::search(jpeg.begin(), jpeg.end(), frame.begin(), frame.end());
   EXPECT_NE(found, jpeg.end());
   const size_t at = static_cast<size_t>(found - jpeg.begin());
-  for (size_t field : {at + 5, at + 7}) {  // height, then width
-    jpeg[field] = static_cast<unsigned char>(side >> 8);
-    jpeg[field + 1] = static_cast<unsigned char>(side);
+  const std::pair<size_t, uint16_t> fields[] = {{at + 5, height}, {at + 7, width}};
+  for (const auto& [field, value] : fields) {
+    jpeg[field] = static_cast<unsigned char>(value >> 8);
+    jpeg[field + 1] = static_cast<unsigned char>(value);
   }
   return jpeg;
 }
@@ -191,7 +193,10 @@ TEST(CCImageDecodeTest, AFileClaimingAHugePictureFailsWithoutTakingItsMemory) {
   };
   const Case cases[] = {
       {"PNG ending after two rows", pngClaiming(16384)},
-      {"JPEG ending after one block row", jpegClaiming(16384)},
+      {"JPEG ending after one block row", jpegClaiming(16384, 16384)},
+      // 63752 x 10755 is 2.7 GB of RGBA: more pixels than a picture may
+      // have, refused before any is taken (found by fuzzing).
+      {"JPEG claiming 685 million pixels", jpegClaiming(63752, 10755)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -202,6 +207,28 @@ TEST(CCImageDecodeTest, AFileClaimingAHugePictureFailsWithoutTakingItsMemory) {
     EXPECT_EQ(testing::internal::GetCapturedStdout().rfind("GX: ", 0), 0u);
     EXPECT_EQ(image.getData(), nullptr);
     EXPECT_LT(peakMemoryKiB() - before, 256 * 1024);
+  }
+}
+
+TEST(CCImageDecodeTest, APictureHasAtMost65535PixelsASideAnd16384x16384InAll) {
+  struct Case {
+    uint32_t width;
+    uint32_t height;
+    size_t bytes;
+  };
+  const Case cases[] = {
+      {1, 1, 4},
+      {65535, 1, 65535u * 4},
+      {1, 65535, 65535u * 4},
+      {16384, 16384, size_t{1} << 30},
+      {65535, 4096, size_t{65535} * 4096 * 4},
+      {16385, 16384, 0},
+      {65535, 4097, 0},
+      {65536, 1, 0},
+      {0, 5, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(RgbaPicture::byteCount(c.width, c.height), c.bytes) << c.width << " x " << c.height;
   }
 }
 

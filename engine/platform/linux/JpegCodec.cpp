@@ -59,12 +59,16 @@ bool decodeInto(const unsigned char* data, size_t length, RgbaPicture& out, Jpeg
   jpeg_mem_src(&info, data, static_cast<unsigned long>(length));
   jpeg_read_header(&info, TRUE);
   info.out_color_space = JCS_EXT_RGBA;
-  jpeg_start_decompress(&info);
-  // Every row is written when the pixels decode.
+  // The picture is taken before the decoder's own buffers (a progressive
+  // file has one coefficient buffer for the whole picture), so a size the
+  // picture refuses costs nothing. Every row is written when the pixels
+  // decode.
+  jpeg_calc_output_dimensions(&info);
   if (!out.allocate(info.output_width, info.output_height, "JPEG", false)) {
     jpeg_destroy_decompress(&info);
     return false;
   }
+  jpeg_start_decompress(&info);
   const size_t stride = static_cast<size_t>(out.width) * 4;
   // Rows past the end of the data would only be filler: stop there rather
   // than fill a picture the file merely claims.
