@@ -9,6 +9,7 @@
 #include <lua.hpp>
 
 #include "engine/core/CCFileUtils.h"
+#include "support/LuaTestFiles.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/common_interface_defs.h>
@@ -95,14 +96,7 @@ void runBindingSweep(lua_State* L, int seed, const BindingSweep& sweep, const st
   EXPECT_GE(lua_tointeger(L, -1), wanted) << "too few calls swept";
   std::printf("sweep seed %d: %ld calls\n", seed, static_cast<long>(lua_tointeger(L, -1)));
   lua_pop(L, 1);
-  lua_getglobal(L, "sweep_failures");
-  const int failures = static_cast<int>(lua_objlen(L, -1));
-  for (int i = 1; i <= failures; ++i) {
-    lua_rawgeti(L, -1, i);
-    ADD_FAILURE() << lua_tostring(L, -1);
-    lua_pop(L, 1);
-  }
-  lua_pop(L, 1);
+  failForEachText(L, "sweep_failures");
 }
 
 }  // namespace gx::test

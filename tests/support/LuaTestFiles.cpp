@@ -31,9 +31,13 @@ void runLuaTestFile(const std::filesystem::path& file) {
   lua_getglobal(L, "test_count");
   EXPECT_GT(lua_tointeger(L, -1), 0) << "no test cases in " << file.string();
   lua_pop(L, 1);
-  lua_getglobal(L, "test_failures");
-  const int failures = static_cast<int>(lua_objlen(L, -1));
-  for (int i = 1; i <= failures; ++i) {
+  failForEachText(L, "test_failures");
+}
+
+void failForEachText(lua_State* L, const char* name) {
+  lua_getglobal(L, name);
+  const int count = static_cast<int>(lua_objlen(L, -1));
+  for (int i = 1; i <= count; ++i) {
     lua_rawgeti(L, -1, i);
     ADD_FAILURE() << lua_tostring(L, -1);
     lua_pop(L, 1);

@@ -23,4 +23,8 @@ void runLuaTestFile(const std::filesystem::path& file);
 /// error text if loading or running failed.
 std::string runLuaFile(lua_State* L, const std::filesystem::path& path);
 
+/// One test failure for each text in the Lua list held by the global `name`
+/// (failure messages a Lua run collected).
+void failForEachText(lua_State* L, const char* name);
+
 }  // namespace gx::test
