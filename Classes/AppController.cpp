@@ -228,14 +228,17 @@ void AppController::logSample(long refreshes) {
     lua_gc(L, LUA_GCCOLLECT, 0);
     scriptKilobytes = lua_gc(L, LUA_GCCOUNT, 0) + lua_gc(L, LUA_GCCOUNTB, 0) / 1024.0;
   }
-  long residentPages = 0;
+  // Resident pages less the shared ones (mapped files): what the heap and
+  // the stacks hold. Pages of the libraries come and go as the kernel drops
+  // them under memory pressure and reads them back.
+  long anonymousPages = 0;
   if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
-    long size = 0;
-    if (std::fscanf(statm, "%ld %ld", &size, &residentPages) != 2) residentPages = 0;
+    long size = 0, resident = 0, shared = 0;
+    if (std::fscanf(statm, "%ld %ld %ld", &size, &resident, &shared) == 3) anonymousPages = resident - shared;
     std::fclose(statm);
   }
-  CCLog("sample: frame %ld, objects %u, script %.1f KB, resident %ld KB", refreshes,
-        CCObject::liveObjectCount(), scriptKilobytes, residentPages * (sysconf(_SC_PAGESIZE) / 1024));
+  CCLog("sample: frame %ld, objects %u, script %.1f KB, anonymous-resident %ld KB", refreshes,
+        CCObject::liveObjectCount(), scriptKilobytes, anonymousPages * (sysconf(_SC_PAGESIZE) / 1024));
 }
 
 void AppController::takeScreenshot() {

@@ -74,7 +74,7 @@ class AppController {
   void afterRefresh(long refreshes);
   void takeScreenshot();
   /// Logs one soak sample: live engine objects, script memory after a full
-  /// collection, resident memory.
+  /// collection, anonymous resident memory.
   void logSample(long refreshes);
 
   LaunchOptions m_options;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/actions/CCReverseTime.h"
+#include "engine/core/CCConfiguration.h"
 #include "engine/core/CCDirector.h"
 #include "engine/core/CCNode.h"
 #include "engine/core/CCZone.h"
@@ -28,11 +29,18 @@ CCTexture2D* CCGridAction::sharedGridTexture() {
     return nullptr;
   }
   const CCSize frame = view->getFrameSize();
-  const std::vector<unsigned char> blank(static_cast<size_t>(static_cast<int>(frame.width * frame.height * 4)), 0);
+  // A frame no texture can hold (a script may set any size) gets no grid.
+  const float most = static_cast<float>(CCConfiguration::sharedConfiguration()->getMaxTextureSize());
+  if (!(frame.width >= 1 && frame.height >= 1 && frame.width <= most && frame.height <= most)) {
+    CCLog("CCGridAction: no grid texture for a %g x %g frame (each side must be 1 to %g)", frame.width,
+          frame.height, most);
+    return nullptr;
+  }
+  const auto wide = static_cast<unsigned>(frame.width);
+  const auto high = static_cast<unsigned>(frame.height);
+  const std::vector<unsigned char> blank(static_cast<size_t>(wide) * high * 4, 0);
   auto* texture = new CCTexture2D();
-  if (!texture->initWithData(blank.data(), kCCTexture2DPixelFormat_RGBA8888,
-                             static_cast<unsigned>(frame.width), static_cast<unsigned>(frame.height),
-                             frame)) {
+  if (!texture->initWithData(blank.data(), kCCTexture2DPixelFormat_RGBA8888, wide, high, frame)) {
     CCLog("CCGridAction: the %g x %g grid texture cannot be made", frame.width, frame.height);
     texture->release();
     return nullptr;

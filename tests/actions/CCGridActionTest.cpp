@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -14,6 +15,8 @@
 #include "engine/actions/CCActionTiledGrid.h"
 #include "engine/actions/CCRepeat.h"
 #include "engine/actions/CCReverseTime.h"
+#include "engine/core/CCDirector.h"
+#include "engine/platform/CCEGLViewProtocol.h"
 #include "engine/rendering/CCTexture2D.h"
 
 namespace gx::test {
@@ -79,6 +82,26 @@ TEST_F(CCGridActionTest, ANewGridIsActiveOfTheActionsKindAndSizeOnTheSharedTextu
   ASSERT_NE(tiled(second), nullptr);
   EXPECT_TRUE(tiled(second)->isActive());
   EXPECT_EQ(tiled(second)->getTexture(), shared);
+}
+
+// The grid texture is made once per process: each frame size is tried in a
+// fresh one (the "threadsafe" style runs the test again in a new process).
+TEST_F(CCGridActionTest, AFrameNoTextureCanHoldGetsNoGridTextureAndTheEffectRunsWithout) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const CCSize frames[] = {{NAN, 256}, {256, INFINITY}, {0, 256}, {-1, -1}, {1e6f, 1e6f}, {65536, 65536}};
+  for (const CCSize& frame : frames) {
+    SCOPED_TRACE(testing::Message() << frame.width << " x " << frame.height);
+    EXPECT_EXIT(
+        {
+          CCDirector::sharedDirector()->getOpenGLView()->setFrameSize(frame.width, frame.height);
+          CCNode* node = CCNode::create();
+          CCWaves3D* waves = CCWaves3D::create(1, CCSize(4, 3), 2, 10);
+          waves->startWithTarget(node);
+          waves->update(0.5f);
+          std::exit(CCGridAction::sharedGridTexture() == nullptr && node->getGrid() == nullptr ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+  }
 }
 
 TEST_F(CCGridActionTest, ReuseFoldsTheMeshWhileTheCountLastsThenKeepsTheGrid) {
