@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
 #include <lua.hpp>
 
+#include "engine/actions/CCActionManager.h"
+#include "engine/core/CCDirector.h"
 #include "engine/core/CCFileUtils.h"
+#include "engine/core/CCScheduler.h"
 #include "support/LuaTestFiles.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -26,12 +30,18 @@ int sweepNote(lua_State* L) {
   return 0;
 }
 
-// Swept calls add search paths and resolution directories that are never
-// taken back; every lookup of a missing file probes all their pairs. The
-// sweep starts the file utilities afresh now and then so that its speed
-// stays even over a long run.
-int sweepResetFiles(lua_State*) {
+// What swept calls leave behind that nothing takes back: search paths and
+// resolution directories (every lookup of a missing file probes all their
+// pairs), and objects that scheduled their own update or run an endless
+// action without ever being on a stage (the scheduler and the action manager
+// hold them). The sweep starts these afresh now and then, so that a long run
+// keeps its pace and its memory; the objects let go die there and then.
+int sweepReset(lua_State*) {
   CCFileUtils::purgeSharedFileUtils();
+  CCDirector* director = CCDirector::sharedDirector();
+  director->getActionManager()->removeAllActions();
+  // Everything but the action manager's own update (the lowest priority).
+  director->getScheduler()->unscheduleAllWithMinPriority(INT_MIN + 1);
   return 0;
 }
 
@@ -63,7 +73,7 @@ std::vector<std::string> sweepSeedNames() {
 void runBindingSweep(lua_State* L, int seed, const BindingSweep& sweep, const std::string& workingFolder) {
   const long wanted = callsWanted(sweep.defaultCalls);
   lua_register(L, "sweep_note", sweepNote);
-  lua_register(L, "sweep_reset_files", sweepResetFiles);
+  lua_register(L, "sweep_reset", sweepReset);
   g_seed = seed;
   lua_pushinteger(L, seed);
   lua_setglobal(L, "sweep_seed");

@@ -12,7 +12,7 @@
 -- Globals read: sweep_manifests (paths of the generated manifests whose
 -- rows are swept), sweep_known_manifests (paths of manifests read only for
 -- their classes' bases), sweep_config (path of the tables file), sweep_dir,
--- sweep_seed, sweep_calls_wanted, sweep_note(text), sweep_reset_files(),
+-- sweep_seed, sweep_calls_wanted, sweep_note(text), sweep_reset(),
 -- drain_pool(), advance(dt).
 
 local config = dofile(sweep_config)
@@ -153,7 +153,7 @@ local function call(text, owned, drawn, fn, ...)
     sweep_note(text .. " (and the frame after it)")
     advance(1 / 60)
     drain_pool()
-    sweep_reset_files()
+    sweep_reset()
   end
 end
 
