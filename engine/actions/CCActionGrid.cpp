@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "engine/actions/CCReverseTime.h"
-#include "engine/core/CCConfiguration.h"
 #include "engine/core/CCDirector.h"
 #include "engine/core/CCNode.h"
 #include "engine/core/CCZone.h"
@@ -29,13 +28,7 @@ CCTexture2D* CCGridAction::sharedGridTexture() {
     return nullptr;
   }
   const CCSize frame = view->getFrameSize();
-  // A frame no texture can hold (a script may set any size) gets no grid.
-  const float most = static_cast<float>(CCConfiguration::sharedConfiguration()->getMaxTextureSize());
-  if (!(frame.width >= 1 && frame.height >= 1 && frame.width <= most && frame.height <= most)) {
-    CCLog("CCGridAction: no grid texture for a %g x %g frame (each side must be 1 to %g)", frame.width,
-          frame.height, most);
-    return nullptr;
-  }
+  if (!CCGridBase::textureCanHold(frame, "CCGridAction")) return nullptr;
   const auto wide = static_cast<unsigned>(frame.width);
   const auto high = static_cast<unsigned>(frame.height);
   const std::vector<unsigned char> blank(static_cast<size_t>(wide) * high * 4, 0);

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "engine/core/CCCamera.h"
+#include "engine/core/CCConfiguration.h"
 #include "engine/core/CCDirector.h"
 #include "engine/core/CCNode.h"
 #include "engine/core/ccFrameStatistics.h"
@@ -67,8 +68,17 @@ bool CCGridBase::initWithSize(const CCSize& gridSize, CCTexture2D* texture, bool
   return true;
 }
 
+bool CCGridBase::textureCanHold(const CCSize& pixels, const char* what) {
+  const float most = static_cast<float>(CCConfiguration::sharedConfiguration()->getMaxTextureSize());
+  if (pixels.width >= 1 && pixels.height >= 1 && pixels.width <= most && pixels.height <= most) return true;
+  CCLog("%s: no grid texture for %g x %g pixels (each side must be 1 to %g)", what, pixels.width, pixels.height,
+        most);
+  return false;
+}
+
 bool CCGridBase::initWithSize(const CCSize& gridSize) {
   const CCSize window = CCDirector::sharedDirector()->getWinSizeInPixels();
+  if (!textureCanHold(window, "CCGridBase")) return false;
   const uint32_t wide = ccNextPOT(static_cast<uint32_t>(window.width));
   const uint32_t high = ccNextPOT(static_cast<uint32_t>(window.height));
   std::unique_ptr<unsigned char[]> zeros(

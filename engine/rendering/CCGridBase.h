@@ -37,8 +37,14 @@ class CCGridBase : public CCObject {
   /// drawn into.
   bool initWithSize(const CCSize& gridSize, CCTexture2D* texture, bool flipped);
   /// As above with a private texture, cleared to zero, of the window's
-  /// pixel size rounded up to powers of two.
+  /// pixel size rounded up to powers of two. False with a log line when the
+  /// window is a size no texture can hold.
   bool initWithSize(const CCSize& gridSize);
+
+  /// Whether a texture of `pixels` can be made for a grid: each side from 1
+  /// to the GL's largest texture side (a script may set any window or frame
+  /// size). Logs one line naming `what` when it cannot.
+  static bool textureCanHold(const CCSize& pixels, const char* what);
 
   /// The node draws through the grid while active. Switching it off sets
   /// the director's projection again.

@@ -104,6 +104,19 @@ TEST_F(CCGridActionTest, AFrameNoTextureCanHoldGetsNoGridTextureAndTheEffectRuns
   }
 }
 
+TEST_F(CCGridActionTest, AGridOfItsOwnNeedsAWindowATextureCanHold) {
+  CCDirector* director = CCDirector::sharedDirector();
+  // The window is 256 x 256 points; the scale makes its pixels.
+  for (float scale : {NAN, INFINITY, 0.0f, -1.0f, 1e6f}) {
+    SCOPED_TRACE(scale);
+    director->setContentScaleFactor(scale);
+    EXPECT_EQ(CCGrid3D::create(CCSize(4, 3)), nullptr);
+    EXPECT_EQ(CCTiledGrid3D::create(CCSize(4, 3)), nullptr);
+  }
+  director->setContentScaleFactor(1);
+  EXPECT_NE(CCGrid3D::create(CCSize(4, 3)), nullptr);
+}
+
 TEST_F(CCGridActionTest, ReuseFoldsTheMeshWhileTheCountLastsThenKeepsTheGrid) {
   CCNode* node = CCNode::create();
   CCWaves3D* waves = CCWaves3D::create(1, CCSize(2, 2), 1, 10);
