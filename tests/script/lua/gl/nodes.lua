@@ -175,3 +175,29 @@ test("a sprite and a batch node answer the node rows under their own names", fun
     "error in function 'removeChild'.\n     argument #3 is '[no object]'; 'boolean' expected.\n")
   expect_eq(node:getChildrenCount(), 0, "the refused calls changed nothing")
 end)
+
+test("a node's GL server state travels in its own box", function()
+  local node, other = CCNode:create(), CCNode:create()
+  node:setGLServerState(ScriptProbe:serverState(5))
+  local state = node:getGLServerState()
+  expect_eq(tolua.type(state), "ccGLServerState", "a box")
+  expect_eq(ScriptProbe:serverStateFlags(state), 5, "the flags inside")
+  other:setGLServerState(state)
+  expect_eq(ScriptProbe:serverStateFlags(other:getGLServerState()), 5, "passed on")
+  -- Each result is a fresh box of its own.
+  expect_eq(node:getGLServerState() ~= state, true, "fresh boxes")
+  local refused = {
+    {nil, "nil", "value"}, {7, "number", "ccGLServerState"}, {"1", "string", "ccGLServerState"},
+    {CCNode:create(), "CCNode", "ccGLServerState"},
+  }
+  for i = 1, 4 do
+    local case = refused[i]
+    expect_error(function() other:setGLServerState(case[1]) end,
+      string.format("error in function 'setGLServerState'.\n     argument #2 is '%s'; '%s' expected.\n", case[2], case[3]),
+      "refused case " .. i)
+  end
+  expect_eq(ScriptProbe:serverStateFlags(other:getGLServerState()), 5, "refused values changed nothing")
+  state = nil
+  collectgarbage()
+  collectgarbage()
+end)

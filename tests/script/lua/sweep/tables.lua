@@ -77,6 +77,9 @@ local config = {
            ["CCAnimationFrame:new"] = true, ["CCCamera:new"] = true, ["CCParticleSystemQuad:new"] = true},
   makers = {
     CCNode = function() return CCNode:create() end,
+    ccGLServerState = function() return CCNode:create():getGLServerState() end,
+    -- No engine row makes an image format box; the test probe does.
+    tCCImageFormat = function() return ScriptProbe:imageFormat(kCCImageFormatPNG) end,
     CCSprite = sprite,
     CCArray = function() return CCArray:createWithObject(CCDelayTime:create(1)) end,
     CCAnimation = function() return new_animation() end,
