@@ -27,7 +27,7 @@ constexpr int kHeight = 768;
 
 using Rgb = std::array<int, 3>;
 
-struct Run {
+struct Played {
   int status = -1;
   std::string log;
   std::vector<uint8_t> pixels;  // RGBA rows, top row first
@@ -47,7 +47,7 @@ std::string tap(long frame, int x, int y) {
 
 // Plays the game in `game` for `frames` frames with `events`; the log holds
 // both output streams.
-Run play(const TemporaryFolder& folder, const std::string& game, long frames, const std::vector<std::string>& events) {
+Played play(const TemporaryFolder& folder, const std::string& game, long frames, const std::vector<std::string>& events) {
   const std::string logPath = folder / "client.log";
   const std::string shotPath = folder / "shot.png";
   std::vector<std::string> args = {GX_CLIENT_PATH, game, "--headless", "--frames", std::to_string(frames),
@@ -64,7 +64,7 @@ Run play(const TemporaryFolder& folder, const std::string& game, long frames, co
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  Run run;
+  Played run;
   pid_t pid = 0;
   if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
     int status = 0;
@@ -95,7 +95,7 @@ bool isBallOrange(const Rgb& c) { return c[0] >= 150 && c[1] >= 60 && c[1] <= 14
 TEST(DemoGameTest, ATapSendsTheBallWhereThePlayerTapped) {
   TemporaryFolder folder;
   // The ball starts at (512, 256) and takes 0.4 s (24 frames) to arrive.
-  const Run run = play(folder, GX_DEMO_DIR, 60, {tap(10, 300, 168)});
+  const Played run = play(folder, GX_DEMO_DIR, 60, {tap(10, 300, 168)});
   ASSERT_EQ(run.status, 0) << run.log;
   EXPECT_NE(run.log.find("demo: touch 1 at 300, 168"), std::string::npos) << run.log;
   ASSERT_FALSE(run.pixels.empty()) << run.log;
@@ -130,11 +130,13 @@ TEST_P(DemoTourScreenTest, OpensFromTheMenuAndDrawsItsPart) {
   // frames) later; the screen's own tap comes after that.
   std::vector<std::string> events = {tap(10, kItemX, itemY(screen.item))};
   if (screen.tapLog) events.push_back(tap(60, screen.tapAt[0], screen.tapAt[1]));
-  const Run run = play(folder, GX_DEMO_DIR, 90, events);
+  const Played run = play(folder, GX_DEMO_DIR, 90, events);
   ASSERT_EQ(run.status, 0) << run.log;
   EXPECT_NE(run.log.find(std::string("demo: screen ") + screen.name + " opened"), std::string::npos) << run.log;
   EXPECT_NE(run.log.find(screen.logText), std::string::npos) << run.log;
-  if (screen.tapLog) EXPECT_NE(run.log.find(screen.tapLog), std::string::npos) << run.log;
+  if (screen.tapLog) {
+    EXPECT_NE(run.log.find(screen.tapLog), std::string::npos) << run.log;
+  }
   EXPECT_EQ(run.log.find("demo: script error"), std::string::npos) << run.log;
   EXPECT_EQ(run.log.find("is not bound"), std::string::npos) << run.log;
 
@@ -172,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
         Screen{"controls", 5, "edit box \"Player One\"", {0, 0}, nullptr, {30, 50, 70}, {220, 520}, true,
                {60, 70, 110}},
         Screen{"progress", 6, "demo: progress:", {0, 0}, nullptr, {60, 20, 20}, {260, 420}, false, {}},
-        Screen{"grid", 7, "demo: grid: waves and twirl running", {0, 0}, nullptr, {20, 40, 40}, {216, 346}, false, {}},
+        Screen{"grid", 7, "demo: grid: waves and tile waves running", {0, 0}, nullptr, {20, 40, 40}, {300, 220}, false, {}},
         Screen{"sound", 8, "demo: sound: music playing", {512, 460}, "demo: sound: effect", {40, 40, 40}, {512, 300},
                false, {}}),
     [](const ::testing::TestParamInfo<Screen>& info) { return std::string(info.param.name); });
@@ -182,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
 // where it landed.
 TEST(GuideGameTest, TheFirstGamePlaysAsTheGuideSays) {
   TemporaryFolder folder;
-  const Run run = play(folder, GX_GUIDE_GAME_DIR, 30, {tap(10, 200, 100)});
+  const Played run = play(folder, GX_GUIDE_GAME_DIR, 30, {tap(10, 200, 100)});
   ASSERT_EQ(run.status, 0) << run.log;
   EXPECT_NE(run.log.find("tap at 200, 100"), std::string::npos) << run.log;
   ASSERT_FALSE(run.pixels.empty()) << run.log;
