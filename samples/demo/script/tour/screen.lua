@@ -4,15 +4,9 @@ local screen = {}
 
 local BACK_TRANSITION = "CCTransitionSlideInR"
 
--- A transition of the named class into `scene`, half a second long; the
--- scene itself (a plain change) where this build binds no such class.
+-- A transition of the named class into `scene`, half a second long.
 function screen.transition(name, scene)
-  local class = _G[name]
-  if type(class) == "table" and class.create then
-    return class:create(0.5, scene)
-  end
-  demo.log(name .. " is not bound: a plain scene change")
-  return scene
+  return _G[name]:create(0.5, scene)
 end
 
 -- A label in the system font.
