@@ -119,7 +119,7 @@ ARM = (0, 64, 60, 16)
 def robot_atlas(x, y):
     bx, by, bw, bh = BODY
     if bx <= x < bx + bw and by <= y < by + bh:
-        eye = 22 <= x - bx <= 30 and 10 <= y - by <= 16
+        eye = 8 <= x - bx <= 16 and 10 <= y - by <= 16
         return (255, 255, 255, 255) if eye else (150, 160, 180, 255)
     ax, ay, aw, ah = ARM
     if ax <= x < ax + aw and ay <= y < ay + ah:
@@ -139,7 +139,8 @@ def write_armature(out):
         }
     write_plist(os.path.join(out, "robot.plist"),
                 {"frames": frames, "metadata": {"format": 2, "textureFileName": "robot.png"}})
-    # Frame y grows downwards in the export; the arm's pivot is its left end.
+    # Frame y grows downwards in the export; the arm swings about its centre,
+    # out from the body's right side.
     write_text(
         os.path.join(out, "robot.xml"),
         '<?xml version="1.0" encoding="UTF-8"?>\n'
@@ -155,15 +156,15 @@ def write_armature(out):
         '   <mov name="wave" dr="30" to="0" drTW="30" lp="1" twE="0">\n'
         '    <b name="body" sc="1" dl="0"><f gx_x="0" gx_y="0" dr="30" dI="0" z="0"/></b>\n'
         '    <b name="arm" sc="1" dl="0">\n'
-        '     <f gx_x="14" gx_y="-10" kX="-40" kY="-40" dr="15" dI="0" z="1" twE="0"/>\n'
-        '     <f gx_x="14" gx_y="-10" kX="40" kY="40" dr="15" dI="0" z="1" twE="0"/>\n'
+        '     <f gx_x="40" gx_y="-5" kX="-40" kY="-40" dr="15" dI="0" z="1" twE="0"/>\n'
+        '     <f gx_x="40" gx_y="-5" kX="40" kY="40" dr="15" dI="0" z="1" twE="0"/>\n'
         "    </b>\n"
         "   </mov>\n"
         "  </animation>\n"
         " </animations>\n"
         '  <TextureAtlas name="robot" width="64" height="96">\n'
         '   <SubTexture name="robot-body.png" width="40" height="60" gx_pX="20" gx_pY="30"/>\n'
-        '   <SubTexture name="robot-arm.png" width="60" height="16" gx_pX="0" gx_pY="8"/>\n'
+        '   <SubTexture name="robot-arm.png" width="60" height="16" gx_pX="30" gx_pY="8"/>\n'
         "  </TextureAtlas>\n"
         "</skeleton>\n",
     )

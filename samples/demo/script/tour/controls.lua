@@ -36,10 +36,13 @@ return {
     scroll:setContentOffset(CCPoint(0, -150))
     layer:addChild(scroll)
 
+    -- The edit box's text field lines up with the box when the box's anchor
+    -- is its bottom left corner.
     local edit = CCEditBox:create(CCSize(400, 60), panel(400, 60))
+    edit:setAnchorPoint(CCPoint(0, 0))
     edit:setPlaceHolder("Your name")
     edit:setText("Player One")
-    edit:setPosition(CCPoint(720, 180))
+    edit:setPosition(CCPoint(520, 150))
     layer:addChild(edit)
     demo.log("controls: button, nine-slice panel, scroll view and edit box \"" .. edit:getText() .. "\"")
   end,
