@@ -228,6 +228,8 @@ test("optional arguments take their defaults and the required ones are checked",
         "error in function 'create'.\n     argument #3 is 'nil'; 'value' expected.\n"},
       {function() CCTransitionProgressRadialCW:create("x", s) end,
         "error in function 'create'.\n     argument #2 is 'string'; 'number' expected.\n"},
+      {function() CCTransitionFlipY:create(1, s, 2) end, "precondition failed in function 'create'"},
+      {function() CCTransitionSceneOriented:create(1, s, -1) end, "precondition failed in function 'create'"},
       {function() CCTransitionPageTurn.actionWithSize(nil, CCSize(4, 4)) end,
         "invalid 'self' in function 'actionWithSize'"},
     }
