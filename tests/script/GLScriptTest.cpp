@@ -44,8 +44,8 @@
 #include "engine/rendering/CCSprite.h"
 #include "engine/core/kmGLMatrixStack.h"
 #include "engine/nodes/CCScene.h"
-#include "engine/platform/linux/DeviceFolders.h"
 #include "engine/platform/CCApplication.h"
+#include "engine/platform/linux/DeviceFolders.h"
 #include "engine/rendering/CCShaderCache.h"
 #include "engine/script/LuaBindingSupport.h"
 #include "support/BindingSweep.h"
@@ -200,8 +200,8 @@ TEST_P(BindingSweepTest, EveryCallReturnsOrRaisesAScriptError) {
   lua_State* L = state.L();
   TemporaryFolder pngFolder;
   registerHelpers(L, pngFolder);
-  // Swept calls that write files (a render texture's saveToFile) write into
-  // the temporary folder, as the working folder and the writable folder.
+  // Swept calls that write files (a render texture's saveToFile, both
+  // forms) write into the temporary folder, the writable folder.
   DeviceFolders::setDocumentsDirectory(pngFolder.path());
   runBindingSweep(L, std::stoi(GetParam()),
                   {{GX_ENGINE_BINDING_MANIFEST}, {}, (kScriptDir / "sweep" / "tables.lua").string(), 7000},
