@@ -200,9 +200,8 @@ TEST_P(BindingSweepTest, EveryCallReturnsOrRaisesAScriptError) {
   lua_State* L = state.L();
   TemporaryFolder pngFolder;
   registerHelpers(L, pngFolder);
-  // Swept calls that write files by relative path (a render texture's
-  // saveToFile) or by name into the writable folder write into the
-  // temporary folder.
+  // Swept calls that write files (a render texture's saveToFile, both
+  // forms) write into the temporary folder, the writable folder.
   DeviceFolders::setDocumentsDirectory(pngFolder.path());
   runBindingSweep(L, std::stoi(GetParam()),
                   {{GX_ENGINE_BINDING_MANIFEST}, {}, (kScriptDir / "sweep" / "tables.lua").string(), 7000},
