@@ -300,7 +300,7 @@ bool AppController::injectEvent(const std::string& name) {
 
 void AppController::didRegisterForRemoteNotificationsWithDeviceToken(const std::string& token) {
   const std::string text = RemoteNotifications::hexText(token);
-  CCLog("deviceToken: %s", text.c_str());
+  CCLog("deviceToken: received (%zu bytes)", token.size());
   PushService::sharedPushService()->SetDeviceToken(text);
 }
 
