@@ -24,6 +24,11 @@
 #include "engine/platform/CCES2Renderer.h"
 #include "engine/platform/EAGLView.h"
 #include "engine/platform/RootViewController.h"
+#include "engine/platform/ccFrameClock.h"
+#include "engine/platform/linux/AccelerometerSource.h"
+#include "engine/platform/linux/CrashReporter.h"
+#include "engine/platform/linux/DeviceAccelerometer.h"
+#include "engine/platform/linux/DeviceServiceSettings.h"
 #include "engine/platform/linux/FileNotificationScheduler.h"
 #include "engine/platform/linux/MainThreadPump.h"
 #include "engine/platform/linux/OffscreenGLSurface.h"
@@ -33,6 +38,7 @@
 #include "engine/platform/linux/Screenshot.h"
 #include "engine/platform/linux/ScriptedTextFieldInput.h"
 #include "engine/platform/linux/SdlEventSource.h"
+#include "engine/platform/linux/SdlMessageBox.h"
 #include "engine/platform/linux/SdlTextFieldInput.h"
 #include "engine/platform/linux/UrlOpener.h"
 #include "engine/platform/linux/UrlRouter.h"
@@ -102,6 +108,8 @@ AppController::~AppController() {
   FileNotificationScheduler::detach(director->getScheduler());
   director->end();
   director->mainLoop();
+  DeviceAccelerometer::shared().setSource(nullptr);
+  CCSetMessageBoxPresenter(nullptr);
   if (m_events) SDL_QuitSubSystem(SDL_INIT_EVENTS);
   m_events.reset();
   if (m_rootViewController) RootViewController::setKeyWindowRootViewController(nullptr);
@@ -143,8 +151,13 @@ bool AppController::didFinishLaunching() {
     return false;
   }
 
+  // 3. The crash reporter, with the app's key from the settings.
+  CrashReporter::start(CrashReporter::defaultFolder(), DeviceServiceSettings::shared().crashReporterApiKey);
+
   // Text fields take keys from SDL on a window, from the script driver
   // headless.
+  // Alerts: a message box beside the window; headless, the log line alone.
+  if (m_windowed) CCSetMessageBoxPresenter(SdlMessageBox::show);
   if (m_windowed) {
     TextFieldInput::install(std::make_unique<SdlTextFieldInput>());
   } else {
@@ -179,6 +192,7 @@ bool AppController::didFinishLaunching() {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) CCLog("SDL events unavailable: %s", SDL_GetError());
   m_events = std::make_unique<SdlEventSource>(view, std::move(handlers));
+  DeviceAccelerometer::shared().setSource(openMachineAccelerometer());
   connectSdk();
   connectLocalNotifications();
 
@@ -195,7 +209,12 @@ int AppController::runMainLoop() {
     m_screenshotPath = m_options.screenshot;
   }
   RunLoop& loop = RunLoop::main();
-  loop.setEventSource([this] { m_events->poll(); });
+  loop.setEventSource([this] {
+    m_events->poll();
+    cc_timeval now;
+    ccGetTimeOfDay(&now, nullptr);
+    DeviceAccelerometer::shared().poll(now.tv_sec + now.tv_usec / 1e6);
+  });
   loop.setRefreshObserver([this](long refreshes) { afterRefresh(refreshes); });
   const long refreshes = loop.run(m_options.frames);
   loop.setEventSource(nullptr);
