@@ -92,6 +92,7 @@ constexpr const char* kCallNames[] = {
     "glGetString",
     "glReadPixels",
     "glFlush",
+    "glFinish",
     "glGetError",
 };
 static_assert(std::size(kCallNames) == kCallCount, "one name per GLCall entry");
@@ -470,6 +471,9 @@ void readPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, 
 }
 void flush() {
   run(GLCall::Flush, [&] { glFlush(); });
+}
+void finish() {
+  run(GLCall::Finish, [&] { glFinish(); });
 }
 GLenum getError() {
   ++g_counts[static_cast<int>(GLCall::GetError)];

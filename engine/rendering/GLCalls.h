@@ -108,6 +108,7 @@ enum class GLCall : int {
   GetString,
   ReadPixels,
   Flush,
+  Finish,
   GetError,
   Count  ///< Not an entry point: the number of entries above.
 };
@@ -231,6 +232,7 @@ const GLubyte* getString(GLenum name);
 void readPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type,
                 void* pixels);
 void flush();
+void finish();
 /// The oldest error the debug checks have seen and logged since the last
 /// call (which it forgets), else glGetError. Code that must know whether
 /// its own calls failed drains this to GL_NO_ERROR first and asks again

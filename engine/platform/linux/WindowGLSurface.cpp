@@ -46,6 +46,7 @@ std::unique_ptr<WindowGLSurface> WindowGLSurface::create(const char* title, int 
 }
 
 WindowGLSurface::~WindowGLSurface() {
+  m_frames.release();
   glContextDestroyed(this);
   if (m_context) SDL_GL_DeleteContext(m_context);
   if (m_window) SDL_DestroyWindow(m_window);
@@ -61,7 +62,10 @@ bool WindowGLSurface::makeCurrent() {
   return true;
 }
 
-void WindowGLSurface::present() { SDL_GL_SwapWindow(m_window); }
+void WindowGLSurface::present() {
+  SDL_GL_SwapWindow(m_window);
+  m_frames.framePresented();
+}
 
 int WindowGLSurface::width() const {
   int w = 0;
