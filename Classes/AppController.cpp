@@ -42,6 +42,7 @@
 #include "engine/platform/linux/SdlTextFieldInput.h"
 #include "engine/platform/linux/UrlOpener.h"
 #include "engine/platform/linux/UrlRouter.h"
+#include "engine/platform/linux/WebPageWindow.h"
 #include "engine/platform/linux/WindowGLSurface.h"
 
 namespace gx {
@@ -118,6 +119,8 @@ AppController::~AppController() {
   FileNotificationScheduler::instance()->setReceiver(nullptr);
   KVSDKScreen::setProvider(nullptr);
   UrlRouter::sharedRouter()->setWebOpener(nullptr);
+  WebPageWindow::setHostOrigin(nullptr);
+  WebPageWindow::choose(WebPagePresentation::Recording);
   CCEGLView::purgeSharedEGLView();
   EAGLView::destroy();
   CCDirectorCaller::destroy();
@@ -130,6 +133,13 @@ bool AppController::didFinishLaunching() {
     auto window = WindowGLSurface::create("gxclient", m_options.width, m_options.height);
     if (window) {
       RunLoop::main().setPacing(RunLoop::Pacing::Paced, window->refreshRate());
+      SDL_Window* sdlWindow = window->window();
+      WebPageWindow::setHostOrigin([sdlWindow] {
+        int x = 0;
+        int y = 0;
+        SDL_GetWindowPosition(sdlWindow, &x, &y);
+        return CCPoint(static_cast<float>(x), static_cast<float>(y));
+      });
       surface = std::move(window);
       m_windowed = true;
     } else {
@@ -141,6 +151,8 @@ bool AppController::didFinishLaunching() {
     RunLoop::main().setPacing(RunLoop::Pacing::Paced, 60.0);
   }
   if (m_options.frames >= 0) RunLoop::main().setPacing(RunLoop::Pacing::FixedStep, 60.0);
+  // Web pages: windows over the game's window, or logged and closed.
+  WebPageWindow::choose(m_windowed ? WebPagePresentation::Window : WebPagePresentation::Headless);
   CCLog("GL surface: %s %dx%d, %s clock", m_windowed ? "window" : "offscreen", m_options.width, m_options.height,
         m_options.frames >= 0 ? "fixed-step" : "display-paced");
 

@@ -102,6 +102,7 @@ void KVSDKWebViewOAuthController::showWebviewWithClientId(const std::string& cli
   }
   fitOnScreen();
   m_active = true;
+  const unsigned flow = ++m_flow;
   std::string address = authorizeAddress() + "?response_type=code&client_id=" + KVGameUtils::percentEncode(clientId);
   const std::string lowerRedirect = redirect ? lowered(*redirect) : std::string();
   if (!blank(redirect) && (lowerRedirect.rfind("http://", 0) == 0 || lowerRedirect.rfind("https://", 0) == 0)) {
@@ -113,17 +114,36 @@ void KVSDKWebViewOAuthController::showWebviewWithClientId(const std::string& cli
   m_state = blank(state) ? std::nullopt : state;
   if (m_state) address += "&state=" + KVGameUtils::percentEncode(*m_state);
   if (!blank(scope)) address += "&scope=" + KVGameUtils::percentEncode(*scope);
-  for (const auto& name : WebCookieStore::sharedStore()->deleteCookiesForDomain(WebView::hostOf(base))) {
-    CCLog("cookie clear: %s", name.c_str());
-  }
+  showPageWindow();
   webview.setDelegate(this);
   webview.setOptions(KVSDKSettings::shared().httpOptions());
-  webview.loadRequest(address);
+  webview.clearCookies(WebView::hostOf(base), [this, flow, address](const std::vector<std::string>& names) {
+    for (const auto& name : names) CCLog("cookie clear: %s", name.c_str());
+    if (m_active && flow == m_flow) webview.loadRequest(address);
+  });
+}
+
+void KVSDKWebViewOAuthController::showPageWindow() {
+  const float scale = KVSDKScreen::current().scale;
+  const auto pixels = [scale](const KVSDKViewFrame& f) {
+    return CCRect(f.x * scale, f.y * scale, f.width * scale, f.height * scale);
+  };
+  if (m_pageWindow == nullptr) {
+    std::unique_ptr<WebPageWindow> window = WebPageWindow::create(&webview, pixels(wraperview));
+    if (!window) return;
+    window->addCloseButton(pixels(clsBtn), [this] { dismiss(); });
+    m_pageWindow = window.get();
+    webview.setEngine(std::move(window));
+  }
+  m_pageWindow->setFrame(pixels(wraperview));
+  m_pageWindow->placePage(pixels(KVSDKViewFrame{0, 0, wraperview.width, wraperview.height}));
+  m_pageWindow->show();
 }
 
 void KVSDKWebViewOAuthController::dismiss() {
   m_active = false;
   webview.stopLoading();
+  if (m_pageWindow) m_pageWindow->hide();
   if (window) {
     window->isKey = false;
     window->hidden = true;
@@ -215,11 +235,11 @@ bool KVSDKWebViewOAuthController::shouldStartLoad(const std::string& url) {
 }
 
 void KVSDKWebViewOAuthController::didFinishLoad(const std::string& url) {
-  if (!m_active) return;
-  if (WebAddress::isWithin(url, authorizeAddress()) &&
-      webview.evaluateJavaScript("document.body.innerHTML").find("invalid_client") != std::string::npos) {
-    oauthEnd(nullptr);
-  }
+  if (!m_active || !WebAddress::isWithin(url, authorizeAddress())) return;
+  const unsigned flow = m_flow;
+  webview.evaluateJavaScript("document.body.innerHTML", [this, flow](const std::string& body) {
+    if (m_active && flow == m_flow && body.find("invalid_client") != std::string::npos) oauthEnd(nullptr);
+  });
 }
 
 void KVSDKWebViewOAuthController::didFailLoad(int code, const std::string& failingUrl) {
