@@ -6,8 +6,11 @@
 
 namespace gx::bench {
 
-/// The number of global `operator new` calls so far in this process (the
-/// benchmark executables that link AllocationCounter.cpp count every one).
+/// The number of allocations so far in this process: every global
+/// `operator new`, and every malloc, calloc and realloc called from the
+/// executable's own code (the engine's; not the GL driver's or other shared
+/// libraries'). The benchmark executables that link AllocationCounter.cpp
+/// count them.
 uint64_t allocationCount();
 
 /// Records the allocations made since `start` as "allocs/frame", averaged

@@ -1,16 +1,24 @@
 // The bunnymark's runner: plays the bench/bunnymark game folder headless on
 // the fixed-step clock, the way the run command plays a game, and prints one
 // line: bunnies, measured frames, scale, milliseconds per frame,
-// microseconds per bunny per frame and allocations per steady frame.
+// microseconds per bunny per frame, allocations per steady frame (the
+// engine's new and malloc) and vertex buffer stores made per frame; then
+// one line of anonymous resident memory at frame 60 and at the end.
 //
-//   bench_bunnymark [--count N] [--frames F] [--scale S]
+//   bench_bunnymark [--count N] [--frames F] [--scale S] [--resident-bound P]
 //
 // Each setting may also come from the environment (GX_BUNNY_COUNT,
 // GX_BUNNY_FRAMES, GX_BUNNY_SCALE); the command line wins. S is a number or
 // a fraction ("1/16"). Ten warm-up frames run before the measured ones.
+// With --resident-bound, the run fails when the resident memory at the end
+// is more than P percent above (or below) the one at frame 60.
 #include <SDL2/SDL.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,11 +34,14 @@
 namespace {
 
 constexpr long kWarmUpFrames = 10;
+// The frame whose resident memory the last one is compared with.
+constexpr long kResidentBaseFrame = 60;
 
 struct Settings {
   long count = 10000;
   long frames = 300;
   double scale = 1.0;
+  double residentBound = 0;  // percent; 0: not checked
 };
 
 // "N", "A/B"; false for anything else or a value that is not positive.
@@ -57,6 +68,8 @@ bool apply(const char* name, const char* text, Settings* settings) {
   }
   if (std::strcmp(name, "scale") == 0) {
     settings->scale = value;
+  } else if (std::strcmp(name, "resident-bound") == 0) {
+    settings->residentBound = value;
   } else if (std::strcmp(name, "count") == 0) {
     settings->count = static_cast<long>(value);
   } else {
@@ -75,8 +88,8 @@ bool readSettings(int argc, char* argv[], Settings* settings) {
     const char* option = argv[i];
     if (std::strncmp(option, "--", 2) != 0 || i + 1 >= argc ||
         (std::strcmp(option + 2, "count") != 0 && std::strcmp(option + 2, "frames") != 0 &&
-         std::strcmp(option + 2, "scale") != 0)) {
-      std::fprintf(stderr, "usage: bench_bunnymark [--count N] [--frames F] [--scale S]\n");
+         std::strcmp(option + 2, "scale") != 0 && std::strcmp(option + 2, "resident-bound") != 0)) {
+      std::fprintf(stderr, "usage: bench_bunnymark [--count N] [--frames F] [--scale S] [--resident-bound P]\n");
       return false;
     }
     if (!apply(option + 2, argv[++i], settings)) return false;
@@ -88,6 +101,17 @@ bool readSettings(int argc, char* argv[], Settings* settings) {
 void waitForGpu() {
   unsigned char pixel[4];
   gx::gl::readPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+}
+
+// Resident pages less the shared ones (mapped files), in kilobytes: what the
+// heap, the stacks and the driver's buffers hold.
+long anonymousResidentKilobytes() {
+  long size = 0, resident = 0, shared = 0;
+  FILE* statm = std::fopen("/proc/self/statm", "r");
+  if (!statm) return 0;
+  const bool read = std::fscanf(statm, "%ld %ld %ld", &size, &resident, &shared) == 3;
+  std::fclose(statm);
+  return read ? (resident - shared) * (sysconf(_SC_PAGESIZE) / 1024) : 0;
 }
 
 }  // namespace
@@ -116,16 +140,34 @@ int main(int argc, char* argv[]) {
       loop.run(kWarmUpFrames);
       waitForGpu();
       const uint64_t allocations = gx::bench::allocationCount();
+      const uint64_t bufferStores = gx::glCallCount(gx::GLCall::BufferData);
       const auto start = std::chrono::steady_clock::now();
-      const long frames = loop.run(settings.frames);
+      // Split at the frame whose memory is the base; the clock runs on.
+      const long before = std::min(settings.frames, kResidentBaseFrame - kWarmUpFrames);
+      long frames = loop.run(before);
+      const long baseResident = anonymousResidentKilobytes();
+      frames += loop.run(settings.frames - before);
       waitForGpu();
       const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
       const double perFrame = elapsed.count() / static_cast<double>(frames);
+      const double storesPerFrame =
+          static_cast<double>(gx::glCallCount(gx::GLCall::BufferData) - bufferStores) / static_cast<double>(frames);
       std::printf("bunnymark: %ld bunnies, %ld frames, scale %g: %.3f ms per frame, %.4f us per bunny per frame, "
-                  "%.2f allocations per frame\n",
+                  "%.2f allocations per frame, %.2f buffer stores per frame\n",
                   settings.count, frames, settings.scale, perFrame, perFrame * 1000.0 / static_cast<double>(settings.count),
-                  static_cast<double>(gx::bench::allocationCount() - allocations) / static_cast<double>(frames));
+                  static_cast<double>(gx::bench::allocationCount() - allocations) / static_cast<double>(frames),
+                  storesPerFrame);
+      const long endResident = anonymousResidentKilobytes();
+      const double change =
+          baseResident > 0 ? 100.0 * static_cast<double>(endResident - baseResident) / static_cast<double>(baseResident) : 0;
+      std::printf("bunnymark: anonymous resident memory %ld KB at frame %ld, %ld KB at frame %ld (%+.1f %%)\n",
+                  baseResident, kWarmUpFrames + before, endResident, kWarmUpFrames + frames, change);
       status = 0;
+      if (settings.residentBound > 0 && std::fabs(change) > settings.residentBound) {
+        std::fprintf(stderr, "bench_bunnymark: resident memory moved %+.1f %%, more than the %g %% allowed\n", change,
+                     settings.residentBound);
+        status = 1;
+      }
     }
     delete application;
   }

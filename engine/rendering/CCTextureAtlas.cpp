@@ -46,7 +46,7 @@ CCTextureAtlas::CCTextureAtlas() = default;
 CCTextureAtlas::~CCTextureAtlas() {
   std::free(m_quads);
   std::free(m_indices);
-  if (m_vao || m_buffers[0]) deleteGLObjects();
+  if (m_indexBuffer) deleteGLObjects();
   if (m_texture) m_texture->release();
   if (m_observing) {
     CCNotificationCenter::sharedNotificationCenter()->removeObserver(this, kForegroundEvent);
@@ -114,17 +114,35 @@ bool CCTextureAtlas::initWithTexture(CCTexture2D* texture, unsigned int capacity
 void CCTextureAtlas::fillIndices() { ccFillQuadIndices(m_indices, m_capacity); }
 
 void CCTextureAtlas::setupGLObjects() {
-  ccCreateQuadBuffers(&m_vao, m_buffers, m_quads, m_indices, m_capacity, 3);
+  ccGLStateBindVAO(0);
+  gl::genBuffers(1, &m_indexBuffer);
+  gl::bindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indexBuffer);
+  gl::bufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(sizeof(GLushort) * kIndicesPerQuad * m_capacity), m_indices,
+                 GL_STATIC_DRAW);
+  gl::bindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+  gl::genVertexArraysOES(kVertexBufferRing, m_vaos);
+  gl::genBuffers(kVertexBufferRing, m_vertexBuffers);
+  for (int i = 0; i < kVertexBufferRing; ++i) {
+    ccSetUpQuadVertexArray(m_vaos[i], m_vertexBuffers[i], m_indexBuffer, i == 0 ? m_quads : nullptr,
+                           m_capacity, 3);
+    m_vertexStores[i] = i == 0;
+  }
+  m_currentBuffer = 0;
   m_uploadedQuads = m_capacity;
 }
 
 void CCTextureAtlas::deleteGLObjects() {
   // Unbind first: the state cache must not keep a deleted name as bound.
   ccGLStateBindVAO(0);
-  gl::deleteBuffers(2, m_buffers);
-  gl::deleteVertexArraysOES(1, &m_vao);
-  m_buffers[0] = m_buffers[1] = 0;
-  m_vao = 0;
+  gl::deleteBuffers(kVertexBufferRing, m_vertexBuffers);
+  gl::deleteBuffers(1, &m_indexBuffer);
+  gl::deleteVertexArraysOES(kVertexBufferRing, m_vaos);
+  for (int i = 0; i < kVertexBufferRing; ++i) {
+    m_vaos[i] = m_vertexBuffers[i] = 0;
+    m_vertexStores[i] = false;
+  }
+  m_indexBuffer = 0;
   m_uploadedQuads = 0;
 }
 
@@ -238,17 +256,9 @@ bool CCTextureAtlas::resizeCapacity(unsigned int newCapacity) {
   m_totalQuads = std::min(m_totalQuads, newCapacity);
   fillIndices();
 
-  ccGLStateBindVAO(0);
-  gl::bindBuffer(GL_ARRAY_BUFFER, m_buffers[0]);
-  gl::bufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kQuadSize * m_capacity), m_quads,
-                 GL_DYNAMIC_DRAW);
-  gl::bindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_buffers[1]);
-  gl::bufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(sizeof(GLushort) * kIndicesPerQuad * m_capacity),
-                 m_indices, GL_STATIC_DRAW);
-  gl::bindBuffer(GL_ARRAY_BUFFER, 0);
-  gl::bindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-  m_uploadedQuads = m_capacity;
+  // New buffers of the new size, the quads kept going up with them.
+  deleteGLObjects();
+  setupGLObjects();
   m_dirty = true;
   return true;
 }
@@ -305,18 +315,23 @@ void CCTextureAtlas::drawNumberOfQuads(unsigned int n, unsigned int start) {
   if (!inRange("drawNumberOfQuads", start, n, m_totalQuads, "quads in use")) return;
   ccGLStateBindTexture2D(m_texture ? m_texture->getName() : 0);
   if (m_dirty || m_uploadedQuads < start + n) uploadQuads();
-  ccGLStateBindVAO(m_vao);
+  ccGLStateBindVAO(m_vaos[m_currentBuffer]);
   gl::drawElements(GL_TRIANGLES, static_cast<GLsizei>(n * kIndicesPerQuad), GL_UNSIGNED_SHORT,
                    reinterpret_cast<void*>(uintptr_t{start} * kIndicesPerQuad * sizeof(GLushort)));
   ++ccDrawCallCount;
 }
 
 void CCTextureAtlas::uploadQuads() {
-  // Every quad in use goes up, so any later draw of quads in use finds its
-  // data; orphaning first spares a wait for the GPU's last use.
+  // Every quad in use goes up, into the next buffer of the ring, so any
+  // later draw of quads in use finds its data.
+  m_currentBuffer = (m_currentBuffer + 1) % kVertexBufferRing;
+  gl::bindBuffer(GL_ARRAY_BUFFER, m_vertexBuffers[m_currentBuffer]);
+  if (!m_vertexStores[m_currentBuffer]) {
+    gl::bufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kQuadSize * m_capacity), nullptr,
+                   GL_DYNAMIC_DRAW);
+    m_vertexStores[m_currentBuffer] = true;
+  }
   const auto size = static_cast<GLsizeiptr>(kQuadSize * m_totalQuads);
-  gl::bindBuffer(GL_ARRAY_BUFFER, m_buffers[0]);
-  gl::bufferData(GL_ARRAY_BUFFER, size, nullptr, GL_DYNAMIC_DRAW);
   if (void* mapped = gl::mapBufferOES(GL_ARRAY_BUFFER, GL_WRITE_ONLY_OES)) {
     std::memcpy(mapped, m_quads, static_cast<size_t>(size));
     gl::unmapBufferOES(GL_ARRAY_BUFFER);

@@ -118,15 +118,26 @@ class CCTextureAtlas : public CCObject {
   void deleteGLObjects();
   void uploadQuads();
 
+  /// Vertex buffers the quads go up into in turn, each with its vertex
+  /// array over the one index buffer: with at most two frames in flight, the
+  /// GPU is done with the next one, so an upload neither waits for it nor
+  /// makes the driver allocate a fresh store.
+  static constexpr int kVertexBufferRing = 3;
+
   GLushort* m_indices = nullptr;
-  GLuint m_vao = 0;
-  GLuint m_buffers[2] = {0, 0};
+  GLuint m_vaos[kVertexBufferRing] = {};
+  GLuint m_vertexBuffers[kVertexBufferRing] = {};
+  /// Whether each ring buffer has its store yet (the first gets it at once,
+  /// the others at their first upload: an atlas that never changes keeps one).
+  bool m_vertexStores[kVertexBufferRing] = {};
+  GLuint m_indexBuffer = 0;
+  int m_currentBuffer = 0;
   bool m_dirty = false;
   unsigned int m_totalQuads = 0;
   unsigned int m_capacity = 0;
   CCTexture2D* m_texture = nullptr;
   ccV3F_C4B_T2F_Quad* m_quads = nullptr;
-  /// How many quads the vertex buffer holds since the last upload.
+  /// How many quads the current vertex buffer holds since the last upload.
   unsigned int m_uploadedQuads = 0;
   bool m_observing = false;
 };

@@ -29,12 +29,27 @@ void ccFillQuadIndices(GLushort* indices, unsigned int quadCount) {
 
 void ccCreateQuadBuffers(GLuint* vao, GLuint buffers[2], const ccV3F_C4B_T2F_Quad* quads,
                          const GLushort* indices, unsigned int quadCount, GLint positionSize) {
+  ccGLStateBindVAO(0);
+  gl::genBuffers(1, &buffers[1]);
+  gl::bindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
+  gl::bufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(sizeof(GLushort) * kIndicesPerQuad * quadCount), indices,
+                 GL_STATIC_DRAW);
+  gl::bindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
   gl::genVertexArraysOES(1, vao);
-  ccGLStateBindVAO(*vao);
-  gl::genBuffers(2, buffers);
-  gl::bindBuffer(GL_ARRAY_BUFFER, buffers[0]);
-  gl::bufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(ccV3F_C4B_T2F_Quad) * quadCount),
-                 quads, GL_DYNAMIC_DRAW);
+  gl::genBuffers(1, &buffers[0]);
+  ccSetUpQuadVertexArray(*vao, buffers[0], buffers[1], quads, quadCount, positionSize);
+}
+
+void ccSetUpQuadVertexArray(GLuint vao, GLuint vertexBuffer, GLuint indexBuffer,
+                            const ccV3F_C4B_T2F_Quad* quads, unsigned int quadCount,
+                            GLint positionSize) {
+  ccGLStateBindVAO(vao);
+  gl::bindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+  if (quads) {
+    gl::bufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(ccV3F_C4B_T2F_Quad) * quadCount),
+                   quads, GL_DYNAMIC_DRAW);
+  }
   const GLsizei stride = sizeof(ccV3F_C4B_T2F);
   gl::enableVertexAttribArray(kCCVertexAttrib_Position);
   gl::vertexAttribPointer(kCCVertexAttrib_Position, positionSize, GL_FLOAT, GL_FALSE, stride,
@@ -45,10 +60,7 @@ void ccCreateQuadBuffers(GLuint* vao, GLuint buffers[2], const ccV3F_C4B_T2F_Qua
   gl::enableVertexAttribArray(kCCVertexAttrib_TexCoords);
   gl::vertexAttribPointer(kCCVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<void*>(offsetof(ccV3F_C4B_T2F, texCoords)));
-  gl::bindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
-  gl::bufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(sizeof(GLushort) * kIndicesPerQuad * quadCount), indices,
-                 GL_STATIC_DRAW);
+  gl::bindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
   ccGLStateBindVAO(0);
   gl::bindBuffer(GL_ARRAY_BUFFER, 0);
   gl::bindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);

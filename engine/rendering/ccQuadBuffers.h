@@ -20,4 +20,12 @@ void ccFillQuadIndices(GLushort* indices, unsigned int quadCount);
 void ccCreateQuadBuffers(GLuint* vao, GLuint buffers[2], const ccV3F_C4B_T2F_Quad* quads,
                          const GLushort* indices, unsigned int quadCount, GLint positionSize);
 
+/// Records in the vertex array `vao` the attributes of the quads in
+/// `vertexBuffer` (as above) and the index buffer `indexBuffer`; with
+/// `quads`, uploads `quadCount` of them (dynamic), without, the vertex buffer
+/// stays empty until its first upload. Leaves no vertex array or buffer bound.
+void ccSetUpQuadVertexArray(GLuint vao, GLuint vertexBuffer, GLuint indexBuffer,
+                            const ccV3F_C4B_T2F_Quad* quads, unsigned int quadCount,
+                            GLint positionSize);
+
 }  // namespace gx

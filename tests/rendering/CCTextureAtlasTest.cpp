@@ -232,16 +232,42 @@ TEST_F(CCTextureAtlasTest, ALaterLargerDrawFindsEveryQuadUploaded) {
 TEST_F(CCTextureAtlasTest, QuadsAreUploadedOnlyAfterTheyChange) {
   CCTexture2D* texture = redGreenTexture();
   CCTextureAtlas* atlas = threeSquares(texture);
+  const auto uploads = [] { return glCallCount(GLCall::MapBufferOES) + glCallCount(GLCall::BufferSubData); };
   beginPixelFrame(kBlue);
   resetGLCallCounts();
   draw(atlas, 3, 0);
   draw(atlas, 3, 0);
-  EXPECT_EQ(glCallCount(GLCall::BufferData), 1u);
+  EXPECT_EQ(uploads(), 1u);
   atlas->getQuads()[0] = rectQuad(0, 0, 64, 64, 0.5f, 1);
   beginPixelFrame(kBlue);
   draw(atlas, 3, 0);
-  EXPECT_EQ(glCallCount(GLCall::BufferData), 2u) << "getQuads marks the atlas dirty";
+  EXPECT_EQ(uploads(), 2u) << "getQuads marks the atlas dirty";
   EXPECT_EQ(squares(), (std::vector<Rgba>{kGreen, kGreen, kRed}));
+  texture->release();
+}
+
+TEST_F(CCTextureAtlasTest, QuadsChangedEveryFrameGoUpWithoutAFreshBufferStoreOnceTheRingIsFull) {
+  // Each frame's quads go into the next of the vertex buffers in turn; every
+  // frame shows its own quads, and after each buffer got its store once, no
+  // upload allocates one.
+  CCTexture2D* texture = redGreenTexture();
+  CCTextureAtlas* atlas = threeSquares(texture);
+  resetGLCallCounts();
+  beginPixelFrame(kBlue);
+  draw(atlas, 3, 0);
+  const std::vector<Rgba> expected[] = {{kGreen, kGreen, kRed}, {kGreen, kRed, kRed}, {kRed, kRed, kRed},
+                                        {kGreen, kGreen, kGreen}, {kRed, kGreen, kRed}, {kGreen, kRed, kGreen}};
+  for (size_t frame = 0; frame < std::size(expected); ++frame) {
+    for (int i = 0; i < 3; ++i) {
+      const float u = expected[frame][static_cast<size_t>(i)] == kRed ? 0 : 0.5f;
+      const float x = 64.0f * static_cast<float>(i);
+      atlas->getQuads()[i] = rectQuad(x, 0, x + 64, 64, u, u + 0.5f);
+    }
+    beginPixelFrame(kBlue);
+    draw(atlas, 3, 0);
+    EXPECT_EQ(squares(), expected[frame]) << "frame " << frame;
+  }
+  EXPECT_EQ(glCallCount(GLCall::BufferData), 2u) << "only the two idle buffers' first uploads make stores";
   texture->release();
 }
 
@@ -276,8 +302,10 @@ TEST_F(CCTextureAtlasTest, TheForegroundEventRebuildsTheGLObjectsWithoutLeakingT
   for (int i = 0; i < 3; ++i) {
     CCNotificationCenter::sharedNotificationCenter()->postNotification("event_come_to_foreground");
   }
-  EXPECT_EQ(glCallCount(GLCall::GenBuffers), 4u);
-  EXPECT_EQ(glCallCount(GLCall::DeleteBuffers), 3u);
+  // Each build generates the vertex buffers in one call and the index
+  // buffer in another; each teardown deletes them the same way.
+  EXPECT_EQ(glCallCount(GLCall::GenBuffers), 8u);
+  EXPECT_EQ(glCallCount(GLCall::DeleteBuffers), 6u);
   EXPECT_EQ(glCallCount(GLCall::GenVertexArraysOES), 4u);
   EXPECT_EQ(glCallCount(GLCall::DeleteVertexArraysOES), 3u);
 
