@@ -1,8 +1,6 @@
 #include "engine/platform/linux/KeychainStore.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <array>
 #include <cerrno>
@@ -13,6 +11,7 @@
 
 #include "engine/platform/CCCommon.h"
 #include "engine/platform/linux/DeviceFolders.h"
+#include "engine/platform/linux/OwnerOnlyFile.h"
 
 namespace gx {
 
@@ -72,31 +71,13 @@ bool readItems(const std::string& path, Items& items) {
   return true;
 }
 
-// Writes a new file beside the store, owner-only from its creation, and
-// moves it over the store.
+// Replaces the store with the items, owner-only.
 bool writeItems(const std::string& path, const Items& items) {
   std::ostringstream text;
   for (const auto& [identifier, item] : items)
     text << escaped(identifier) << '\t' << escaped(item[kAccount]) << '\t' << escaped(item[kData]) << '\n';
-  const std::string bytes = text.str();
-  const std::string temporary = path + ".new";
-  const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, S_IRUSR | S_IWUSR);
-  if (fd < 0) {
+  if (!writeOwnerOnlyFile(path, text.str())) {
     CCLog("keychain: cannot write %s (%s)", path.c_str(), std::strerror(errno));
-    return false;
-  }
-  bool written = fchmod(fd, S_IRUSR | S_IWUSR) == 0;
-  for (size_t done = 0; written && done < bytes.size();) {
-    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    written = n > 0;
-    if (written) done += static_cast<size_t>(n);
-  }
-  written = fsync(fd) == 0 && written;
-  written = close(fd) == 0 && written;
-  if (!written || rename(temporary.c_str(), path.c_str()) != 0) {
-    CCLog("keychain: cannot write %s (%s)", path.c_str(), std::strerror(errno));
-    unlink(temporary.c_str());
     return false;
   }
   return true;
