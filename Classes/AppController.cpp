@@ -24,6 +24,11 @@
 #include "engine/platform/CCES2Renderer.h"
 #include "engine/platform/EAGLView.h"
 #include "engine/platform/RootViewController.h"
+#include "engine/platform/ccFrameClock.h"
+#include "engine/platform/linux/AccelerometerSource.h"
+#include "engine/platform/linux/CrashReporter.h"
+#include "engine/platform/linux/DeviceAccelerometer.h"
+#include "engine/platform/linux/DeviceServiceSettings.h"
 #include "engine/platform/linux/FileNotificationScheduler.h"
 #include "engine/platform/linux/MainThreadPump.h"
 #include "engine/platform/linux/OffscreenGLSurface.h"
@@ -33,10 +38,12 @@
 #include "engine/platform/linux/Screenshot.h"
 #include "engine/platform/linux/ScriptedTextFieldInput.h"
 #include "engine/platform/linux/SdlEventSource.h"
+#include "engine/platform/linux/SdlMessageBox.h"
 #include "engine/platform/linux/SdlTextFieldInput.h"
 #include "engine/platform/linux/StopSignals.h"
 #include "engine/platform/linux/UrlOpener.h"
 #include "engine/platform/linux/UrlRouter.h"
+#include "engine/platform/linux/WebPageWindow.h"
 #include "engine/platform/linux/WindowGLSurface.h"
 
 namespace gx {
@@ -103,6 +110,8 @@ AppController::~AppController() {
   FileNotificationScheduler::detach(director->getScheduler());
   director->end();
   director->mainLoop();
+  DeviceAccelerometer::shared().setSource(nullptr);
+  CCSetMessageBoxPresenter(nullptr);
   if (m_events) SDL_QuitSubSystem(SDL_INIT_EVENTS);
   m_events.reset();
   if (m_rootViewController) RootViewController::setKeyWindowRootViewController(nullptr);
@@ -111,6 +120,8 @@ AppController::~AppController() {
   FileNotificationScheduler::instance()->setReceiver(nullptr);
   KVSDKScreen::setProvider(nullptr);
   UrlRouter::sharedRouter()->setWebOpener(nullptr);
+  WebPageWindow::setHostOrigin(nullptr);
+  WebPageWindow::choose(WebPagePresentation::Recording);
   CCEGLView::purgeSharedEGLView();
   EAGLView::destroy();
   CCDirectorCaller::destroy();
@@ -123,6 +134,13 @@ bool AppController::didFinishLaunching() {
     auto window = WindowGLSurface::create("gxclient", m_options.width, m_options.height);
     if (window) {
       RunLoop::main().setPacing(RunLoop::Pacing::Paced, window->refreshRate());
+      SDL_Window* sdlWindow = window->window();
+      WebPageWindow::setHostOrigin([sdlWindow] {
+        int x = 0;
+        int y = 0;
+        SDL_GetWindowPosition(sdlWindow, &x, &y);
+        return CCPoint(static_cast<float>(x), static_cast<float>(y));
+      });
       surface = std::move(window);
       m_windowed = true;
     } else {
@@ -134,6 +152,8 @@ bool AppController::didFinishLaunching() {
     RunLoop::main().setPacing(RunLoop::Pacing::Paced, 60.0);
   }
   if (m_options.frames >= 0) RunLoop::main().setPacing(RunLoop::Pacing::FixedStep, 60.0);
+  // Web pages: windows over the game's window, or logged and closed.
+  WebPageWindow::choose(m_windowed ? WebPagePresentation::Window : WebPagePresentation::Headless);
   CCLog("GL surface: %s %dx%d, %s clock", m_windowed ? "window" : "offscreen", m_options.width, m_options.height,
         m_options.frames >= 0 ? "fixed-step" : "display-paced");
 
@@ -144,8 +164,13 @@ bool AppController::didFinishLaunching() {
     return false;
   }
 
+  // 3. The crash reporter, with the app's key from the settings.
+  CrashReporter::start(CrashReporter::defaultFolder(), DeviceServiceSettings::shared().crashReporterApiKey);
+
   // Text fields take keys from SDL on a window, from the script driver
   // headless.
+  // Alerts: a message box beside the window; headless, the log line alone.
+  if (m_windowed) CCSetMessageBoxPresenter(SdlMessageBox::show);
   if (m_windowed) {
     TextFieldInput::install(std::make_unique<SdlTextFieldInput>());
   } else {
@@ -180,6 +205,7 @@ bool AppController::didFinishLaunching() {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) CCLog("SDL events unavailable: %s", SDL_GetError());
   m_events = std::make_unique<SdlEventSource>(view, std::move(handlers));
+  DeviceAccelerometer::shared().setSource(openMachineAccelerometer());
   connectSdk();
   connectLocalNotifications();
 
@@ -201,6 +227,9 @@ int AppController::runMainLoop() {
   loop.setEventSource([this, &loop] {
     m_events->poll();
     if (StopSignals::received()) loop.stop();
+    cc_timeval now;
+    ccGetTimeOfDay(&now, nullptr);
+    DeviceAccelerometer::shared().poll(now.tv_sec + now.tv_usec / 1e6);
   });
   loop.setRefreshObserver([this](long refreshes) { afterRefresh(refreshes); });
   const long refreshes = loop.run(m_options.frames);
@@ -288,7 +317,7 @@ bool AppController::injectEvent(const std::string& name) {
 
 void AppController::didRegisterForRemoteNotificationsWithDeviceToken(const std::string& token) {
   const std::string text = RemoteNotifications::hexText(token);
-  CCLog("deviceToken: %s", text.c_str());
+  CCLog("deviceToken: received (%zu bytes)", token.size());
   PushService::sharedPushService()->SetDeviceToken(text);
 }
 

@@ -10,6 +10,8 @@ extern "C" {
 
 #include "engine/core/CCFileUtils.h"
 #include "engine/core/CCString.h"
+#include "engine/core/support/FileNames.h"
+#include "engine/platform/CCCommon.h"
 
 namespace gx {
 
@@ -38,6 +40,12 @@ int MT_loadFileData(lua_State* L) {
 }
 
 int MT_loadFileDataRaw(lua_State* L) {
+  const char* name = luaL_checklstring(L, 1, nullptr);
+  if (!isNameInsideFolder(name)) {
+    CCLog("MT_loadFileDataRaw: refused \"%s\": only names inside the bundle are read", name);
+    lua_pushnil(L);
+    return 1;
+  }
   return pushFileData(L, &CCFileUtils::getFileDataFromBundle);
 }
 

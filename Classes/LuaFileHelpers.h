@@ -13,7 +13,9 @@ class CCString;
 int MT_loadFileData(lua_State* L);
 
 /// Script function MT_loadFileDataRaw(path): MT_loadFileData with the name
-/// resolved in the application bundle alone, without the search paths.
+/// resolved in the application bundle alone, without the search paths. A
+/// name that leaves the bundle (absolute, or with a ".." part) gives nil
+/// and a log line.
 int MT_loadFileDataRaw(lua_State* L);
 
 /// Sets the script globals MT_loadFileData and MT_loadFileDataRaw.

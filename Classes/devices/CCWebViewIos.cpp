@@ -1,9 +1,31 @@
 #include "Classes/devices/CCWebViewIos.h"
 
 #include "Classes/devices/WebViewLayer.h"
+#include "engine/core/CCDirector.h"
 #include "engine/platform/CCCommon.h"
+#include "engine/platform/CCEGLViewProtocol.h"
 
 namespace gx {
+
+namespace {
+
+/// Pixels of the game's view per point of the layer.
+float pixelsPerPoint(const CCSize& layerSize) {
+  CCEGLViewProtocol* view = CCDirector::sharedDirector()->getOpenGLView();
+  if (view == nullptr || layerSize.width <= 0) return 1;
+  return view->getFrameSize().width / layerSize.width;
+}
+
+CCRect scaled(const CCRect& rect, float scale) {
+  return CCRect(rect.origin.x * scale, rect.origin.y * scale, rect.size.width * scale, rect.size.height * scale);
+}
+
+std::string withoutQuery(const char* url) {
+  const std::string text = url != nullptr ? url : "";
+  return text.substr(0, text.find_first_of("?#"));
+}
+
+}  // namespace
 
 CCWebViewIos::~CCWebViewIos() {
   AlertView::forgetDelegate(this);
@@ -11,6 +33,7 @@ CCWebViewIos::~CCWebViewIos() {
 }
 
 void CCWebViewIos::releaseViews() {
+  mWindow = nullptr;
   if (mWebView) mWebView->setDelegate(nullptr);
   mToolbar.reset();
   mWebView.reset();
@@ -30,8 +53,18 @@ void CCWebViewIos::setLayerWebView(WebViewLayer* layer, const char* url, const c
   mWebView->frame = CCRect(0, kToolbarHeight, size.width, static_cast<float>(webHeight));
   mWebView->scalesPageToFit = false;
   mWebView->setDelegate(this);
+  const float scale = pixelsPerPoint(size);
+  std::unique_ptr<WebPageWindow> window = WebPageWindow::create(mWebView.get(), scaled(mView->frame, scale));
+  mWindow = window.get();
+  mHeadless = WebPageWindow::presentation() == WebPagePresentation::Headless;
+  if (window) {
+    window->addToolbar(scaled(CCRect(0, 0, size.width, kToolbarHeight), scale), "完成", title != nullptr ? title : "",
+                       [this] { backClicked(); });
+    window->placePage(scaled(mWebView->frame, scale));
+    mWebView->setEngine(std::move(window));
+  }
   mWebView->loadRequest(url != nullptr ? url : "");
-  mWebView->userInteractionEnabled = false;
+  mWebView->setUserInteractionEnabled(false);
 
   mToolbar = std::make_unique<PlatformToolbar>();
   mToolbar->frame = CCRect(0, 0, size.width, kToolbarHeight);
@@ -47,6 +80,11 @@ void CCWebViewIos::setLayerWebView(WebViewLayer* layer, const char* url, const c
   mView->addSubview(mToolbar.get());
   mView->addSubview(mWebView.get());
   PlatformView::glViewOverlay()->addSubview(mView.get());
+  if (mHeadless) {
+    CCLog("web page \"%s\" not shown (no display): %s", title != nullptr ? title : "", withoutQuery(url).c_str());
+    return;
+  }
+  if (mWindow) mWindow->show();
   CCLog("web page \"%s\" shown over the game (%g x %g)", title != nullptr ? title : "", size.width, size.height);
 }
 
@@ -54,6 +92,8 @@ void CCWebViewIos::backClicked() {
   if (mWebView) {
     mWebView->setDelegate(nullptr);
     mWebView->removeFromSuperview();
+    mWebView->setEngine(nullptr);  // the page window leaves the screen now
+    mWindow = nullptr;
   }
   if (mToolbar) mToolbar->removeFromSuperview();
   if (mView) mView->removeFromSuperview();
@@ -65,7 +105,7 @@ void CCWebViewIos::backClicked() {
 bool CCWebViewIos::shouldStartLoad(const std::string& /*url*/) { return true; }
 
 void CCWebViewIos::didFinishLoad(const std::string& /*url*/) {
-  if (mWebView) mWebView->userInteractionEnabled = true;
+  if (mWebView) mWebView->setUserInteractionEnabled(true);
 }
 
 void CCWebViewIos::didFailLoad(int code, const std::string& /*failingUrl*/) {

@@ -5,6 +5,7 @@
 
 #include "engine/platform/linux/AlertView.h"
 #include "engine/platform/linux/PlatformView.h"
+#include "engine/platform/linux/WebPageWindow.h"
 #include "engine/platform/linux/WebView.h"
 
 namespace gx {
@@ -18,6 +19,10 @@ class WebViewLayer;
 /// shows the "Network Error" alert; the done button closes everything and
 /// takes the layer out of the scene. The views are owned here and leave
 /// the screen when this object goes.
+///
+/// On a display the views are real: a page window over the game's window
+/// shows the toolbar and the page at the same frames, in pixels. Headless,
+/// the page is only logged, and the opener closes it at once.
 class CCWebViewIos : public WebViewDelegate, public AlertViewDelegate {
  public:
   static constexpr float kToolbarHeight = 40;
@@ -39,6 +44,11 @@ class CCWebViewIos : public WebViewDelegate, public AlertViewDelegate {
   void didFailLoad(int code, const std::string& failingUrl) override;
   void alertViewClickedButtonAtIndex(int /*index*/) override {}
 
+  /// Whether the page is only logged (no display): the opener then closes
+  /// it at once.
+  bool closesAtOnce() const { return mHeadless; }
+  /// The page window on the display; null without one.
+  WebPageWindow* pageWindow() const { return mWindow; }
   PlatformView* container() const { return mView.get(); }
   WebView* webView() const { return mWebView.get(); }
   PlatformToolbar* toolbar() const { return mToolbar.get(); }
@@ -50,6 +60,8 @@ class CCWebViewIos : public WebViewDelegate, public AlertViewDelegate {
   std::unique_ptr<PlatformView> mView;
   std::unique_ptr<WebView> mWebView;
   std::unique_ptr<PlatformToolbar> mToolbar;
+  WebPageWindow* mWindow = nullptr;  // owned by mWebView as its engine
+  bool mHeadless = false;
 };
 
 }  // namespace gx

@@ -26,18 +26,6 @@ bool checkedName(const std::string& name) {
 
 }  // namespace
 
-bool isNameInsideFolder(const std::string& name) {
-  if (!name.empty() && name[0] == '/') return false;
-  size_t start = 0;
-  while (start <= name.size()) {
-    size_t slash = name.find('/', start);
-    if (slash == std::string::npos) slash = name.size();
-    if (slash - start == 2 && name.compare(start, 2, "..") == 0) return false;
-    start = slash + 1;
-  }
-  return true;
-}
-
 bool readWritableFile(const std::string& name, std::string& bytes) {
   if (!checkedName(name) || name.empty()) return false;
   return readFile(CCFileUtils::sharedFileUtils()->getWriteablePath() + name, bytes);

@@ -2,13 +2,12 @@
 
 #include <string>
 
+#include "engine/core/support/FileNames.h"
+
 namespace gx {
 
 // The files the share bridges send, named by the scripts.
 
-/// Whether a script-given name stays inside the folder it is joined to: not
-/// absolute and without a ".." part. An empty name passes (it names no file).
-bool isNameInsideFolder(const std::string& name);
 /// The bytes of the file `name` in the writable folder; false when the name
 /// leaves the folder (logged) or the file cannot be read.
 bool readWritableFile(const std::string& name, std::string& bytes);

@@ -34,6 +34,7 @@ void installInnerWebPage() {
     layer->webView(url, title);
     layer->setPosition(CCPoint(0, 0));
     CCDirector::sharedDirector()->getRunningScene()->addChild(layer);
+    if (layer->platformView()->closesAtOnce()) layer->platformView()->backClicked();
   });
 }
 

@@ -2,6 +2,7 @@
 
 #include <json/json.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 
@@ -53,8 +54,17 @@ bool KVSDKSettings::loadFile(const std::string& path) {
     UrlRouter::sharedRouter()->setListedSchemes(installedSchemes);
   }
   if (root["bodyCap"].isUInt64()) bodyCap = static_cast<size_t>(root["bodyCap"].asUInt64());
-  if (root["timeoutSeconds"].isNumeric() && root["timeoutSeconds"].asDouble() > 0) {
-    timeoutSeconds = root["timeoutSeconds"].asDouble();
+  if (root["timeoutSeconds"].isNumeric()) {
+    const double seconds = root["timeoutSeconds"].asDouble();
+    if (HttpClient::timeoutMilliseconds(seconds) == 0) {
+      CCLog("services file %s: timeoutSeconds %g refused (not a positive number); %g kept", path.c_str(), seconds,
+            timeoutSeconds);
+    } else {
+      timeoutSeconds = std::clamp(seconds, kMinTimeoutSeconds, kMaxTimeoutSeconds);
+      if (timeoutSeconds != seconds) {
+        CCLog("services file %s: timeoutSeconds %g taken as %g", path.c_str(), seconds, timeoutSeconds);
+      }
+    }
   }
   return true;
 }

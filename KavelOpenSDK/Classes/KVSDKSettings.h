@@ -38,6 +38,8 @@ struct KVSDKSettings {
   /// Certificate authorities in PEM; empty: the system's.
   std::string caFile;
   size_t bodyCap = 8 * 1024 * 1024;
+  /// A services file's value is kept between 1 ms and a day (logged when
+  /// moved); 0, negative values and NaN are refused with a log line.
   double timeoutSeconds = 30;
 
   /// The transport options of every SDK request.

@@ -169,7 +169,9 @@ void CCNode::setScale(float scale) {
 void CCNode::setPosition(const CCPoint& position) {
   m_position = position;
   markTransformDirty();
-  onPositionChanged(position);
+  if (m_positionListeners > 0) {
+    onPositionChanged(position);
+  }
 }
 
 void CCNode::setPosition(float x, float y) { setPosition(CCPoint(x, y)); }
@@ -184,7 +186,32 @@ void CCNode::getPosition(float* x, float* y) const {
 }
 
 void CCNode::onPositionChanged(const CCPoint& position) {
-  walkChildren([&](CCNode* child) { child->onPositionChanged(position); });
+  if (m_positionListeners == 0) {
+    return;
+  }
+  walkChildren([&](CCNode* child) {
+    if (child->m_positionListeners > 0) {
+      child->onPositionChanged(position);
+    }
+  });
+}
+
+void CCNode::listenToPositionChanges() {
+  for (CCNode* node = this; node; node = node->m_parent) {
+    ++node->m_positionListeners;
+  }
+}
+
+void CCNode::setParent(CCNode* parent) {
+  if (m_positionListeners > 0) {
+    for (CCNode* node = m_parent; node; node = node->m_parent) {
+      node->m_positionListeners -= m_positionListeners;
+    }
+    for (CCNode* node = parent; node; node = node->m_parent) {
+      node->m_positionListeners += m_positionListeners;
+    }
+  }
+  m_parent = parent;
 }
 
 void CCNode::setSkewX(float skewX) {

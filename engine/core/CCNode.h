@@ -86,7 +86,8 @@ class CCNode : public CCObject {
   /// Stores the position, then `onPositionChanged` with it.
   virtual void setPosition(const CCPoint& position);
   virtual const CCPoint& getPosition() const { return m_position; }
-  /// Tells every descendant the position given to this node's `setPosition`.
+  /// Tells every descendant that listens (see `listenToPositionChanges`)
+  /// the position given to this node's `setPosition`.
   virtual void onPositionChanged(const CCPoint& position);
   virtual void setSkewX(float skewX);
   virtual float getSkewX() const { return m_skewX; }
@@ -146,7 +147,7 @@ class CCNode : public CCObject {
   unsigned int getChildrenCount() const;
   /// The first child in array order with `tag`, or null.
   CCNode* getChildByTag(int tag) const;
-  virtual void setParent(CCNode* parent) { m_parent = parent; }
+  virtual void setParent(CCNode* parent);
   virtual CCNode* getParent() const { return m_parent; }
   /// `removeFromParentAndCleanup(true)`.
   virtual void removeFromParent();
@@ -339,6 +340,10 @@ class CCNode : public CCObject {
   void detachChild(CCNode* child, bool cleanup);
   void markTransformDirty();
   void fireScriptNodeEvent(int event);
+  /// For nodes whose `onPositionChanged` does something: from then on, a
+  /// `setPosition` on the node or an ancestor reaches it. Other subtrees are
+  /// not walked.
+  void listenToPositionChanges();
 
   float m_rotationX = 0;
   float m_rotationY = 0;
@@ -358,6 +363,9 @@ class CCNode : public CCObject {
   int m_zOrder = 0;
   CCArray* m_children = nullptr;
   CCNode* m_parent = nullptr;
+  /// The nodes of this subtree (this one included) that listen to position
+  /// changes.
+  int m_positionListeners = 0;
   int m_tag = kCCNodeTagInvalid;
   void* m_userData = nullptr;
   CCObject* m_userObject = nullptr;

@@ -19,8 +19,17 @@ void CCLogFormat(const char* format, ...) {
   std::fflush(stdout);
 }
 
+namespace {
+CCMessageBoxPresenter s_presenter = nullptr;
+}  // namespace
+
+void CCSetMessageBoxPresenter(CCMessageBoxPresenter presenter) { s_presenter = presenter; }
+
 void CCMessageBox(const char* message, const char* title) {
-  CCLogFormat("[%s] %s", title != nullptr ? title : "", message != nullptr ? message : "");
+  const char* shownTitle = title != nullptr ? title : "";
+  const char* shownMessage = message != nullptr ? message : "";
+  CCLogFormat("[%s] %s", shownTitle, shownMessage);
+  if (s_presenter) s_presenter(shownTitle, shownMessage);
 }
 
 void CCLuaLog(const char* message) { CCLogFormat("%s", message != nullptr ? message : ""); }

@@ -7,9 +7,13 @@ namespace gx {
 void CCLogFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 /// Shows an alert with a title, a message and one "OK" button, and returns at
-/// once. This build has no alert views: it logs "GX: [title] message" (a null
-/// text shows as empty).
+/// once: logs "GX: [title] message" (a null text shows as empty) and hands
+/// both texts to the alert presenter, when one is set (a window is open).
 void CCMessageBox(const char* message, const char* title);
+
+/// Who shows CCMessageBox's alerts (title, message); null: the log line only.
+using CCMessageBoxPresenter = void (*)(const char* title, const char* message);
+void CCSetMessageBoxPresenter(CCMessageBoxPresenter presenter);
 
 /// Logs a script's message as plain text ("%" has no meaning in it) through
 /// CCLogFormat; a null message logs an empty line.

@@ -10,6 +10,7 @@
 #include "engine/platform/linux/PngCodec.h"
 #include "engine/platform/linux/RgbaPicture.h"
 #include "engine/platform/linux/TextRasterizer.h"
+#include "engine/platform/linux/TiffCodec.h"
 
 namespace gx {
 
@@ -91,11 +92,13 @@ bool CCImage::initWithFileData(const void* data, long length, int format, int wi
     decoded = decodePng(bytes, size, picture);
   } else if (isJpegData(bytes, size)) {
     decoded = decodeJpeg(bytes, size, picture);
+  } else if (isTiffData(bytes, size)) {
+    decoded = decodeTiff(bytes, size, picture);
   } else {
-    CCLog("CCImage: the data is neither a PNG nor a JPEG image");
+    CCLog("CCImage: the data is not a PNG, JPEG or TIFF image");
   }
   if (!decoded) return false;
-  if (picture.hasAlphaChannel) {
+  if (picture.hasAlphaChannel && !picture.premultiplied) {
     premultiply(picture.pixels.get(), static_cast<size_t>(picture.width) * picture.height);
     picture.premultiplied = true;
   }

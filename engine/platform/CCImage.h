@@ -19,7 +19,7 @@ class CCImage : public CCObject {
  public:
   /// Format codes for initWithFileData. Only kFormatRawData changes what it
   /// does: every other code goes to the decoder, which recognises PNG and
-  /// JPEG by their content.
+  /// JPEG and TIFF by their content.
   enum Format {
     kFormatJpeg = 0,
     kFormatPng = 1,
@@ -45,7 +45,7 @@ class CCImage : public CCObject {
   CCImage() = default;
 
   /// Raw pixels (format kFormatRawData): as initWithRawPixels. Any other
-  /// format: decodes a PNG or JPEG file held in memory; the size arguments
+  /// format: decodes a PNG, JPEG or TIFF file held in memory; the size arguments
   /// are not used. Decoded pixels of a source with alpha are premultiplied
   /// (and the image says so); pixels of a source without alpha have alpha
   /// 255. False with a log line for null data, a length <= 0, undecodable

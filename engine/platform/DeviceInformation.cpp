@@ -112,11 +112,11 @@ void openInnerUrl(const char* url, const char* title) {
   }
   CCDirector* director = CCDirector::sharedDirector();
   if (director->getRunningScene() == nullptr || director->getOpenGLView() == nullptr) {
-    CCLog("openInnerUrl: no running scene to show %s over", url);
+    CCLog("openInnerUrl: no running scene to show %s over", UrlRouter::withoutQuery(url).c_str());
     return;
   }
   if (!innerWebPageOpener()) {
-    CCLog("openInnerUrl: no web layer to show %s", url);
+    CCLog("openInnerUrl: no web layer to show %s", UrlRouter::withoutQuery(url).c_str());
     return;
   }
   const EAGLView* view = EAGLView::sharedEGLView();

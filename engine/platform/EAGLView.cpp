@@ -54,6 +54,7 @@ void EAGLView::layoutSubviews() {
 void EAGLView::swapBuffers() {
   drawTextFields();
   m_renderer->present();
+  followSlide();
 }
 
 CCSize EAGLView::getBounds() const {

@@ -144,16 +144,18 @@ class EAGLView {
   /// and the caret rectangle.
   void onKeyboardNotification(KeyboardNotification kind, const CCRect& begin, const CCRect& end, float duration);
   bool isKeyboardShown() const { return m_keyboardShown; }
-  /// Slides the picture away from the keyboard at once (no animation): up
-  /// by max(distance, 0) design units, times the design-to-frame scale y,
-  /// halved at content scale 2, from where it was created; a distance of 0
-  /// or less brings it back.
+  /// Slides the picture away from the keyboard over `duration` seconds of
+  /// the frame clock, evenly from where it is now: up by max(distance, 0)
+  /// design units, times the design-to-frame scale y, halved at content
+  /// scale 2, from where it was created; a distance of 0 or less brings it
+  /// back. A duration of 0 or less moves it at once.
   void doAnimationWhenKeyboardMoveWithDuration(float duration, float distance);
   /// Posts the last will-show notification again (the newly focused field's
   /// box computes its own shift); nothing before the first.
   void doAnimationWhenAnotherEditBeClicked();
-  /// How far the picture is slid up, in pixels.
-  float pictureShift() const { return m_pictureShift; }
+  /// How far the picture is slid up now, in pixels. Touches are taken on
+  /// the moved picture.
+  float pictureShift() const;
 
   // Text fields floating over the view.
 
@@ -182,6 +184,9 @@ class EAGLView {
   void dispatchTouches(TouchPhase phase, int count, intptr_t ids[], float xs[], float ys[]);
   void postKeyboardNotifications(bool show);
   void dispatchInsertText(const std::string& text);
+  /// After each frame while the picture slides: the next frame's viewport
+  /// takes the shift of now.
+  void followSlide();
 
   std::unique_ptr<GLSurface> m_surface;
   std::unique_ptr<CCES2Renderer> m_renderer;
@@ -207,7 +212,13 @@ class EAGLView {
   CCRect m_willShowBegin;
   CCRect m_willShowEnd;
   float m_willShowDuration = 0;
-  float m_pictureShift = 0;
+  // The slide: from one shift to another (pixels) over a span of the frame
+  // clock (seconds).
+  float m_slideFrom = 0;
+  float m_slideTo = 0;
+  double m_slideStart = 0;
+  double m_slideDuration = 0;
+  bool m_sliding = false;  // the viewport follows the slide until it ends
   std::vector<TextField*> m_textFields;
 };
 

@@ -32,6 +32,7 @@ void EAGLView::passTouches(TouchPhase phase, const std::vector<PlatformTouch>& t
   float xs[kMaxTouchesPerCall];
   float ys[kMaxTouchesPerCall];
   int count = 0;
+  const float shift = pictureShift();
   for (const PlatformTouch& touch : touches) {
     const bool passed = m_passedTouches.count(touch.id) != 0;
     // While the keyboard is shown only the ends of touches already passed on
@@ -41,7 +42,8 @@ void EAGLView::passTouches(TouchPhase phase, const std::vector<PlatformTouch>& t
     if (finishing) m_passedTouches.erase(touch.id);
     ids[count] = touch.id;
     xs[count] = touch.x * m_contentScaleFactor;
-    ys[count] = touch.y * m_contentScaleFactor;
+    // The picture is slid up by the shift: a touch lands that much lower on it.
+    ys[count] = touch.y * m_contentScaleFactor + shift;
     if (++count == kMaxTouchesPerCall) {
       dispatchTouches(phase, count, ids, xs, ys);
       count = 0;

@@ -5,6 +5,7 @@
 #include "engine/core/CCDirector.h"
 #include "engine/platform/CCEGLView.h"
 #include "engine/platform/EAGLView.h"
+#include "engine/platform/ccFrameClock.h"
 #include "engine/platform/linux/TextField.h"
 
 namespace gx {
@@ -49,20 +50,52 @@ void EAGLView::doAnimationWhenAnotherEditBeClicked() {
   onKeyboardNotification(KeyboardNotification::WillShow, begin, end, m_willShowDuration);
 }
 
-void EAGLView::doAnimationWhenKeyboardMoveWithDuration(float, float distance) {
-  float d = std::max(distance, 0.0f) * CCEGLView::sharedEGLView()->getScaleY();
-  if (m_contentScaleFactor == 2.0f) d *= 0.5f;
-  const float shift = d * m_contentScaleFactor;
-  if (shift == m_pictureShift) return;
-  m_pictureShift = shift;
-  // The viewport carries the shift: set it again.
+namespace {
+
+double frameClockSeconds() {
+  cc_timeval now;
+  ccGetTimeOfDay(&now, nullptr);
+  return static_cast<double>(now.tv_sec) + now.tv_usec / 1e6;
+}
+
+// The viewport carries the shift: set it again.
+void applyShift() {
   CCDirector* director = CCDirector::sharedDirector();
   if (director->getOpenGLView()) director->setProjection(director->getProjection());
 }
 
+}  // namespace
+
+float EAGLView::pictureShift() const {
+  const double elapsed = frameClockSeconds() - m_slideStart;
+  if (m_slideDuration <= 0 || elapsed >= m_slideDuration) return m_slideTo;
+  if (elapsed <= 0) return m_slideFrom;
+  return m_slideFrom + static_cast<float>((m_slideTo - m_slideFrom) * (elapsed / m_slideDuration));
+}
+
+void EAGLView::doAnimationWhenKeyboardMoveWithDuration(float duration, float distance) {
+  float d = std::max(distance, 0.0f) * CCEGLView::sharedEGLView()->getScaleY();
+  if (m_contentScaleFactor == 2.0f) d *= 0.5f;
+  const float shift = d * m_contentScaleFactor;
+  if (shift == m_slideTo) return;
+  m_slideFrom = pictureShift();
+  m_slideTo = shift;
+  m_slideStart = frameClockSeconds();
+  m_slideDuration = duration > 0 ? duration : 0;
+  m_sliding = true;
+  applyShift();
+}
+
+void EAGLView::followSlide() {
+  if (!m_sliding) return;
+  m_sliding = frameClockSeconds() - m_slideStart < m_slideDuration;
+  applyShift();
+}
+
 void EAGLView::drawTextFields() {
   const CCSize bounds = getBounds();
-  for (TextField* field : m_textFields) field->draw(bounds, m_contentScaleFactor, m_pictureShift);
+  const float shift = pictureShift();
+  for (TextField* field : m_textFields) field->draw(bounds, m_contentScaleFactor, shift);
 }
 
 }  // namespace gx

@@ -105,6 +105,8 @@ CCGLProgram* CCGLProgram::createWithVertexShaderFilename(const char* vertexFile,
 
 bool CCGLProgram::initWithVertexShaderByteArray(const GLchar* vertexSource,
                                                 const GLchar* fragmentSource) {
+  releaseGLObjects();
+  m_contextSerial = glCurrentContextSerial();
   m_program = gl::createProgram();
   m_uniformValues.clear();
 
@@ -313,10 +315,19 @@ const char* CCGLProgram::programLog() {
   return infoLog(m_program, gl::getProgramiv, gl::getProgramInfoLog);
 }
 
-void CCGLProgram::reset() {
+void CCGLProgram::releaseGLObjects() {
+  if (m_contextSerial != 0 && m_contextSerial == glCurrentContextSerial()) {
+    if (m_vertShader) gl::deleteShader(m_vertShader);
+    if (m_fragShader) gl::deleteShader(m_fragShader);
+    if (m_program) ccGLStateDeleteProgram(m_program);
+  }
   m_program = 0;
   m_vertShader = 0;
   m_fragShader = 0;
+}
+
+void CCGLProgram::reset() {
+  releaseGLObjects();
   for (GLint& location : m_uniforms) location = 0;
   m_uniformValues.clear();
 }

@@ -3,6 +3,7 @@
 #include <GLES2/gl2.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <unordered_map>
 #include <vector>
 
@@ -131,9 +132,10 @@ class CCGLProgram : public CCObject {
   const char* fragmentShaderLog();
   const char* programLog();
 
-  /// Forgets the GL objects and the built-in locations (all 0) and the
-  /// remembered uniform values, without deleting anything in GL: for a lost
-  /// context, before the program is rebuilt in place.
+  /// Lets go of the GL objects and forgets the built-in locations (all 0)
+  /// and the remembered uniform values, before the program is rebuilt in
+  /// place. The GL objects are deleted while the context they were made in
+  /// is current, and only forgotten once that context is lost.
   void reset();
 
   /// Installs the frame clock the time uniforms read; null for none.
@@ -144,10 +146,14 @@ class CCGLProgram : public CCObject {
   /// Remembers the bytes for the location; true when they differ from what
   /// was sent last and so must reach GL.
   bool updateUniformLocation(GLint location, const void* data, size_t size);
+  /// Deletes or forgets the GL objects as `reset` says; all names 0 after.
+  void releaseGLObjects();
 
   GLuint m_program = 0;
   GLuint m_vertShader = 0;
   GLuint m_fragShader = 0;
+  /// The GL context the objects above were made in (`glCurrentContextSerial`).
+  uint64_t m_contextSerial = 0;
   GLint m_uniforms[kCCUniform_MAX] = {};
   std::unordered_map<GLint, std::vector<unsigned char>> m_uniformValues;
   bool m_usesTime = false;

@@ -10,6 +10,7 @@
 #include "engine/core/CCDirector.h"
 #include "engine/core/CCFileUtils.h"
 #include "engine/core/ccUtils.h"
+#include "engine/core/support/FileNames.h"
 #include "engine/core/kmGLMatrixStack.h"
 #include "engine/core/kmMat4.h"
 #include "engine/platform/CCCommon.h"
@@ -21,23 +22,6 @@
 
 namespace gx {
 namespace {
-
-// The name stays inside the folder it is joined to.
-bool staysInside(const std::string& name) {
-  if (name.empty() || name[0] == '/') {
-    return false;
-  }
-  size_t start = 0;
-  while (start <= name.size()) {
-    size_t slash = name.find('/', start);
-    if (slash == std::string::npos) slash = name.size();
-    if (name.compare(start, slash - start, "..") == 0 && slash - start == 2) {
-      return false;
-    }
-    start = slash + 1;
-  }
-  return true;
-}
 
 GLint currentFramebuffer() {
   GLint binding = 0;
@@ -331,22 +315,14 @@ CCImage* CCRenderTexture::newCCImage(bool flipImage) {
   return image;
 }
 
-bool CCRenderTexture::saveToFile(const char* path) {
-  if (!path) {
-    CCLog("CCRenderTexture::saveToFile: no path given");
-    return false;
-  }
-  CCImage* image = newCCImage(true);
-  if (!image) {
-    return false;
-  }
-  const bool written = image->writeToFile(path, false);
-  image->release();
-  return written;
-}
+bool CCRenderTexture::saveToFile(const char* path) { return saveInWritableFolder(path, false); }
 
 bool CCRenderTexture::saveToFile(const char* name, tCCImageFormat /*format*/) {
-  if (!name || !staysInside(name)) {
+  return saveInWritableFolder(name, true);
+}
+
+bool CCRenderTexture::saveInWritableFolder(const char* name, bool withoutAlpha) {
+  if (!name || !*name || !isNameInsideFolder(name)) {
     CCLog("CCRenderTexture::saveToFile: \"%s\" is not a file name inside the writable folder",
           name ? name : "(null)");
     return false;
@@ -356,7 +332,7 @@ bool CCRenderTexture::saveToFile(const char* name, tCCImageFormat /*format*/) {
     return false;
   }
   const std::string path = CCFileUtils::sharedFileUtils()->getWriteablePath() + name;
-  const bool written = image->writeToFile(path.c_str(), true);
+  const bool written = image->writeToFile(path.c_str(), withoutAlpha);
   image->release();
   return written;
 }

@@ -83,12 +83,13 @@ class CCRenderTexture : public CCNode {
   /// flipped, the image's first row is the top of the picture. Null when
   /// there is no texture.
   CCImage* newCCImage(bool flipImage = true);
-  /// Writes the picture (with alpha when PNG) to the path: PNG when it
-  /// contains ".png", JPEG otherwise. False with a log line on failure.
+  /// Writes the picture (with alpha when PNG) to the writable folder under
+  /// `path`, which must stay inside it (no absolute path, no ".." part): PNG
+  /// when it contains ".png", JPEG otherwise. False with a log line on
+  /// failure.
   bool saveToFile(const char* path);
-  /// Writes the picture without alpha to the writable folder under `name`,
-  /// which must stay inside it (no absolute path, no ".." part). The type
-  /// follows the name as for the path form; the format argument is not used.
+  /// The same without alpha; the format argument is not used (the type
+  /// follows the name).
   bool saveToFile(const char* name, tCCImageFormat format);
 
   CCSprite* getSprite() const { return m_sprite; }
@@ -101,6 +102,7 @@ class CCRenderTexture : public CCNode {
   void visit() override;
 
  private:
+  bool saveInWritableFolder(const char* name, bool withoutAlpha);
   void beginWithScale(bool scaled);
   void clearWithMask(float r, float g, float b, float a, float depth, int stencil, GLbitfield mask);
   void endPass(bool withProjection);

@@ -4,6 +4,7 @@
 #include <GLES2/gl2ext.h>
 
 #include <iterator>
+#include <map>
 #include <type_traits>
 
 #include "engine/platform/CCCommon.h"
@@ -91,6 +92,7 @@ constexpr const char* kCallNames[] = {
     "glGetString",
     "glReadPixels",
     "glFlush",
+    "glFinish",
     "glGetError",
 };
 static_assert(std::size(kCallNames) == kCallCount, "one name per GLCall entry");
@@ -175,6 +177,29 @@ uint64_t glTotalCallCount() {
 void resetGLCallCounts() {
   for (uint64_t& count : g_counts) count = 0;
 }
+
+namespace {
+
+std::map<const void*, uint64_t> g_contextSerials;
+uint64_t g_lastContextSerial = 0;
+uint64_t g_currentContextSerial = 0;
+
+}  // namespace
+
+void glContextMadeCurrent(const void* context) {
+  uint64_t& serial = g_contextSerials[context];
+  if (serial == 0) serial = ++g_lastContextSerial;
+  g_currentContextSerial = serial;
+}
+
+void glContextDestroyed(const void* context) {
+  const auto it = g_contextSerials.find(context);
+  if (it == g_contextSerials.end()) return;
+  if (it->second == g_currentContextSerial) g_currentContextSerial = 0;
+  g_contextSerials.erase(it);
+}
+
+uint64_t glCurrentContextSerial() { return g_currentContextSerial; }
 
 namespace gl {
 
@@ -446,6 +471,9 @@ void readPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, 
 }
 void flush() {
   run(GLCall::Flush, [&] { glFlush(); });
+}
+void finish() {
+  run(GLCall::Finish, [&] { glFinish(); });
 }
 GLenum getError() {
   ++g_counts[static_cast<int>(GLCall::GetError)];

@@ -108,6 +108,7 @@ enum class GLCall : int {
   GetString,
   ReadPixels,
   Flush,
+  Finish,
   GetError,
   Count  ///< Not an entry point: the number of entries above.
 };
@@ -120,6 +121,17 @@ uint64_t glCallCount(GLCall call);
 uint64_t glTotalCallCount();
 /// Sets every counter to 0.
 void resetGLCallCounts();
+
+/// Which GL context the engine's GL objects belong to. The surfaces announce
+/// their context when they make it current and when they destroy it; each
+/// announced context gets a serial number never given to another, and 0
+/// stands for none announced. An object made under one serial deletes its GL
+/// names only while that serial is current: names of a lost context are
+/// forgotten, never deleted from another context that may hand out the same
+/// numbers.
+void glContextMadeCurrent(const void* context);
+void glContextDestroyed(const void* context);
+uint64_t glCurrentContextSerial();
 
 namespace gl {
 
@@ -220,6 +232,7 @@ const GLubyte* getString(GLenum name);
 void readPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type,
                 void* pixels);
 void flush();
+void finish();
 /// The oldest error the debug checks have seen and logged since the last
 /// call (which it forgets), else glGetError. Code that must know whether
 /// its own calls failed drains this to GL_NO_ERROR first and asks again

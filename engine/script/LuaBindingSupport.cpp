@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 
 #include "engine/core/CCObject.h"
 #include "engine/platform/CCCommon.h"
@@ -346,6 +347,11 @@ void* argUserdata(lua_State* L, int index, void* def) {
 
 int argFunction(lua_State* L, int index) { return refScriptFunction(L, index, 0); }
 
+int argBoxedInt(lua_State* L, int index) {
+  const int* box = static_cast<const int*>(tolua_tousertype(L, index, nullptr));
+  return box ? *box : 0;
+}
+
 void* arraySelf(lua_State* L) {
   if (!lua_istable(L, 1)) return nullptr;
   lua_pushstring(L, ".self");
@@ -362,6 +368,17 @@ void pushStdString(lua_State* L, const std::string& text) {
 void pushOwnedRecord(lua_State* L, void* record, const char* type) {
   pushUsertype(L, record, type);
   tolua_register_gc(L, lua_gettop(L));
+}
+
+void pushBoxedInt(lua_State* L, int value, const char* type) {
+  // malloc, not new: the runtime's default collector frees the box.
+  int* box = static_cast<int*>(std::malloc(sizeof(int)));
+  if (!box) {
+    lua_pushnil(L);
+    return;
+  }
+  *box = value;
+  pushOwnedRecord(L, box, type);
 }
 
 void pushRecordRef(lua_State* L, const void* record, const char* type) {

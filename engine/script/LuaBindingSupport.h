@@ -120,6 +120,8 @@ std::string argStdString(lua_State* L, int index, const char* def);
 void* argUserdata(lua_State* L, int index, void* def);
 /// A script function stored under a new handler id, which the native keeps.
 int argFunction(lua_State* L, int index);
+/// The int inside a boxed-integer argument (one the type test passed).
+int argBoxedInt(lua_State* L, int index);
 /// The native receiver of an array accessor (the ".self" of its index table).
 void* arraySelf(lua_State* L);
 
@@ -128,6 +130,9 @@ void* arraySelf(lua_State* L);
 void pushStdString(lua_State* L, const std::string& text);
 /// A record the script owns: pushed and registered for collection.
 void pushOwnedRecord(lua_State* L, void* record, const char* type);
+/// A new box of type `type` holding `value`, owned by the script (its type
+/// has no collector of its own: the runtime's default one frees it).
+void pushBoxedInt(lua_State* L, int value, const char* type);
 /// A record or record member that something else owns: pushed, never collected.
 void pushRecordRef(lua_State* L, const void* record, const char* type);
 /// A heap copy of a record result, owned by the script.

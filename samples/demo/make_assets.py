@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
-"""Draws the demo game's pictures and writes them as PNG files.
+"""Draws and writes the demo game's resources.
 
 usage: make_assets.py OUT_DIR
 
 Standard library only: each picture is computed pixel by pixel (straight
-RGBA) and written with zlib and struct, so the game needs no asset from
+RGBA) and written with zlib and struct, and each data file (bitmap font,
+particle definition, tile map, sprite-frame list, armature export, sounds)
+is written as text or samples here, so the game needs no asset from
 anywhere else.
 """
 
@@ -13,6 +15,8 @@ import os
 import struct
 import sys
 import zlib
+
+sys.dont_write_bytecode = True  # no cache files in the source tree
 
 
 def write_png(path, width, height, pixel):
@@ -73,6 +77,14 @@ def main():
     os.makedirs(out, exist_ok=True)
     for name, draw in (("ball.png", ball), ("star.png", star), ("tile.png", tile)):
         write_png(os.path.join(out, name), 64, 64, draw)
+    # The tour's resources, one module per kind.
+    import font_assets
+    import scene_assets
+    import sound_assets
+
+    font_assets.write_all(out)
+    scene_assets.write_all(out)
+    sound_assets.write_all(out)
 
 
 if __name__ == "__main__":

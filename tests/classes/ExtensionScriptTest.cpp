@@ -5,6 +5,7 @@
 //   collect()                 a full garbage collection
 //   clear_screen()            the framebuffer cleared to opaque black
 //   read_pixel(x, y)          r, g, b, a of one pixel (origin bottom-left)
+//   gl_error()                the oldest GL error since the last ask (0: none)
 //   draw_quad(program)        the program used to draw the whole framebuffer
 //                             from clip-space positions (attribute 0)
 #include <gtest/gtest.h>

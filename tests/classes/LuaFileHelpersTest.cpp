@@ -2,6 +2,7 @@
 // and a writable folder made by the test.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 extern "C" {
@@ -89,6 +90,17 @@ TEST_F(LuaFileHelpersTest, ReadWholeFilesOrGiveNil) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(call(c.function, c.argument), c.expected) << c.function << "(" << c.argument << ")";
+  }
+}
+
+TEST_F(LuaFileHelpersTest, TheBundleReaderKeepsToTheBundle) {
+  const std::string writable = std::filesystem::path(m_writable.path()).filename().string();
+  for (const std::string& name : {"../" + writable + "/dir/copy.bin", "dir/../../" + writable + "/both.txt",
+                                  m_writable.path() + "/dir/copy.bin"}) {
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(call("MT_loadFileDataRaw", "'" + name + "'"), "<nil>") << name;
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("GX: MT_loadFileDataRaw: refused"), std::string::npos)
+        << name;
   }
 }
 

@@ -159,5 +159,18 @@ TEST_F(PushServiceTest, DeviceTokenComesFromTheSettingAsLowercaseHex) {
   }
 }
 
+TEST_F(PushServiceTest, TheLogSaysATokenCameButNotWhichOne) {
+  DeviceServiceSettings::shared().deviceToken = "C0FFEE0123456789";
+  testing::internal::CaptureStdout();
+  RemoteNotifications::registerForRemoteNotifications(
+      7, AppController::didRegisterForRemoteNotificationsWithDeviceToken,
+      AppController::didFailToRegisterForRemoteNotificationsWithError);
+  runFrame();
+  const std::string log = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(push->getDeviceToken(), "c0ffee0123456789");
+  EXPECT_NE(log.find("GX: deviceToken: received (8 bytes)"), std::string::npos) << log;
+  EXPECT_EQ(log.find("c0ffee"), std::string::npos) << log;
+}
+
 }  // namespace
 }  // namespace gx

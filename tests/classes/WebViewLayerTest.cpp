@@ -9,11 +9,13 @@
 #include "DeviceServicesTest.h"
 #include "engine/core/CCArray.h"
 #include "engine/core/CCDirector.h"
+#include "engine/core/CCNode.h"
 #include "engine/core/kmGLMatrixStack.h"
 #include "engine/nodes/CCScene.h"
 #include "engine/platform/DeviceInformation.h"
 #include "engine/platform/linux/AlertView.h"
 #include "engine/platform/linux/PlatformView.h"
+#include "engine/platform/linux/WebPageWindow.h"
 #include "support/GLTestContext.h"
 #include "support/ManualClock.h"
 #include "support/TestGLView.h"
@@ -130,6 +132,23 @@ TEST_F(WebViewLayerTest, DoneRemovesTheLayerAndLeavesNoViewBehind) {
   test::EngineTest::drainPool();  // the layer goes, and with it its views
   EXPECT_TRUE(overlay().empty());
   EXPECT_TRUE(AlertView::pressButton(0, 0)) << "an alert outliving the page tells nobody";
+}
+
+TEST_F(WebViewLayerTest, HeadlessThePageIsLoggedAndLeavesNoLayer) {
+  director->getRunningScene()->addChild(CCNode::create());  // the game's own layer
+  const unsigned before = CCObject::liveObjectCount();
+  WebPageWindow::choose(WebPagePresentation::Headless);
+  testing::internal::CaptureStdout();
+  openInnerUrl("https://example.invalid/news?token=secret", "公告");
+  const std::string log = testing::internal::GetCapturedStdout();
+  WebPageWindow::choose(WebPagePresentation::Recording);
+  EXPECT_NE(log.find("web page \"公告\" not shown (no display): https://example.invalid/news"), std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("secret"), std::string::npos) << log;
+  EXPECT_EQ(openedLayer(), nullptr);
+  EXPECT_TRUE(overlay().empty());
+  test::EngineTest::drainPool();
+  EXPECT_EQ(CCObject::liveObjectCount(), before);
 }
 
 TEST_F(WebViewLayerTest, OnlyHttpAndHttpsPagesOpen) {

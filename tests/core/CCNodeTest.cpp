@@ -313,7 +313,7 @@ TEST_F(CCNodeTest, ScheduledCallbacksWaitForTheNodeToRunAndThenRepeatForever) {
 // Logs the position and visibility notifications it receives.
 class NotifiedNode : public CCNode {
  public:
-  NotifiedNode(std::string name, Log* log) : m_name(std::move(name)), m_log(log) {}
+  NotifiedNode(std::string name, Log* log) : m_name(std::move(name)), m_log(log) { listenToPositionChanges(); }
   void onPositionChanged(const CCPoint& p) override {
     m_log->push_back(m_name + " at " + std::to_string(static_cast<int>(p.x)) + "," +
                      std::to_string(static_cast<int>(p.y)));
@@ -350,6 +350,36 @@ TEST_F(CCNodeTest, PositionAndVisibilityChangesReachEveryDescendant) {
   for (CCNode* n : {static_cast<CCNode*>(a), static_cast<CCNode*>(a1), static_cast<CCNode*>(b)}) {
     n->release();
   }
+}
+
+TEST_F(CCNodeTest, PositionChangesFollowAListenerWhereverItMoves) {
+  // Plain nodes in between: the listener two levels down still hears, and
+  // stops hearing from the old branch once moved to another.
+  CCNode root;
+  auto* left = new CCNode();
+  auto* right = new CCNode();
+  auto* middle = new CCNode();
+  auto* listener = new NotifiedNode("l", &log);
+  root.addChild(left);
+  root.addChild(right);
+  left->addChild(middle);
+  middle->addChild(listener);
+  left->setPosition(1, 2);
+  listener->retain();
+  listener->removeFromParent();
+  left->setPosition(5, 6);
+  root.setPosition(7, 8);
+  right->addChild(listener);
+  root.setPosition(9, 10);
+  right->setPosition(11, 12);
+  left->setPosition(13, 14);
+  right->removeAllChildren();
+  root.setPosition(15, 16);
+  EXPECT_EQ(log, (Log{"l at 1,2", "l at 9,10", "l at 11,12"}));
+  listener->release();
+  listener->release();
+  root.removeAllChildren();
+  for (CCNode* n : {left, right, middle}) n->release();
 }
 
 TEST_F(CCNodeTest, UpdateScriptHandlerFiresEveryFrameAndIsReleasedWhenReplaced) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -17,8 +18,19 @@ namespace {
 
 // A dispatcher with four recording delegates A, B, C (targeted or standard
 // as the case registers them) and S, and the touches of the case by id.
+// A touch set iterates its members in address order, so the ids follow the
+// addresses: touch 0 has the lowest, and a set of several touches is
+// dispatched in id order whatever order the allocator hands them out in.
 struct Bench {
-  Bench() { dispatcher->init(); }
+  static constexpr int kTouches = 4;
+
+  Bench() {
+    dispatcher->init();
+    std::vector<CCTouch*> made;
+    for (int i = 0; i < kTouches; ++i) made.push_back(new CCTouch());
+    std::sort(made.begin(), made.end(), std::less<CCTouch*>());
+    for (int id = 0; id < kTouches; ++id) touches[id] = made[static_cast<size_t>(id)];
+  }
   ~Bench() {
     dispatcher->release();
     for (auto& entry : touches) entry.second->release();
@@ -30,8 +42,7 @@ struct Bench {
   void send(int phase, std::vector<int> ids) {
     CCSet* set = new CCSet();
     for (int id : ids) {
-      CCTouch*& touch = touches[id];
-      if (!touch) touch = new CCTouch();
+      CCTouch* touch = touches.at(id);
       touch->setTouchInfo(id, 0, 0);
       set->addObject(touch);
     }

@@ -101,7 +101,7 @@ TEST_F(ArmatureDataModelTest, ContainersKeepNamesAndOrder) {
   EXPECT_EQ(copy->displayType, 5);
 }
 
-TEST_F(ArmatureDataModelTest, FrameCopyTakesTheTransformAndTimingButNotNamesOrCache) {
+TEST_F(ArmatureDataModelTest, FrameCopyTakesTheTransformAndTimingButNotNames) {
   CCFrameData* source = CCFrameData::create();
   source->x = 3;
   source->hasColor = true;
@@ -110,7 +110,6 @@ TEST_F(ArmatureDataModelTest, FrameCopyTakesTheTransformAndTimingButNotNamesOrCa
   source->displayIndex = 2;
   source->tweenEasing = 10000;
   source->event = "hit";
-  source->setResultCacheSize(3);
   CCFrameData* frame = CCFrameData::create();
   frame->copy(source);
   EXPECT_EQ(frame->x, 3);
@@ -120,22 +119,6 @@ TEST_F(ArmatureDataModelTest, FrameCopyTakesTheTransformAndTimingButNotNamesOrCa
   EXPECT_EQ(frame->displayIndex, 2);
   EXPECT_EQ(frame->tweenEasing, 10000);
   EXPECT_EQ(frame->event, "");
-  EXPECT_EQ(frame->resultCache(), nullptr);
-}
-
-TEST_F(ArmatureDataModelTest, AFrameFreesItsCachedResults) {
-  int freed = 0;
-  struct Counted : CCFrameData::CachedResult {
-    explicit Counted(int* freed) : freed(freed) {}
-    ~Counted() override { ++*freed; }
-    int* freed;
-  };
-  auto* frame = new CCFrameData();
-  frame->setResultCacheSize(5);
-  (*frame->resultCache())[0] = new Counted(&freed);
-  (*frame->resultCache())[4] = new Counted(&freed);
-  frame->release();
-  EXPECT_EQ(freed, 2);
 }
 
 TEST_F(ArmatureDataModelTest, PosesThroughMatricesAndRelativeToAParent) {

@@ -178,8 +178,7 @@ TEST_F(ArmatureExportReaderTest, XmlSkeletonReadsEveryField) {
   expectHeroSkeleton();
 
   // What only XML carries: bones keep the default transform, frames their
-  // sound and movement names and a result cache of 2 × duration + 1 slots;
-  // sub-textures keep width and height 0.
+  // sound and movement names; sub-textures keep width and height 0.
   CCBoneData* body = manager()->getArmatureData("hero")->getBoneData("body");
   expectPose(body, {0, 0, 0, 0, 1, 1, 0});
   expectColor(body, false, 255, 255, 255, 255);
@@ -187,9 +186,6 @@ TEST_F(ArmatureExportReaderTest, XmlSkeletonReadsEveryField) {
   CCFrameData* step = walk->getMovementBoneData("body")->getFrameData(0);
   EXPECT_EQ(step->sound, "stepSound");
   EXPECT_EQ(step->soundEffect, "stepEffect");
-  ASSERT_NE(step->resultCache(), nullptr);
-  EXPECT_EQ(step->resultCache()->size(), 9u);
-  EXPECT_EQ(walk->getMovementBoneData("arm")->getFrameData(0)->resultCache()->size(), 5u);
   EXPECT_EQ(manager()->getAnimationData("hero")->getMovement("idle")->getMovementBoneData("hand")->getFrameData(0)->movement,
             "wave");
   CCTextureData* texture = manager()->getTextureData("body.png");
@@ -203,12 +199,11 @@ TEST_F(ArmatureExportReaderTest, JsonSkeletonReadsEveryField) {
   expectHeroSkeleton();
 
   // What only JSON carries: a bone transform and colour, texture sizes; its
-  // frames have no cache and no sound or movement names.
+  // frames have no sound or movement names.
   CCBoneData* body = manager()->getArmatureData("hero")->getBoneData("body");
   expectPose(body, {5, -6, 0.25f, -0.5f, 1.25f, 0.75f, 0});
   expectColor(body, true, 128, 1, 2, 3);
   CCFrameData* step = manager()->getAnimationData("hero")->getMovement("walk")->getMovementBoneData("body")->getFrameData(0);
-  EXPECT_EQ(step->resultCache(), nullptr);
   EXPECT_EQ(step->sound, "");
   CCTextureData* texture = manager()->getTextureData("body.png");
   EXPECT_EQ(texture->width, 100);
@@ -305,18 +300,17 @@ TEST_F(ArmatureExportReaderTest, EdgeCasesOfTheExportForms) {
       {"a second b of one name in a mov is ignored", "twice.xml",
        xmlMovement("", "<mov name=\"m\"><b name=\"p\"><f dr=\"3\"/></b><b name=\"p\"><f dr=\"5\"/></b></mov>"),
        [] { EXPECT_EQ(frame("m", "p", 0)->duration, 3); }},
-      {"cache slots: 2 × duration + 1, none for a negative duration or past the bound", "cache.xml",
+      {"durations are kept as read, negative or huge", "durations.xml",
        xmlMovement("", "<mov name=\"m\"><b name=\"p\"><f dr=\"3\"/><f dr=\"-2\"/><f dr=\"32767\"/><f dr=\"32768\"/>"
                        "<f dr=\"2000000000\"/><f dr=\"2000000000\"/></b>"
                        "<b name=\"c\"><f dr=\"2147483647\"><colorTransform aM=\"2000000000\"/></f><f/></b></mov>"),
        [] {
-         EXPECT_EQ(frame("m", "p", 0)->resultCache()->size(), 7u);
-         EXPECT_EQ(frame("m", "p", 1)->resultCache(), nullptr);
-         EXPECT_EQ(frame("m", "p", 2)->resultCache()->size(), 65535u);
-         EXPECT_EQ(frame("m", "p", 3)->resultCache(), nullptr);
-         EXPECT_EQ(frame("m", "p", 4)->resultCache(), nullptr);
+         EXPECT_EQ(frame("m", "p", 0)->duration, 3);
+         EXPECT_EQ(frame("m", "p", 1)->duration, -2);
+         EXPECT_EQ(frame("m", "p", 3)->duration, 32768);
+         EXPECT_EQ(frame("m", "p", 4)->duration, 2000000000);
          EXPECT_EQ(frame("m", "c", 0)->a, INT_MAX) << "a channel past the range of int saturates";
-         EXPECT_EQ(frame("m", "c", 1)->resultCache()->size(), 3u);
+         EXPECT_EQ(frame("m", "c", 1)->duration, 1);
        }},
       {"a sub-texture of width or height 0 or absent keeps the pivot 0.5", "pivot.xml",
        "<s><TextureAtlas><SubTexture name=\"t\" width=\"0\" gx_pX=\"3\" gx_pY=\"4\"/></TextureAtlas></s>",

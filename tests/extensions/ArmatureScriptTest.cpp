@@ -9,8 +9,10 @@
 #include "ArmatureRig.h"
 #include "Classes/LuaModuleRegistry.h"
 #include "engine/core/CCScriptEngineManager.h"
+#include "engine/extensions/armature/CCArmature.h"
 #include "engine/extensions/armature/CCDatas.h"
 #include "engine/script/CCLuaEngine.h"
+#include "engine/script/LuaBindingSupport.h"
 #include "support/LuaChunk.h"
 
 namespace gx::test {
@@ -139,6 +141,26 @@ TEST_F(ArmatureScriptTest, MisuseRaisesOrLogs) {
   EXPECT_EQ(runLuaChunk(L, "assert(tolua.isnull(a) and tolua.isnull(anim))"), "");
   EXPECT_EQ(runLuaChunk(L, "a:getBone('arm')"), "invalid 'self' in function 'getBone'");
   EXPECT_EQ(runLuaChunk(L, "anim:play('hop')"), "invalid 'self' in function 'play'");
+  EXPECT_EQ(runLuaChunk(L, "return a.__CCRGBAProtocol__"),
+            "invalid 'self' in accessing variable '__CCRGBAProtocol__'");
+}
+
+TEST_F(ArmatureScriptTest, ProtocolViewsShowTheArmaturesColourAndBlendSides) {
+  CCArmature* armature = CCArmature::create("walker");
+  ASSERT_NE(armature, nullptr);
+  pushObject(L, armature, "CCArmature");
+  lua_setglobal(L, "a");
+  ASSERT_EQ(runLuaChunk(L, R"(
+    assert(tolua.type(a.__CCRGBAProtocol__) == "CCRGBAProtocol")
+    assert(tolua.type(a.__CCBlendProtocol__) == "CCBlendProtocol")
+    rgba, blend = a.__CCRGBAProtocol__, a.__CCBlendProtocol__
+  )"),
+            "");
+  lua_getglobal(L, "rgba");
+  EXPECT_EQ(tolua_tousertype(L, -1, nullptr), static_cast<void*>(static_cast<CCRGBAProtocol*>(armature)));
+  lua_getglobal(L, "blend");
+  EXPECT_EQ(tolua_tousertype(L, -1, nullptr), static_cast<void*>(static_cast<CCBlendProtocol*>(armature)));
+  lua_pop(L, 2);
 }
 
 }  // namespace

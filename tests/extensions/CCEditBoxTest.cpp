@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "engine/extensions/scrollview/CCScrollView.h"
 #include "engine/nodes/CCScene.h"
 #include "engine/platform/EAGLView.h"
+#include "engine/platform/ccFrameClock.h"
 #include "engine/platform/linux/ScriptedTextFieldInput.h"
 #include "engine/platform/linux/TextField.h"
 
@@ -108,12 +110,14 @@ TEST_F(CCEditBoxTest, SettingsReachTheField) {
     box->setReturnType(r.type);
     EXPECT_EQ(field->returnKeyType(), r.key) << r.type;
   }
-  // Every flag sets both properties, so none outlives a later flag.
+  // Flags are applied, never cleared: secure entry outlives every later flag.
+  EXPECT_FALSE(field->isSecureTextEntry());
   const struct {
     int flag;
     bool secure;
     int capitalisation;
-  } flags[] = {{0, true, 0}, {2, false, 1}, {0, true, 0}, {3, false, 2}, {4, false, 3}, {1, false, 0}, {5, false, 0}};
+  } flags[] = {{2, false, 1}, {1, false, 1}, {0, true, 1}, {1, true, 1}, {2, true, 1},
+               {3, true, 2}, {4, true, 3}, {5, true, 3}};
   for (const auto& f : flags) {
     box->setInputFlag(f.flag);
     EXPECT_EQ(field->isSecureTextEntry(), f.secure) << f.flag;
@@ -139,10 +143,11 @@ TEST_F(CCEditBoxTest, PasswordEntryDrawsBullets) {
   box->setFont("DejaVu Sans", 20);
   box->setFontColor(ccc3(255, 0, 0));
   box->setText("WWWW");
+  const int plain = redPixels(drawFrame());
   box->setInputFlag(extension::kEditBoxInputFlagPassword);
   const int secure = redPixels(drawFrame());
   box->setInputFlag(extension::kEditBoxInputFlagInitialCapsWord);
-  const int plain = redPixels(drawFrame());
+  EXPECT_EQ(redPixels(drawFrame()), secure) << "a later flag keeps the text hidden";
   box->setText("\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2");
   const int bullets = redPixels(drawFrame());
   EXPECT_GT(secure, 0);
@@ -232,6 +237,50 @@ TEST_F(CCEditBoxTest, TheViewSlidesClearOfTheKeyboardAndBack) {
   const Rgba below = frame[(256 - 1 - 120) * 256 + 25];  // design (25, 120): the box's top + 28
   EXPECT_EQ(below[2], 255);
   m_input->pressReturn();
+}
+
+// The frame clock of the slide test, in microseconds.
+int64_t s_clockMicroseconds = 0;
+
+TEST_F(CCEditBoxTest, TheSlideIsAnimatedOverTheKeyboardsDuration) {
+  cc_timeval start;
+  ccGetTimeOfDay(&start, nullptr);
+  s_clockMicroseconds = start.tv_sec * 1000000LL + start.tv_usec;
+  ccSetTimeSource([](cc_timeval* now) {
+    now->tv_sec = s_clockMicroseconds / 1000000;
+    now->tv_usec = s_clockMicroseconds % 1000000;
+  });
+  auto advance = [](double seconds) { s_clockMicroseconds += static_cast<int64_t>(seconds * 1e6); };
+  m_platformView->setKeyboardFrame(CCRect(0, 156, 256, 100), 0.25f);
+  // Box A (design y 50 to 92) lies under the keyboard: the picture rises by
+  // 50 pixels, evenly over 0.25 s. Halves and quarters of the span are
+  // exact in binary, so each shift is exact.
+  CCEditBox* a = placedBox(scene(), 20, 50);
+  a->touchDownAction();
+  EXPECT_EQ(m_platformView->pictureShift(), 0);
+  advance(0.125);
+  EXPECT_EQ(m_platformView->pictureShift(), 25);
+  // A frame takes the shift of the frame before it: the second one shows
+  // the box at y 75 to 117.
+  drawFrame();
+  std::vector<Rgba> frame = drawFrame();
+  EXPECT_EQ(frame[(256 - 1 - 95) * 256 + 25][2], 255) << "half way up";
+  EXPECT_NE(frame[(256 - 1 - 120) * 256 + 25][2], 255);
+  advance(0.125);
+  EXPECT_EQ(m_platformView->pictureShift(), 50);
+  drawFrame();
+  frame = drawFrame();
+  EXPECT_EQ(frame[(256 - 1 - 120) * 256 + 25][2], 255) << "all the way up: y 100 to 142";
+  EXPECT_NE(frame[(256 - 1 - 95) * 256 + 25][2], 255);
+  // Closing slides it back from where it is, over the same span.
+  m_input->pressReturn();
+  EXPECT_EQ(m_platformView->pictureShift(), 50);
+  advance(0.0625);
+  EXPECT_EQ(m_platformView->pictureShift(), 37.5);
+  advance(1);
+  EXPECT_EQ(m_platformView->pictureShift(), 0);
+  drawFrame();
+  ccSetTimeSource(nullptr);
 }
 
 TEST_F(CCEditBoxTest, APushedAndPoppedSceneStillEdits) {

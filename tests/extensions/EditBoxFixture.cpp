@@ -44,7 +44,8 @@ void EditBoxTest::SetUp() {
   m_platformView = EAGLView::create(OffscreenGLSurface::createWithContext(256, 256, sharedGLContext()),
                                     kGLColorFormatRGBA8, kGLDepthFormat16);
   ASSERT_NE(m_platformView, nullptr);
-  m_platformView->setKeyboardFrame(CCRect(0, 156, 256, 100), 0.25f);
+  // The keyboard moves at once here; the slide's animation has its own test.
+  m_platformView->setKeyboardFrame(CCRect(0, 156, 256, 100), 0.0f);
   CCEGLView* glView = CCEGLView::sharedEGLView();
   glView->setFrameSize(256, 256);
   director->setOpenGLView(glView);

@@ -1,4 +1,4 @@
-// Fuzz target: PNG or JPEG bytes decoded into an image; every pixel of a
+// Fuzz target: PNG, JPEG or TIFF bytes decoded into an image; every pixel of a
 // decoded image is read so that a short buffer shows.
 #include <cstdint>
 

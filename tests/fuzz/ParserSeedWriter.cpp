@@ -1,8 +1,10 @@
 // Writes the seed corpora of the parser fuzz targets, one folder per target
 // under the folder given: small valid inputs of each kind, made by the
 // tests' own writers (property-list text, compressed and CCZ containers,
-// PNG, PVR and armature fixtures) and by the engine's JPEG encoder.
+// PNG, PVR and armature fixtures), by the engine's JPEG encoder and by
+// libtiff's writer.
 #include <plist/plist.h>
+#include <tiffio.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -61,6 +63,36 @@ std::string png(int side, png_uint_32 format = PNG_FORMAT_RGBA) {
   return text(encodePng(format, pixels, side, side));
 }
 
+/// A small TIFF of `samples` samples of `bits` bits per pixel (the last one
+/// alpha when there are 2 or 4), written by libtiff through a temporary file.
+std::string tiff(int side, uint16_t samples, uint16_t bits, uint16_t compression) {
+  const std::string path = std::filesystem::temp_directory_path() / "gx-seed.tif";
+  TIFF* out = TIFFOpen(path.c_str(), "w");
+  if (!out) return std::string();
+  TIFFSetField(out, TIFFTAG_IMAGEWIDTH, side);
+  TIFFSetField(out, TIFFTAG_IMAGELENGTH, side);
+  TIFFSetField(out, TIFFTAG_SAMPLESPERPIXEL, samples);
+  TIFFSetField(out, TIFFTAG_BITSPERSAMPLE, bits);
+  TIFFSetField(out, TIFFTAG_PHOTOMETRIC, samples >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK);
+  TIFFSetField(out, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+  TIFFSetField(out, TIFFTAG_COMPRESSION, compression);
+  TIFFSetField(out, TIFFTAG_ROWSPERSTRIP, 2);
+  if (samples == 2 || samples == 4) {
+    const uint16_t alpha = EXTRASAMPLE_UNASSALPHA;
+    TIFFSetField(out, TIFFTAG_EXTRASAMPLES, 1, &alpha);
+  }
+  std::vector<unsigned char> row(static_cast<size_t>(side) * samples * bits / 8);
+  for (int y = 0; y < side; ++y) {
+    for (size_t i = 0; i < row.size(); ++i) row[i] = static_cast<unsigned char>(i * 37 + y * 11);
+    TIFFWriteScanline(out, row.data(), static_cast<uint32_t>(y), 0);
+  }
+  TIFFClose(out);
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::filesystem::remove(path);
+  return bytes;
+}
+
 std::string jpeg() {
   std::vector<unsigned char> rgb(8 * 8 * 3);
   for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<unsigned char>(i * 11);
@@ -108,7 +140,9 @@ Seeds seeds() {
   s["inflate"] = {deflateBytes(payload), gzipBytes(payload), gzipBytes("")};
   std::string enciphered = cczBytes(payload, "CCZp", 0, 0);
   s["ccz"] = {cczBytes(payload), cczBytes("short", "CCZ!", 0, 1), enciphered};
-  s["image"] = {png(4), png(3, PNG_FORMAT_GRAY), png(5, PNG_FORMAT_RGB), png(2, PNG_FORMAT_GA), jpeg()};
+  s["image"] = {png(4), png(3, PNG_FORMAT_GRAY), png(5, PNG_FORMAT_RGB), png(2, PNG_FORMAT_GA), jpeg(),
+                tiff(4, 4, 8, COMPRESSION_LZW), tiff(3, 1, 16, COMPRESSION_ADOBE_DEFLATE),
+                tiff(5, 3, 8, COMPRESSION_NONE), tiff(2, 2, 8, COMPRESSION_PACKBITS)};
   const Bytes rgba(4 * 4 * 4 + 2 * 2 * 4 + 4, 0x7f);
   s["pvr"] = {text(pvrVersion2(0x12, 4, 4, rgba)), text(pvrVersion2(0x11, 4, 4, Bytes(32, 1), 0xf)),
               text(pvrVersion3(kV3Rgba, 0x08080808, 4, 4, 3, rgba, 8)),

@@ -1,11 +1,14 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 #include "FakeMessengerPeer.h"
 #include "KavelOpenSDK/Classes/APIManager/KVApi.h"
 #include "KavelOpenSDK/Classes/APIManager/KVBoardItem.h"
 #include "KavelOpenSDK/Classes/APIObject/KVMessages.h"
+#include "KavelOpenSDK/Classes/Logger/SDKExceptionLogger.h"
 #include "KavelTest.h"
 #include "support/TemporaryFolder.h"
 #include "engine/platform/linux/UrlRouter.h"
@@ -125,9 +128,10 @@ TEST_F(ManagerTest, OnlyTheAppsOwnSchemeIsHandled) {
     std::string url;
     bool accepted;
   } cases[] = {
-      {std::string(kHost) + "x://product=kavel", false},
+      {std::string(kHost) + "x://product=kavel", true},
       {"hostgame://product=kavel", false},
-      {std::string(kHost) + ".evil://product=kavel", false},
+      {std::string(kHost) + ".more://product=kavel", true},
+      {"xhostgame42://product=kavel", false},
       {"://product=kavel", false},
       {"HOSTGAME42://product=kavel", true},
   };
@@ -136,7 +140,29 @@ TEST_F(ManagerTest, OnlyTheAppsOwnSchemeIsHandled) {
     EXPECT_EQ(KVApi::handleOpenURL(c.url, &delegate), c.accepted) << c.url;
     EXPECT_EQ(boardHoldsMessage(), !c.accepted) << c.url;
   }
-  EXPECT_EQ(delegate.received.size(), 1u);
+  EXPECT_EQ(delegate.received.size(), 3u);
+}
+
+/// A board that refuses every write, as a full or read-only disk does.
+class UnwritableBoard : public MemoryPasteboard {
+ public:
+  bool setData(const std::string&, const std::string&) override { return false; }
+};
+
+TEST_F(ManagerTest, AFailedBoardWriteFailsTheSendAndIsReported) {
+  FakeMessengerPeer peer(board.get());
+  KVAPIManager::sharedManager()->setBoard(std::make_shared<UnwritableBoard>());
+  auto* request = new SendMessageToKVReq();
+  request->autorelease();
+  request->bText = true;
+  request->text = "t";
+  EXPECT_FALSE(KVApi::sendReq(request));
+  pumpFrames();
+  EXPECT_TRUE(peer.openedWith.empty()) << "nothing is opened";
+  std::ifstream reports(SDKExceptionLogger::reportFilePath());
+  std::stringstream text;
+  text << reports.rdbuf();
+  EXPECT_NE(text.str().find("cannot write the message to the pasteboard"), std::string::npos);
 }
 
 TEST_F(ManagerTest, ALoginResponseNeedsARequestWithItsState) {

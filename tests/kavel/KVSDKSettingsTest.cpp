@@ -32,5 +32,25 @@ TEST_F(KVSDKSettingsTest, AServicesFileSetsWhatItNamesAndKeepsTheRest) {
   EXPECT_NE(testing::internal::GetCapturedStdout(), "");
 }
 
+TEST_F(KVSDKSettingsTest, ATimeOutIsKeptBetweenAMillisecondAndADay) {
+  const struct {
+    const char* text;
+    double seconds;  // 30 is the default, kept
+    bool logged;
+  } cases[] = {
+      {"2.5", 2.5, false}, {"0.0004", 0.001, true}, {"1e16", 86400, true}, {"0", 30, true}, {"-1", 30, true},
+  };
+  TemporaryFolder folder;
+  for (const auto& c : cases) {
+    const std::string file = folder.write("services.json", std::string(R"({"timeoutSeconds": )") + c.text + "}");
+    KVSDKSettings settings;
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(settings.loadFile(file));
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(settings.timeoutSeconds, c.seconds) << c.text;
+    EXPECT_EQ(log.find("timeoutSeconds") != std::string::npos, c.logged) << c.text << ": " << log;
+  }
+}
+
 }  // namespace
 }  // namespace gx::test

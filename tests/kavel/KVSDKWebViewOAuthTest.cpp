@@ -3,6 +3,7 @@
 #include "KavelOpenSDK/Classes/APIObject/KVMessages.h"
 #include "KavelOpenSDK/Classes/KVSDKScreen.h"
 #include "KavelOpenSDK/Classes/OAuth/KVSDKWebViewOAuth.h"
+#include "engine/platform/linux/UrlRouter.h"
 
 namespace gx::test {
 namespace {
@@ -150,6 +151,43 @@ TEST_F(KVSDKWebViewOAuthTest, ClosingTheDialogEndsTheFlowSilently) {
     EXPECT_TRUE(KVSDKWebViewOAuth::loginWindow()->hidden);
     EXPECT_FALSE(KVSDKWebViewOAuth::loginWindow()->isKey);
   }
+}
+
+TEST_F(KVSDKWebViewOAuthTest, OnlyTheMessengerSiteItselfIsHandedToTheMessenger) {
+  std::vector<std::string> opened;
+  UrlRouter::sharedRouter()->setWebOpener([&opened](const std::string& url) {
+    opened.push_back(url);
+    return true;
+  });
+  KVSDKSettings::shared().messengerSite = "https://m.example";
+  Json::Value script;
+  script["/oauth/authorize"]["delay"] = 0.3;
+  script["/oauth/authorize"]["body"] = "a page";
+  server->script(script);
+  auto* request = new SendOAuthToKVReq();
+  request->autorelease();
+  testing::internal::CaptureStdout();
+  KVApi::showWebViewToOauth(request, server->httpsUrl("/cb"), &delegate);
+  auto* controller = KVSDKWebViewOAuth::controller();
+  const struct {
+    const char* url;
+    bool toMessenger;
+  } cases[] = {
+      {"https://m.example/app?code=c0de42", true},
+      {"https://m.example.evil.test/x?code=c0de42", false},
+      {"https://m.example@evil.test/x?code=c0de42", false},
+      {"https://m.example:8443/x?code=c0de42", false},
+  };
+  for (const auto& c : cases) {
+    opened.clear();
+    controller->shouldStartLoad(c.url);
+    EXPECT_EQ(opened, c.toMessenger ? std::vector<std::string>{c.url} : std::vector<std::string>{}) << c.url;
+  }
+  KVSDKWebViewOAuth::dismiss();
+  waitAll();
+  testing::internal::GetCapturedStdout();
+  UrlRouter::sharedRouter()->setWebOpener(nullptr);
+  EXPECT_TRUE(delegate.heard.empty());
 }
 
 TEST_F(KVSDKWebViewOAuthTest, CallbackParametersAreTakenAsTheyStand) {

@@ -1,5 +1,7 @@
 #include "LoopbackServer.h"
 
+#include <fcntl.h>
+
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,6 +34,8 @@ LoopbackServer::LoopbackServer() {
   close(in[0]);
   close(out[1]);
   m_stdin = in[1];
+  // The server ends when this end closes: no later child process may hold it.
+  fcntl(m_stdin, F_SETFD, FD_CLOEXEC);
   std::string line;
   char c = 0;
   while (read(out[0], &c, 1) == 1 && c != '\n') line += c;

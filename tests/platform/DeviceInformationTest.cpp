@@ -141,7 +141,7 @@ TEST_F(DeviceInformationTest, WebPageSizeFromTheFrame) {
 TEST_F(DeviceInformationTest, WebPageWithoutARunningSceneIsLoggedOnly) {
   ASSERT_EQ(CCDirector::sharedDirector()->getRunningScene(), nullptr);
   testing::internal::CaptureStdout();
-  openInnerUrl("http://example.invalid/", "Title");
+  openInnerUrl("http://example.invalid/?token=t0ken#frag", "Title");
   openInnerUrl(nullptr, nullptr);
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             "GX: openInnerUrl: no running scene to show http://example.invalid/ over\n"

@@ -15,12 +15,14 @@ namespace gx {
 namespace {
 
 // A folder on the PATH whose "xdg-open" writes its argument count and its
-// arguments, one per line, to a file.
+// arguments, one per line, to a file, and adds its arguments as one line to
+// a list of every call.
 class UrlOpenerTest : public ::testing::Test {
  protected:
   UrlOpenerTest() {
     const std::string script = m_folder.write(
-        "bin/xdg-open", "#!/bin/sh\n{ echo \"$#\"; for a in \"$@\"; do echo \"$a\"; done; } > \"" +
+        "bin/xdg-open", "#!/bin/sh\necho \"$@\" >> \"" + (m_folder / "calls") +
+                            "\"\n{ echo \"$#\"; for a in \"$@\"; do echo \"$a\"; done; } > \"" +
                             (m_folder / "args.tmp") + "\"\nmv \"" + (m_folder / "args.tmp") + "\" \"" +
                             (m_folder / "args") + "\"\n");
     chmod(script.c_str(), 0755);
@@ -65,6 +67,24 @@ TEST_F(UrlOpenerTest, MissingOpenerOrAddressFails) {
   const std::string log = testing::internal::GetCapturedStdout();
   EXPECT_NE(log.find("GX: open URL: cannot start xdg-open"), std::string::npos) << log;
   EXPECT_NE(log.find("GX: open URL: no address given"), std::string::npos) << log;
+}
+
+TEST_F(UrlOpenerTest, OnlyWebAddressesReachTheOpenerAndNoQueryReachesTheLog) {
+  test::ScopedEnvironment display("DISPLAY", ":7");
+  const char* const refused[] = {"file:///etc/passwd", "/usr/share/applications/evil.desktop",
+                                 "smb://127.0.0.1/share", "--manual", "-http://example.invalid/",
+                                 "http:example.invalid", "javascript:alert(1)"};
+  testing::internal::CaptureStdout();
+  for (const char* url : refused) EXPECT_FALSE(UrlOpener::open(url)) << url;
+  const std::string web = "https://example.invalid/cb?code=c0de42&access_token=t0ken#frag";
+  EXPECT_TRUE(UrlOpener::open(web));
+  const std::string log = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(waitForArguments(), "1\n" + web + "\n");
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(test::TemporaryFolder::read(m_folder / "calls"), web + "\n");
+  for (const char* secret : {"c0de42", "t0ken", "frag"}) EXPECT_EQ(log.find(secret), std::string::npos) << log;
+  EXPECT_NE(log.find("GX: open URL: https://example.invalid/cb\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("GX: open URL: refused --manual"), std::string::npos) << log;
 }
 
 }  // namespace

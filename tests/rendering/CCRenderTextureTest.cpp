@@ -3,6 +3,7 @@
 #include <GLES2/gl2ext.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -118,15 +119,14 @@ TEST_F(CCRenderTextureTest, SavedPngAndJpegDecodeToThePicture) {
   CCImage* picture = target->newCCImage(true);
   ASSERT_NE(picture, nullptr);
 
-  const std::string png = m_folder / "shot.png";
-  ASSERT_TRUE(target->saveToFile(png.c_str()));
-  CCImage* fromPng = decode(png);
+  DeviceFolders::setDocumentsDirectory(m_folder.path());
+  ASSERT_TRUE(target->saveToFile("shot.png"));
+  CCImage* fromPng = decode(m_folder / "shot.png");
   EXPECT_TRUE(fromPng->hasAlpha());
   EXPECT_EQ(std::string(reinterpret_cast<char*>(fromPng->getData()), fromPng->getDataLen()),
             std::string(reinterpret_cast<char*>(picture->getData()), picture->getDataLen()));
   fromPng->release();
 
-  DeviceFolders::setDocumentsDirectory(m_folder.path());
   ASSERT_TRUE(target->saveToFile("shot.jpg", kCCImageFormatJPEG));
   CCImage* fromJpeg = decode(m_folder / "shot.jpg");
   ASSERT_EQ(fromJpeg->getWidth(), kSide);
@@ -144,13 +144,16 @@ TEST_F(CCRenderTextureTest, SavedPngAndJpegDecodeToThePicture) {
   fromJpeg->release();
   picture->release();
 
-  // Names that leave the writable folder are refused.
-  for (const char* name : {"../out.png", "a/../../out.png", "/tmp/out.png", ""}) {
+  // Names that leave the writable folder are refused by both forms.
+  const std::string outside = m_folder.makeFolder("w") + "/../out.png";
+  for (const char* name : {"../out.png", "a/../../out.png", "/tmp/out.png", outside.c_str(), ""}) {
     SCOPED_TRACE(name);
     testing::internal::CaptureStdout();
     EXPECT_FALSE(target->saveToFile(name, kCCImageFormatPNG));
+    EXPECT_FALSE(target->saveToFile(name));
     EXPECT_NE(testing::internal::GetCapturedStdout().find("GX: "), std::string::npos);
   }
+  EXPECT_FALSE(std::filesystem::exists(m_folder / "out.png"));
 }
 
 TEST_F(CCRenderTextureTest, SizesOutsideOneToTheTextureLimitFailWithALogLine) {

@@ -282,6 +282,16 @@ TEST_F(CCTexture2DTest, TextTexturesAreFullColourWhiteInk) {
   EXPECT_EQ(failed->getName(), 0u);
   EXPECT_EQ(failed->retainCount(), 1u);  // still the creator's to release
   failed->release();
+
+  // An empty text (an empty label, a button's title before it is set) makes
+  // no texture and, as nothing is wrong, no log line.
+  auto* empty = new CCTexture2D();
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(empty->initWithString("", "Arial", 20, CCSize(0, 0), kCCTextAlignmentLeft,
+                                     kCCVerticalTextAlignmentTop));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(empty->getName(), 0u);
+  empty->release();
 }
 
 }  // namespace

@@ -1,14 +1,20 @@
 #include "engine/rendering/CCShaderCache.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <fstream>
+#include <memory>
 #include <set>
 #include <string>
 
 #include "QuadDrawing.h"
 #include "engine/core/CCPoolManager.h"
+#include "engine/platform/linux/GLContext.h"
 #include "engine/rendering/CCGLProgram.h"
+#include "engine/rendering/GLCalls.h"
 #include "engine/rendering/ccGLStateCache.h"
+#include "engine/rendering/ccShaders.h"
 
 namespace gx::test {
 namespace {
@@ -36,6 +42,12 @@ const struct {
     {"ShaderPositionTextureColorSelectionX3", kAll},
     {"ShaderPositionTextureColorMappingX3", kAll},
 };
+
+long residentMiB() {
+  long size = 0, resident = 0;
+  std::ifstream("/proc/self/statm") >> size >> resident;
+  return resident * sysconf(_SC_PAGESIZE) / (1024 * 1024);
+}
 
 bool linked(GLuint program) {
   GLint status = GL_FALSE;
@@ -123,10 +135,53 @@ TEST_F(ShaderCacheTest, ReloadRebuildsEveryProgramInPlace) {
     EXPECT_NE(program->getProgram(), oldNames[i]);
   }
   expectDefaultPrograms(cache);
-  // A real context loss takes the old objects with it; here they are still
-  // alive and deleted by hand.
-  for (GLuint name : oldNames) ccGLStateDeleteProgram(name);
+  for (GLuint name : oldNames) EXPECT_FALSE(glIsProgram(name)) << "the old program is deleted";
   EXPECT_TRUE(drawsGreen(cache->programForKey(kCCShader_PositionColor)));
+}
+
+// Each reload used to leave sixteen programs (about 4.4 MB in the driver)
+// behind: 300 reloads grew the process by 1,314 MB.
+TEST_F(ShaderCacheTest, ReloadsKeepTheProgramCountAndMemoryFlat) {
+  CCShaderCache* cache = CCShaderCache::sharedShaderCache();
+  cache->reloadDefaultShaders();
+  const long before = residentMiB();
+  resetGLCallCounts();
+  const int reloads = 300;
+  for (int i = 0; i < reloads; ++i) cache->reloadDefaultShaders();
+  EXPECT_EQ(glCallCount(GLCall::CreateProgram), reloads * std::size(kDefaults));
+  EXPECT_EQ(glCallCount(GLCall::DeleteProgram), glCallCount(GLCall::CreateProgram));
+  EXPECT_EQ(glCallCount(GLCall::DeleteShader), 2 * glCallCount(GLCall::CreateProgram));
+  // Without the deletes the driver keeps 300 x 4.4 MB. Freed memory is not
+  // all handed back at once: the address sanitizer holds up to 256 MB of it
+  // in quarantine, and the heap keeps some for reuse.
+  EXPECT_LT(residentMiB() - before, 256 + 64);
+  expectDefaultPrograms(cache);
+}
+
+// After the context that made them is gone, the old names mean nothing (or
+// something else) in the current context: they are forgotten, not deleted.
+TEST_F(ShaderCacheTest, ProgramsOfALostContextAreForgottenNotDeleted) {
+  auto* program = new CCGLProgram();
+  {
+    std::unique_ptr<GLContext> lost(GLContext::createOffscreen(4, 4));
+    ASSERT_NE(lost, nullptr);
+    ccGLStateInvalidate();
+    ASSERT_TRUE(program->initWithVertexShaderByteArray(ccPosition_uColor_vert, ccPosition_uColor_frag));
+  }
+  ASSERT_TRUE(sharedGLContext()->makeCurrent());
+  ccGLStateInvalidate();
+  resetGLCallCounts();
+  program->reset();
+  EXPECT_EQ(glCallCount(GLCall::DeleteProgram), 0u);
+  EXPECT_EQ(glCallCount(GLCall::DeleteShader), 0u);
+  EXPECT_EQ(program->getProgram(), 0u);
+  EXPECT_TRUE(program->initWithVertexShaderByteArray(ccPosition_uColor_vert, ccPosition_uColor_frag));
+  program->addAttribute("a_position", kCCVertexAttrib_Position);
+  EXPECT_TRUE(program->link());
+  const GLuint name = program->getProgram();
+  program->reset();
+  EXPECT_FALSE(glIsProgram(name)) << "made in the current context: deleted";
+  program->release();
 }
 
 TEST_F(ShaderCacheTest, ASeparateCacheWorksFromConstruction) {

@@ -92,16 +92,17 @@ TEST_F(DeviceFunctionsScriptTest, LogAndArgumentErrors) {
             "error in function 'getOsInfo'.\n     argument #1 is 'number'; '[no object]' expected.\n");
 }
 
+// The filter reads its word lists once in a process's life (whatever the
+// search paths then), so the lists are given to a process of its own.
 TEST_F(DeviceFunctionsScriptTest, FilterWordUsesTheGameWordLists) {
   m_folder.write("res/forbid_re.txt", "禁词\r\n");
   m_folder.write("res/replace_re.txt", "坏\r\nabc\r\n");
-  CCFileUtils::sharedFileUtils()->setSearchPaths({m_folder / "res/"});
-  EXPECT_EQ(m_state.run(R"(
+  EXPECT_EQ(runInAnotherProcess("CCFileUtils:sharedFileUtils():setResourceDirectory('" + (m_folder / "res") + R"(')
     assert(filterWord("xabcyabc") == "x*y*")
     assert(filterWord("好坏") == "好*")
     assert(filterWord("这是禁词abc") == "")
     assert(filterWord("") == "")
-  )"), "");
+  )"), 0);
 }
 
 TEST_F(DeviceFunctionsScriptTest, WebPageWithoutSceneOnlyLogs) {

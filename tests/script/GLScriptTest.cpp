@@ -45,6 +45,7 @@
 #include "engine/core/kmGLMatrixStack.h"
 #include "engine/nodes/CCScene.h"
 #include "engine/platform/CCApplication.h"
+#include "engine/platform/linux/DeviceFolders.h"
 #include "engine/rendering/CCShaderCache.h"
 #include "engine/script/LuaBindingSupport.h"
 #include "support/BindingSweep.h"
@@ -199,11 +200,13 @@ TEST_P(BindingSweepTest, EveryCallReturnsOrRaisesAScriptError) {
   lua_State* L = state.L();
   TemporaryFolder pngFolder;
   registerHelpers(L, pngFolder);
-  // Swept calls that write files by relative path (a render texture's
-  // saveToFile) write into the temporary folder.
+  // Swept calls that write files (a render texture's saveToFile, both
+  // forms) write into the temporary folder, the writable folder.
+  DeviceFolders::setDocumentsDirectory(pngFolder.path());
   runBindingSweep(L, std::stoi(GetParam()),
                   {{GX_ENGINE_BINDING_MANIFEST}, {}, (kScriptDir / "sweep" / "tables.lua").string(), 7000},
                   pngFolder.path());
+  DeviceFolders::setDocumentsDirectory("");
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, BindingSweepTest, ::testing::ValuesIn(sweepSeedNames()),

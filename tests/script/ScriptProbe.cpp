@@ -5,6 +5,7 @@
 #include "engine/core/CCNode.h"
 #include "engine/core/CCPoolManager.h"
 #include "engine/core/CCScriptEngineManager.h"
+#include "engine/nodes/CCTransitionSceneOriented.h"
 #include "engine/script/CCLuaEngine.h"
 
 namespace gx {
@@ -29,6 +30,11 @@ void ScriptProbe::drainPool() { CCPoolManager::sharedPoolManager()->pop(); }
 int ScriptProbe::liveCount() { return s_liveCount; }
 
 CCObject* ScriptProbe::plainObject() { return (new CCObject())->autorelease(); }
+
+int ScriptProbe::orientationOf(CCScene* scene) {
+  auto* oriented = dynamic_cast<CCTransitionSceneOriented*>(scene);
+  return oriented ? static_cast<int>(oriented->getOrientation()) : -1;
+}
 
 ScriptProbe::ScriptProbe() { ++s_liveCount; }
 

@@ -9,6 +9,8 @@
 
 namespace gx {
 
+class CCScene;
+
 /// A small engine object that the binding tests reach through generated
 /// bindings (tests/script/tables/probe.bind): each member shows one rule of
 /// how script values reach natives and how results come back.
@@ -22,6 +24,8 @@ class ScriptProbe : public CCObject {
   static int liveCount();
   /// A new autoreleased bare object (one that cannot be copied).
   static CCObject* plainObject();
+  /// The orientation of an oriented transition; -1 for any other scene.
+  static int orientationOf(CCScene* scene);
 
   ScriptProbe();
   ~ScriptProbe() override;

@@ -2,7 +2,7 @@
 
 #include "engine/core/CCDirector.h"
 #include "engine/core/CCPoolManager.h"
-#include "engine/core/CCScriptEngineManager.h"
+#include "support/CleanStart.h"
 
 namespace gx::test {
 
@@ -10,9 +10,6 @@ void EngineTest::drainPool() { CCPoolManager::sharedPoolManager()->pop(); }
 
 void EngineTest::SetUp() { CCDirector::sharedDirector(); }
 
-void EngineTest::TearDown() {
-  CCDirector::sharedDirector()->release();
-  CCScriptEngineManager::purgeSharedManager();
-}
+void EngineTest::TearDown() { cleanStart(); }
 
 }  // namespace gx::test

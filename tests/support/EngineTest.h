@@ -6,8 +6,9 @@ namespace gx::test {
 
 /// Fixture for tests that run engine objects headless: the shared director
 /// (with its scheduler and first autorelease pool) exists during the test;
-/// afterwards the director is destroyed, which drains the pool, and the
-/// script-engine manager is purged (deleting an installed test engine).
+/// TearDown returns the process to its clean start (see CleanStart.h): the
+/// script-engine manager purged (deleting an installed test engine), the
+/// director purged, which drains the pool, caches emptied.
 class EngineTest : public ::testing::Test {
  protected:
   /// Drains the autorelease pool, as the end of a frame does.

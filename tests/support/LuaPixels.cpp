@@ -20,9 +20,15 @@ int readPixelToLua(lua_State* L) {
   return 4;
 }
 
+int glErrorToLua(lua_State* L) {
+  lua_pushinteger(L, static_cast<lua_Integer>(gl::getError()));
+  return 1;
+}
+
 }  // namespace
 
 void registerLuaPixels(lua_State* L) {
+  lua_register(L, "gl_error", glErrorToLua);
   lua_register(L, "clear_screen", clearScreen);
   lua_register(L, "read_pixel", readPixelToLua);
 }

@@ -82,8 +82,8 @@ std::optional<KVDict> KVAPIManager::readRoot() {
   return kvDecodeBoardItem(*bytes);
 }
 
-void KVAPIManager::writeRoot(const KVDict& root) {
-  sharedBoard()->setData(kvEncodeBoardItem(root), kItemType);
+bool KVAPIManager::writeRoot(const KVDict& root) {
+  return sharedBoard()->setData(kvEncodeBoardItem(root), kItemType);
 }
 
 KVDict KVAPIManager::getAppRegisterInfoDic() const {
@@ -123,8 +123,10 @@ bool KVAPIManager::setMessageToPasteBoard(KVObject* message) {
   sharedBoard()->setPersistent(true);
   KVDict root = readRoot().value_or(KVDict());
   root[kMessageKey] = KVValue::dictionary(message->encodeToNSDict());
-  writeRoot(root);
-  return true;
+  if (writeRoot(root)) return true;
+  // The peer would find no message: the send fails and is reported.
+  log("cannot write the message to the pasteboard", nullptr);
+  return false;
 }
 
 bool KVAPIManager::sendMessage(KVObject* message, const std::optional<std::string>& fromAppID,
@@ -172,8 +174,10 @@ bool KVAPIManager::handleOpenURL(const std::string& url, KVApiDelegate* delegate
     CCLog(" appID setting error, need register app first!");
     return false;
   }
+  // The scheme needs only to begin with the app id.
   const std::string scheme = UrlRouter::schemeOf(url);
-  if (scheme.empty() || scheme != UrlRouter::schemeOf(*m_appID + ":")) return false;
+  const std::string own = UrlRouter::schemeOf(*m_appID + ":");
+  if (scheme.empty() || own.empty() || scheme.compare(0, own.size(), own) != 0) return false;
   return handleWithDelegate(delegate);
 }
 

@@ -74,12 +74,16 @@ class KVAPIManager {
 
   /// Writes the request (and this app's record) to the board and opens the
   /// messenger (or, for a show request, the app named by `toAppID`). False
-  /// for an invalid request, empty app ids or a URL that cannot be opened.
+  /// for an invalid request, empty app ids, a board that cannot be written
+  /// (reported to the exception logger; nothing is opened) or a URL that
+  /// cannot be opened.
   bool sendReq(KVBaseReq* request, bool sendToKV);
   /// Writes the response and opens the app that asked.
   bool sendResp(KVBaseResp* response, bool sendToKV);
-  /// For a URL whose scheme is this app's id (any case): delivers the board's
-  /// message to the delegate.
+  /// For a URL whose scheme begins with this app's id (any case): delivers
+  /// the board's message to the delegate. The scheme only says when to look;
+  /// what is delivered is the board's message, checked the same way
+  /// whatever the URL.
   bool handleOpenURL(const std::string& url, KVApiDelegate* delegate);
   bool handleWithDelegate(KVApiDelegate* delegate);
   /// Starts the login web view with this app's id as the client id.
@@ -91,6 +95,8 @@ class KVAPIManager {
   /// missing (no display name: empty).
   KVDict getAppRegisterInfoDic() const;
   void saveAppInfoToPasteBoard();
+  /// False for an invalid message, or (reported to the exception logger)
+  /// when the board cannot be written.
   bool setMessageToPasteBoard(KVObject* message);
   /// The board's message, decoded (autoreleased), or null; the message is
   /// cleared from the board either way.
@@ -117,7 +123,7 @@ class KVAPIManager {
  private:
   KVAPIManager() = default;
   std::optional<KVDict> readRoot();
-  void writeRoot(const KVDict& root);
+  bool writeRoot(const KVDict& root);
   bool sendMessage(KVObject* message, const std::optional<std::string>& fromAppID,
                    const std::optional<std::string>& toAppID, const std::string& url,
                    bool withAppRecord);

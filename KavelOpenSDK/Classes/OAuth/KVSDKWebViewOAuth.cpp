@@ -9,6 +9,7 @@
 #include "KavelOpenSDK/Classes/KVSDKSettings.h"
 #include "engine/platform/CCCommon.h"
 #include "engine/platform/linux/UrlRouter.h"
+#include "engine/platform/linux/WebAddress.h"
 
 namespace gx {
 
@@ -27,53 +28,11 @@ bool blank(const std::optional<std::string>& text) {
   return !text || text->find_first_not_of(" \t\r\n\v\f") == std::string::npos;
 }
 
-bool startsWith(const std::string& text, const std::string& prefix) {
-  return !prefix.empty() && text.compare(0, prefix.size(), prefix) == 0;
-}
-
 std::string withoutQuery(const std::string& url) { return url.substr(0, url.find_first_of("?#")); }
 
 std::string withoutTrailingSlash(std::string base) {
   while (!base.empty() && base.back() == '/') base.pop_back();
   return base;
-}
-
-/// Scheme, host, port and path of an http(s) address; none for others.
-struct UrlParts {
-  std::string scheme;
-  std::string host;
-  std::string port;
-  std::string path;
-  bool operator==(const UrlParts& o) const {
-    return scheme == o.scheme && host == o.host && port == o.port && path == o.path;
-  }
-};
-
-std::optional<UrlParts> parse(const std::string& url) {
-  const size_t separator = url.find("://");
-  if (separator == std::string::npos) return std::nullopt;
-  UrlParts parts;
-  parts.scheme = lowered(url.substr(0, separator));
-  if (parts.scheme != "http" && parts.scheme != "https") return std::nullopt;
-  const size_t start = separator + 3;
-  const size_t end = url.find_first_of("/?#", start);
-  std::string authority = url.substr(start, end == std::string::npos ? std::string::npos : end - start);
-  if (authority.find('@') != std::string::npos) return std::nullopt;
-  const size_t colon = authority.rfind(':');
-  const size_t bracket = authority.rfind(']');
-  if (colon != std::string::npos && (bracket == std::string::npos || colon > bracket)) {
-    parts.port = authority.substr(colon + 1);
-    authority = authority.substr(0, colon);
-  }
-  if (parts.port.empty()) parts.port = parts.scheme == "https" ? "443" : "80";
-  parts.host = lowered(authority);
-  if (parts.host.empty()) return std::nullopt;
-  if (end != std::string::npos && url[end] == '/') {
-    const size_t pathEnd = url.find_first_of("?#", end);
-    parts.path = url.substr(end, pathEnd == std::string::npos ? std::string::npos : pathEnd - end);
-  }
-  if (parts.path.empty()) parts.path = "/";
-  return parts;
 }
 
 std::string percentDecode(const std::string& text) {
@@ -143,6 +102,7 @@ void KVSDKWebViewOAuthController::showWebviewWithClientId(const std::string& cli
   }
   fitOnScreen();
   m_active = true;
+  const unsigned flow = ++m_flow;
   std::string address = authorizeAddress() + "?response_type=code&client_id=" + KVGameUtils::percentEncode(clientId);
   const std::string lowerRedirect = redirect ? lowered(*redirect) : std::string();
   if (!blank(redirect) && (lowerRedirect.rfind("http://", 0) == 0 || lowerRedirect.rfind("https://", 0) == 0)) {
@@ -154,17 +114,36 @@ void KVSDKWebViewOAuthController::showWebviewWithClientId(const std::string& cli
   m_state = blank(state) ? std::nullopt : state;
   if (m_state) address += "&state=" + KVGameUtils::percentEncode(*m_state);
   if (!blank(scope)) address += "&scope=" + KVGameUtils::percentEncode(*scope);
-  for (const auto& name : WebCookieStore::sharedStore()->deleteCookiesForDomain(WebView::hostOf(base))) {
-    CCLog("cookie clear: %s", name.c_str());
-  }
+  showPageWindow();
   webview.setDelegate(this);
   webview.setOptions(KVSDKSettings::shared().httpOptions());
-  webview.loadRequest(address);
+  webview.clearCookies(WebView::hostOf(base), [this, flow, address](const std::vector<std::string>& names) {
+    for (const auto& name : names) CCLog("cookie clear: %s", name.c_str());
+    if (m_active && flow == m_flow) webview.loadRequest(address);
+  });
+}
+
+void KVSDKWebViewOAuthController::showPageWindow() {
+  const float scale = KVSDKScreen::current().scale;
+  const auto pixels = [scale](const KVSDKViewFrame& f) {
+    return CCRect(f.x * scale, f.y * scale, f.width * scale, f.height * scale);
+  };
+  if (m_pageWindow == nullptr) {
+    std::unique_ptr<WebPageWindow> window = WebPageWindow::create(&webview, pixels(wraperview));
+    if (!window) return;
+    window->addCloseButton(pixels(clsBtn), [this] { dismiss(); });
+    m_pageWindow = window.get();
+    webview.setEngine(std::move(window));
+  }
+  m_pageWindow->setFrame(pixels(wraperview));
+  m_pageWindow->placePage(pixels(KVSDKViewFrame{0, 0, wraperview.width, wraperview.height}));
+  m_pageWindow->show();
 }
 
 void KVSDKWebViewOAuthController::dismiss() {
   m_active = false;
   webview.stopLoading();
+  if (m_pageWindow) m_pageWindow->hide();
   if (window) {
     window->isKey = false;
     window->hidden = true;
@@ -178,10 +157,9 @@ void KVSDKWebViewOAuthController::oauthEnd(SendOAuthToKVResp* response) {
 }
 
 bool KVSDKWebViewOAuthController::isKavelOAuthCallbackURL(const std::string& url) const {
-  const auto target = parse(url);
-  if (!target) return false;
-  const auto callback = parse(redirectURL ? *redirectURL : callbackPageAddress());
-  return callback && *target == *callback;
+  const auto target = WebAddress::parse(url);
+  const auto callback = WebAddress::parse(redirectURL ? *redirectURL : callbackPageAddress());
+  return target && callback && *target == *callback;
 }
 
 std::optional<std::string> KVSDKWebViewOAuthController::getOAuthCodeFromURL(const std::string& url) {
@@ -243,33 +221,31 @@ bool KVSDKWebViewOAuthController::shouldStartLoad(const std::string& url) {
   const KVSDKSettings& settings = KVSDKSettings::shared();
   const std::string lower = lowered(url);
   for (const std::string* site : {&settings.messengerSite, &settings.storeSite}) {
-    if (site->empty()) continue;
-    const std::string host = WebView::hostOf(*site);
-    if (startsWith(lower, "http://" + host) || startsWith(lower, "https://" + host)) {
+    if (WebAddress::isWithin(url, *site)) {
       UrlRouter::sharedRouter()->openURL(url);
       return false;
     }
   }
   if (lower.rfind("https://", 0) != 0) {
     CCLog("login page refused: %s is not https", withoutQuery(url).c_str());
-    if (startsWith(url, authorizeAddress())) oauthEnd(nullptr);
+    if (WebAddress::isWithin(url, authorizeAddress())) oauthEnd(nullptr);
     return false;
   }
   return true;
 }
 
 void KVSDKWebViewOAuthController::didFinishLoad(const std::string& url) {
-  if (!m_active) return;
-  if (startsWith(url, authorizeAddress()) &&
-      webview.evaluateJavaScript("document.body.innerHTML").find("invalid_client") != std::string::npos) {
-    oauthEnd(nullptr);
-  }
+  if (!m_active || !WebAddress::isWithin(url, authorizeAddress())) return;
+  const unsigned flow = m_flow;
+  webview.evaluateJavaScript("document.body.innerHTML", [this, flow](const std::string& body) {
+    if (m_active && flow == m_flow && body.find("invalid_client") != std::string::npos) oauthEnd(nullptr);
+  });
 }
 
 void KVSDKWebViewOAuthController::didFailLoad(int code, const std::string& failingUrl) {
   if (!m_active) return;
   CCLog("login page failed (%d): %s", code, withoutQuery(failingUrl).c_str());
-  if (startsWith(failingUrl, authorizeAddress())) oauthEnd(nullptr);
+  if (WebAddress::isWithin(failingUrl, authorizeAddress())) oauthEnd(nullptr);
 }
 
 void KVSDKWebViewOAuth::showWebviewWithClientId(const std::string& clientId,

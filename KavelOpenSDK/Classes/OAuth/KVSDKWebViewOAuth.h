@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/platform/linux/WebPageWindow.h"
 #include "engine/platform/linux/WebView.h"
 
 namespace gx {
@@ -36,6 +37,10 @@ struct KVSDKModalView {
 /// that does not match) hands the delegate no response; closing the dialog
 /// hands it nothing. Address values are sent as query components, and log
 /// lines show addresses without their query and cookies by name.
+///
+/// On a display the dialog box is a page window over the game's window,
+/// at the box's frame in pixels, with its close button; headless the
+/// stand-in web view fetches the pages.
 class KVSDKWebViewOAuthController : public WebViewDelegate {
  public:
   void showWebviewWithClientId(const std::string& clientId, const std::optional<std::string>& redirectURL,
@@ -65,12 +70,18 @@ class KVSDKWebViewOAuthController : public WebViewDelegate {
   KVSDKViewFrame wraperview;
   KVSDKViewFrame clsBtnBg;
   KVSDKViewFrame clsBtn;
+  /// The dialog box on the display; null without one.
+  WebPageWindow* pageWindow() const { return m_pageWindow; }
 
  private:
+  void showPageWindow();
   std::string authorizeAddress() const;
   std::string callbackPageAddress() const;
   bool m_active = false;
+  /// Counts the flows, so a late answer of an earlier one is dropped.
+  unsigned m_flow = 0;
   std::optional<std::string> m_state;
+  WebPageWindow* m_pageWindow = nullptr;  // owned by `webview` as its engine
 };
 
 /// The login flow's entry: one login window and controller, made on first

@@ -30,9 +30,6 @@ std::vector<std::string>& loadedFiles() {
 /// The version a document without "version" is read with.
 constexpr float kDefaultVersion = 2.0f;
 constexpr float kDegreesToRadians = 0.017453292f;
-/// The most result-cache slots a frame gets; a longer frame gets none and
-/// tweens uncached.
-constexpr float kMaxResultCacheSlots = 65536.0f;
 
 /// Reads a whole file through the file utilities; false when nothing came back.
 bool readWholeFile(const char* fileName, std::vector<char>* text) {
@@ -283,8 +280,6 @@ CCMovementBoneData* CCArmatureDataReader::readMovementBoneElement(const XMLEleme
       }
     }
     CCFrameData* frame = readFrameElement(f, parentFrame, version);
-    const float slots = 2.0f * static_cast<float>(frame->duration) + 1.0f;
-    if (slots >= 1.0f && slots <= kMaxResultCacheSlots) frame->setResultCacheSize(static_cast<unsigned int>(slots));
     timeline->addFrameData(frame);
     ownTime += frame->duration;
   }

@@ -119,10 +119,6 @@ CCBoneData* CCArmatureData::getBoneData(const char* boneName) {
   return static_cast<CCBoneData*>(boneDataByName->objectForKey(std::string(boneName)));
 }
 
-CCFrameData::~CCFrameData() {
-  for (CachedResult* result : m_resultCache) delete result;
-}
-
 CCFrameData* CCFrameData::create() { return autoreleased(new CCFrameData()); }
 
 void CCFrameData::copy(const CCFrameData* frame) {
@@ -130,12 +126,6 @@ void CCFrameData::copy(const CCFrameData* frame) {
   duration = frame->duration;
   displayIndex = frame->displayIndex;
   tweenEasing = frame->tweenEasing;
-}
-
-void CCFrameData::setResultCacheSize(unsigned int slots) {
-  for (CachedResult* result : m_resultCache) delete result;
-  m_resultCache.assign(slots, nullptr);
-  m_hasCache = slots > 0;
 }
 
 CCMovementBoneData::CCMovementBoneData() : frameList(new CCArray()) {}

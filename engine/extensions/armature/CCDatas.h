@@ -115,28 +115,16 @@ class CCArmatureData : public CCObject {
   CCArray* boneDataList;
 };
 
-/// One key frame of one bone. The result cache holds slots the tween fills;
-/// every filled slot is freed with the frame.
+/// One key frame of one bone. Tweens compute every pose from the frames
+/// anew; nothing is cached per frame.
 class CCFrameData : public CCBaseData {
  public:
-  /// One cached tween result, owned by its slot.
-  class CachedResult {
-   public:
-    virtual ~CachedResult() = default;
-  };
-
-  ~CCFrameData() override;
   static CCFrameData* create();
 
   /// The base record's fields, then duration, display index and easing; not
-  /// the names nor the cache.
+  /// the names.
   virtual void copy(const CCFrameData* frame);
   using CCBaseData::copy;
-
-  /// Gives the frame `slots` empty cache slots (none for 0).
-  void setResultCacheSize(unsigned int slots);
-  /// The slots, or null when the frame has none.
-  std::vector<CachedResult*>* resultCache() { return m_hasCache ? &m_resultCache : nullptr; }
 
   int duration = 1;
   int tweenEasing = 0;
@@ -145,10 +133,6 @@ class CCFrameData : public CCBaseData {
   std::string event;
   std::string sound;
   std::string soundEffect;
-
- private:
-  bool m_hasCache = false;
-  std::vector<CachedResult*> m_resultCache;
 };
 
 /// The timeline of one bone within one movement.

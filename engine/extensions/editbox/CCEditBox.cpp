@@ -6,7 +6,7 @@
 
 namespace gx::extension {
 
-CCEditBox::CCEditBox() = default;
+CCEditBox::CCEditBox() { listenToPositionChanges(); }
 
 CCEditBox::~CCEditBox() {
   if (!m_impl) return;

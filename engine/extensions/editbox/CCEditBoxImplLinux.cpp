@@ -75,9 +75,11 @@ void CCEditBoxImplLinux::setInputMode(int mode) {
 }
 
 void CCEditBoxImplLinux::setInputFlag(int flag) {
+  // Flags are applied, never cleared: a password box stays secure whatever
+  // flag comes after.
   if (!m_field) return;
-  m_field->setSecureTextEntry(flag == 0);
-  m_field->setAutocapitalization(flag >= 2 && flag <= 4 ? flag - 1 : 0);
+  if (flag == 0) m_field->setSecureTextEntry(true);
+  if (flag >= 2 && flag <= 4) m_field->setAutocapitalization(flag - 1);
 }
 
 void CCEditBoxImplLinux::setMaxLength(int length) {

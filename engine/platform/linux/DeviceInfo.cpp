@@ -151,5 +151,6 @@ float DeviceInfo::screenScale() {
 
 void DeviceInfo::setTablet(bool tablet) { settings().tablet = tablet; }
 void DeviceInfo::setScreenScale(float scale) { settings().screenScale = scale; }
+void DeviceInfo::resetSettings() { settings() = Settings{}; }
 
 }  // namespace gx

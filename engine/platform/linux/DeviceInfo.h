@@ -69,6 +69,9 @@ class DeviceInfo {
   static void setTablet(bool tablet);
   /// A scale of 0 or less returns to the environment's choice.
   static void setScreenScale(float scale);
+  /// Forgets setCarrier, setTablet and setScreenScale: every answer comes
+  /// from the system and the environment again.
+  static void resetSettings();
 };
 
 }  // namespace gx

@@ -41,6 +41,7 @@ bool DeviceServiceSettings::loadFile(const std::string& path) {
   text("channelAppKeyFile", channelAppKeyFile);
   flag("channelUpdateCheckFails", channelUpdateCheckFails);
   text("deviceToken", deviceToken);
+  text("crashReporterApiKey", crashReporterApiKey);
   text("photoLibraryFile", photoLibraryFile);
   text("cameraFile", cameraFile);
   flag("hasCamera", hasCamera);

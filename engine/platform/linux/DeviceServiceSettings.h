@@ -26,6 +26,9 @@ struct DeviceServiceSettings {
   /// The channel's update check answers "failed" instead of "passed".
   bool channelUpdateCheckFails = false;
 
+  /// The crash reporter's API key (40 hexadecimal characters); never logged.
+  std::string crashReporterApiKey;
+
   /// The remote-notification device token as hexadecimal text; empty: the
   /// registration fails and the token stays empty.
   std::string deviceToken;

@@ -3,13 +3,16 @@
 #include <json/json.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 
 #include "engine/core/CCScheduler.h"
 #include "engine/platform/CCCommon.h"
 #include "engine/platform/linux/DeviceFolders.h"
+#include "engine/platform/linux/OwnerOnlyFile.h"
 #include "engine/platform/linux/WallClock.h"
 
 namespace gx {
@@ -106,21 +109,10 @@ bool FileNotificationScheduler::save() const {
   root["records"] = Json::Value(Json::arrayValue);
   for (const LocalNotification& n : m_records) root["records"].append(toJson(n));
   const std::string path = filePath();
-  const std::string temporary = path + ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    Json::StreamWriterBuilder writer;
-    writer["indentation"] = " ";
-    out << Json::writeString(writer, root);
-    if (!out.flush()) {
-      CCLog("local notifications: cannot write %s", temporary.c_str());
-      std::remove(temporary.c_str());
-      return false;
-    }
-  }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    CCLog("local notifications: cannot replace %s", path.c_str());
-    std::remove(temporary.c_str());
+  Json::StreamWriterBuilder writer;
+  writer["indentation"] = " ";
+  if (!writeOwnerOnlyFile(path, Json::writeString(writer, root))) {
+    CCLog("local notifications: cannot write %s (%s)", path.c_str(), std::strerror(errno));
     return false;
   }
   return true;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/platform/CCCommon.h"
+#include "engine/rendering/GLCalls.h"
 
 namespace gx {
 
@@ -81,6 +82,7 @@ GLContext* GLContext::createOffscreen(int width, int height) {
 GLContext::~GLContext() {
   if (!m_display) return;
   eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+  glContextDestroyed(this);
   if (m_context) eglDestroyContext(m_display, m_context);
   if (m_surface) eglDestroySurface(m_display, m_surface);
   // The display stays initialised: EGL hands every caller the same display,
@@ -92,6 +94,7 @@ bool GLContext::makeCurrent() {
     CCLog("EGL: cannot make the context current (error 0x%x)", eglGetError());
     return false;
   }
+  glContextMadeCurrent(this);
   return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 #include "engine/platform/CCCommon.h"
@@ -34,6 +35,11 @@ std::string trimmed(const std::string& text) {
 
 }  // namespace
 
+long HttpClient::timeoutMilliseconds(double seconds) {
+  if (!(seconds > 0)) return 0;
+  return std::lround(std::clamp(seconds, kMinTimeoutSeconds, kMaxTimeoutSeconds) * 1000.0);
+}
+
 struct HttpClient::Transfer {
   CURL* easy = nullptr;
   curl_slist* headers = nullptr;
@@ -43,6 +49,7 @@ struct HttpClient::Transfer {
   bool overCap = false;
   HttpResult result;
   Completion completion;
+  char errorDetail[CURL_ERROR_SIZE] = {};
 
   ~Transfer() {
     if (headers) curl_slist_free_all(headers);
@@ -77,6 +84,26 @@ struct HttpClient::Transfer {
   }
 };
 
+namespace {
+
+// libcurl's text for the code, with its own detail when it gave one (which
+// certificate check failed, for one); never the address's query.
+std::string failureText(const std::string& url, std::string detail, CURLcode code) {
+  std::string text = curl_easy_strerror(code);
+  while (!detail.empty() && (detail.back() == '\n' || detail.back() == ' ')) detail.pop_back();
+  if (detail.empty() || detail == text) return text;
+  const size_t query = url.find_first_of("?#");
+  if (query != std::string::npos) {
+    const std::string tail = url.substr(query);
+    for (size_t at = detail.find(tail); at != std::string::npos; at = detail.find(tail, at)) {
+      detail.replace(at, tail.size(), "");
+    }
+  }
+  return text + " (" + detail + ")";
+}
+
+}  // namespace
+
 HttpClient* HttpClient::sharedClient() {
   static HttpClient* client = new HttpClient();
   return client;
@@ -100,6 +127,12 @@ int HttpClient::start(const HttpRequest& request, const HttpOptions& options, Co
     CCLog("HTTP request refused: %s is not an http(s) address", withoutQuery(request.url).c_str());
     return 0;
   }
+  const long timeout = timeoutMilliseconds(options.timeoutSeconds);
+  if (timeout == 0) {
+    CCLog("HTTP request to %s refused: time-out %g s is not a positive number", withoutQuery(request.url).c_str(),
+          options.timeoutSeconds);
+    return 0;
+  }
   auto transfer = std::make_unique<Transfer>();
   transfer->easy = curl_easy_init();
   if (!transfer->easy || !m_multi) {
@@ -117,7 +150,8 @@ int HttpClient::start(const HttpRequest& request, const HttpOptions& options, Co
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
   if (!options.caFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, options.caFile.c_str());
-  curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(options.timeoutSeconds * 1000));
+  curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeout);
+  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorDetail);
   if (request.followRedirects) {
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
@@ -178,7 +212,7 @@ void HttpClient::pump() {
       transfer.result.ok = false;
       transfer.result.errorCode = static_cast<int>(code);
       transfer.result.error = transfer.overCap ? "response body over the size limit"
-                                               : std::string(curl_easy_strerror(code));
+                                               : failureText(transfer.url, transfer.errorDetail, code);
       CCLog("HTTP request to %s failed: %s", withoutQuery(transfer.url).c_str(),
             transfer.result.error.c_str());
     }

@@ -36,11 +36,16 @@ struct HttpResult {
   int errorCode = 0;
 };
 
+/// The range every request's time-out is kept in: 1 ms to a day.
+constexpr double kMinTimeoutSeconds = 0.001;
+constexpr double kMaxTimeoutSeconds = 24 * 60 * 60;
+
 /// Limits and trust for every request of a client.
 struct HttpOptions {
   /// PEM file of certificate authorities; empty: the system's.
   std::string caFile;
   size_t bodyCap = 8 * 1024 * 1024;
+  /// Whole-request time-out; see `HttpClient::timeoutMilliseconds`.
   double timeoutSeconds = 30;
 };
 
@@ -58,7 +63,7 @@ class HttpClient {
   HttpClient& operator=(const HttpClient&) = delete;
 
   /// Starts a request; returns its id, or 0 with a log line when it cannot
-  /// start (then the completion never runs).
+  /// start (then the completion never runs), its time-out among them.
   int start(const HttpRequest& request, const HttpOptions& options, Completion completion);
   /// Stops a request; its completion never runs. Unknown ids are ignored.
   void cancel(int id);
@@ -68,6 +73,12 @@ class HttpClient {
   size_t activeCount() const { return m_transfers.size(); }
   /// Pumps until no request is active or `seconds` have passed (tests).
   bool waitAll(double seconds);
+
+  /// The time-out a request runs with, in milliseconds: `seconds` kept
+  /// between `kMinTimeoutSeconds` and `kMaxTimeoutSeconds`, so that a tiny value never rounds to 0 (which
+  /// means no limit at all) and a huge one never overflows. 0 for NaN, 0 and
+  /// negative values: such a request does not start.
+  static long timeoutMilliseconds(double seconds);
 
  private:
   struct Transfer;

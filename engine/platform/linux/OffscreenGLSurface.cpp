@@ -27,6 +27,9 @@ OffscreenGLSurface::~OffscreenGLSurface() = default;
 
 bool OffscreenGLSurface::makeCurrent() { return m_context->makeCurrent(); }
 
-void OffscreenGLSurface::present() { gl::flush(); }
+void OffscreenGLSurface::present() {
+  gl::flush();
+  m_frames.framePresented();
+}
 
 }  // namespace gx

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "engine/platform/linux/FrameQueue.h"
 #include "engine/platform/linux/GLSurface.h"
 
 namespace gx {
@@ -10,7 +11,7 @@ class GLContext;
 
 /// A surface without a display: an EGL context on Mesa (surfaceless or
 /// pbuffer); the renderer's framebuffer object of width x height pixels is
-/// the drawable. Presenting only flushes.
+/// the drawable. Presenting flushes, with at most two frames in flight.
 class OffscreenGLSurface : public GLSurface {
  public:
   /// Null (and a log line) when EGL gives no context.
@@ -30,6 +31,7 @@ class OffscreenGLSurface : public GLSurface {
 
   std::unique_ptr<GLContext> m_ownedContext;
   GLContext* m_context = nullptr;
+  FrameQueue m_frames;
   int m_width = 0;
   int m_height = 0;
 };

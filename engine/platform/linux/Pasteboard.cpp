@@ -20,11 +20,12 @@ std::optional<std::string> MemoryPasteboard::dataForType(const std::string& type
   return m_bytes;
 }
 
-void MemoryPasteboard::setData(const std::string& bytes, const std::string& type) {
+bool MemoryPasteboard::setData(const std::string& bytes, const std::string& type) {
   m_hasItem = true;
   m_isText = false;
   m_type = type;
   m_bytes = bytes;
+  return true;
 }
 
 std::optional<std::string> MemoryPasteboard::string() const {
@@ -115,12 +116,12 @@ std::optional<std::string> FilePasteboard::dataForType(const std::string& type) 
   return item->bytes;
 }
 
-void FilePasteboard::setData(const std::string& bytes, const std::string& type) {
+bool FilePasteboard::setData(const std::string& bytes, const std::string& type) {
   Item item;
   item.persistent = isPersistent();
   item.type = type.substr(0, type.find('\n'));
   item.bytes = bytes;
-  store(item);
+  return store(item);
 }
 
 std::optional<std::string> FilePasteboard::string() const {

@@ -15,7 +15,9 @@ class Pasteboard {
 
   /// The item's bytes when it holds bytes of `type`.
   virtual std::optional<std::string> dataForType(const std::string& type) const = 0;
-  virtual void setData(const std::string& bytes, const std::string& type) = 0;
+  /// Replaces the item with bytes of `type`; false (with a log line) when
+  /// the board cannot be written, leaving the old item.
+  virtual bool setData(const std::string& bytes, const std::string& type) = 0;
   /// The item's text when it holds text.
   virtual std::optional<std::string> string() const = 0;
   virtual void setString(const std::string& text) = 0;
@@ -27,7 +29,7 @@ class Pasteboard {
 class MemoryPasteboard : public Pasteboard {
  public:
   std::optional<std::string> dataForType(const std::string& type) const override;
-  void setData(const std::string& bytes, const std::string& type) override;
+  bool setData(const std::string& bytes, const std::string& type) override;
   std::optional<std::string> string() const override;
   void setString(const std::string& text) override;
   bool isPersistent() const override { return m_persistent; }
@@ -55,7 +57,7 @@ class FilePasteboard : public Pasteboard {
   const std::string& path() const { return m_path; }
 
   std::optional<std::string> dataForType(const std::string& type) const override;
-  void setData(const std::string& bytes, const std::string& type) override;
+  bool setData(const std::string& bytes, const std::string& type) override;
   std::optional<std::string> string() const override;
   void setString(const std::string& text) override;
   bool isPersistent() const override;

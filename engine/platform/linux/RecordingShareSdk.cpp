@@ -3,23 +3,13 @@
 #include <json/json.h>
 #include <sys/stat.h>
 
-#include <fstream>
 
 #include "engine/platform/CCCommon.h"
 #include "engine/platform/linux/DeviceFolders.h"
 #include "engine/platform/linux/DeviceServiceSettings.h"
+#include "engine/platform/linux/OwnerOnlyFile.h"
 
 namespace gx {
-
-namespace {
-
-bool writeFile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-  return static_cast<bool>(out.flush());
-}
-
-}  // namespace
 
 ShareSdk* ShareSdk::chat() { return RecordingShareSdk::instance("chat"); }
 
@@ -70,9 +60,9 @@ void RecordingShareSdk::spool(const ShareMessage& message, size_t number) const 
   record["scene"] = message.scene;
   record["thumbnailBytes"] = Json::UInt64(message.thumbnail.size());
   record["imageBytes"] = Json::UInt64(message.image.size());
-  bool written = writeFile(base + ".json", Json::writeString(Json::StreamWriterBuilder(), record));
-  if (!message.thumbnail.empty()) written = writeFile(base + "-thumb.bin", message.thumbnail) && written;
-  if (!message.image.empty()) written = writeFile(base + "-image.bin", message.image) && written;
+  bool written = writeOwnerOnlyFile(base + ".json", Json::writeString(Json::StreamWriterBuilder(), record));
+  if (!message.thumbnail.empty()) written = writeOwnerOnlyFile(base + "-thumb.bin", message.thumbnail) && written;
+  if (!message.image.empty()) written = writeOwnerOnlyFile(base + "-image.bin", message.image) && written;
   if (!written) CCLog("%s share app: cannot spool message %zu in %s", m_service.c_str(), number, folder.c_str());
 }
 

@@ -7,6 +7,7 @@
 
 #include "engine/platform/ccFrameClock.h"
 #include "engine/platform/linux/DisplayLink.h"
+#include "engine/platform/linux/WebPageWindow.h"
 
 namespace gx {
 
@@ -81,6 +82,7 @@ long RunLoop::run(long maxRefreshes) {
       }
     }
     if (m_eventSource) m_eventSource();
+    WebPageWindow::pumpEvents();
     if (m_stopped) break;
     refreshLinks();
     ++refreshes;

@@ -9,7 +9,8 @@ class DisplayLink;
 
 /// The main thread's loop: it waits for each display refresh, lets the event
 /// source deliver what arrived since the last one (input, window and
-/// life-cycle events), then refreshes every display link added to it.
+/// life-cycle events), lets the page windows handle theirs (without
+/// waiting), then refreshes every display link added to it.
 ///
 /// Pacing:
 /// - Paced: refreshes follow the wall clock at the given rate (the display's

@@ -227,6 +227,9 @@ bool renderTextToBitmap(const char* text, uint32_t requestedWidth, uint32_t requ
       requestedWidth > measured.width ? static_cast<float>(requestedWidth) : measured.width);
   const auto height = static_cast<uint32_t>(
       requestedHeight > measured.height ? static_cast<float>(requestedHeight) : measured.height);
+  // An empty text asked to be as wide as it needs has nothing to show: no
+  // bitmap, and nothing wrong to report.
+  if (width == 0 && measured.width == 0) return false;
   RgbaPicture picture;
   if (!picture.allocate(width, height, "Text")) return false;
 

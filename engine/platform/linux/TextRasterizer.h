@@ -30,7 +30,8 @@ TextExtent measureTextLines(const char* text, FreeTypeFont& font, const TextExte
 /// vertical placement (1 top, 3 centre, anything else bottom), low nibble
 /// horizontal (2 right, 3 centre, anything else left). False with a log line
 /// for null text, no usable font, or a bitmap that cannot be made (a side of
-/// 0 or above 65535 pixels).
+/// 0 or above 65535 pixels); false without a log line for an empty text with
+/// no requested width (an empty label shows nothing).
 bool renderTextToBitmap(const char* text, uint32_t requestedWidth, uint32_t requestedHeight,
                         int alignment, const char* fontName, float fontSize, RgbaPicture& out);
 

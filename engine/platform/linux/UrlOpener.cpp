@@ -8,6 +8,8 @@
 #include <thread>
 
 #include "engine/platform/CCCommon.h"
+#include "engine/platform/linux/UrlRouter.h"
+#include "engine/platform/linux/WebAddress.h"
 
 extern char** environ;
 
@@ -30,7 +32,11 @@ bool UrlOpener::open(const std::string& url) {
     CCLog("open URL: no address given");
     return false;
   }
-  CCLog("open URL: %s", url.c_str());
+  if (!WebAddress::isWebAddress(url)) {
+    CCLog("open URL: refused %s: only absolute http and https addresses open", UrlRouter::withoutQuery(url).c_str());
+    return false;
+  }
+  CCLog("open URL: %s", UrlRouter::withoutQuery(url).c_str());
   if (!hasDisplay()) return true;
   std::string program = "xdg-open";
   std::string address = url;

@@ -4,6 +4,7 @@
 
 #include "engine/platform/CCCommon.h"
 #include "engine/platform/linux/MainThreadQueue.h"
+#include "engine/platform/linux/WebAddress.h"
 
 namespace gx {
 
@@ -63,13 +64,17 @@ void UrlRouter::setWebOpener(WebOpener opener) { m_webOpener = std::move(opener)
 bool UrlRouter::canOpenURL(const std::string& url) const {
   const std::string scheme = schemeOf(url);
   if (scheme.empty()) return false;
-  if (scheme == "http" || scheme == "https") return static_cast<bool>(m_webOpener);
+  if (scheme == "http" || scheme == "https") return m_webOpener && WebAddress::isWebAddress(url);
   return m_handlers.count(scheme) > 0 || m_listed.count(scheme) > 0;
 }
 
 bool UrlRouter::openURL(const std::string& url) {
   const std::string scheme = schemeOf(url);
   if (scheme == "http" || scheme == "https") {
+    if (!WebAddress::isWebAddress(url)) {
+      CCLog("not a web address: %s", withoutQuery(url).c_str());
+      return false;
+    }
     if (m_webOpener) return m_webOpener(url);
     CCLog("no browser here to open %s", withoutQuery(url).c_str());
     return false;

@@ -26,7 +26,8 @@ class UrlRouter {
   void removeHandler(int handle);
   /// Schemes of other apps taken as installed.
   void setListedSchemes(const std::set<std::string>& schemes);
-  /// http(s) addresses go here; without one they are logged and refused.
+  /// http(s) addresses go here, only those `WebAddress::isWebAddress`
+  /// accepts; without an opener they are logged and refused.
   void setWebOpener(WebOpener opener);
 
   bool canOpenURL(const std::string& url) const;

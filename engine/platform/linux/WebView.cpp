@@ -69,6 +69,37 @@ std::vector<std::string> WebCookieStore::deleteCookiesForDomain(const std::strin
 
 WebView::~WebView() { stopLoading(); }
 
+void WebView::setOptions(const HttpOptions& options) {
+  m_options = options;
+  if (m_engine) m_engine->setTrustedAuthorities(options.caFile);
+}
+
+void WebView::setEngine(std::unique_ptr<WebViewEngine> engine) {
+  stopLoading();
+  m_engine = std::move(engine);
+  if (m_engine) {
+    m_engine->setTrustedAuthorities(m_options.caFile);
+    m_engine->setInteractive(userInteractionEnabled);
+  }
+}
+
+bool WebView::isLoading() const {
+  return m_engine ? m_engine->isLoading() : (m_requestId != 0 || m_recordedLoad);
+}
+
+void WebView::setUserInteractionEnabled(bool enabled) {
+  userInteractionEnabled = enabled;
+  if (m_engine) m_engine->setInteractive(enabled);
+}
+
+void WebView::clearCookies(const std::string& domain, std::function<void(const std::vector<std::string>&)> done) {
+  if (m_engine) {
+    m_engine->clearCookies(domain, std::move(done));
+    return;
+  }
+  done(WebCookieStore::sharedStore()->deleteCookiesForDomain(domain));
+}
+
 std::string WebView::hostOf(const std::string& url) {
   const std::string lower = lowered(url);
   size_t start = 0;
@@ -105,6 +136,11 @@ std::string WebView::resolve(const std::string& base, const std::string& locatio
 
 void WebView::loadRequest(const std::string& url) {
   stopLoading();
+  if (m_engine) {
+    m_url = url;
+    m_engine->load(url);
+    return;
+  }
   if (m_delegate && !m_delegate->shouldStartLoad(url)) return;
   if (m_recording) {
     m_url = url;
@@ -158,13 +194,18 @@ void WebView::fetch(const std::string& url, int hops) {
 
 void WebView::stopLoading() {
   m_recordedLoad = false;
+  if (m_engine) m_engine->stop();
   if (m_requestId == 0) return;
   HttpClient::sharedClient()->cancel(m_requestId);
   m_requestId = 0;
 }
 
-std::string WebView::evaluateJavaScript(const std::string& script) const {
-  return script == "document.body.innerHTML" ? m_body : std::string();
+void WebView::evaluateJavaScript(const std::string& script, std::function<void(const std::string&)> done) {
+  if (m_engine) {
+    m_engine->evaluate(script, std::move(done));
+    return;
+  }
+  done(script == "document.body.innerHTML" ? m_body : std::string());
 }
 
 }  // namespace gx

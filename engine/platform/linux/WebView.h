@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,29 @@ class WebViewDelegate {
   /// A transport failure (connection, certificate, time-out): its code and
   /// the address that failed.
   virtual void didFailLoad(int code, const std::string& failingUrl) = 0;
+};
+
+class WebView;
+
+/// A browser engine that loads and draws the pages of a WebView on the
+/// display. It asks the view's delegate about every navigation and tells it
+/// of each load's end, as the stand-in does.
+class WebViewEngine {
+ public:
+  virtual ~WebViewEngine() = default;
+  virtual void load(const std::string& url) = 0;
+  virtual void stop() = 0;
+  virtual bool isLoading() const = 0;
+  /// Runs the script in the page; `done` gets its result as text (empty on
+  /// failure), later, unless the engine goes first.
+  virtual void evaluate(const std::string& script, std::function<void(const std::string&)> done) = 0;
+  virtual void setInteractive(bool interactive) = 0;
+  /// Deletes the cookies of every domain ending with `domain`; `done` gets
+  /// those domains' names, later, unless the engine goes first.
+  virtual void clearCookies(const std::string& domain, std::function<void(const std::vector<std::string>&)> done) = 0;
+  /// Certificates of servers are checked against this PEM file of
+  /// authorities as well as the system's.
+  virtual void setTrustedAuthorities(const std::string& pemFile) = 0;
 };
 
 /// Cookies by host, shared by every web view (the device's cookie store).
@@ -42,6 +67,8 @@ class WebCookieStore {
 /// navigation (redirects included), keeps the last page's body for
 /// "document.body.innerHTML" and reports did-finish or did-fail.
 ///
+/// With an engine attached, the engine loads and draws the pages instead.
+///
 /// In recording mode it fetches nothing: a load asks the delegate, then
 /// only records the address and logs it; the test driver's `finishLoad` and
 /// `failLoad` give the delegate its answer.
@@ -60,15 +87,26 @@ class WebView : public PlatformView {
   /// Driver, in recording mode: the page loaded, or failed with `code`.
   void finishLoad();
   void failLoad(int code);
-  void setOptions(const HttpOptions& options) { m_options = options; }
+  void setOptions(const HttpOptions& options);
+  /// Hands loading and drawing to `engine` (null: back to the stand-in).
+  void setEngine(std::unique_ptr<WebViewEngine> engine);
+  WebViewEngine* engine() const { return m_engine.get(); }
   void loadRequest(const std::string& url);
   void stopLoading();
-  bool isLoading() const { return m_requestId != 0 || m_recordedLoad; }
-  /// "document.body.innerHTML" gives the page body; any other script
-  /// gives the empty text.
-  std::string evaluateJavaScript(const std::string& script) const;
+  bool isLoading() const;
+  /// Sets `userInteractionEnabled` and passes it on to the engine.
+  void setUserInteractionEnabled(bool enabled);
+  /// Runs the script; `done` gets the result, at once from the stand-in
+  /// (which answers "document.body.innerHTML" with the page body and any
+  /// other script with the empty text), later from an engine.
+  void evaluateJavaScript(const std::string& script, std::function<void(const std::string&)> done);
+  /// Deletes the cookies of the hosts ending with `domain` (the shared
+  /// store's, or the engine's); `done` gets the names deleted.
+  void clearCookies(const std::string& domain, std::function<void(const std::vector<std::string>&)> done);
   /// The address of the page shown (or being loaded).
   const std::string& currentURL() const { return m_url; }
+  /// The engine's report of a navigation it starts (redirects included).
+  void setCurrentURL(const std::string& url) { m_url = url; }
 
   /// The host of an http(s) address in lower case, empty for others.
   static std::string hostOf(const std::string& url);
@@ -80,6 +118,7 @@ class WebView : public PlatformView {
   void fetch(const std::string& url, int hops);
 
   WebViewDelegate* m_delegate = nullptr;
+  std::unique_ptr<WebViewEngine> m_engine;
   bool m_recording = false;
   bool m_recordedLoad = false;
   HttpOptions m_options;

@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include "engine/platform/CCCommon.h"
+#include "engine/rendering/GLCalls.h"
 
 namespace gx {
 
@@ -37,6 +38,7 @@ std::unique_ptr<WindowGLSurface> WindowGLSurface::create(const char* title, int 
     CCLog("cannot create an OpenGL ES 2.0 context for the window: %s", SDL_GetError());
     return nullptr;
   }
+  glContextMadeCurrent(surface.get());
   if (SDL_GL_SetSwapInterval(1) != 0) {
     CCLog("the display offers no vertical-blank wait; frames follow the timer alone");
   }
@@ -44,6 +46,8 @@ std::unique_ptr<WindowGLSurface> WindowGLSurface::create(const char* title, int 
 }
 
 WindowGLSurface::~WindowGLSurface() {
+  m_frames.release();
+  glContextDestroyed(this);
   if (m_context) SDL_GL_DeleteContext(m_context);
   if (m_window) SDL_DestroyWindow(m_window);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -54,10 +58,14 @@ bool WindowGLSurface::makeCurrent() {
     CCLog("cannot make the window's context current: %s", SDL_GetError());
     return false;
   }
+  glContextMadeCurrent(this);
   return true;
 }
 
-void WindowGLSurface::present() { SDL_GL_SwapWindow(m_window); }
+void WindowGLSurface::present() {
+  SDL_GL_SwapWindow(m_window);
+  m_frames.framePresented();
+}
 
 int WindowGLSurface::width() const {
   int w = 0;

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "engine/platform/linux/FrameQueue.h"
 #include "engine/platform/linux/GLSurface.h"
 
 struct SDL_Window;
@@ -33,6 +34,7 @@ class WindowGLSurface : public GLSurface {
 
   SDL_Window* m_window = nullptr;
   void* m_context = nullptr;
+  FrameQueue m_frames;
 };
 
 }  // namespace gx

@@ -1,18 +1,9 @@
--- The demo's scene: a tiled background, a ball and stars that move, spin
--- and pulse forever, and a touch handler that sends the ball where the
--- player taps.
-local scene = {}
+-- The demo's home scene: a tiled background, a ball and stars that move,
+-- spin and pulse forever, a touch handler that sends the ball where the
+-- player taps, and the tour's menu (one screen per part of the engine).
+local tour = require("tour")
 
--- Whether every class named has its create function bound.
-local function hasBindings(...)
-  for _, name in ipairs({...}) do
-    local class = _G[name]
-    if type(class) ~= "table" or class.create == nil then
-      return false
-    end
-  end
-  return true
-end
+local scene = {}
 
 -- The running actions of one sprite: orbit, spin and pulse.
 local function animate(sprite, index)
@@ -36,7 +27,7 @@ end
 
 local function onTouch(layer, ball)
   return function(eventType, x, y)
-    if eventType == "began" then
+    if eventType == CCTOUCHBEGAN then
       demo.taps = demo.taps + 1
       demo.log(string.format("touch %d at %.0f, %.0f", demo.taps, x, y))
       ball:stopAllActions()
@@ -46,9 +37,9 @@ local function onTouch(layer, ball)
   end
 end
 
-function scene.run()
-  local director = CCDirector:sharedDirector()
-  local size = director:getWinSize()
+-- The home scene, made anew each time the player comes back to it.
+function scene.create()
+  local size = CCDirector:sharedDirector():getWinSize()
   local root = CCScene:create()
   local layer = CCLayer:create()
   root:addChild(layer)
@@ -56,7 +47,7 @@ function scene.run()
   addBackground(layer, size)
   for i = 1, 5 do
     local star = CCSprite:create("star.png")
-    star:setPosition(CCPoint(size.width * i / 6, size.height * 0.75))
+    star:setPosition(CCPoint(tour.MENU_LEFT * i / 6, size.height * 0.75))
     layer:addChild(star)
     animate(star, i)
   end
@@ -66,16 +57,13 @@ function scene.run()
 
   layer:registerScriptTouchHandler(onTouch(layer, ball))
   layer:setTouchEnabled(true)
-  director:runWithScene(root)
-  demo.log("scene running")
+  tour.addMenu(layer, size, scene.create)
+  return root
 end
 
-if not (CCDirector.sharedDirector and hasBindings("CCScene", "CCLayer", "CCSprite", "CCRotateBy", "CCScaleTo",
-    "CCSequence", "CCRepeatForever", "CCMoveTo")) then
-  -- The engine in this build binds no scene classes yet.
-  function scene.run()
-    demo.log("no scene bindings in this build: nothing to show")
-  end
+function scene.run()
+  CCDirector:sharedDirector():runWithScene(scene.create())
+  demo.log("scene running")
 end
 
 return scene

@@ -245,3 +245,34 @@ test("a button without a script touch handler takes the touch", function()
   expect_eq(b:isHighlighted(), false, "released")
   scene():removeChild(b, true)
 end)
+
+test("the layer rows answer on the button's own table", function()
+  local b = CCControlButton:create()
+  for _, pair in ipairs({{"setTouchEnabled", "isTouchEnabled"}, {"setAccelerometerEnabled", "isAccelerometerEnabled"},
+                         {"setKeypadEnabled", "isKeypadEnabled"}}) do
+    rawget(CCControlButton, pair[1])(b, true)
+    expect_eq(rawget(CCControlButton, pair[2])(b), true, pair[2])
+    b[pair[1]](b, false)
+    expect_eq(b[pair[2]](b), false, pair[2] .. " off")
+  end
+  b:registerScriptKeypadHandler(function() end)
+  b:unregisterScriptKeypadHandler()
+  b:registerScriptAccelerateHandler(function() end)
+  b:unregisterScriptAccelerateHandler()
+  b:registerScriptTouchHandler(function() return true end, false, -128.7, true)
+  b:unregisterScriptTouchHandler()
+  local layer = CCLayer:create()
+  local names = {"registerScriptTouchHandler", "unregisterScriptTouchHandler", "registerScriptKeypadHandler",
+                 "unregisterScriptKeypadHandler", "registerScriptAccelerateHandler",
+                 "unregisterScriptAccelerateHandler", "setTouchEnabled", "isTouchEnabled",
+                 "setAccelerometerEnabled", "isAccelerometerEnabled", "setKeypadEnabled", "isKeypadEnabled"}
+  for _, name in ipairs(names) do
+    local row = rawget(CCControlButton, name)
+    expect_eq(type(row), "function", name .. " is the button's own")
+    expect_error(function() row(layer, true) end,
+      string.format("error in function '%s'.\n     argument #1 is 'CCLayer'; 'CCControlButton' expected.\n", name),
+      name)
+  end
+  expect_error(function() b:registerScriptTouchHandler(nil) end,
+    "error in function 'registerScriptTouchHandler'.\n     argument #2 is 'nil'; 'value' expected.\n")
+end)

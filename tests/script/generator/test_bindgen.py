@@ -265,6 +265,23 @@ class BindgenTest(unittest.TestCase):
                 self.assertIn("t.bind:", result.stderr)
 
 
+    def test_a_boxed_integer_is_its_own_usertype_that_refuses_nil(self):
+        module = MODULE + "opaque\n  ccGLServerState\ntypes\n  ccGLServerState\n"
+        result = self.generate("""
+            class Thing
+              method ccGLServerState state()
+              method void setState(ccGLServerState state)
+            """, module=module)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        code = self.read("M_t_0.cpp")
+        self.assertIn('pushBoxedInt(L, self->state(), "ccGLServerState");', code)
+        self.assertIn('isRecordArg(L, 2, "ccGLServerState", 0, &err)', code)
+        self.assertIn("int a2 = argBoxedInt(L, 2);", code)
+        self.assertIn("self->setState(a2);", code)
+        refused = self.generate("class Thing\n  method void f(ccGLServerState s = 0)\n", module=module, out=False)
+        self.assertNotEqual(refused.returncode, 0)
+        self.assertIn("'s' cannot have a default", refused.stderr)
+
     def test_a_cast_pushes_the_receiver_as_a_base(self):
         module = MODULE + "opaque\n  Face\ntypes\n  Face\n"
         result = self.generate("""

@@ -42,13 +42,14 @@ def lua_string(text):
 
 def param_kind(ctype, optional):
     """How a manifest names a parameter or result: "number", "boolean",
-    "string", "function", "userdata", "object:TYPE", "record:TYPE" or "void";
+    "string", "function", "userdata", "object:TYPE", "record:TYPE" (boxed
+    integers too) or "void";
     "?" ends an optional one."""
     simple = {"number": "number", "bool": "boolean", "cstring": "string", "stdstring": "string",
               "function": "function", "voidptr": "userdata", "void": "void"}
     if ctype.kind in simple:
         kind = simple[ctype.kind]
-    elif ctype.kind in ("record", "recordptr"):
+    elif ctype.kind in ("record", "recordptr", "boxed"):
         kind = "record:" + ctype.base
     else:
         kind = "object:" + ctype.base

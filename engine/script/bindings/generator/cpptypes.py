@@ -54,7 +54,8 @@ class CType:
     """A parsed declaration such as 'const CCPoint&', 'float*' or 'unsigned int'.
 
     kind is one of: void, voidptr, cstring, stdstring, function, numbers, number,
-    bool, record, recordptr, object, plain; out is True for a non-const reference or
+    bool, boxed (an int in a usertype of its own), record, recordptr, object,
+    plain; out is True for a non-const reference or
     pointer to a number, boolean or std::string (read, passed, pushed back).
     """
 
@@ -96,6 +97,10 @@ class CType:
             if ref and not const:
                 self.out = True
             return "stdstring"
+        elif model.scalars.get(base) == "boxed":
+            if ptr or ref:
+                raise TableError(f"{where}: unsupported type '{self.text}'")
+            return "boxed"
         elif base in model.scalars:
             self.category = model.scalars[base]
             if (ref or ptr == 1) and not const:

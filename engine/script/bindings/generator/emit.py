@@ -26,11 +26,11 @@ class Arg:
         self.type = CType(param.ctype, model, where)
         self.local = f"a{index}"
         self.optional = param.default is not None
-        if self.type.kind in ("void", "function", "numbers") and self.optional:
+        if self.type.kind in ("void", "function", "numbers", "boxed") and self.optional:
             raise TableError(f"{where}: '{param.name}' cannot have a default")
         if self.type.kind == "void":
             raise TableError(f"{where}: '{param.name}' cannot be void")
-        if self.type.kind in ("object", "plain", "record", "recordptr"):
+        if self.type.kind in ("object", "plain", "record", "recordptr", "boxed"):
             model.check_declared(self.type.base, where)
 
     def test(self):
@@ -54,7 +54,7 @@ class Arg:
             return f"tolua_isuserdata(L, {i}, {d}, &err)"
         if t.kind in ("object", "plain", "recordptr"):
             return f"isUsertypeArg(L, {i}, {c_string(t.script_name)}, {d}, &err)"
-        if t.kind == "record":
+        if t.kind in ("record", "boxed"):
             return f"isRecordArg(L, {i}, {c_string(t.script_name)}, {d}, &err)"
         if t.kind == "function":
             return f"isFunctionArg(L, {i}, &err)"
@@ -91,6 +91,8 @@ class Arg:
             if t.ref:
                 return f"{const}{t.base}& {self.local} = *static_cast<{const}{t.base}*>(tolua_tousertype(L, {i}, nullptr));"
             return f"{t.base} {self.local} = *static_cast<const {t.base}*>(tolua_tousertype(L, {i}, nullptr));"
+        if t.kind == "boxed":
+            return f"int {self.local} = argBoxedInt(L, {i});"
         if t.kind == "function":
             return f"int {self.local} = argFunction(L, {i});"
         if t.kind == "numbers":
@@ -133,6 +135,8 @@ def push_result(rtype, expr):
         if rtype.ref:
             return f"pushRecordRef(L, &({expr}), {c_string(rtype.script_name)});", 1
         return f"pushRecordCopy(L, {expr}, {c_string(rtype.base)});", 1
+    if k == "boxed":
+        return f"pushBoxedInt(L, {expr}, {c_string(rtype.base)});", 1
     if k == "recordptr":
         return f"pushRecordRef(L, {expr}, {c_string(rtype.script_name)});", 1
     if k == "object":
@@ -228,7 +232,7 @@ class FunctionEmitter:
             rtype = CType(fn.result, self.model, where)
             if rtype.out or rtype.kind == "function":
                 raise TableError(f"{where}: unsupported result '{fn.result}'")
-            if rtype.kind in ("object", "plain", "record", "recordptr"):
+            if rtype.kind in ("object", "plain", "record", "recordptr", "boxed"):
                 self.model.check_declared(rtype.base, where)
             code, count = push_result(rtype, expr)
             out.append("  " + code)

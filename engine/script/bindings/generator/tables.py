@@ -351,7 +351,8 @@ def parse_module(path):
 
 
 def parse_types(path):
-    """The scalar type map: 'category: name, name, ...' per line."""
+    """The scalar type map: 'category: name, name, ...' per line ('boxed':
+    usertypes that box one int)."""
     categories = {}
     with open(path, encoding="utf-8") as f:
         for number, raw in enumerate(f, 1):
@@ -362,7 +363,7 @@ def parse_types(path):
                 raise TableError(f"{path}:{number}: expected 'category: names'")
             category, names = line.split(":", 1)
             category = category.strip()
-            if category not in ("signed", "unsigned", "byte", "float", "double", "bool"):
+            if category not in ("signed", "unsigned", "byte", "float", "double", "bool", "boxed"):
                 raise TableError(f"{path}:{number}: unknown category '{category}'")
             for name in names.split(","):
                 name = " ".join(name.split())

@@ -63,8 +63,15 @@ test("a shader from script strings links and draws with its uniforms", function(
   assert(r == 127 or r == 128, "red from the pair: " .. r)
   expect_eq(g, 0, "green: the pair's second component is 0")
   expect_eq(b, 255, "blue")
+  -- Calls that do not fit the uniforms' types still answer their first
+  -- value; GL refuses each with GL_INVALID_OPERATION, taken here so that
+  -- none is left behind.
+  expect_eq(gl_error(), 0, "no error before the misfits")
   expect_eq(program:setUniformLocationWith3fv(pair, {0.25, 0.5, 0.75, 1, 1, 1}, 2), 0.25)
+  expect_eq(gl_error(), 0x0502, "a vec3 array into a vec2")
   expect_eq(program:setUniformLocationWithMatrix4fv(color, 2, 1), 2)
+  expect_eq(gl_error(), 0x0502, "a matrix into a vec4")
+  expect_eq(gl_error(), 0, "each error is reported once")
   assert(program:getProgram() > 0, "program name")
   program:programLog()
   program:updateUniforms()

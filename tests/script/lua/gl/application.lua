@@ -11,7 +11,10 @@ test("the application answers language, locale, platform and density", function(
   expect_eq(tolua.type(locale), "CCString", "the locale is a string object")
   expect_eq(type(locale:getCString()), "string", "locale text")
   expect_eq(app:getPPI() > 0, true, "pixels per inch")
-  expect_eq(app.delete, nil, "scripts cannot delete the running application")
+  -- The engine goes on using the running application: deleting it is refused.
+  expect_error(function() app:delete() end, "precondition failed in function 'delete'")
+  expect_eq(app:getPPI() > 0, true, "the application lives on")
+  expect_error(function() CCApplication.delete(nil) end, "invalid 'self' in function 'delete'")
   expect_error(function() app:openURL(nil) end,
     "error in function 'openURL'.\n     argument #2 is 'nil'; 'value' expected.\n")
   expect_error(function() CCApplication.getPPI(nil) end, "invalid 'self' in function 'getPPI'")

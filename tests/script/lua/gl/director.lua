@@ -113,7 +113,22 @@ test("the view's sizes under the no-border policy", function()
   expect_near(visible.width, 320, "the visible size is a copy", 1e-4)
   view:setFrameSize(256, 256)
 
-  expect_error(function() view:setTouchDelegate(nil) end,
-    "error in function 'setTouchDelegate'.\n     argument #2 is 'nil'; 'value' expected.\n")
+  -- Without a delegate the view drops touches (no later case here touches).
+  local layer = CCLayer:create()
+  local touched = 0
+  layer:registerScriptTouchHandler(function() touched = touched + 1 return true end)
+  local scene = new_scene()
+  scene:addChild(layer)
+  show_scene(scene)
+  layer:setTouchEnabled(true)
+  touch("began", 10, 10)
+  touch("ended", 10, 10)
+  expect_eq(touched, 2, "touches reach the layer through the dispatcher")
+  view:setTouchDelegate(nil)
+  touch("began", 10, 10)
+  touch("ended", 10, 10)
+  expect_eq(touched, 2, "no delegate: the touches are dropped")
+  expect_error(function() view:setTouchDelegate(layer) end,
+    "error in function 'setTouchDelegate'.\n     argument #2 is 'CCLayer'; 'EGLTouchDelegate' expected.\n")
   expect_error(function() CCEGLViewProtocol.getScaleX(nil) end, "invalid 'self' in function 'getScaleX'")
 end)

@@ -128,3 +128,76 @@ test("misuse raises script errors", function()
   local scene = CCTransitionSceneOriented:create(1, new_scene(), kCCTransitionOrientationRightOver or 1)
   expect_eq(tolua.type(scene), "CCTransitionSceneOriented", "oriented transition")
 end)
+
+test("a sprite and a batch node answer the node rows under their own names", function()
+  local frame = CCSpriteFrame:create(solid_png("own.png", 1, 2, 3, 255), CCRect(0, 0, 8, 8))
+  local sprite = CCSprite:createWithSpriteFrame(frame)
+  -- A const point (a live view of a probe's pair) is a point for the sprite's row.
+  local probe = ScriptProbe:create()
+  probe:setPair(0.5, 0.125)
+  local view = probe:pairRef()
+  expect_eq(tolua.type(view), "const CCPoint", "a view")
+  sprite:setAnchorPoint(view)
+  expect_eq(sprite:getAnchorPoint().y, 0.125, "anchor from a const point")
+  sprite:setAnchorPoint(ccp(0.25, 0.75))
+  expect_eq(sprite:getAnchorPoint().y, 0.75, "anchor from a point")
+  local child = CCSprite:create()
+  sprite:addChild(child, 3, 9)
+  expect_eq(sprite:getChildByTag(9), child, "added with z and tag")
+  expect_eq(child:getZOrder(), 3, "z")
+  sprite:reorderChild(child, -1)
+  expect_eq(child:getZOrder(), -1, "reordered")
+  sprite:removeChild(child, true)
+  expect_eq(sprite:getChildrenCount(), 0, "removed")
+
+  local batch = CCSpriteBatchNode:createWithTexture(sprite:getTexture())
+  local batched = CCSprite:createWithSpriteFrame(frame)
+  batch:addChild(batched, 2, 5)
+  expect_eq(batched:getBatchNode(), batch, "batched through the batch node's own row")
+  expect_eq(batch:getChildByTag(5), batched, "with its tag")
+  batch:removeAllChildrenWithCleanup(true)
+  expect_eq(batch:getDescendants():count(), 0, "and out of the atlas")
+
+  local node = CCNode:create()
+  local cases = {
+    {function() CCSprite.setRotation(node, 1) end, "setRotation", "CCSprite"},
+    {function() CCSprite.setAnchorPoint(node, ccp(0, 0)) end, "setAnchorPoint", "CCSprite"},
+    {function() CCSprite.addChild(node, child) end, "addChild", "CCSprite"},
+    {function() CCSpriteBatchNode.addChild(node, child, 1, 2) end, "addChild", "CCSpriteBatchNode"},
+    {function() CCSpriteBatchNode.sortAllChildren(node) end, "sortAllChildren", "CCSpriteBatchNode"},
+  }
+  for i, case in ipairs(cases) do
+    expect_error(case[1], string.format("error in function '%s'.\n     argument #1 is 'CCNode'; '%s' expected.\n",
+      case[2], case[3]), "receiver case " .. i)
+  end
+  expect_error(function() CCSprite.setVisible(nil, true) end, "invalid 'self' in function 'setVisible'")
+  expect_error(function() sprite:removeChild(child) end,
+    "error in function 'removeChild'.\n     argument #3 is '[no object]'; 'boolean' expected.\n")
+  expect_eq(node:getChildrenCount(), 0, "the refused calls changed nothing")
+end)
+
+test("a node's GL server state travels in its own box", function()
+  local node, other = CCNode:create(), CCNode:create()
+  node:setGLServerState(ScriptProbe:serverState(5))
+  local state = node:getGLServerState()
+  expect_eq(tolua.type(state), "ccGLServerState", "a box")
+  expect_eq(ScriptProbe:serverStateFlags(state), 5, "the flags inside")
+  other:setGLServerState(state)
+  expect_eq(ScriptProbe:serverStateFlags(other:getGLServerState()), 5, "passed on")
+  -- Each result is a fresh box of its own.
+  expect_eq(node:getGLServerState() ~= state, true, "fresh boxes")
+  local refused = {
+    {nil, "nil", "value"}, {7, "number", "ccGLServerState"}, {"1", "string", "ccGLServerState"},
+    {CCNode:create(), "CCNode", "ccGLServerState"},
+  }
+  for i = 1, 4 do
+    local case = refused[i]
+    expect_error(function() other:setGLServerState(case[1]) end,
+      string.format("error in function 'setGLServerState'.\n     argument #2 is '%s'; '%s' expected.\n", case[2], case[3]),
+      "refused case " .. i)
+  end
+  expect_eq(ScriptProbe:serverStateFlags(other:getGLServerState()), 5, "refused values changed nothing")
+  state = nil
+  collectgarbage()
+  collectgarbage()
+end)

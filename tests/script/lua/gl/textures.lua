@@ -23,7 +23,20 @@ test("atlas quads go in and come out as copies; indices past the atlas do nothin
   atlas:drawNumberOfQuads(50, 3)
   expect_eq(atlas:getTotalQuads(), 0, "out-of-range operations changed nothing")
   expect_eq(error_text(function() atlas:updateQuad(nil, 0) end) ~= nil, true, "nil quad refused")
-  expect_eq(CCTexture2D.releaseData, nil, "texture data cannot be freed from script")
+end)
+
+test("texture data stays the engine's: keepData hands back its pointer, releaseData refuses", function()
+  local texture = CCTextureCache:sharedTextureCache():addImage(solid_png("kept.png", 1, 1, 1, 255))
+  local node = CCNode:create()
+  expect_eq(texture:keepData(nil, 4), nil, "no data, none kept")
+  -- A light userdata a script holds may point anywhere: never freed.
+  local pointer = texture:keepData(node:getUserData(), 16)
+  expect_eq(pointer, node:getUserData(), "the same pointer back")
+  expect_error(function() texture:releaseData(nil) end, "precondition failed in function 'releaseData'")
+  expect_error(function() texture:releaseData(CCNode:create()) end,
+    "precondition failed in function 'releaseData'")
+  expect_error(function() texture:keepData(nil) end,
+    "error in function 'keepData'.\n     argument #3 is '[no object]'; 'number' expected.\n")
 end)
 
 test("texture values and parameters", function()
@@ -52,4 +65,27 @@ test("a render texture's image becomes a cached texture", function()
   collectgarbage()
   draw_frame()
   expect_eq(error_text(function() CCRenderTexture.endToLua(nil) end), "invalid 'self' in function 'end'", "end")
+end)
+
+test("a render texture saves under a name with an image format box", function()
+  local target = CCRenderTexture:create(4, 4)
+  target:beginWithClear(0, 1, 0, 1)
+  target:endToLua()
+  -- No engine row makes a format box; the probe does, as a native would.
+  local png = ScriptProbe:imageFormat(kCCImageFormatPNG)
+  expect_eq(tolua.type(png), "tCCImageFormat", "a format box")
+  local name = "gx_saved_with_format.png"
+  local path = CCFileUtils:sharedFileUtils():getWriteablePath() .. name
+  os.remove(path)
+  expect_eq(target:saveToFile(name, png), true, "saved")
+  local file = io.open(path, "rb")
+  expect_eq(file and file:read(4), "\137PNG", "a PNG in the writable folder")
+  if file then file:close() end
+  os.remove(path)
+  expect_eq(target:saveToFile("../escape.png", png), false, "a name must stay in the folder")
+  -- A plain number is no format box: neither form takes it.
+  expect_error(function() target:saveToFile(name, kCCImageFormatPNG) end,
+    "error in function 'saveToFile'.\n     argument #3 is 'number'; '[no object]' expected.\n")
+  expect_error(function() target:saveToFile(name, nil) end,
+    "error in function 'saveToFile'.\n     argument #3 is 'nil'; '[no object]' expected.\n")
 end)

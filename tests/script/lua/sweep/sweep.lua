@@ -226,10 +226,12 @@ local function sweep_row(row, mode)
   elseif row.kind == "new" and row.name == ".call" then
     call(row.class .. "(" .. text .. ")", false, nil, function(...) return class(...) end, unpack(args, 1, n))
   elseif row.kind == "new" and row.name == "new" then
-    -- A record made by new is the script's to free: the collector takes it.
+    -- What new makes is the script's to free: deleted at once where the
+    -- class has a delete, else left to the collector.
     call(row.class .. ":new(" .. text .. ")", false, nil, function(...)
       local record = fn(class, ...)
-      if record ~= nil then tolua.takeownership(record) end
+      if record == nil then return end
+      if rawget(class, "delete") then record:delete() else tolua.takeownership(record) end
     end, unpack(args, 1, n))
   elseif row.kind == "static" or row.kind == "new" then
     call(row.class .. ":" .. row.name .. "(" .. text .. ")", owned, nil, fn, class, unpack(args, 1, n))

@@ -1,0 +1,114 @@
+#include "engine/platform/linux/WebAddress.h"
+
+#include <algorithm>
+#include <cctype>
+#include <vector>
+
+namespace gx {
+
+namespace {
+
+std::string lowered(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
+bool validHost(const std::string& host) {
+  if (host.empty()) return false;
+  if (host.front() == '[') {
+    if (host.size() < 3 || host.back() != ']') return false;
+    return std::all_of(host.begin() + 1, host.end() - 1,
+                       [](unsigned char c) { return std::isxdigit(c) || c == ':' || c == '.'; });
+  }
+  return std::all_of(host.begin(), host.end(), [](unsigned char c) {
+    return std::isalnum(c) || c == '-' || c == '.' || c == '_';
+  });
+}
+
+// "." and ".." as a browser reads them, percent-encoded dots included.
+bool isDot(const std::string& segment) { return segment == "." || lowered(segment) == "%2e"; }
+
+bool isDotDot(const std::string& segment) {
+  const std::string s = lowered(segment);
+  return s == ".." || s == ".%2e" || s == "%2e." || s == "%2e%2e";
+}
+
+std::string normalisedPath(std::string path) {
+  std::replace(path.begin(), path.end(), '\\', '/');
+  if (path.empty() || path[0] != '/') return "/";
+  std::vector<std::string> segments;
+  size_t start = 1;
+  while (true) {
+    const size_t slash = path.find('/', start);
+    const std::string segment = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+    const bool last = slash == std::string::npos;
+    if (isDotDot(segment)) {
+      if (!segments.empty()) segments.pop_back();
+      if (last) segments.emplace_back();
+    } else if (isDot(segment)) {
+      if (last) segments.emplace_back();
+    } else {
+      segments.push_back(segment);
+    }
+    if (last) break;
+    start = slash + 1;
+  }
+  std::string out;
+  for (const auto& segment : segments) out += "/" + segment;
+  return out.empty() ? "/" : out;
+}
+
+}  // namespace
+
+std::optional<WebAddress> WebAddress::parse(const std::string& url) {
+  const size_t separator = url.find("://");
+  if (separator == std::string::npos) return std::nullopt;
+  WebAddress address;
+  address.scheme = lowered(url.substr(0, separator));
+  if (address.scheme != "http" && address.scheme != "https") return std::nullopt;
+  const size_t start = separator + 3;
+  const size_t end = url.find_first_of("/\\?#", start);
+  std::string authority = url.substr(start, end == std::string::npos ? std::string::npos : end - start);
+  if (authority.find('@') != std::string::npos) return std::nullopt;
+  std::string port;
+  const size_t colon = authority.rfind(':');
+  const size_t bracket = authority.rfind(']');
+  if (colon != std::string::npos && (bracket == std::string::npos || colon > bracket)) {
+    port = authority.substr(colon + 1);
+    authority.erase(colon);
+  }
+  address.host = lowered(authority);
+  if (!validHost(address.host)) return std::nullopt;
+  if (port.empty()) {
+    address.port = address.scheme == "https" ? 443 : 80;
+  } else {
+    if (port.size() > 5 || !std::all_of(port.begin(), port.end(), [](unsigned char c) { return std::isdigit(c); }))
+      return std::nullopt;
+    address.port = std::stoi(port);
+    if (address.port < 1 || address.port > 65535) return std::nullopt;
+  }
+  std::string path;
+  if (end != std::string::npos && (url[end] == '/' || url[end] == '\\')) {
+    const size_t pathEnd = url.find_first_of("?#", end);
+    path = url.substr(end, pathEnd == std::string::npos ? std::string::npos : pathEnd - end);
+  }
+  address.path = normalisedPath(path);
+  return address;
+}
+
+bool WebAddress::isWebAddress(const std::string& url) { return parse(url).has_value(); }
+
+bool WebAddress::isWithin(const std::string& url, const std::string& site) {
+  const auto target = parse(url);
+  const auto base = parse(site);
+  if (!target || !base) return false;
+  if (target->scheme != base->scheme || target->host != base->host || target->port != base->port) return false;
+  std::string prefix = base->path;
+  while (!prefix.empty() && prefix.back() == '/') prefix.pop_back();
+  if (prefix.empty()) return true;
+  const std::string& path = target->path;
+  return path.compare(0, prefix.size(), prefix) == 0 && (path.size() == prefix.size() || path[prefix.size()] == '/');
+}
+
+}  // namespace gx

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace gx {
+
+/// An absolute http or https address taken apart the way a browser takes it
+/// apart: scheme and host in lower case, the port as a number (the scheme's
+/// own when none is written), the path with "." and ".." segments resolved
+/// and backslashes read as slashes ("/" when there is none). Query and
+/// fragment are left out.
+struct WebAddress {
+  std::string scheme;
+  std::string host;
+  int port = 0;
+  std::string path;
+
+  bool operator==(const WebAddress& o) const {
+    return scheme == o.scheme && host == o.host && port == o.port && path == o.path;
+  }
+  bool operator!=(const WebAddress& o) const { return !(*this == o); }
+
+  /// None unless `url` is an absolute http(s) address with a host: no
+  /// leading space or option dash, no user name ("a@host"), a host of
+  /// letters, digits, '-', '.' and '_' (or a bracketed IPv6 literal), a
+  /// port of 1 to 65535.
+  static std::optional<WebAddress> parse(const std::string& url);
+
+  /// Whether `url` is an address `parse` accepts: the one check for what
+  /// may be handed to a browser.
+  static bool isWebAddress(const std::string& url);
+
+  /// Whether `url` lies on `site`: both parse, scheme, host and port are
+  /// equal, and the path of `url` is the path of `site` or lies under it at
+  /// a segment boundary ("/app" holds "/app" and "/app/x", not "/apple";
+  /// a site path of "/" holds every path). Never a text comparison: a host
+  /// that merely begins with the site's host is another site.
+  static bool isWithin(const std::string& url, const std::string& site);
+};
+
+}  // namespace gx

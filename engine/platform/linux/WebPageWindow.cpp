@@ -1,0 +1,438 @@
+#include "engine/platform/linux/WebPageWindow.h"
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <algorithm>
+
+#include "engine/platform/CCCommon.h"
+
+namespace gx {
+
+namespace {
+
+constexpr int kCancelledLoad = -999;
+constexpr int kFailedLoad = -1004;
+constexpr int kUntrustedServer = -1202;
+
+WebPagePresentation s_presentation = WebPagePresentation::Recording;
+bool s_toolkitReady = false;
+std::function<CCPoint()> s_hostOrigin;
+std::vector<WebPageWindow*> s_windows;
+
+const char kStyle[] =
+    "#gx-web-toolbar { background-color: #000000; background-image: none; }"
+    "#gx-web-toolbar label { color: #ffffff; }"
+    "#gx-web-toolbar button { background: none; border: none; box-shadow: none; color: #ffffff; }"
+    "#gx-web-close { background: none; border: none; box-shadow: none; color: #666666; }";
+
+bool openToolkit() {
+  if (s_toolkitReady) return true;
+  if (!gtk_init_check(nullptr, nullptr)) return false;
+  GtkCssProvider* css = gtk_css_provider_new();
+  gtk_css_provider_load_from_data(css, kStyle, -1, nullptr);
+  gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(css),
+                                            GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  g_object_unref(css);
+  s_toolkitReady = true;
+  return true;
+}
+
+CCPoint hostOrigin() { return s_hostOrigin ? s_hostOrigin() : CCPoint(0, 0); }
+
+int px(float value) { return static_cast<int>(value); }
+
+std::string withoutQuery(const std::string& url) { return url.substr(0, url.find_first_of("?#")); }
+
+/// A completion block carried through the toolkit's asynchronous calls,
+/// with the window's cancellable: a window that goes cancels them, and
+/// their blocks are dropped unrun.
+template <typename Block>
+struct Pending {
+  Pending(Block block, GCancellable* windowCancellable, std::string text)
+      : done(std::move(block)), cancellable(G_CANCELLABLE(g_object_ref(windowCancellable))), domain(std::move(text)) {}
+  ~Pending() { g_object_unref(cancellable); }
+  Pending(const Pending&) = delete;
+  Pending& operator=(const Pending&) = delete;
+  Block done;
+  GCancellable* cancellable;
+  std::string domain;
+};
+
+}  // namespace
+
+struct WebPageWindow::Widgets {
+  GtkWidget* window = nullptr;
+  GtkWidget* overlay = nullptr;
+  GtkWidget* fixed = nullptr;
+  GtkWidget* page = nullptr;
+  GtkWidget* doneButton = nullptr;
+  GCancellable* cancellable = nullptr;
+  GTlsDatabase* authorities = nullptr;
+  std::function<void()> onDone;
+  bool loading = false;
+  bool failed = false;
+  bool shown = false;
+  /// Whether this window still exists: delegate calls may delete it.
+  std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+};
+
+namespace {
+
+using Widgets = WebPageWindow::Widgets;
+
+void pressed(GtkButton* /*button*/, gpointer data) {
+  // The block may delete the window, and with it the block: run a copy.
+  auto* widgets = static_cast<Widgets*>(data);
+  std::function<void()> block = widgets->onDone;
+  if (block) block();
+}
+
+}  // namespace
+
+class WebPageSignals {
+ public:
+  static gboolean decidePolicy(WebKitWebView* page, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                               gpointer data) {
+    auto* self = static_cast<WebPageWindow*>(data);
+    if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+    WebKitNavigationAction* action =
+        webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    const std::string url = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    g_object_ref(decision);
+    g_object_ref(page);
+    const std::shared_ptr<bool> alive = self->m_widgets->alive;
+    WebViewDelegate* delegate = self->m_view->delegate();
+    const bool allowed = delegate == nullptr || delegate->shouldStartLoad(url);
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+      // No second window: a page asking for one gets the address here.
+      webkit_policy_decision_ignore(decision);
+      if (allowed && *alive) webkit_web_view_load_uri(page, url.c_str());
+    } else if (allowed) {
+      if (*alive) self->m_view->setCurrentURL(url);
+      webkit_policy_decision_use(decision);
+    } else {
+      webkit_policy_decision_ignore(decision);
+    }
+    g_object_unref(page);
+    g_object_unref(decision);
+    return TRUE;
+  }
+
+  static void loadChanged(WebKitWebView* page, WebKitLoadEvent event, gpointer data) {
+    auto* self = static_cast<WebPageWindow*>(data);
+    Widgets& widgets = *self->m_widgets;
+    if (event == WEBKIT_LOAD_STARTED) {
+      widgets.loading = true;
+      widgets.failed = false;
+      return;
+    }
+    if (event != WEBKIT_LOAD_FINISHED) return;
+    widgets.loading = false;
+    if (widgets.failed) return;
+    const char* uri = webkit_web_view_get_uri(page);
+    if (WebViewDelegate* delegate = self->m_view->delegate()) delegate->didFinishLoad(uri ? uri : "");
+  }
+
+  static gboolean loadFailed(WebKitWebView* /*page*/, WebKitLoadEvent /*event*/, gchar* uri, GError* error,
+                             gpointer data) {
+    auto* self = static_cast<WebPageWindow*>(data);
+    self->m_widgets->failed = true;
+    const bool cancelled = g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
+                           g_error_matches(error, WEBKIT_POLICY_ERROR,
+                                           WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE);
+    if (!cancelled) CCLog("web page failed: %s: %s", withoutQuery(uri).c_str(), error->message);
+    if (WebViewDelegate* delegate = self->m_view->delegate()) {
+      delegate->didFailLoad(cancelled ? kCancelledLoad : kFailedLoad, uri);
+    }
+    return TRUE;  // the delegate tells the player; no engine error page
+  }
+
+  /// A certificate the system does not trust is accepted when it chains to
+  /// the configured authorities and names the host; the page then loads
+  /// again. Anything else fails the load.
+  static gboolean tlsFailed(WebKitWebView* page, gchar* uri, GTlsCertificate* certificate,
+                            GTlsCertificateFlags /*errors*/, gpointer data) {
+    auto* self = static_cast<WebPageWindow*>(data);
+    Widgets& widgets = *self->m_widgets;
+    widgets.failed = true;
+    GUri* parsed = g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr);
+    const std::string host = parsed != nullptr && g_uri_get_host(parsed) != nullptr ? g_uri_get_host(parsed) : "";
+    const int port = parsed != nullptr && g_uri_get_port(parsed) > 0 ? g_uri_get_port(parsed) : 443;
+    if (parsed != nullptr) g_uri_unref(parsed);
+    bool trusted = false;
+    if (widgets.authorities != nullptr && !host.empty()) {
+      GSocketConnectable* identity = g_network_address_new(host.c_str(), static_cast<guint16>(port));
+      const GTlsCertificateFlags flags =
+          g_tls_database_verify_chain(widgets.authorities, certificate, G_TLS_DATABASE_PURPOSE_AUTHENTICATE_SERVER,
+                                      identity, nullptr, G_TLS_DATABASE_VERIFY_NONE, nullptr, nullptr);
+      g_object_unref(identity);
+      trusted = flags == 0;
+    }
+    if (trusted) {
+      webkit_web_context_allow_tls_certificate_for_host(webkit_web_view_get_context(page), certificate, host.c_str());
+      webkit_web_view_load_uri(page, uri);
+      return TRUE;
+    }
+    CCLog("web page refused: %s: the server's certificate is not trusted", withoutQuery(uri).c_str());
+    if (WebViewDelegate* delegate = self->m_view->delegate()) delegate->didFailLoad(kUntrustedServer, uri);
+    return TRUE;
+  }
+};
+
+void WebPageWindow::choose(WebPagePresentation presentation) {
+  if (presentation == WebPagePresentation::Window && !openToolkit()) {
+    CCLog("web pages: the display cannot be opened; pages are logged and closed");
+    presentation = WebPagePresentation::Headless;
+  }
+  s_presentation = presentation;
+  if (presentation == WebPagePresentation::Window) {
+    CCLog("web pages: shown in windows of their own over the game");
+  } else if (presentation == WebPagePresentation::Headless) {
+    CCLog("web pages: no display; pages are logged and closed");
+  }
+}
+
+WebPagePresentation WebPageWindow::presentation() { return s_presentation; }
+
+void WebPageWindow::setHostOrigin(std::function<CCPoint()> origin) { s_hostOrigin = std::move(origin); }
+
+void WebPageWindow::pumpEvents() {
+  if (!s_toolkitReady) return;
+  // Bounded, so a flood of events cannot hold the game's frame.
+  for (int i = 0; i < 256 && g_main_context_iteration(nullptr, FALSE); ++i) {
+  }
+  for (WebPageWindow* window : s_windows) window->place();
+}
+
+std::unique_ptr<WebPageWindow> WebPageWindow::create(WebView* view, const CCRect& frame) {
+  if (s_presentation != WebPagePresentation::Window || view == nullptr) return nullptr;
+  return std::unique_ptr<WebPageWindow>(new WebPageWindow(view, frame));
+}
+
+WebPageWindow::WebPageWindow(WebView* view, const CCRect& frame)
+    : m_view(view), m_frame(frame), m_widgets(std::make_unique<Widgets>()) {
+  Widgets& w = *m_widgets;
+  w.cancellable = g_cancellable_new();
+  w.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_decorated(GTK_WINDOW(w.window), FALSE);
+  gtk_window_set_keep_above(GTK_WINDOW(w.window), TRUE);
+  gtk_window_set_skip_taskbar_hint(GTK_WINDOW(w.window), TRUE);
+  gtk_window_set_resizable(GTK_WINDOW(w.window), FALSE);
+  g_signal_connect(w.window, "delete-event", G_CALLBACK(gtk_true), nullptr);  // closed by its own button only
+  w.overlay = gtk_overlay_new();
+  w.fixed = gtk_fixed_new();
+  gtk_container_add(GTK_CONTAINER(w.window), w.overlay);
+  gtk_container_add(GTK_CONTAINER(w.overlay), w.fixed);
+  w.page = webkit_web_view_new();
+  gtk_fixed_put(GTK_FIXED(w.fixed), w.page, 0, 0);
+  g_signal_connect(w.page, "decide-policy", G_CALLBACK(WebPageSignals::decidePolicy), this);
+  g_signal_connect(w.page, "load-changed", G_CALLBACK(WebPageSignals::loadChanged), this);
+  g_signal_connect(w.page, "load-failed", G_CALLBACK(WebPageSignals::loadFailed), this);
+  g_signal_connect(w.page, "load-failed-with-tls-errors", G_CALLBACK(WebPageSignals::tlsFailed), this);
+  placePage(CCRect(0, 0, frame.size.width, frame.size.height));
+  setFrame(frame);
+  s_windows.push_back(this);
+}
+
+WebPageWindow::~WebPageWindow() {
+  s_windows.erase(std::remove(s_windows.begin(), s_windows.end(), this), s_windows.end());
+  Widgets& w = *m_widgets;
+  *w.alive = false;
+  g_cancellable_cancel(w.cancellable);
+  g_signal_handlers_disconnect_by_data(w.page, this);
+  webkit_web_view_stop_loading(WEBKIT_WEB_VIEW(w.page));
+  if (w.doneButton != nullptr) g_signal_handlers_disconnect_by_data(w.doneButton, &w);
+  gtk_widget_destroy(w.window);
+  g_object_unref(w.cancellable);
+  if (w.authorities != nullptr) g_object_unref(w.authorities);
+}
+
+void WebPageWindow::addToolbar(const CCRect& frame, const std::string& doneTitle, const std::string& title,
+                               std::function<void()> onDone) {
+  Widgets& w = *m_widgets;
+  GtkWidget* bar = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0);
+  gtk_widget_set_name(bar, "gx-web-toolbar");
+  gtk_widget_set_size_request(bar, px(frame.size.width), px(frame.size.height));
+  w.doneButton = gtk_button_new_with_label(doneTitle.c_str());
+  gtk_button_set_relief(GTK_BUTTON(w.doneButton), GTK_RELIEF_NONE);
+  gtk_box_pack_start(GTK_BOX(bar), w.doneButton, FALSE, FALSE, 6);
+  GtkWidget* label = gtk_label_new(title.c_str());
+  gtk_label_set_ellipsize(GTK_LABEL(label), PANGO_ELLIPSIZE_END);
+  gtk_box_set_center_widget(GTK_BOX(bar), label);
+  w.onDone = std::move(onDone);
+  g_signal_connect(w.doneButton, "clicked", G_CALLBACK(pressed), &w);
+  gtk_fixed_put(GTK_FIXED(w.fixed), bar, px(frame.origin.x), px(frame.origin.y));
+}
+
+void WebPageWindow::addCloseButton(const CCRect& frame, std::function<void()> onClose) {
+  Widgets& w = *m_widgets;
+  w.doneButton = gtk_button_new_with_label("×");
+  gtk_widget_set_name(w.doneButton, "gx-web-close");
+  gtk_button_set_relief(GTK_BUTTON(w.doneButton), GTK_RELIEF_NONE);
+  gtk_widget_set_size_request(w.doneButton, px(frame.size.width), px(frame.size.height));
+  gtk_widget_set_halign(w.doneButton, GTK_ALIGN_START);
+  gtk_widget_set_valign(w.doneButton, GTK_ALIGN_START);
+  gtk_widget_set_margin_start(w.doneButton, px(frame.origin.x));
+  gtk_widget_set_margin_top(w.doneButton, px(frame.origin.y));
+  w.onDone = std::move(onClose);
+  g_signal_connect(w.doneButton, "clicked", G_CALLBACK(pressed), &w);
+  gtk_overlay_add_overlay(GTK_OVERLAY(w.overlay), w.doneButton);
+}
+
+void WebPageWindow::placePage(const CCRect& frame) {
+  Widgets& w = *m_widgets;
+  gtk_widget_set_size_request(w.page, px(frame.size.width), px(frame.size.height));
+  gtk_fixed_move(GTK_FIXED(w.fixed), w.page, px(frame.origin.x), px(frame.origin.y));
+}
+
+void WebPageWindow::setFrame(const CCRect& frame) {
+  m_frame = frame;
+  Widgets& w = *m_widgets;
+  gtk_widget_set_size_request(w.fixed, px(frame.size.width), px(frame.size.height));
+  gtk_window_resize(GTK_WINDOW(w.window), px(frame.size.width), px(frame.size.height));
+  m_placedOrigin = CCPoint(-1e9f, -1e9f);
+  place();
+}
+
+void WebPageWindow::place() {
+  const CCPoint origin = hostOrigin();
+  if (origin.x == m_placedOrigin.x && origin.y == m_placedOrigin.y) return;
+  m_placedOrigin = origin;
+  gtk_window_move(GTK_WINDOW(m_widgets->window), px(origin.x + m_frame.origin.x), px(origin.y + m_frame.origin.y));
+}
+
+void WebPageWindow::show() {
+  m_widgets->shown = true;
+  gtk_widget_show_all(m_widgets->window);
+  gtk_window_present(GTK_WINDOW(m_widgets->window));
+}
+
+void WebPageWindow::hide() {
+  m_widgets->shown = false;
+  gtk_widget_hide(m_widgets->window);
+}
+
+bool WebPageWindow::visible() const { return m_widgets->shown; }
+
+CCRect WebPageWindow::screenFrame() const {
+  const CCPoint origin = hostOrigin();
+  return CCRect(static_cast<float>(px(origin.x + m_frame.origin.x)), static_cast<float>(px(origin.y + m_frame.origin.y)),
+                static_cast<float>(px(m_frame.size.width)), static_cast<float>(px(m_frame.size.height)));
+}
+
+void WebPageWindow::activateDoneButton() {
+  if (m_widgets->doneButton != nullptr) gtk_button_clicked(GTK_BUTTON(m_widgets->doneButton));
+}
+
+void WebPageWindow::load(const std::string& url) {
+  webkit_web_view_load_uri(WEBKIT_WEB_VIEW(m_widgets->page), url.c_str());
+}
+
+void WebPageWindow::stop() { webkit_web_view_stop_loading(WEBKIT_WEB_VIEW(m_widgets->page)); }
+
+bool WebPageWindow::isLoading() const { return m_widgets->loading; }
+
+void WebPageWindow::setInteractive(bool interactive) { gtk_widget_set_sensitive(m_widgets->page, interactive); }
+
+void WebPageWindow::evaluate(const std::string& script, std::function<void(const std::string&)> done) {
+  using Block = std::function<void(const std::string&)>;
+  auto* pending = new Pending<Block>(std::move(done), m_widgets->cancellable, std::string());
+  webkit_web_view_evaluate_javascript(
+      WEBKIT_WEB_VIEW(m_widgets->page), script.c_str(), -1, nullptr, nullptr, m_widgets->cancellable,
+      [](GObject* source, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<Pending<Block>> pending(static_cast<Pending<Block>*>(data));
+        GError* error = nullptr;
+        JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
+        if (error != nullptr) {
+          const bool cancelled = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+          g_error_free(error);
+          if (!cancelled) pending->done(std::string());
+          return;
+        }
+        char* text = jsc_value_to_string(value);
+        const std::string answer = text != nullptr ? text : "";
+        g_free(text);
+        g_object_unref(value);
+        pending->done(answer);
+      },
+      pending);
+}
+
+void WebPageWindow::clearCookies(const std::string& domain,
+                                 std::function<void(const std::vector<std::string>&)> done) {
+  using Block = std::function<void(const std::vector<std::string>&)>;
+  WebKitWebsiteDataManager* manager = webkit_web_view_get_website_data_manager(WEBKIT_WEB_VIEW(m_widgets->page));
+  char* lower = g_ascii_strdown(domain.c_str(), -1);
+  auto* pending = new Pending<Block>(std::move(done), m_widgets->cancellable, lower);
+  g_free(lower);
+  struct Removal {
+    std::unique_ptr<Pending<Block>> pending;
+    std::vector<std::string> names;
+  };
+  webkit_website_data_manager_fetch(
+      manager, WEBKIT_WEBSITE_DATA_COOKIES, pending->cancellable,
+      [](GObject* source, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<Pending<Block>> pending(static_cast<Pending<Block>*>(data));
+        auto* manager = WEBKIT_WEBSITE_DATA_MANAGER(source);
+        GError* error = nullptr;
+        GList* all = webkit_website_data_manager_fetch_finish(manager, result, &error);
+        if (error != nullptr) {
+          const bool cancelled = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+          g_error_free(error);
+          if (!cancelled) pending->done({});
+          return;
+        }
+        auto removal = std::make_unique<Removal>();
+        GList* matching = nullptr;
+        for (GList* item = all; item != nullptr; item = item->next) {
+          auto* data = static_cast<WebKitWebsiteData*>(item->data);
+          std::string name = webkit_website_data_get_name(data);
+          const std::string& suffix = pending->domain;
+          if (!suffix.empty() && name.size() >= suffix.size() &&
+              name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0) {
+            matching = g_list_prepend(matching, data);
+            removal->names.push_back(name);
+          }
+        }
+        if (matching == nullptr) {
+          g_list_free_full(all, reinterpret_cast<GDestroyNotify>(webkit_website_data_unref));
+          pending->done({});
+          return;
+        }
+        removal->pending = std::move(pending);
+        webkit_website_data_manager_remove(
+            manager, WEBKIT_WEBSITE_DATA_COOKIES, matching, removal->pending->cancellable,
+            [](GObject* source, GAsyncResult* result, gpointer data) {
+              std::unique_ptr<Removal> removal(static_cast<Removal*>(data));
+              GError* error = nullptr;
+              webkit_website_data_manager_remove_finish(WEBKIT_WEBSITE_DATA_MANAGER(source), result, &error);
+              if (error != nullptr) {
+                const bool cancelled = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+                g_error_free(error);
+                if (cancelled) return;
+              }
+              removal->pending->done(removal->names);
+            },
+            removal.release());
+        g_list_free(matching);
+        g_list_free_full(all, reinterpret_cast<GDestroyNotify>(webkit_website_data_unref));
+      },
+      pending);
+}
+
+void WebPageWindow::setTrustedAuthorities(const std::string& pemFile) {
+  Widgets& w = *m_widgets;
+  if (w.authorities != nullptr) g_object_unref(w.authorities);
+  w.authorities = nullptr;
+  if (pemFile.empty()) return;
+  GError* error = nullptr;
+  w.authorities = g_tls_file_database_new(pemFile.c_str(), &error);
+  if (error != nullptr) {
+    CCLog("web pages: cannot read the certificate authorities %s: %s", pemFile.c_str(), error->message);
+    g_error_free(error);
+    w.authorities = nullptr;
+  }
+}
+
+}  // namespace gx

@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <string>
+
+#include "engine/platform/linux/CrashReporter.h"
+#include "support/TemporaryFolder.h"
+
+namespace gx::test {
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer's own handler runs after the report and ends the process
+// with its exit code.
+constexpr bool kSanitizerHandlesFaults = true;
+#else
+constexpr bool kSanitizerHandlesFaults = false;
+#endif
+
+const char kApiKey[] = "0f1e2d3c4b5a69788796a5b4c3d2e1f00f1e2d3c";
+const char kFolderVariable[] = "GX_TEST_CRASH_FOLDER";
+
+/// A write to a page that may not be written: a real fault, which no
+/// sanitizer check stops before it happens.
+void writeToAProtectedPage() {
+  void* page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  *static_cast<volatile int*>(page) = 1;
+}
+
+void abortNow() { std::abort(); }
+
+class CrashReporterTest : public ::testing::Test {
+ protected:
+  void SetUp() override { setenv(kFolderVariable, folder.path().c_str(), 0); }
+  void TearDown() override {
+    CrashReporter::stop();
+    unsetenv(kFolderVariable);
+  }
+  TemporaryFolder folder;
+};
+
+TEST_F(CrashReporterTest, AProcessThatDiesOfAFatalSignalLeavesAReportTheNextLaunchLogs) {
+  const struct {
+    const char* name;
+    int signal;
+    void (*crash)();
+  } cases[] = {{"SIGSEGV", SIGSEGV, writeToAProtectedPage}, {"SIGABRT", SIGABRT, abortNow}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int signal = c.signal;
+    // The child may be this test run again ("threadsafe" style): it finds
+    // the parent's folder in the environment.
+    EXPECT_EXIT(
+        {
+          CrashReporter::start(std::getenv(kFolderVariable), kApiKey);
+          c.crash();
+        },
+        [signal](int status) {
+          if (WIFSIGNALED(status)) return WTERMSIG(status) == signal;
+          return kSanitizerHandlesFaults && signal != SIGABRT && WIFEXITED(status) && WEXITSTATUS(status) != 0;
+        },
+        "");
+    const auto reports = CrashReporter::pendingReports(folder.path());
+    ASSERT_EQ(reports.size(), 1u);
+    const std::string report = TemporaryFolder::read(reports[0]);
+    EXPECT_NE(report.find("signal: " + std::to_string(signal) + " (" + c.name + ")"), std::string::npos) << report;
+    EXPECT_NE(report.find(std::string("version: ") + CrashReporter::buildVersion()), std::string::npos);
+    const size_t backtrace = report.find("backtrace:\n");
+    ASSERT_NE(backtrace, std::string::npos) << report;
+    // The handler's own frame and at least one caller.
+    size_t frames = 0;
+    for (size_t at = backtrace + 11; (at = report.find('\n', at)) != std::string::npos; ++at) ++frames;
+    EXPECT_GE(frames, 2u) << report;
+    EXPECT_EQ(report.find(kApiKey), std::string::npos);
+
+    // The next launch logs the report once, never the key.
+    testing::internal::CaptureStdout();
+    CrashReporter::start(folder.path(), kApiKey);
+    CrashReporter::start(folder.path(), kApiKey);
+    CrashReporter::stop();
+    const std::string log = testing::internal::GetCapturedStdout();
+    const std::string line = "crash report from an earlier run: " + reports[0];
+    ASSERT_NE(log.find(line), std::string::npos) << log;
+    EXPECT_EQ(log.find(line, log.find(line) + 1), std::string::npos) << "logged once";
+    EXPECT_EQ(log.find(kApiKey), std::string::npos);
+    EXPECT_TRUE(CrashReporter::pendingReports(folder.path()).empty());
+  }
+}
+
+TEST_F(CrashReporterTest, StoppingPutsBackTheHandlersThatWereThere) {
+  struct sigaction before {};
+  sigaction(SIGSEGV, nullptr, &before);
+  CrashReporter::start(folder.path(), "");
+  struct sigaction during {};
+  sigaction(SIGSEGV, nullptr, &during);
+  EXPECT_NE(during.sa_sigaction, before.sa_sigaction);
+  CrashReporter::stop();
+  struct sigaction after {};
+  sigaction(SIGSEGV, nullptr, &after);
+  EXPECT_EQ(after.sa_sigaction, before.sa_sigaction);
+}
+
+}  // namespace
+}  // namespace gx::test

@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+#include <GLES2/gl2.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "engine/platform/CCCommon.h"
+#include "engine/platform/linux/SdlMessageBox.h"
+#include "engine/platform/linux/WindowGLSurface.h"
+
+namespace gx::test {
+namespace {
+
+/// A display for the test: the one the environment names, else a virtual
+/// X server (Xvfb) started here and stopped afterwards.
+class TestDisplay {
+ public:
+  TestDisplay() {
+    const char* existing = std::getenv("DISPLAY");
+    m_saved = existing ? existing : "";
+    if (existing && *existing) {
+      m_ready = true;
+      return;
+    }
+    const int number = 100 + getpid() % 800;
+    const std::string name = ":" + std::to_string(number);
+    m_server = fork();
+    if (m_server == 0) {
+      execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
+    struct stat info {};
+    for (int i = 0; i < 100 && stat(socket.c_str(), &info) != 0; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    m_ready = stat(socket.c_str(), &info) == 0;
+    setenv("DISPLAY", name.c_str(), 1);
+  }
+  ~TestDisplay() {
+    if (m_server > 0) {
+      kill(m_server, SIGTERM);
+      waitpid(m_server, nullptr, 0);
+    }
+    if (m_saved.empty()) {
+      unsetenv("DISPLAY");
+    } else {
+      setenv("DISPLAY", m_saved.c_str(), 1);
+    }
+  }
+  bool ready() const { return m_ready; }
+
+ private:
+  std::string m_saved;
+  pid_t m_server = -1;
+  bool m_ready = false;
+};
+
+/// The top-level window named `title`, or 0.
+Window findWindow(Display* display, const std::string& title) {
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  Window found = 0;
+  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return 0;
+  for (unsigned i = 0; i < count && !found; ++i) {
+    // The name may be in any text encoding (SDL2 sets UTF-8): compare bytes.
+    XTextProperty name{};
+    if (XGetWMName(display, children[i], &name) && name.value) {
+      if (title == std::string(reinterpret_cast<const char*>(name.value), name.nitems)) found = children[i];
+      XFree(name.value);
+    }
+  }
+  if (children) XFree(children);
+  return found;
+}
+
+/// Asks the window to close, as a window manager's close button does.
+void closeWindow(Display* display, Window window) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  XSendEvent(display, window, False, NoEventMask, &event);
+  XFlush(display);
+}
+
+TEST(MessageBoxWindowTest, AnAlertShowsBesideTheWindowAndFramesGoOn) {
+  TestDisplay testDisplay;
+  if (!testDisplay.ready()) GTEST_SKIP() << "no display and no virtual X server (Xvfb) to start";
+  auto surface = WindowGLSurface::create("frames", 64, 64);
+  ASSERT_NE(surface, nullptr);
+  Display* display = XOpenDisplay(nullptr);
+  ASSERT_NE(display, nullptr);
+  long frames = 0;
+  auto drawFrame = [&] {
+    glClearColor(0, 0, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    surface->present();
+    ++frames;
+  };
+
+  CCSetMessageBoxPresenter(SdlMessageBox::show);
+  testing::internal::CaptureStdout();
+  CCMessageBox("The game was saved.", "Notice");
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("GX: [Notice] The game was saved."), std::string::npos);
+  CCSetMessageBoxPresenter(nullptr);
+
+  // Frames go on while the box comes up and while it stays.
+  Window box = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!(box = findWindow(display, "Notice")) && std::chrono::steady_clock::now() < deadline) drawFrame();
+  ASSERT_NE(box, 0u) << "the alert never appeared";
+  const long shownAt = frames;
+  for (int i = 0; i < 30; ++i) drawFrame();
+  EXPECT_EQ(frames, shownAt + 30);
+  EXPECT_EQ(SdlMessageBox::openCount(), 1);
+  EXPECT_EQ(findWindow(display, "Notice"), box) << "still up";
+
+  closeWindow(display, box);
+  SdlMessageBox::waitUntilClosed();
+  EXPECT_EQ(SdlMessageBox::openCount(), 0);
+  XCloseDisplay(display);
+}
+
+TEST(MessageBoxWindowTest, WithoutAPresenterTheAlertIsALogLine) {
+  CCSetMessageBoxPresenter(nullptr);
+  testing::internal::CaptureStdout();
+  CCMessageBox(nullptr, "Title");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "GX: [Title] \n");
+  EXPECT_EQ(SdlMessageBox::openCount(), 0);
+}
+
+}  // namespace
+}  // namespace gx::test

@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/platform/linux/WebAddress.h"
+
+namespace gx {
+namespace {
+
+TEST(WebAddressTest, ParsesSchemeHostPortAndPath) {
+  const auto address = WebAddress::parse("HTTPS://M.Example:8443/a/./b/../c?code=1#top");
+  ASSERT_TRUE(address);
+  EXPECT_EQ(address->scheme, "https");
+  EXPECT_EQ(address->host, "m.example");
+  EXPECT_EQ(address->port, 8443);
+  EXPECT_EQ(address->path, "/a/c");
+  EXPECT_EQ(WebAddress::parse("http://m.example")->port, 80);
+  EXPECT_EQ(WebAddress::parse("https://m.example?x=1")->path, "/");
+  EXPECT_EQ(WebAddress::parse("https://[::1]:99/x")->host, "[::1]");
+}
+
+TEST(WebAddressTest, OnlyAbsoluteHttpAddressesWithAHostAreWebAddresses) {
+  struct Case {
+    const char* url;
+    bool web;
+  };
+  const Case cases[] = {
+      {"http://example.invalid/", true},
+      {"https://example.invalid:1/a b", true},
+      {"file:///etc/passwd", false},
+      {"/usr/share/applications/x.desktop", false},
+      {"smb://127.0.0.1/share", false},
+      {"--manual", false},
+      {"-http://example.invalid/", false},
+      {" http://example.invalid/", false},
+      {"http:example.invalid", false},
+      {"http:///path", false},
+      {"https://user@example.invalid/", false},
+      {"https://example.invalid:0/", false},
+      {"https://example.invalid:65536/", false},
+      {"https://example.invalid:8o/", false},
+      {"https://exa%6dple.invalid/", false},
+      {"javascript://example.invalid/%0aalert(1)", false},
+      {"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(WebAddress::isWebAddress(c.url), c.web) << c.url;
+}
+
+TEST(WebAddressTest, ASiteHoldsOnlyItsOwnSchemeHostPortAndPathSegments) {
+  struct Case {
+    const char* url;
+    const char* site;
+    bool within;
+  };
+  const Case cases[] = {
+      {"https://m.example/x?code=1", "https://m.example", true},
+      {"https://M.EXAMPLE:443/", "https://m.example/", true},
+      {"https://m.example.evil.test/x?code=1", "https://m.example", false},
+      {"https://m.example@evil.test/x", "https://m.example", false},
+      {"https://evil.test\\@m.example/x", "https://m.example", false},
+      {"https://evil.test/m.example", "https://m.example", false},
+      {"https://m.example:444/", "https://m.example", false},
+      {"http://m.example/", "https://m.example", false},
+      {"https://m.example/app", "https://m.example/app", true},
+      {"https://m.example/app/x", "https://m.example/app/", true},
+      {"https://m.example/apple", "https://m.example/app", false},
+      {"https://m.example/app/../evil", "https://m.example/app", false},
+      {"https://m.example/app/%2e%2e/evil", "https://m.example/app", false},
+      {"https://m.example\\app\\x", "https://m.example/app", true},
+      {"https://m.example/x", "not a site", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(WebAddress::isWithin(c.url, c.site), c.within) << c.url << " on " << c.site;
+}
+
+}  // namespace
+}  // namespace gx

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace gx::test {
+
+/// A virtual X display (Xvfb) of this test run: started on a free display
+/// number before the tests, its number in DISPLAY while they run. Tests
+/// read its pixels back and press its pointer button.
+class XDisplay {
+ public:
+  /// Starts Xvfb with one 24-bit screen; false (and a message) when it
+  /// cannot start. The web engine's process sandbox is switched off for
+  /// this process only: it may not start as root in a container.
+  static bool start(int width, int height);
+  static void stop();
+  static bool running();
+
+  /// The root window's pixel at (x, y) as 0xRRGGBB; -1 outside.
+  static int64_t pixel(int x, int y);
+  /// Presses and releases the first button at (x, y) through the X server.
+  static bool click(int x, int y);
+  /// Handles the page windows' events until `done` holds or `seconds` pass;
+  /// true when it held. Loads are waited for, never timed.
+  static bool waitUntil(const std::function<bool()>& done, double seconds = 90);
+};
+
+}  // namespace gx::test
