@@ -40,6 +40,7 @@
 #include "engine/platform/linux/SdlEventSource.h"
 #include "engine/platform/linux/SdlMessageBox.h"
 #include "engine/platform/linux/SdlTextFieldInput.h"
+#include "engine/platform/linux/StopSignals.h"
 #include "engine/platform/linux/UrlOpener.h"
 #include "engine/platform/linux/UrlRouter.h"
 #include "engine/platform/linux/WebPageWindow.h"
@@ -200,7 +201,7 @@ bool AppController::didFinishLaunching() {
   handlers.enterForeground = [this] { applicationWillEnterForeground(); };
   handlers.quit = [] { RunLoop::main().stop(); };
   handlers.fileDropped = [](const char* path) { PhotoPicker::offerFile(path); };
-  // Quitting is the window's close or the run loop's end, never a signal.
+  // SDL turns no signal into a quit: the main loop handles them (StopSignals).
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) CCLog("SDL events unavailable: %s", SDL_GetError());
   m_events = std::make_unique<SdlEventSource>(view, std::move(handlers));
@@ -221,8 +222,11 @@ int AppController::runMainLoop() {
     m_screenshotPath = m_options.screenshot;
   }
   RunLoop& loop = RunLoop::main();
-  loop.setEventSource([this] {
+  // A stop signal (StopSignals) ends the run as quitting does, so the
+  // teardown and the final screenshot still happen.
+  loop.setEventSource([this, &loop] {
     m_events->poll();
+    if (StopSignals::received()) loop.stop();
     cc_timeval now;
     ccGetTimeOfDay(&now, nullptr);
     DeviceAccelerometer::shared().poll(now.tv_sec + now.tv_usec / 1e6);
@@ -231,6 +235,7 @@ int AppController::runMainLoop() {
   const long refreshes = loop.run(m_options.frames);
   loop.setEventSource(nullptr);
   loop.setRefreshObserver(nullptr);
+  if (const int signal = StopSignals::received()) CCLog("stopped by signal %d (%s)", signal, strsignal(signal));
   if (!m_screenshotPath.empty()) takeScreenshot();
   CCLog("ran %ld display refreshes", refreshes);
   return 0;

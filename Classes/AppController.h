@@ -39,9 +39,10 @@ class AppController {
   /// application object. False (with a log line) when no surface or GL view
   /// can be made.
   bool didFinishLaunching();
-  /// Runs the main run loop until quit, the director's end or the asked
-  /// number of refreshes; injects the command line's events; writes the
-  /// screenshots. Returns the process's exit status.
+  /// Runs the main run loop until quit, a stop signal (when StopSignals are
+  /// installed), the director's end or the asked number of refreshes; injects the command line's
+  /// events; writes the screenshots (the last one in every case). Returns
+  /// the process's exit status.
   int runMainLoop();
 
   // The life cycle (the window's events and `injectEvent` lead here).

@@ -1,5 +1,6 @@
 #include "Classes/AppDelegate.h"
 
+#include "Classes/GameFolder.h"
 #include "Classes/LuaModuleRegistry.h"
 #include "Classes/devices/SdkControllerDelegate.h"
 #include "Classes/devices/WebViewLayer.h"
@@ -10,6 +11,7 @@
 #include "engine/core/CCScriptEngineManager.h"
 #include "engine/platform/CCCommon.h"
 #include "engine/platform/CCEGLView.h"
+#include "engine/platform/linux/DeviceFolders.h"
 #include "engine/platform/linux/ContainerKeyFile.h"
 #include "engine/rendering/CCTexture2D.h"
 #include "engine/script/CCLuaEngine.h"
@@ -51,18 +53,15 @@ bool AppDelegate::applicationDidFinishLaunching() {
   CCEGLView::sharedEGLView()->setDesignResolutionSize(kDesignWidth, kDesignHeight, kResolutionNoBorder);
 
   const std::string writable = fileUtils->getWriteableDataPath();
-  std::vector<std::string> searchPaths = {writable + "QARV_K7/Resources/res", writable + "QARV_K7/Resources",
-                                          writable + "QARV_K7/Resources/script"};
-  engine->addScriptSearchPath((writable + "QARV_K7/Resources/script").c_str());
+  engine->addScriptSearchPath((writable + kDownloadedScripts).c_str());
   // Resolved before the search paths change, so it names the bundle's folder.
   engine->addScriptSearchPath(fileUtils->fullPathForFilename("script").c_str());
-  searchPaths.push_back("res");
-  fileUtils->setSearchPaths(searchPaths);
+  fileUtils->setSearchPaths(gameSearchPaths(writable));
 
   installInnerWebPage();
-  runScriptByName("script/preload.lua");
-  runScriptByName("script/main.lua");
-  runScriptByName("script/release.lua");
+  runScriptByName(kPreloadScript);
+  runScriptByName(kMainScript);
+  runScriptByName(kReleaseScript);
   SdkControllerDelegate::sharedSdkControllerDelegate()->initSdk();
   return true;
 }
@@ -84,9 +83,12 @@ void AppDelegate::applicationWillEnterForeground() {
 }
 
 void AppDelegate::runScriptByName(const std::string& name) {
-  const std::string path = CCFileUtils::sharedFileUtils()->fullPathForFilename(name);
+  CCFileUtils* fileUtils = CCFileUtils::sharedFileUtils();
+  const std::string path = fileUtils->fullPathForFilename(name);
+  const bool found = !path.empty() && path[0] == '/' && DeviceFolders::fileExists(path);
+  if (!found && name != kMainScript) return;
   CCScriptEngineProtocol* engine = CCScriptEngineManager::sharedManager()->getScriptEngine();
-  if (engine && engine->runScriptFile(path.c_str()) != 0) CCLog("script %s failed", path.c_str());
+  if (engine && engine->runScriptFile(path.c_str()) != 0) m_entryScriptFailed = true;
 }
 
 }  // namespace gx

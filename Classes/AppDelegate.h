@@ -38,9 +38,17 @@ class AppDelegate : public CCApplication {
   /// sound, then calls the script global "applicationWillEnterForeground".
   void applicationWillEnterForeground() override;
 
-  /// Runs the script file found for the name through the script engine; a
-  /// failure is logged and otherwise ignored.
+  /// Runs the script file found for the name through the script engine
+  /// (which logs a failure); a failure is otherwise ignored. An optional
+  /// entry script that does not exist is skipped silently.
   void runScriptByName(const std::string& name);
+
+  /// Whether an entry script failed to load or run at launch, so that a
+  /// headless run can end with a failure status.
+  bool entryScriptFailed() const { return m_entryScriptFailed; }
+
+ private:
+  bool m_entryScriptFailed = false;
 };
 
 }  // namespace gx

@@ -1,12 +1,18 @@
 // The process entry of the game client: the platform shell's launch, the
 // main loop, and the teardown, run here in order rather than by static
 // destructors.
+//
+// Exit status: 0 the run ended; 1 no GL surface or view could be made; 2 the
+// command line or the game folder is wrong (logged); 3 an entry script
+// failed to load or run (logged), after the run has ended.
 #include <SDL2/SDL.h>
 
 #include "Classes/AppController.h"
 #include "Classes/AppDelegate.h"
+#include "Classes/GameFolder.h"
 #include "engine/platform/linux/DeviceFolders.h"
 #include "engine/platform/linux/LaunchOptions.h"
+#include "engine/platform/linux/StopSignals.h"
 
 int main(int argc, char* argv[]) {
   gx::LaunchOptions options;
@@ -14,15 +20,23 @@ int main(int argc, char* argv[]) {
   if (!options.gameDirectory.empty()) gx::DeviceFolders::setBundleDirectory(options.gameDirectory);
   if (!options.documentsDirectory.empty()) gx::DeviceFolders::setDocumentsDirectory(options.documentsDirectory);
 
+  if (!gx::checkGameFolder(gx::DeviceFolders::bundleDirectory(), gx::DeviceFolders::documentsDirectory() + "/")) {
+    return 2;
+  }
+
+  // Ctrl-C or SIGTERM, even during the launch, ends the run as quitting does.
+  gx::StopSignals::install();
   auto* application = new gx::AppDelegate();
   int status = 1;
   {
     gx::AppController controller(options);
     if (controller.didFinishLaunching()) status = controller.runMainLoop();
+    if (status == 0 && application->entryScriptFailed()) status = 3;
     // Teardown: the script engine closes with the application object; the
     // director and the platform side go with the controller.
     delete application;
   }
   SDL_Quit();
+  gx::StopSignals::uninstall();
   return status;
 }

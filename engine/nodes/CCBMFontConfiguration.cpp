@@ -15,6 +15,14 @@ namespace {
 
 CCDictionary* s_configurations = nullptr;
 
+// "XML" or "binary" for the .fnt forms other than the text one, else null.
+const char* otherFntForm(const std::string& contents) {
+  if (contents.compare(0, 3, "BMF") == 0) return "binary";
+  size_t first = contents.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+  first = contents.find_first_not_of(" \t\r\n", first);
+  return first != std::string::npos && contents[first] == '<' ? "XML" : nullptr;
+}
+
 // The value of `key` (for example "x=") on the line: the text after it up to
 // the next space or the end of the line. The key counts only at the start of
 // the line or after a space.
@@ -102,6 +110,11 @@ bool CCBMFontConfiguration::parseFntFile(const char* fntFile) {
     return false;
   }
   const std::string contents(reinterpret_cast<const char*>(data.get()), size);
+  if (const char* form = otherFntForm(contents)) {
+    CCLog("CCBMFontConfiguration: font file \"%s\" is in the %s form; only the text form of .fnt files is read",
+          fntFile, form);
+    return false;
+  }
   size_t start = 0;
   while (start < contents.size()) {
     size_t end = contents.find('\n', start);

@@ -260,6 +260,8 @@ void CCTMXMapInfo::startElement(void*, const char* name, const char** attributes
     startImage(attributes);
   } else if (std::strcmp(name, "data") == 0) {
     startData(attributes);
+  } else if (std::strcmp(name, "chunk") == 0 && m_inData) {
+    fail("layer data is stored in chunks, as an infinite map stores it; only maps of a fixed size are read");
   } else if (std::strcmp(name, "object") == 0) {
     startObject(attributes);
   } else if (std::strcmp(name, "property") == 0) {

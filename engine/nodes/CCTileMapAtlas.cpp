@@ -15,6 +15,22 @@
 namespace gx {
 namespace {
 
+// What a TGA load status means, for a refusal.
+const char* tgaFailure(int status) {
+  switch (status) {
+    case TGA_ERROR_FILE_OPEN:
+      return "the file cannot be opened";
+    case TGA_ERROR_INDEXED_COLOR:
+      return "colour-mapped TGA images are not read";
+    case TGA_ERROR_MEMORY:
+      return "the file is too short or no memory is left";
+    case TGA_ERROR_COMPRESSED_FILE:
+      return "only uncompressed and run-length true-colour or grey TGA images are read";
+    default:
+      return "its header or pixel data is short or malformed";
+  }
+}
+
 std::string cellKey(int x, int y) {
   char key[32];
   std::snprintf(key, sizeof(key), "%d,%d", x, y);
@@ -64,9 +80,15 @@ bool CCTileMapAtlas::initWithTileFile(const char* tile, const char* mapFile, int
 bool CCTileMapAtlas::loadTGAfile(const char* file) {
   const std::string path = CCFileUtils::sharedFileUtils()->fullPathForFilename(file);
   TGAImageInfo* info = readTGAFile(path.c_str());
-  if (!info || info->status != TGA_OK || (info->pixelDepth != 24 && info->pixelDepth != 32)) {
-    CCLog("CCTileMapAtlas: map image \"%s\" is not a readable 24- or 32-bit TGA (status %d, %d bits)",
-          file, info ? info->status : TGA_ERROR_FILE_OPEN, info ? info->pixelDepth : 0);
+  const int status = info ? info->status : TGA_ERROR_FILE_OPEN;
+  if (status != TGA_OK) {
+    CCLog("CCTileMapAtlas: map image \"%s\" cannot be read: %s", file, tgaFailure(status));
+    freeTGAImage(info);
+    return false;
+  }
+  if (info->pixelDepth != 24 && info->pixelDepth != 32) {
+    CCLog("CCTileMapAtlas: map image \"%s\" has %d bits per pixel; only 24- and 32-bit TGA map images are read",
+          file, info->pixelDepth);
     freeTGAImage(info);
     return false;
   }

@@ -15,6 +15,7 @@
 #include "engine/nodes/CCMenuItem.h"
 #include "engine/platform/CCAccelerometerDelegate.h"
 #include "engine/script/LuaBindingSupport.h"
+#include "engine/script/LuaErrorReport.h"
 #include "engine/script/bindings/EngineScriptModule.h"
 #include "engine/script/toluafix.h"
 
@@ -98,10 +99,13 @@ template <class Load>
 int CCLuaEngine::runChunk(Load load, bool collect) {
   lua_State* L = m_state;
   const int top = lua_gettop(L);
+  lua_pushcfunction(L, luaErrorWithTraceback);
   ++m_callDepth;
   int failed = load(L);
-  if (!failed) failed = lua_pcall(L, 0, LUA_MULTRET, 0);
+  if (!failed) failed = lua_pcall(L, 0, LUA_MULTRET, top + 1);
   leaveScriptCall();
+  // Every failure is shown, whatever the game's own error handler does.
+  if (failed) logScriptError(L, -1);
   // The chunk's results or the error message: nothing stays behind.
   lua_settop(L, top);
   if (collect) lua_gc(L, LUA_GCCOLLECT, 0);
@@ -128,9 +132,12 @@ int CCLuaEngine::callScriptGlobal(const char* name) {
     lua_settop(L, top);
     return 0;
   }
+  lua_pushcfunction(L, luaErrorWithTraceback);
+  lua_insert(L, top + 1);
   ++m_callDepth;
-  const int failed = lua_pcall(L, 0, 1, 0);
+  const int failed = lua_pcall(L, 0, 1, top + 1);
   leaveScriptCall();
+  if (failed) logScriptError(L, -1);
   const int result = !failed && lua_isnumber(L, -1) ? toInt32(lua_tonumber(L, -1)) : 0;
   lua_settop(L, top);
   return result;
@@ -261,18 +268,19 @@ int CCLuaEngine::callScriptHandler(int handler, int argumentCount) {
   }
   lua_insert(L, base + 1);  // the function below its arguments
 
-  int errorHandler = 0;
+  // The game's error handler when it defines one; else the error is logged.
   lua_getglobal(L, kTraceback);
-  if (lua_isfunction(L, -1)) {
-    lua_insert(L, base + 1);  // below the function
-    errorHandler = base + 1;
-  } else {
+  const bool gameHandlesErrors = lua_isfunction(L, -1);
+  if (!gameHandlesErrors) {
     lua_pop(L, 1);
+    lua_pushcfunction(L, luaErrorWithTraceback);
   }
+  lua_insert(L, base + 1);  // below the function
 
   ++m_callDepth;
-  const int failed = lua_pcall(L, argumentCount, 1, errorHandler);
+  const int failed = lua_pcall(L, argumentCount, 1, base + 1);
   leaveScriptCall();
+  if (failed && !gameHandlesErrors) logScriptError(L, -1);
   const int result = failed ? 0 : resultAsInteger(L, -1);
   // The result or error message, and the error handler: nothing stays behind.
   lua_settop(L, base);

@@ -11,7 +11,8 @@ namespace gx {
 /// engine script module, the reference tables), runs script text and files,
 /// and is the only way native code calls into scripts. Every event reaches a
 /// script function by handler id, with the script global "__G__TRACKBACK__"
-/// as error handler.
+/// as error handler when the game defines one; every other script error is
+/// logged with its place and traceback.
 ///
 /// Every operation leaves the Lua stack exactly as it found it, so events
 /// may fire while a bound call or a coroutine is running. Main thread only.
@@ -35,14 +36,17 @@ class CCLuaEngine : public CCScriptEngineProtocol {
   void releaseScriptHandler(int handler) override;
   int duplicateScriptHandler(int handler) override;
 
-  /// Load or run errors give 1 and are not logged; 0 on success. The string
-  /// and buffer forms run a full garbage collection afterwards.
+  /// 0 on success. A load or run error gives 1 and is logged as one
+  /// "GX: script error: " block: the message with its file and line and,
+  /// for a run error, the stack traceback ("__G__TRACKBACK__" is not
+  /// called). The string and buffer forms run a full garbage collection
+  /// afterwards.
   int runScriptString(const char* source) override;
   int runScriptBuffer(const char* bytes, size_t length, const char* chunkName) override;
   /// Source text or LuaJIT bytecode; the chunk is named after the path.
   int runScriptFile(const char* path) override;
   /// The global's result as an integer (truncated), 0 when it is not a
-  /// function, fails or returns no number.
+  /// function, fails (logged as a run error is) or returns no number.
   int callScriptGlobal(const char* name) override;
 
   // Each event operation answers the handler's result as callScriptHandler
@@ -95,7 +99,9 @@ class CCLuaEngine : public CCScriptEngineProtocol {
   /// Calls the function of `handler` with the `argumentCount` values the
   /// caller pushed (popped in every case). The result as an integer: a
   /// number truncated, a boolean as 0 or 1, anything else 0; 0 also when the
-  /// handler is gone or the call fails.
+  /// handler is gone or the call fails. An error goes to the script global
+  /// "__G__TRACKBACK__" when it is a function, and is logged as a run error
+  /// of runScriptString is when it is not.
   int callScriptHandler(int handler, int argumentCount);
   /// Pushes the function of `handler` and returns true; pushes nothing and
   /// returns false when no function is stored under it.

@@ -289,6 +289,7 @@ TEST_F(CCLabelBMFontTest, MalformedFontsTable) {
     const char* file;
     std::string contents;
     bool loads;
+    const char* says = "";  // beside the file name, when the log must name the fault
   } cases[] = {
       {"empty.fnt", "", false},
       {"nopage.fnt", "common lineHeight=16\n" + goodChar, false},
@@ -298,7 +299,8 @@ TEST_F(CCLabelBMFontTest, MalformedFontsTable) {
                                            "yoffset=0 xadvance=8 page=1\n", false},
       {"random.fnt", randomBytes, false},
       {"xml.fnt", "<?xml version=\"1.0\"?>\n<font><pages><page id=\"0\" file=\"font.png\"/>"
-                  "</pages></font>\n", false},
+                  "</pages></font>\n", false, "only the text form"},
+      {"binary.fnt", std::string("BMF\x03\x01\x00\x00\x00", 8), false, "binary form"},
       {"nowidth.fnt", page + goodChar + "char id=66 x=8 y=0 height=16 xoffset=0 yoffset=0 "
                                         "xadvance=8\n", true},
       {"outofrange.fnt", page + goodChar + "char id=66 x=8 y=0 width=8 height=16 "
@@ -315,6 +317,7 @@ TEST_F(CCLabelBMFontTest, MalformedFontsTable) {
     const std::string log = testing::internal::GetCapturedStdout();
     EXPECT_NE(log.find("GX: "), std::string::npos) << log;
     EXPECT_NE(log.find(c.file), std::string::npos) << log;
+    EXPECT_NE(log.find(c.says), std::string::npos) << log;
     ASSERT_EQ(label != nullptr, c.loads);
     if (label) {
       EXPECT_NE(label->glyphAt(0), nullptr);

@@ -48,6 +48,11 @@ std::vector<MalformedMap> malformedMaps() {
       {"WrongDataSize", mapWith(kTileset + layerWithData(base64Encode(cellBytes({1, 2, 3})))),
        "holds 12 bytes, not 16"},
       {"EmptyData", mapWith(kTileset + layerWithData("")), "holds 0 bytes"},
+      {"InfiniteMapChunks",
+       mapWith(kTileset + layerWithData("<chunk x=\"0\" y=\"0\" width=\"2\" height=\"2\">" +
+                                        base64Encode(cellBytes(kCells)) + "</chunk>"),
+               " width=\"2\" height=\"2\" infinite=\"1\""),
+       "stored in chunks"},
       {"MissingTsx", mapWith("<tileset firstgid=\"1\" source=\"nope.tsx\"/>"), "nope.tsx"},
       {"MalformedTsx", mapWith("<tileset firstgid=\"1\" source=\"bad.tsx\"/>"), "bad.tsx"},
       {"NestedTsx", mapWith("<tileset firstgid=\"1\" source=\"nested.tsx\"/>"), "another external"},

@@ -119,10 +119,18 @@ TEST_F(CCTileMapAtlasTest, RefusedMapsAndCells) {
   write("grey.tga", grey);
   write("short.tga", mapImage(3, 2, {1, 2}));
   write("map.tga", mapImage(2, 1, {1, 0}));
-  for (const char* bad : {"grey.tga", "short.tga", "none.tga"}) {
+  const struct {
+    const char* file;
+    const char* says;
+  } refusals[] = {{"grey.tga", "has 8 bits per pixel; only 24- and 32-bit"},
+                  {"short.tga", "cannot be read: its header or pixel data is short or malformed"},
+                  {"none.tga", "cannot be read: the file cannot be opened"}};
+  for (const auto& bad : refusals) {
     testing::internal::CaptureStdout();
-    EXPECT_EQ(CCTileMapAtlas::create("items.png", bad, 16, 16), nullptr) << bad;
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("CCTileMapAtlas"), std::string::npos) << bad;
+    EXPECT_EQ(CCTileMapAtlas::create("items.png", bad.file, 16, 16), nullptr) << bad.file;
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find(std::string("CCTileMapAtlas: map image \"") + bad.file + "\" " + bad.says), std::string::npos)
+        << log;
   }
   testing::internal::CaptureStdout();
   EXPECT_EQ(CCTileMapAtlas::create("missing.png", "map.tga", 16, 16), nullptr);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include <lua.hpp>
@@ -130,6 +131,51 @@ TEST_F(CCLuaEngineTest, AnAssertionInsideAHandlerEndsThatHandler) {
   lua_pop(L, 2);
   EXPECT_FALSE(engine->raiseScriptAssert(false, "after")) << "no script call is running any more";
   EXPECT_EQ(lua_gettop(L), 0);
+}
+
+TEST_F(CCLuaEngineTest, EveryErrorTheGameDoesNotHandleIsLoggedWithItsPlaceAndTraceback) {
+  ASSERT_EQ(engine->runScriptString("function failing() error('in a global') end"), 0);
+  const int raises = handler("function() local t = nil\n return t.x end");
+  const int raisesATable = handler("function() error({}) end");
+  const struct {
+    const char* name;
+    std::function<int()> call;
+    int result;
+    const char* logged;  // "" when nothing may be logged
+  } cases[] = {
+      {"syntax", [&] { return engine->runScriptString("x = = 1"); }, 1, "script error: [string \"x = = 1\"]:1: "},
+      {"run", [&] { return engine->runScriptString("\nerror('at run time')"); }, 1,
+       "script error: [string \"...\"]:2: at run time\nstack traceback:"},
+      {"missing file", [&] { return engine->runScriptFile("/nonexistent/main.lua"); }, 1,
+       "script error: cannot open /nonexistent/main.lua"},
+      {"global", [&] { return engine->callScriptGlobal("failing"); }, 0, ":1: in a global\nstack traceback:"},
+      {"handler", [&] { return engine->fireScheduleEvent(raises, 0, nullptr); }, 0,
+       ":2: attempt to index local 't' (a nil value)\nstack traceback:"},
+      {"non-text error", [&] { return engine->fireScheduleEvent(raisesATable, 0, nullptr); }, 0,
+       ":1: (error object is a table value)\nstack traceback:"},
+      {"game's handler", [&] {
+         engine->runScriptString("function __G__TRACKBACK__(m) handled = m end");
+         const int result = engine->fireScheduleEvent(raises, 0, nullptr);
+         engine->runScriptString("__G__TRACKBACK__ = nil");
+         return result;
+       }, 0, ""},
+  };
+  for (const auto& c : cases) {
+    testing::internal::CaptureStdout();
+    const int result = c.call();
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(result, c.result) << c.name;
+    if (*c.logged) {
+      EXPECT_EQ(log.rfind("GX: script error: ", 0), 0u) << c.name << ": one block from the start\n" << log;
+      EXPECT_NE(log.find(c.logged), std::string::npos) << c.name << "\n" << log;
+    } else {
+      EXPECT_EQ(log, "") << c.name;
+    }
+    EXPECT_EQ(lua_gettop(L), 0) << c.name;
+  }
+  lua_getglobal(L, "handled");
+  EXPECT_NE(std::string(luaL_optstring(L, -1, "")).find("attempt to index local 't'"), std::string::npos);
+  lua_pop(L, 1);
 }
 
 TEST_F(CCLuaEngineTest, HandlerIdsAreCalledUntilReleased) {

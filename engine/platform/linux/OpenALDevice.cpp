@@ -4,8 +4,11 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <thread>
 #include <vector>
 
@@ -93,18 +96,56 @@ void reset(DeviceState& s) {
   s.loopback = false;
 }
 
+// Holds what the sound libraries write to the standard error while a device
+// opens: where none opens, their complaints (a screenful from ALSA on a
+// machine without a sound card) are dropped, since the log says once that
+// sound runs silently; where one opens they are passed on.
+class HeldStandardError {
+ public:
+  HeldStandardError() {
+    std::fflush(stderr);
+    m_held = std::tmpfile();
+    m_saved = m_held ? dup(STDERR_FILENO) : -1;
+    if (m_saved >= 0) dup2(fileno(m_held), STDERR_FILENO);
+  }
+  ~HeldStandardError() { release(false); }
+
+  // Gives the standard error back, passing on what was held when asked.
+  void release(bool passOn) {
+    if (m_saved < 0) return;
+    std::fflush(stderr);
+    dup2(m_saved, STDERR_FILENO);
+    close(m_saved);
+    m_saved = -1;
+    if (passOn) {
+      std::rewind(m_held);
+      char buffer[4096];
+      size_t length = 0;
+      while ((length = std::fread(buffer, 1, sizeof(buffer), m_held)) > 0) std::fwrite(buffer, 1, length, stderr);
+    }
+    std::fclose(m_held);
+    m_held = nullptr;
+  }
+
+ private:
+  std::FILE* m_held = nullptr;
+  int m_saved = -1;
+};
+
 bool open(DeviceState& s) {
   bool opened = false;
   if (s.loopbackRate > 0) {
     opened = openLoopback(s, s.loopbackRate);
     if (opened) CCLog("audio output: loopback device at %d Hz, rendered by its caller", s.loopbackRate);
   } else {
+    HeldStandardError libraryNoise;
     s.device = alcOpenDevice(nullptr);
     if (s.device != nullptr) {
       s.context = alcCreateContext(s.device, nullptr);
       opened = s.context != nullptr;
-      if (opened) CCLog("audio output: %s", alcGetString(s.device, ALC_DEVICE_SPECIFIER));
     }
+    libraryNoise.release(opened);
+    if (opened) CCLog("audio output: %s", alcGetString(s.device, ALC_DEVICE_SPECIFIER));
     if (!opened) {
       if (s.device != nullptr) alcCloseDevice(s.device);
       s.device = nullptr;
