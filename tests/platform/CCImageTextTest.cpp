@@ -204,19 +204,25 @@ TEST(CCImageTextTest, FailuresAreReportedAndKeepNothing) {
     const char* text;
     int width;
     float size;
+    bool logged;  // an empty text with no size has nothing to show, and nothing wrong
   };
   const Case cases[] = {
-      {"null text", nullptr, 0, 24},
-      {"empty text with no size", "", 0, 24},
-      {"zero font size", "a", 0, 0},
-      {"wider than 65535", "a", 70000, 24},
+      {"null text", nullptr, 0, 24, true},
+      {"empty text with no size", "", 0, 24, false},
+      {"zero font size", "a", 0, 0, true},
+      {"wider than 65535", "a", 70000, 24, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CCImage image;
     testing::internal::CaptureStdout();
     EXPECT_FALSE(image.initWithText(c.text, c.width, 0, CCImage::kAlignCenter, "Arial", c.size));
-    EXPECT_EQ(testing::internal::GetCapturedStdout().rfind("GX: ", 0), 0u);
+    const std::string log = testing::internal::GetCapturedStdout();
+    if (c.logged) {
+      EXPECT_EQ(log.rfind("GX: ", 0), 0u) << log;
+    } else {
+      EXPECT_EQ(log, "");
+    }
     EXPECT_EQ(image.getData(), nullptr);
   }
   // Empty text in a box is a clear bitmap of the box's width (an empty line

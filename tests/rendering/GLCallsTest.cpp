@@ -57,6 +57,8 @@ TEST_F(GLCallsTest, DebugBuildsLogTheErrorAfterTheCallThatRaisedIt) {
   const std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(out, "GX: GL error 0x0500 after glEnable\n");
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  // The check took the error from GL and keeps it for gl::getError.
+  EXPECT_EQ(gl::getError(), static_cast<GLenum>(GL_INVALID_ENUM));
 }
 
 TEST_F(GLCallsTest, GetErrorReportsErrorsOfCallsThroughTheLayerOnce) {
