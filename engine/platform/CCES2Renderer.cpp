@@ -1,5 +1,6 @@
 #include "engine/platform/CCES2Renderer.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/platform/CCCommon.h"
@@ -9,6 +10,11 @@
 namespace gx {
 
 namespace {
+
+// ES 3.0 names, absent from the ES 2.0 headers.
+constexpr GLenum kMaxSamples = 0x8D57;        // GL_MAX_SAMPLES
+constexpr GLenum kReadFramebuffer = 0x8CA8;   // GL_READ_FRAMEBUFFER
+constexpr GLenum kDrawFramebuffer = 0x8CA9;   // GL_DRAW_FRAMEBUFFER
 
 // The platform log: the text as it stands, one line.
 void platformLog(const char* text) {
@@ -26,7 +32,8 @@ void checkGLError(const char* operation, int position) {
   }
 }
 
-CCES2Renderer* CCES2Renderer::create(GLSurface* surface, GLenum depthFormat, GLenum pixelFormat) {
+CCES2Renderer* CCES2Renderer::create(GLSurface* surface, GLenum depthFormat, GLenum pixelFormat,
+                                     bool multiSampling, unsigned numberOfSamples) {
   if (!surface || !surface->makeCurrent()) {
     CCLog("the GL renderer has no context it can make current");
     return nullptr;
@@ -42,6 +49,18 @@ CCES2Renderer* CCES2Renderer::create(GLSurface* surface, GLenum depthFormat, GLe
     gl::bindRenderbuffer(GL_RENDERBUFFER, renderer->m_colorRenderbuffer);
     gl::framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderer->m_colorRenderbuffer);
   }
+  if (multiSampling && !gl::hasMultisampleEntryPoints()) {
+    CCLog("multisampling with %u samples needs OpenGL ES 3.0 (glRenderbufferStorageMultisample, "
+          "glBlitFramebuffer), which this context lacks: drawing without it",
+          numberOfSamples);
+  } else if (multiSampling) {
+    GLint maxSamples = 0;
+    gl::getIntegerv(kMaxSamples, &maxSamples);
+    renderer->m_multiSampling = true;
+    renderer->m_samplesToUse = std::min(static_cast<unsigned>(std::max(maxSamples, 0)), numberOfSamples);
+    gl::genFramebuffers(1, &renderer->m_msaaFramebuffer);
+    gl::bindFramebuffer(GL_FRAMEBUFFER, renderer->m_msaaFramebuffer);
+  }
   checkGLError("CCES2Renderer::create", 0);
   return renderer;
 }
@@ -51,11 +70,13 @@ CCES2Renderer::~CCES2Renderer() {
   std::snprintf(text, sizeof(text), "gx: deallocing %s", description().c_str());
   platformLog(text);
   if (!m_surface->makeCurrent()) return;
-  if (m_defaultFramebuffer) {
-    gl::deleteFramebuffers(1, &m_defaultFramebuffer);
-    m_defaultFramebuffer = 0;
+  for (GLuint* name : {&m_defaultFramebuffer, &m_msaaFramebuffer}) {
+    if (*name) {
+      gl::deleteFramebuffers(1, name);
+      *name = 0;
+    }
   }
-  for (GLuint* name : {&m_colorRenderbuffer, &m_depthBuffer}) {
+  for (GLuint* name : {&m_colorRenderbuffer, &m_depthBuffer, &m_msaaColorbuffer}) {
     if (*name) {
       gl::deleteRenderbuffers(1, name);
       *name = 0;
@@ -69,21 +90,49 @@ bool CCES2Renderer::resizeFromLayer() {
   char text[64];
   std::snprintf(text, sizeof(text), "gx: surface size: %dx%d", m_backingWidth, m_backingHeight);
   platformLog(text);
-  if (m_surface->hasDrawableFramebuffer()) {
+  const bool drawable = m_surface->hasDrawableFramebuffer();
+  if (drawable && !m_multiSampling) {
     // The window's framebuffer, with the window's depth buffer, is the drawable.
     gl::bindFramebuffer(GL_FRAMEBUFFER, 0);
     return true;
   }
 
-  gl::bindRenderbuffer(GL_RENDERBUFFER, m_colorRenderbuffer);
-  gl::renderbufferStorage(GL_RENDERBUFFER, m_pixelFormat, m_backingWidth, m_backingHeight);
+  if (!drawable) {
+    gl::bindRenderbuffer(GL_RENDERBUFFER, m_colorRenderbuffer);
+    gl::renderbufferStorage(GL_RENDERBUFFER, m_pixelFormat, m_backingWidth, m_backingHeight);
+  }
   checkGLError("resizeFromLayer", 1);
 
-  gl::bindFramebuffer(GL_FRAMEBUFFER, m_defaultFramebuffer);
+  const auto complete = [&text]() {
+    const GLenum status = gl::checkFramebufferStatus(GL_FRAMEBUFFER);
+    if (status == GL_FRAMEBUFFER_COMPLETE) return true;
+    std::snprintf(text, sizeof(text), "Failed to make complete framebuffer object 0x%X", status);
+    platformLog(text);
+    return false;
+  };
+  if (m_multiSampling) {
+    // The engine draws here; the default framebuffer only takes the resolve.
+    if (m_msaaColorbuffer) gl::deleteRenderbuffers(1, &m_msaaColorbuffer);
+    gl::bindFramebuffer(GL_FRAMEBUFFER, m_msaaFramebuffer);
+    gl::genRenderbuffers(1, &m_msaaColorbuffer);
+    gl::bindRenderbuffer(GL_RENDERBUFFER, m_msaaColorbuffer);
+    gl::renderbufferStorageMultisample(GL_RENDERBUFFER, static_cast<GLsizei>(m_samplesToUse), m_pixelFormat,
+                                       m_backingWidth, m_backingHeight);
+    gl::framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_msaaColorbuffer);
+    if (!complete()) return false;
+  } else {
+    gl::bindFramebuffer(GL_FRAMEBUFFER, m_defaultFramebuffer);
+  }
+
   if (m_depthFormat) {
     if (!m_depthBuffer) gl::genRenderbuffers(1, &m_depthBuffer);
     gl::bindRenderbuffer(GL_RENDERBUFFER, m_depthBuffer);
-    gl::renderbufferStorage(GL_RENDERBUFFER, m_depthFormat, m_backingWidth, m_backingHeight);
+    if (m_multiSampling) {
+      gl::renderbufferStorageMultisample(GL_RENDERBUFFER, static_cast<GLsizei>(m_samplesToUse), m_depthFormat,
+                                         m_backingWidth, m_backingHeight);
+    } else {
+      gl::renderbufferStorage(GL_RENDERBUFFER, m_depthFormat, m_backingWidth, m_backingHeight);
+    }
     gl::framebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_depthBuffer);
     if (m_depthFormat == kGLDepthFormat24Stencil8) {
       gl::framebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_depthBuffer);
@@ -91,17 +140,19 @@ bool CCES2Renderer::resizeFromLayer() {
     gl::bindRenderbuffer(GL_RENDERBUFFER, m_colorRenderbuffer);
   }
   checkGLError("resizeFromLayer", 2);
-
-  const GLenum status = gl::checkFramebufferStatus(GL_FRAMEBUFFER);
-  if (status != GL_FRAMEBUFFER_COMPLETE) {
-    std::snprintf(text, sizeof(text), "Failed to make complete framebuffer object 0x%X", status);
-    platformLog(text);
-    return false;
-  }
-  return true;
+  return complete();
 }
 
-void CCES2Renderer::present() { m_surface->present(); }
+void CCES2Renderer::present() {
+  if (m_multiSampling) {
+    gl::bindFramebuffer(kReadFramebuffer, m_msaaFramebuffer);
+    gl::bindFramebuffer(kDrawFramebuffer, m_defaultFramebuffer);
+    gl::blitFramebuffer(0, 0, m_backingWidth, m_backingHeight, 0, 0, m_backingWidth, m_backingHeight,
+                        GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  }
+  m_surface->present();
+  if (m_multiSampling) gl::bindFramebuffer(GL_FRAMEBUFFER, m_msaaFramebuffer);
+}
 
 std::string CCES2Renderer::description() const {
   char text[96];

@@ -21,14 +21,23 @@ constexpr GLenum kGLDepthFormat24Stencil8 = 0x88F0;   // GL_DEPTH24_STENCIL8_OES
 /// its colour and depth renderbuffers, over the surface's OpenGL ES 2.0
 /// context. On a window the window's own framebuffer (name 0, with the
 /// window's depth buffer) is the drawable; offscreen the renderer makes a
-/// framebuffer object that plays the default framebuffer. No multisampling.
+/// framebuffer object that plays the default framebuffer.
+///
+/// With multisampling the engine draws into a multisample framebuffer of its
+/// own (colour and depth renderbuffers of `samplesToUse` samples), which is
+/// resolved into the default framebuffer before each frame is shown.
 class CCES2Renderer {
  public:
   /// Makes the surface's context current and, offscreen, generates and binds
-  /// the framebuffer and its colour renderbuffer. Null (with a log line)
-  /// when the context cannot be made current.
-  static CCES2Renderer* create(GLSurface* surface, GLenum depthFormat, GLenum pixelFormat);
-  /// Deletes the framebuffer and the renderbuffers it made.
+  /// the framebuffer and its colour renderbuffer. With multisampling, the
+  /// sample count is the smaller of `numberOfSamples` and the context's
+  /// maximum, and the multisample framebuffer is generated and bound; where
+  /// the context lacks the entry points multisampling needs, the renderer
+  /// draws without it and logs one line. Null (with a log line) when the
+  /// context cannot be made current.
+  static CCES2Renderer* create(GLSurface* surface, GLenum depthFormat, GLenum pixelFormat,
+                               bool multiSampling = false, unsigned numberOfSamples = 0);
+  /// Deletes the framebuffers and the renderbuffers it made.
   ~CCES2Renderer();
 
   CCES2Renderer(const CCES2Renderer&) = delete;
@@ -38,9 +47,14 @@ class CCES2Renderer {
   /// (the depth one also as stencil attachment for kGLDepthFormat24Stencil8).
   /// Logs "gx: surface size: WxH". True when the framebuffer is complete;
   /// otherwise logs "Failed to make complete framebuffer object 0x..." and
-  /// keeps whatever it has.
+  /// keeps whatever it has. With multisampling, the multisample colour
+  /// renderbuffer is made anew at the new size, the depth renderbuffer is
+  /// given multisample storage, and the multisample framebuffer is left
+  /// bound.
   bool resizeFromLayer();
-  /// Binds the default framebuffer and shows the frame.
+  /// Shows the frame: with multisampling, first resolves the multisample
+  /// framebuffer into the default one, and binds the multisample one again
+  /// afterwards for the next frame.
   void present();
 
   /// The renderbuffer size in pixels, read after each resize.
@@ -51,6 +65,10 @@ class CCES2Renderer {
   GLuint depthBuffer() const { return m_depthBuffer; }
   GLenum depthFormat() const { return m_depthFormat; }
   GLenum pixelFormat() const { return m_pixelFormat; }
+  bool multiSampling() const { return m_multiSampling; }
+  unsigned samplesToUse() const { return m_samplesToUse; }
+  GLuint msaaFramebuffer() const { return m_msaaFramebuffer; }
+  GLuint msaaColorbuffer() const { return m_msaaColorbuffer; }
   /// "<CCES2Renderer = ADDRESS | size = WxH>".
   std::string description() const;
 
@@ -59,11 +77,15 @@ class CCES2Renderer {
 
   int m_backingWidth = 0;
   int m_backingHeight = 0;
+  unsigned m_samplesToUse = 0;
+  bool m_multiSampling = false;
   GLenum m_depthFormat = 0;
   GLenum m_pixelFormat = kGLColorFormatRGBA8;
   GLuint m_defaultFramebuffer = 0;
   GLuint m_colorRenderbuffer = 0;
   GLuint m_depthBuffer = 0;
+  GLuint m_msaaFramebuffer = 0;
+  GLuint m_msaaColorbuffer = 0;
   GLSurface* m_surface = nullptr;
 };
 

@@ -13,13 +13,17 @@ namespace {
 EAGLView* s_sharedView = nullptr;
 }
 
-EAGLView* EAGLView::create(std::unique_ptr<GLSurface> surface, GLenum pixelFormat, GLenum depthFormat) {
+EAGLView* EAGLView::create(std::unique_ptr<GLSurface> surface, GLenum pixelFormat, GLenum depthFormat,
+                           bool multiSampling, unsigned numberOfSamples) {
   if (!surface) return nullptr;
   std::unique_ptr<EAGLView> view(new EAGLView());
   view->m_pixelFormat = pixelFormat;
   view->m_depthFormat = depthFormat;
+  view->m_multiSampling = multiSampling;
+  view->m_requestedSamples = numberOfSamples;
   view->m_surface = std::move(surface);
-  view->m_renderer.reset(CCES2Renderer::create(view->m_surface.get(), depthFormat, pixelFormat));
+  view->m_renderer.reset(CCES2Renderer::create(view->m_surface.get(), depthFormat, pixelFormat, multiSampling,
+                                               numberOfSamples));
   if (!view->m_renderer) return nullptr;
   checkGLError("EAGLView::create", 0);
   view->resizeSurface();

@@ -43,9 +43,12 @@ class EAGLView {
 
   /// Creates the view over the surface (taken over) with a colour format
   /// (kGLColorFormatRGBA8 or kGLColorFormatRGB565) and a depth format (0 for
-  /// none), lays it out, and makes it the shared view. Null (and a log line)
-  /// when the renderer cannot be made.
-  static EAGLView* create(std::unique_ptr<GLSurface> surface, GLenum pixelFormat, GLenum depthFormat);
+  /// none), lays it out, and makes it the shared view. With `multiSampling`
+  /// the renderer draws with up to `numberOfSamples` samples per pixel (see
+  /// `CCES2Renderer::create`). Null (and a log line) when the renderer cannot
+  /// be made.
+  static EAGLView* create(std::unique_ptr<GLSurface> surface, GLenum pixelFormat, GLenum depthFormat,
+                          bool multiSampling = false, unsigned numberOfSamples = 0);
   /// The shared view, or null.
   static EAGLView* sharedEGLView();
   /// Deletes the shared view (its renderer and surface).
@@ -73,6 +76,10 @@ class EAGLView {
   CCSize surfaceSize() const { return m_size; }
   GLenum pixelFormat() const { return m_pixelFormat; }
   GLenum depthFormat() const { return m_depthFormat; }
+  /// The multisampling wish and sample count the view was created with (the
+  /// renderer tells what it got).
+  bool multiSampling() const { return m_multiSampling; }
+  unsigned requestedSamples() const { return m_requestedSamples; }
   CCES2Renderer* renderer() const { return m_renderer.get(); }
   GLSurface* surface() const { return m_surface.get(); }
   /// A point in view points as a surface pixel position.
@@ -192,6 +199,8 @@ class EAGLView {
   std::unique_ptr<CCES2Renderer> m_renderer;
   GLenum m_pixelFormat = 0;
   GLenum m_depthFormat = 0;
+  bool m_multiSampling = false;
+  unsigned m_requestedSamples = 0;
   CCSize m_size;
   float m_contentScaleFactor = 1.0f;
 

@@ -3,6 +3,7 @@
 #include <EGL/egl.h>
 #include <GLES2/gl2ext.h>
 
+#include <cstdio>
 #include <iterator>
 #include <map>
 #include <type_traits>
@@ -76,6 +77,8 @@ constexpr const char* kCallNames[] = {
     "glBindRenderbuffer",
     "glRenderbufferStorage",
     "glFramebufferRenderbuffer",
+    "glRenderbufferStorageMultisample",
+    "glBlitFramebuffer",
     "glEnable",
     "glDisable",
     "glBlendFunc",
@@ -154,6 +157,31 @@ PFNGLBINDVERTEXARRAYOESPROC bindVertexArrayProc() {
 PFNGLDELETEVERTEXARRAYSOESPROC deleteVertexArraysProc() {
   static const auto proc = extension<PFNGLDELETEVERTEXARRAYSOESPROC>("glDeleteVertexArraysOES");
   return proc;
+}
+
+// The ES 3.0 entry points of multisampling, declared here since the engine
+// builds against the ES 2.0 headers.
+using RenderbufferStorageMultisampleProc = void(GL_APIENTRYP)(GLenum, GLsizei, GLenum, GLsizei,
+                                                               GLsizei);
+using BlitFramebufferProc = void(GL_APIENTRYP)(GLint, GLint, GLint, GLint, GLint, GLint, GLint,
+                                                GLint, GLbitfield, GLenum);
+RenderbufferStorageMultisampleProc renderbufferStorageMultisampleProc() {
+  static const auto proc =
+      extension<RenderbufferStorageMultisampleProc>("glRenderbufferStorageMultisample");
+  return proc;
+}
+BlitFramebufferProc blitFramebufferProc() {
+  static const auto proc = extension<BlitFramebufferProc>("glBlitFramebuffer");
+  return proc;
+}
+
+// True when the current context's version string ("OpenGL ES 3.2 Mesa ...")
+// names ES 3.0 or later.
+bool contextIsES3() {
+  const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  int major = 0;
+  int minor = 0;
+  return version && std::sscanf(version, "OpenGL ES %d.%d", &major, &minor) == 2 && major >= 3;
 }
 
 }  // namespace
@@ -419,6 +447,23 @@ void framebufferRenderbuffer(GLenum target, GLenum attachment, GLenum renderbuff
                              GLuint renderbuffer) {
   run(GLCall::FramebufferRenderbuffer, [&] {
     glFramebufferRenderbuffer(target, attachment, renderbufferTarget, renderbuffer);
+  });
+}
+bool hasMultisampleEntryPoints() {
+  return contextIsES3() && renderbufferStorageMultisampleProc() && blitFramebufferProc();
+}
+void renderbufferStorageMultisample(GLenum target, GLsizei samples, GLenum format, GLsizei width,
+                                    GLsizei height) {
+  const auto proc = hasMultisampleEntryPoints() ? renderbufferStorageMultisampleProc() : nullptr;
+  run(GLCall::RenderbufferStorageMultisample, [&] {
+    if (proc) proc(target, samples, format, width, height);
+  });
+}
+void blitFramebuffer(GLint srcX0, GLint srcY0, GLint srcX1, GLint srcY1, GLint dstX0, GLint dstY0,
+                     GLint dstX1, GLint dstY1, GLbitfield mask, GLenum filter) {
+  const auto proc = hasMultisampleEntryPoints() ? blitFramebufferProc() : nullptr;
+  run(GLCall::BlitFramebuffer, [&] {
+    if (proc) proc(srcX0, srcY0, srcX1, srcY1, dstX0, dstY0, dstX1, dstY1, mask, filter);
   });
 }
 

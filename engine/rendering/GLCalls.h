@@ -19,7 +19,10 @@ namespace gx {
 ///
 /// Only ES 2.0 entry points (and the two extensions the renderer relies on,
 /// GL_OES_vertex_array_object and GL_OES_mapbuffer) belong here, so the
-/// engine runs on any ES 2.0 device even where the driver offers more. To use
+/// engine runs on any ES 2.0 device even where the driver offers more. The
+/// one exception is the view's optional multisampling, which uses two ES 3.0
+/// entry points where the context offers them (`hasMultisampleEntryPoints`)
+/// and is left off where it does not. To use
 /// a further entry point, add it to `GLCall`, to the name table in
 /// GLCalls.cpp and as a wrapper below, in the same way as its neighbours.
 ///
@@ -91,6 +94,8 @@ enum class GLCall : int {
   BindRenderbuffer,
   RenderbufferStorage,
   FramebufferRenderbuffer,
+  RenderbufferStorageMultisample,
+  BlitFramebuffer,
   // Fixed state and queries.
   Enable,
   Disable,
@@ -213,6 +218,15 @@ void bindRenderbuffer(GLenum target, GLuint renderbuffer);
 void renderbufferStorage(GLenum target, GLenum format, GLsizei width, GLsizei height);
 void framebufferRenderbuffer(GLenum target, GLenum attachment, GLenum renderbufferTarget,
                              GLuint renderbuffer);
+/// True when the current context is OpenGL ES 3.0 or later and gives the two
+/// entry points below. (EGL hands out a pointer for any name, so the
+/// context's version decides, not the lookup alone.) The two calls do
+/// nothing where this is false.
+bool hasMultisampleEntryPoints();
+void renderbufferStorageMultisample(GLenum target, GLsizei samples, GLenum format, GLsizei width,
+                                    GLsizei height);
+void blitFramebuffer(GLint srcX0, GLint srcY0, GLint srcX1, GLint srcY1, GLint dstX0, GLint dstY0,
+                     GLint dstX1, GLint dstY1, GLbitfield mask, GLenum filter);
 
 // Fixed state and queries.
 void enable(GLenum capability);
