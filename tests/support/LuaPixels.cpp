@@ -9,8 +9,11 @@ namespace gx::test {
 namespace {
 
 int clearScreen(lua_State*) {
+  // The depth buffer too: with the director's depth test on, a depth
+  // buffer no frame has cleared yet would hide what the test draws.
   gl::clearColor(0, 0, 0, 1);
-  gl::clear(GL_COLOR_BUFFER_BIT);
+  gl::clearDepthf(1.0f);
+  gl::clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   return 0;
 }
 
