@@ -18,12 +18,6 @@ namespace {
 const char kAuthorizePath[] = "/oauth/authorize";
 const char kCallbackPath[] = "/resource/oauth2_callback.html";
 
-std::string lowered(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
-
 bool blank(const std::optional<std::string>& text) {
   return !text || text->find_first_not_of(" \t\r\n\v\f") == std::string::npos;
 }
@@ -92,7 +86,7 @@ void KVSDKWebViewOAuthController::showWebviewWithClientId(const std::string& cli
                                                           const std::optional<std::string>& state,
                                                           const std::optional<std::string>& scope) {
   const std::string& base = KVSDKSettings::shared().oauthBase;
-  if (lowered(base).rfind("https://", 0) != 0) {
+  if (asciiLowered(base).rfind("https://", 0) != 0) {
     CCLog("login not started: the login service address is unset or not https");
     return;
   }
@@ -104,7 +98,7 @@ void KVSDKWebViewOAuthController::showWebviewWithClientId(const std::string& cli
   m_active = true;
   const unsigned flow = ++m_flow;
   std::string address = authorizeAddress() + "?response_type=code&client_id=" + KVGameUtils::percentEncode(clientId);
-  const std::string lowerRedirect = redirect ? lowered(*redirect) : std::string();
+  const std::string lowerRedirect = redirect ? asciiLowered(*redirect) : std::string();
   if (!blank(redirect) && (lowerRedirect.rfind("http://", 0) == 0 || lowerRedirect.rfind("https://", 0) == 0)) {
     redirectURL = redirect;
     address += "&redirect_url=" + KVGameUtils::percentEncode(*redirect);
@@ -201,7 +195,7 @@ void KVSDKWebViewOAuthController::fitOnScreen() {
 }
 
 bool KVSDKWebViewOAuthController::shouldStartLoad(const std::string& url) {
-  if (!m_active || lowered(url).rfind("http", 0) != 0) return false;
+  if (!m_active || asciiLowered(url).rfind("http", 0) != 0) return false;
   CCLog("url: %s", withoutQuery(url).c_str());
   if (isKavelOAuthCallbackURL(url)) {
     auto* response = new SendOAuthToKVResp();
@@ -219,7 +213,7 @@ bool KVSDKWebViewOAuthController::shouldStartLoad(const std::string& url) {
     return false;
   }
   const KVSDKSettings& settings = KVSDKSettings::shared();
-  const std::string lower = lowered(url);
+  const std::string lower = asciiLowered(url);
   for (const std::string* site : {&settings.messengerSite, &settings.storeSite}) {
     if (WebAddress::isWithin(url, *site)) {
       UrlRouter::sharedRouter()->openURL(url);

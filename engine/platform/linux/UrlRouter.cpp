@@ -8,16 +8,6 @@
 
 namespace gx {
 
-namespace {
-
-std::string lowered(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
-
-}  // namespace
-
 UrlRouter* UrlRouter::sharedRouter() {
   static UrlRouter router;
   return &router;
@@ -30,7 +20,7 @@ std::string UrlRouter::schemeOf(const std::string& url) {
   const bool wellFormed = std::all_of(scheme.begin(), scheme.end(), [](unsigned char c) {
     return std::isalnum(c) || c == '+' || c == '-' || c == '.';
   });
-  return wellFormed && std::isalpha(static_cast<unsigned char>(scheme[0])) ? lowered(scheme)
+  return wellFormed && std::isalpha(static_cast<unsigned char>(scheme[0])) ? asciiLowered(scheme)
                                                                           : std::string();
 }
 
@@ -41,7 +31,7 @@ std::string UrlRouter::withoutQuery(const std::string& url) {
 int UrlRouter::registerScheme(const std::string& scheme, Handler handler) {
   if (scheme.empty()) return 0;
   const int handle = m_nextHandle++;
-  m_handlers[lowered(scheme)] = Entry{handle, std::move(handler)};
+  m_handlers[asciiLowered(scheme)] = Entry{handle, std::move(handler)};
   return handle;
 }
 
@@ -56,7 +46,7 @@ void UrlRouter::removeHandler(int handle) {
 
 void UrlRouter::setListedSchemes(const std::set<std::string>& schemes) {
   m_listed.clear();
-  for (const auto& scheme : schemes) m_listed.insert(lowered(scheme));
+  for (const auto& scheme : schemes) m_listed.insert(asciiLowered(scheme));
 }
 
 void UrlRouter::setWebOpener(WebOpener opener) { m_webOpener = std::move(opener); }

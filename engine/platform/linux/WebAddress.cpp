@@ -6,13 +6,13 @@
 
 namespace gx {
 
-namespace {
-
-std::string lowered(std::string text) {
+std::string asciiLowered(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return text;
 }
+
+namespace {
 
 bool validHost(const std::string& host) {
   if (host.empty()) return false;
@@ -27,10 +27,10 @@ bool validHost(const std::string& host) {
 }
 
 // "." and ".." as a browser reads them, percent-encoded dots included.
-bool isDot(const std::string& segment) { return segment == "." || lowered(segment) == "%2e"; }
+bool isDot(const std::string& segment) { return segment == "." || asciiLowered(segment) == "%2e"; }
 
 bool isDotDot(const std::string& segment) {
-  const std::string s = lowered(segment);
+  const std::string s = asciiLowered(segment);
   return s == ".." || s == ".%2e" || s == "%2e." || s == "%2e%2e";
 }
 
@@ -65,7 +65,7 @@ std::optional<WebAddress> WebAddress::parse(const std::string& url) {
   const size_t separator = url.find("://");
   if (separator == std::string::npos) return std::nullopt;
   WebAddress address;
-  address.scheme = lowered(url.substr(0, separator));
+  address.scheme = asciiLowered(url.substr(0, separator));
   if (address.scheme != "http" && address.scheme != "https") return std::nullopt;
   const size_t start = separator + 3;
   const size_t end = url.find_first_of("/\\?#", start);
@@ -78,7 +78,7 @@ std::optional<WebAddress> WebAddress::parse(const std::string& url) {
     port = authority.substr(colon + 1);
     authority.erase(colon);
   }
-  address.host = lowered(authority);
+  address.host = asciiLowered(authority);
   if (!validHost(address.host)) return std::nullopt;
   if (port.empty()) {
     address.port = address.scheme == "https" ? 443 : 80;

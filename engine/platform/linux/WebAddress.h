@@ -5,6 +5,10 @@
 
 namespace gx {
 
+/// `text` with ASCII letters in lower case: schemes, hosts and addresses are
+/// compared this way.
+std::string asciiLowered(std::string text);
+
 /// An absolute http or https address taken apart the way a browser takes it
 /// apart: scheme and host in lower case, the port as a number (the scheme's
 /// own when none is written), the path with "." and ".." segments resolved

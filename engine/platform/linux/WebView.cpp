@@ -1,20 +1,13 @@
 #include "engine/platform/linux/WebView.h"
 
-#include <algorithm>
-
 #include "engine/platform/CCCommon.h"
+#include "engine/platform/linux/WebAddress.h"
 
 namespace gx {
 
 namespace {
 
 constexpr int kMaxHops = 10;
-
-std::string lowered(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
 
 /// "scheme://authority" of an absolute address, or empty.
 std::string origin(const std::string& url) {
@@ -53,7 +46,7 @@ std::string WebCookieStore::cookieHeader(const std::string& host) const {
 
 std::vector<std::string> WebCookieStore::deleteCookiesForDomain(const std::string& domain) {
   std::vector<std::string> names;
-  const std::string suffix = lowered(domain);
+  const std::string suffix = asciiLowered(domain);
   for (auto it = m_cookies.begin(); it != m_cookies.end();) {
     const std::string& host = it->first;
     if (!suffix.empty() && host.size() >= suffix.size() &&
@@ -101,7 +94,7 @@ void WebView::clearCookies(const std::string& domain, std::function<void(const s
 }
 
 std::string WebView::hostOf(const std::string& url) {
-  const std::string lower = lowered(url);
+  const std::string lower = asciiLowered(url);
   size_t start = 0;
   if (lower.rfind("https://", 0) == 0) {
     start = 8;
