@@ -53,14 +53,14 @@ void runLoop(benchmark::State& state, const char* bound, const char* raw) {
   lua_register(L, "rawSetPosition", rawSetPosition);
   lua_register(L, "rawGetPosition", rawGetPosition);
   lua_register(L, "rawSetRotation", rawSetRotation);
-  engine->runScriptString("node = CCNode:create() node:retain()");
+  engine->runScriptString("node = CCNode:create() node:retain() sprite = CCSprite:create() sprite:retain()");
   engine->runScriptString(state.range(0) == 0 ? bound : raw);
   for (auto _ : state) {
     benchmark::DoNotOptimize(engine->callScriptGlobal("calls"));
     CCPoolManager::sharedPoolManager()->pop();
   }
   state.SetItemsProcessed(state.iterations() * 1000);
-  engine->runScriptString("node:release()");
+  engine->runScriptString("node:release() sprite:release()");
   delete engine;
 }
 
@@ -81,6 +81,23 @@ void BM_SetRotation(benchmark::State& state) {
           "function calls() for i = 1, 1000 do rawSetRotation(node, i) end end");
 }
 BENCHMARK(BM_SetRotation)->Arg(0)->Arg(1);
+
+// A sprite's setPosition is found on CCNode, one class up its chain: the
+// method lookup walks the chain where nothing remembers what it found.
+void BM_SpriteSetPosition(benchmark::State& state) {
+  runLoop(state, "function calls() for i = 1, 1000 do sprite:setPosition(i, i) end end",
+          "function calls() for i = 1, 1000 do rawSetPosition(sprite, i, i) end end");
+}
+BENCHMARK(BM_SpriteSetPosition)->Arg(0)->Arg(1);
+
+// A field a script stored on the object itself (its peer table) wins over
+// the class chain.
+void BM_PeerField(benchmark::State& state) {
+  runLoop(state,
+          "sprite.speed = 2 function calls() local s = 0 for i = 1, 1000 do s = s + sprite.speed end return s end",
+          "");
+}
+BENCHMARK(BM_PeerField)->Arg(0);
 
 // Without a raw counterpart: the native work (creating a sprite, starting an
 // action) outweighs the binding.

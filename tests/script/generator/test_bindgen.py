@@ -45,7 +45,7 @@ class BindgenTest(unittest.TestCase):
         with open(os.path.join(self.dir, "out", name)) as f:
             return f.read()
 
-    def test_an_overload_falls_back_to_the_one_registered_before_it(self):
+    def test_overloads_share_one_dispatcher(self):
         result = self.generate("""
               new()
             class Thing
@@ -54,12 +54,18 @@ class BindgenTest(unittest.TestCase):
             """)
         self.assertEqual(result.returncode, 0, result.stderr)
         code = self.read("M_t_0.cpp")
-        first = code[code.index("int bind_Thing_move00"):code.index("int bind_Thing_move01")]
-        second = code[code.index("int bind_Thing_move01"):]
-        self.assertIn("return raiseArgumentError(L, \"move\", &err);", first)
-        self.assertIn("return bind_Thing_move00(L);", second)
+        dispatcher = code[code.index("int bind_Thing_move_overloads"):]
+        # The receiver is tested once; the later overload is tried first, its
+        # argument count before its record; the first overload reports.
+        self.assertEqual(dispatcher.count('isUsertypeArg(L, 1, "Thing", 0, &err)'), 2, dispatcher)
+        self.assertLess(dispatcher.index("tolua_isnoobj(L, 3, &err)"), dispatcher.index('isRecordArg(L, 2, "Vec"'))
+        self.assertLess(dispatcher.index("return bind_Thing_move01(L);"), dispatcher.index("return bind_Thing_move00(L);"))
+        self.assertIn('return raiseArgumentError(L, "move", &err);', dispatcher)
+        bodies = code[code.index("int bind_Thing_move00"):code.index("int bind_Thing_move_overloads")]
+        self.assertNotIn("&err", bodies)
         registration = self.read("M.cpp")
-        self.assertLess(registration.index("bind_Thing_move00"), registration.index("bind_Thing_move01"))
+        self.assertIn('tolua_function(L, "move", bind_Thing_move_overloads);', registration)
+        self.assertNotIn("bind_Thing_move00", registration)
         self.assertLess(registration.index('tolua_cclass(L, "Base", "Base", "", nullptr)'),
                         registration.index('tolua_cclass(L, "Thing", "Thing", "Base", nullptr)'))
         self.assertIn('tolua_cclass(L, "Vec", "Vec", "", bind_Vec_collect);', registration)

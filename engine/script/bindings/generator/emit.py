@@ -7,6 +7,12 @@ from cpptypes import NUMBER_FETCH, CType, substitute
 from tables import TableError
 
 
+# The relative cost of an argument test, cheapest first: an argument count,
+# a value's type, a userdata, a class test.
+TEST_COST = {"number": 1, "bool": 1, "cstring": 1, "stdstring": 1, "function": 1, "numbers": 1,
+             "voidptr": 2, "object": 3, "plain": 3, "recordptr": 3, "record": 3, "boxed": 3}
+
+
 def c_string(text):
     return '"' + text.replace("\\", "\\\\").replace('"', '\\"') + '"'
 
@@ -150,11 +156,9 @@ class FunctionEmitter:
     def __init__(self, model):
         self.model = model
 
-    def binding(self, fn, cname, fallback, local=False):
-        """C++ of one function binding. fallback: the binding registered before it under
-        the same name, or None. local: for 'new', the collected variant."""
+    def _args(self, fn):
+        """The declared parameters of fn as Args, and the stack index of the first."""
         where = fn.where
-        cls = fn.owner
         first = 2 if fn.kind in ("method", "static", "new", "delete") else 1
         notnil = fn.flags.get("notnil", set())
         nostring = fn.flags.get("nostring", set())
@@ -166,20 +170,40 @@ class FunctionEmitter:
         for n in nostring:
             if not 1 <= n <= len(args) or args[n - 1].type.kind != "number":
                 raise TableError(f"{where}: nostring={n} does not name a number argument")
-        tests = []
+        return first, args
+
+    def _receiver_test(self, fn):
+        cls = fn.owner
         if fn.kind in ("method", "delete"):
             receiver = ("const " if fn.const else "") + cls.name
-            tests.append(f"isUsertypeArg(L, 1, {c_string(receiver)}, 0, &err)")
-        elif fn.kind in ("static", "new"):
-            tests.append(f"tolua_isusertable(L, 1, {c_string(cls.name)}, 0, &err)")
-        tests += [a.test() for a in args]
-        tests.append(f"tolua_isnoobj(L, {first + len(args)}, &err)")
+            return f"isUsertypeArg(L, 1, {c_string(receiver)}, 0, &err)"
+        if fn.kind in ("static", "new"):
+            return f"tolua_isusertable(L, 1, {c_string(cls.name)}, 0, &err)"
+        return None
 
-        out = [f"int {cname}(lua_State* L) {{", "  tolua_Error err;"]
-        out.append("  if (!" + " ||\n      !".join(tests) + ")")
-        if fallback:
-            out.append(f"    return {fallback}(L);")
-        else:
+    def _tests(self, fn, receiver=True):
+        """fn's argument tests in their order (the one whose failure is reported):
+        (cost, test) pairs, the receiver's first unless receiver is False."""
+        first, args = self._args(fn)
+        tests = []
+        if receiver and self._receiver_test(fn):
+            tests.append((3, self._receiver_test(fn)))
+        tests += [(TEST_COST[a.type.kind], a.test()) for a in args]
+        tests.append((0, f"tolua_isnoobj(L, {first + len(args)}, &err)"))
+        return tests
+
+    def binding(self, fn, cname, local=False, tested=False):
+        """C++ of one function binding. local: for 'new', the collected variant.
+        tested: its arguments have passed their tests (an overload's body, called by
+        the dispatcher of its name)."""
+        where = fn.where
+        cls = fn.owner
+        _, args = self._args(fn)
+        out = [f"int {cname}(lua_State* L) {{"]
+        if not tested:
+            tests = [test for _, test in self._tests(fn)]
+            out.append("  tolua_Error err;")
+            out.append("  if (!" + " ||\n      !".join(tests) + ")")
             out.append(f"    return raiseArgumentError(L, {c_string(fn.name)}, &err);")
 
         values = {}
@@ -241,6 +265,34 @@ class FunctionEmitter:
                 out.append("  " + a.push_back())
                 count += 1
         out.append(f"  return finishBinding(L, {count});")
+        out.append("}")
+        return "\n".join(out)
+
+    def dispatcher(self, overloads, cname):
+        """C++ of the function registered for a name with several overloads:
+        overloads, (fn, body) pairs in registration order. It picks the overload
+        the script gets: the last registered whose tests all pass, testing the
+        receiver once and each overload's cheapest tests first (an argument
+        count, then numbers before records). When none takes the arguments, the
+        first overload's tests run in their order for its error."""
+        receivers = {self._receiver_test(fn) for fn, _ in overloads}
+        common = receivers.pop() if len(receivers) == 1 else None
+        out = [f"int {cname}(lua_State* L) {{", "  tolua_Error err;"]
+        indent = "  "
+        if common:
+            out.append(f"  if ({common}) {{")
+            indent = "    "
+        for fn, body in reversed(overloads):
+            tests = sorted(self._tests(fn, receiver=not common), key=lambda t: t[0])
+            joined = f" &&\n{indent}    ".join(test for _, test in tests)
+            out.append(f"{indent}if ({joined})")
+            out.append(f"{indent}  return {body}(L);")
+        if common:
+            out.append("  }")
+        fn = overloads[0][0]
+        first = " &&\n                    ".join(test for _, test in self._tests(fn))
+        out.append(f"  static_cast<void>({first});")
+        out.append(f"  return raiseArgumentError(L, {c_string(fn.name)}, &err);")
         out.append("}")
         return "\n".join(out)
 
