@@ -91,9 +91,8 @@ int findInClasses(lua_State* L, Lookup* lookup) {
 }
 
 int cachedIndex(lua_State* L) {
-  auto* lookup = static_cast<Lookup*>(lua_touserdata(L, lua_upvalueindex(2)));
-  if (lua_gettop(L) != 2 || lua_type(L, kObject) != LUA_TUSERDATA || lua_type(L, kName) != LUA_TSTRING) {
-    return lookup->runtimeIndex(L);
+  if (lua_type(L, kObject) != LUA_TUSERDATA || lua_type(L, kName) != LUA_TSTRING) {
+    return static_cast<Lookup*>(lua_touserdata(L, lua_upvalueindex(2)))->runtimeIndex(L);
   }
   // Fields a script stored on the object come first.
   lua_getfenv(L, kObject);
@@ -102,6 +101,7 @@ int cachedIndex(lua_State* L) {
     lua_gettable(L, -2);
     if (!lua_isnil(L, -1)) return 1;
   }
+  auto* lookup = static_cast<Lookup*>(lua_touserdata(L, lua_upvalueindex(2)));
   lua_settop(L, 2);
   if (lookup->generation != s_generation) {
     lua_newtable(L);

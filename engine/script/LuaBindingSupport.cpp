@@ -314,14 +314,6 @@ uint8_t argByte(lua_State* L, int index, lua_Number def) {
   return toByte(tolua_tonumber(L, index, def));
 }
 
-float argFloat(lua_State* L, int index, lua_Number def) {
-  return static_cast<float>(tolua_tonumber(L, index, def));
-}
-
-double argDouble(lua_State* L, int index, lua_Number def) {
-  return tolua_tonumber(L, index, def);
-}
-
 bool argBool(lua_State* L, int index, bool def) {
   return tolua_toboolean(L, index, def ? 1 : 0) != 0;
 }

@@ -86,6 +86,26 @@ bool isNumbersArg(lua_State* L, int index, tolua_Error* err);
 /// fails, so it reaches the text overload registered before this one.
 bool isNumberNotStringArg(lua_State* L, int index, int optional, tolua_Error* err);
 
+// The tests and fetches every call makes, inline: the runtime's answers,
+// without a call into the runtime where the answer is plain.
+
+/// `tolua_isnoobj`: true when the stack ends before `index`.
+inline bool isNoObjArg(lua_State* L, int index, tolua_Error* err) {
+  if (lua_gettop(L) < index) return true;
+  err->index = index;
+  err->array = 0;
+  err->type = "[no object]";
+  return false;
+}
+/// `tolua_isnumber`.
+inline bool isNumberArg(lua_State* L, int index, int optional, tolua_Error* err) {
+  return lua_type(L, index) == LUA_TNUMBER || tolua_isnumber(L, index, optional, err);
+}
+/// `tolua_tousertype` of the receiver: its native pointer; null for nil.
+inline void* argSelf(lua_State* L) {
+  return lua_type(L, 1) == LUA_TUSERDATA ? *static_cast<void**>(lua_touserdata(L, 1)) : tolua_tousertype(L, 1, nullptr);
+}
+
 // Null objects: where the native needs an object or a text to work on (it
 // stores, retains, draws or dereferences it), the binding refuses nil with
 // the argument error, before anything runs (the tables' notnil flag); where
@@ -107,8 +127,12 @@ uint8_t toByte(lua_Number n);
 int32_t argInt(lua_State* L, int index, lua_Number def);
 uint32_t argUInt(lua_State* L, int index, lua_Number def);
 uint8_t argByte(lua_State* L, int index, lua_Number def);
-float argFloat(lua_State* L, int index, lua_Number def);
-double argDouble(lua_State* L, int index, lua_Number def);
+inline double argDouble(lua_State* L, int index, lua_Number def) {
+  return lua_gettop(L) < index ? def : lua_tonumber(L, index);
+}
+inline float argFloat(lua_State* L, int index, lua_Number def) {
+  return static_cast<float>(argDouble(L, index, def));
+}
 bool argBool(lua_State* L, int index, bool def);
 /// The text (a number in its string form); null for nil.
 const char* argString(lua_State* L, int index, const char* def);

@@ -58,7 +58,7 @@ class BindgenTest(unittest.TestCase):
         # The receiver is tested once; the later overload is tried first, its
         # argument count before its record; the first overload reports.
         self.assertEqual(dispatcher.count('isUsertypeArg(L, 1, "Thing", 0, &err)'), 2, dispatcher)
-        self.assertLess(dispatcher.index("tolua_isnoobj(L, 3, &err)"), dispatcher.index('isRecordArg(L, 2, "Vec"'))
+        self.assertLess(dispatcher.index("isNoObjArg(L, 3, &err)"), dispatcher.index('isRecordArg(L, 2, "Vec"'))
         self.assertLess(dispatcher.index("return bind_Thing_move01(L);"), dispatcher.index("return bind_Thing_move00(L);"))
         self.assertIn('return raiseArgumentError(L, "move", &err);', dispatcher)
         bodies = code[code.index("int bind_Thing_move00"):code.index("int bind_Thing_move_overloads")]
@@ -80,7 +80,7 @@ class BindgenTest(unittest.TestCase):
         self.assertEqual(after.returncode, 0, after.stderr)
         self.assertIn('tolua_function(L, "reset", bind_reset00);', self.read("M.cpp"))
         self.assertIn("reset(a1);", self.read("M_t_0.cpp"))
-        self.assertIn("tolua_isnumber(L, 1, 1, &err)", self.read("M_t_0.cpp"))
+        self.assertIn("isNumberArg(L, 1, 1, &err)", self.read("M_t_0.cpp"))
         self.assertIn("[[maybe_unused]] int a2", self.read("M_t_0.cpp"), "an argument the native ignores")
         self.assertNotIn("[[maybe_unused]] int a1", self.read("M_t_0.cpp"))
 

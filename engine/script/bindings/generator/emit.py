@@ -51,7 +51,7 @@ class Arg:
     def _test(self):
         t, i, d = self.type, self.index, int(self.optional)
         if t.kind in ("number",):
-            return f"tolua_isnumber(L, {i}, {d}, &err)"
+            return f"isNumberArg(L, {i}, {d}, &err)"
         if t.kind == "bool":
             return f"tolua_isboolean(L, {i}, {d}, &err)"
         if t.kind in ("cstring", "stdstring"):
@@ -189,7 +189,7 @@ class FunctionEmitter:
         if receiver and self._receiver_test(fn):
             tests.append((3, self._receiver_test(fn)))
         tests += [(TEST_COST[a.type.kind], a.test()) for a in args]
-        tests.append((0, f"tolua_isnoobj(L, {first + len(args)}, &err)"))
+        tests.append((0, f"isNoObjArg(L, {first + len(args)}, &err)"))
         return tests
 
     def binding(self, fn, cname, local=False, tested=False):
@@ -209,7 +209,7 @@ class FunctionEmitter:
         values = {}
         if fn.kind in ("method", "delete"):
             const = "const " if fn.const else ""
-            out.append(f"  {const}{cls.name}* self = static_cast<{const}{cls.name}*>(tolua_tousertype(L, 1, nullptr));")
+            out.append(f"  {const}{cls.name}* self = static_cast<{const}{cls.name}*>(argSelf(L));")
             selfname = fn.flags.get("selfname", fn.name)
             out.append(f"  if (!self) return raiseInvalidSelf(L, {c_string(selfname)});")
             values["self"] = "self"
