@@ -2,17 +2,14 @@
 #include <GLES2/gl2.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <thread>
 
+#include "support/ScopedEnvironment.h"
+#include "support/VirtualXServer.h"
 #include "engine/platform/CCCommon.h"
 #include "engine/platform/linux/SdlMessageBox.h"
 #include "engine/platform/linux/WindowGLSurface.h"
@@ -21,48 +18,22 @@ namespace gx::test {
 namespace {
 
 /// A display for the test: the one the environment names, else a virtual
-/// X server (Xvfb) started here and stopped afterwards.
+/// X server started here and stopped afterwards.
 class TestDisplay {
  public:
   TestDisplay() {
     const char* existing = std::getenv("DISPLAY");
-    m_saved = existing ? existing : "";
-    if (existing && *existing) {
-      m_ready = true;
-      return;
-    }
-    const int number = 100 + getpid() % 800;
-    const std::string name = ":" + std::to_string(number);
-    m_server = fork();
-    if (m_server == 0) {
-      execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
-    struct stat info {};
-    for (int i = 0; i < 100 && stat(socket.c_str(), &info) != 0; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    m_ready = stat(socket.c_str(), &info) == 0;
-    setenv("DISPLAY", name.c_str(), 1);
-  }
-  ~TestDisplay() {
-    if (m_server > 0) {
-      kill(m_server, SIGTERM);
-      waitpid(m_server, nullptr, 0);
-    }
-    if (m_saved.empty()) {
-      unsetenv("DISPLAY");
-    } else {
-      setenv("DISPLAY", m_saved.c_str(), 1);
+    if (existing && *existing) return;
+    m_server = std::make_unique<VirtualXServer>(640, 480);
+    if (!m_server->display().empty()) {
+      m_display = std::make_unique<ScopedEnvironment>("DISPLAY", m_server->display().c_str());
     }
   }
-  bool ready() const { return m_ready; }
+  bool ready() const { return !m_server || m_display; }
 
  private:
-  std::string m_saved;
-  pid_t m_server = -1;
-  bool m_ready = false;
+  std::unique_ptr<VirtualXServer> m_server;
+  std::unique_ptr<ScopedEnvironment> m_display;
 };
 
 /// The top-level window named `title`, or 0.

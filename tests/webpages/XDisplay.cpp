@@ -2,67 +2,40 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <thread>
+#include <vector>
 
+#include "support/ScopedEnvironment.h"
+#include "support/VirtualXServer.h"
 #include "engine/platform/linux/WebPageWindow.h"
 
 namespace gx::test {
 
 namespace {
 
-pid_t s_server = -1;
+std::unique_ptr<VirtualXServer> s_server;
+// DISPLAY, the web engine's sandbox switch and the accessibility switch,
+// restored when the display stops.
+std::vector<std::unique_ptr<ScopedEnvironment>> s_environment;
 Display* s_display = nullptr;
-std::string s_oldDisplay;
-bool s_hadDisplay = false;
 
 }  // namespace
 
 bool XDisplay::start(int width, int height) {
-  int pipeFds[2];
-  if (pipe(pipeFds) != 0) return false;
-  s_server = fork();
-  if (s_server == 0) {
-    close(pipeFds[0]);
-    const std::string fd = std::to_string(pipeFds[1]);
-    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    const int devnull = open("/dev/null", O_WRONLY);
-    dup2(devnull, 1);
-    dup2(devnull, 2);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", "-noreset",
-           static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(pipeFds[1]);
-  if (s_server < 0) {
-    close(pipeFds[0]);
-    return false;
-  }
-  // Xvfb writes its display number once it accepts clients.
-  std::string number;
-  char c = 0;
-  while (read(pipeFds[0], &c, 1) == 1 && c != '\n') number += c;
-  close(pipeFds[0]);
-  if (number.empty()) {
-    std::fprintf(stderr, "Xvfb did not start (is the xvfb package installed?)\n");
+  s_server = std::make_unique<VirtualXServer>(width, height);
+  if (s_server->display().empty()) {
     stop();
     return false;
   }
-  const char* old = std::getenv("DISPLAY");
-  s_hadDisplay = old != nullptr;
-  if (old != nullptr) s_oldDisplay = old;
-  setenv("DISPLAY", (":" + number).c_str(), 1);
+  s_environment.push_back(std::make_unique<ScopedEnvironment>("DISPLAY", s_server->display().c_str()));
   // The documented switch of the web engine's sandbox, for this test run only.
-  setenv("WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS", "1", 1);
+  s_environment.push_back(std::make_unique<ScopedEnvironment>("WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS", "1"));
   // No accessibility bus on the virtual display.
-  setenv("NO_AT_BRIDGE", "1", 1);
+  s_environment.push_back(std::make_unique<ScopedEnvironment>("NO_AT_BRIDGE", "1"));
   s_display = XOpenDisplay(nullptr);
   return s_display != nullptr;
 }
@@ -70,18 +43,8 @@ bool XDisplay::start(int width, int height) {
 void XDisplay::stop() {
   if (s_display != nullptr) XCloseDisplay(s_display);
   s_display = nullptr;
-  if (s_server > 0) {
-    kill(s_server, SIGTERM);
-    waitpid(s_server, nullptr, 0);
-  }
-  s_server = -1;
-  if (s_hadDisplay) {
-    setenv("DISPLAY", s_oldDisplay.c_str(), 1);
-  } else {
-    unsetenv("DISPLAY");
-  }
-  unsetenv("WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS");
-  unsetenv("NO_AT_BRIDGE");
+  s_server.reset();
+  while (!s_environment.empty()) s_environment.pop_back();
 }
 
 bool XDisplay::running() { return s_display != nullptr; }
