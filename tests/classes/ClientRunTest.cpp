@@ -149,9 +149,15 @@ TEST(ClientGameFolderTest, AGameWhoseScriptsRunEndsWithStatusZero) {
 TEST(ClientStopTest, SigtermEndsAHeadlessRunWithItsLastScreenshot) {
   TemporaryFolder scratch;
   const std::string game = scratch.makeFolder("game");
-  scratch.write("game/script/main.lua", kStage);
-  // No frame limit: only the signal ends the run.
-  const ClientRun run = runClient(scratch, game, "", "timeout --preserve-status -s TERM 2 ", "");
+  scratch.write("game/script/main.lua", std::string(kStage) + "print('game: started')\n");
+  // No frame limit: only the signal ends the run. The signal goes once the
+  // game's script has run (a fixed delay raced a slow start on a loaded machine).
+  const std::string log = scratch / "client.log";
+  const ClientRun run = runCommand(
+      "'" + std::string(GX_CLIENT_PATH) + "' '" + game + "' --headless --documents '" + scratch / "documents" +
+      "' --screenshot '" + scratch / "last.png" + "' > '" + log + "' 2>&1 & client=$!; " +
+      "for i in $(seq 1200); do grep -q 'game: started' '" + log + "' && break; sleep 0.05; done; " +
+      "kill -TERM $client; wait $client; status=$?; cat '" + log + "'; exit $status");
   EXPECT_EQ(run.status, 0) << run.log;
   EXPECT_NE(run.log.find("GX: stopped by signal 15"), std::string::npos) << run.log;
   EXPECT_NE(run.log.find("GX: screenshot: " + scratch / "last.png"), std::string::npos) << run.log;
