@@ -2,7 +2,8 @@
 // the fixed-step clock, the way the run command plays a game, and prints one
 // line: bunnies, measured frames, scale, milliseconds per frame,
 // microseconds per bunny per frame, allocations per steady frame (the
-// engine's new and malloc) and vertex buffer stores made per frame; then
+// engine's new and malloc; apart from them, the Lua state's own) and vertex
+// buffer stores made per frame; then
 // one line of anonymous resident memory at frame 60 and at the end.
 //
 //   bench_bunnymark [--count N] [--frames F] [--scale S] [--resident-bound P]
@@ -25,11 +26,13 @@
 #include <string>
 
 #include "AllocationCounter.h"
+#include "LuaAllocationCounter.h"
 #include "Classes/AppController.h"
 #include "Classes/AppDelegate.h"
 #include "engine/platform/linux/DeviceFolders.h"
 #include "engine/platform/linux/RunLoop.h"
 #include "engine/rendering/GLCalls.h"
+#include "engine/script/CCLuaEngine.h"
 
 namespace {
 
@@ -139,6 +142,9 @@ int main(int argc, char* argv[]) {
       gx::RunLoop& loop = gx::RunLoop::main();
       loop.run(kWarmUpFrames);
       waitForGpu();
+      lua_State* L = gx::CCLuaEngine::sharedLuaEngine()->getLuaState();
+      gx::bench::LuaAllocationCounter luaAllocations;
+      luaAllocations.install(L);
       const uint64_t allocations = gx::bench::allocationCount();
       const uint64_t bufferStores = gx::glCallCount(gx::GLCall::BufferData);
       const auto start = std::chrono::steady_clock::now();
@@ -148,15 +154,16 @@ int main(int argc, char* argv[]) {
       const long baseResident = anonymousResidentKilobytes();
       frames += loop.run(settings.frames - before);
       waitForGpu();
+      luaAllocations.uninstall(L);
       const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
       const double perFrame = elapsed.count() / static_cast<double>(frames);
       const double storesPerFrame =
           static_cast<double>(gx::glCallCount(gx::GLCall::BufferData) - bufferStores) / static_cast<double>(frames);
       std::printf("bunnymark: %ld bunnies, %ld frames, scale %g: %.3f ms per frame, %.4f us per bunny per frame, "
-                  "%.2f allocations per frame, %.2f buffer stores per frame\n",
+                  "%.2f allocations per frame (%.2f in the Lua state), %.2f buffer stores per frame\n",
                   settings.count, frames, settings.scale, perFrame, perFrame * 1000.0 / static_cast<double>(settings.count),
                   static_cast<double>(gx::bench::allocationCount() - allocations) / static_cast<double>(frames),
-                  storesPerFrame);
+                  static_cast<double>(luaAllocations.count()) / static_cast<double>(frames), storesPerFrame);
       const long endResident = anonymousResidentKilobytes();
       const double change =
           baseResident > 0 ? 100.0 * static_cast<double>(endResident - baseResident) / static_cast<double>(baseResident) : 0;

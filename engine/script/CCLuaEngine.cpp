@@ -77,6 +77,10 @@ bool CCLuaEngine::initLuaState() {
   luaL_openlibs(m_state);
   registerEngineScriptModule(m_state);
   openRefTables(m_state);
+  lua_pushcfunction(m_state, luaErrorWithTraceback);
+  m_engineErrorHandlerRef = luaL_ref(m_state, LUA_REGISTRYINDEX);
+  lua_pushstring(m_state, kTraceback);
+  m_tracebackNameRef = luaL_ref(m_state, LUA_REGISTRYINDEX);
   return true;
 }
 
@@ -99,7 +103,7 @@ template <class Load>
 int CCLuaEngine::runChunk(Load load, bool collect) {
   lua_State* L = m_state;
   const int top = lua_gettop(L);
-  lua_pushcfunction(L, luaErrorWithTraceback);
+  pushEngineErrorHandler();
   ++m_callDepth;
   int failed = load(L);
   if (!failed) failed = lua_pcall(L, 0, LUA_MULTRET, top + 1);
@@ -132,7 +136,7 @@ int CCLuaEngine::callScriptGlobal(const char* name) {
     lua_settop(L, top);
     return 0;
   }
-  lua_pushcfunction(L, luaErrorWithTraceback);
+  pushEngineErrorHandler();
   lua_insert(L, top + 1);
   ++m_callDepth;
   const int failed = lua_pcall(L, 0, 1, top + 1);
@@ -269,12 +273,7 @@ int CCLuaEngine::callScriptHandler(int handler, int argumentCount) {
   lua_insert(L, base + 1);  // the function below its arguments
 
   // The game's error handler when it defines one; else the error is logged.
-  lua_getglobal(L, kTraceback);
-  const bool gameHandlesErrors = lua_isfunction(L, -1);
-  if (!gameHandlesErrors) {
-    lua_pop(L, 1);
-    lua_pushcfunction(L, luaErrorWithTraceback);
-  }
+  const bool gameHandlesErrors = pushErrorHandler();
   lua_insert(L, base + 1);  // below the function
 
   ++m_callDepth;
@@ -286,6 +285,18 @@ int CCLuaEngine::callScriptHandler(int handler, int argumentCount) {
   lua_settop(L, base);
   return result;
 }
+
+bool CCLuaEngine::pushErrorHandler() {
+  lua_State* L = m_state;
+  lua_rawgeti(L, LUA_REGISTRYINDEX, m_tracebackNameRef);
+  lua_gettable(L, LUA_GLOBALSINDEX);
+  if (lua_isfunction(L, -1)) return true;
+  lua_pop(L, 1);
+  pushEngineErrorHandler();
+  return false;
+}
+
+void CCLuaEngine::pushEngineErrorHandler() { lua_rawgeti(m_state, LUA_REGISTRYINDEX, m_engineErrorHandlerRef); }
 
 bool CCLuaEngine::pushScriptHandler(int handler) {
   getScriptFunctionByRefId(m_state, handler);

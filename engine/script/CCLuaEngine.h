@@ -121,8 +121,21 @@ class CCLuaEngine : public CCScriptEngineProtocol {
   template <class Load>
   int runChunk(Load load, bool collect);
   void leaveScriptCall();
+  /// Pushes the message handler a script handler's call runs under: the
+  /// game's "__G__TRACKBACK__" when it is a function (returns true), else
+  /// luaErrorWithTraceback (returns false). Neither push allocates in the
+  /// state.
+  bool pushErrorHandler();
+  /// Pushes luaErrorWithTraceback.
+  void pushEngineErrorHandler();
 
   lua_State* m_state = nullptr;
+  // Registry references made once per state: the function
+  // luaErrorWithTraceback (a pushed C function is a new closure each time)
+  // and the string "__G__TRACKBACK__" (anchored, so a lookup never makes it
+  // anew after a collection).
+  int m_engineErrorHandlerRef = 0;
+  int m_tracebackNameRef = 0;
   int m_callDepth = 0;
 };
 
