@@ -1,5 +1,6 @@
 #include "engine/rendering/CCShaderCache.h"
 
+#include <cstring>
 #include <string>
 
 #include "engine/core/CCDictionary.h"
@@ -103,7 +104,7 @@ void CCShaderCache::purgeSharedShaderCache() {
 }
 
 bool CCShaderCache::init() {
-  loadDefaultShaders();
+  m_defaultsOnDemand = true;
   return true;
 }
 
@@ -118,8 +119,9 @@ void CCShaderCache::loadDefaultShaders() {
 
 void CCShaderCache::reloadDefaultShaders() {
   for (int type : kLoadOrder) {
-    CCGLProgram* program = programForKey(kDefaultPrograms[type].key);
+    CCGLProgram* program = storedProgram(kDefaultPrograms[type].key);
     if (!program) {
+      if (m_defaultsOnDemand) continue;  // built when first asked for
       program = new CCGLProgram();
       m_programs->setObject(program, kDefaultPrograms[type].key);
       program->release();
@@ -153,6 +155,20 @@ bool CCShaderCache::loadDefaultShader(CCGLProgram* program, int type) {
 
 CCGLProgram* CCShaderCache::programForKey(const char* key) {
   if (!key) return nullptr;
+  CCGLProgram* program = storedProgram(key);
+  if (program || !m_defaultsOnDemand) return program;
+  for (int type = 0; type < kDefaultProgramCount; ++type) {
+    if (std::strcmp(key, kDefaultPrograms[type].key) != 0) continue;
+    program = new CCGLProgram();
+    loadDefaultShader(program, type);
+    m_programs->setObject(program, key);
+    program->release();
+    return program;
+  }
+  return nullptr;
+}
+
+CCGLProgram* CCShaderCache::storedProgram(const char* key) {
   return static_cast<CCGLProgram*>(m_programs->objectForKey(key));
 }
 

@@ -38,7 +38,8 @@ constexpr const char* kCCShader_PositionTextureColorMappingX3 =
 
 /// The table of named GL programs every drawing class takes its program from.
 ///
-/// The shared cache builds the sixteen default programs on first use. A
+/// The shared cache builds each of the sixteen default programs the first
+/// time its key is asked for (most frames need only a few of them). A
 /// program found here is not retained for the caller: whoever keeps it beyond
 /// the current draw retains it, so that it stays alive (and drawable) when the
 /// cache is purged. Main thread only, with the GL context current.
@@ -49,13 +50,14 @@ class CCShaderCache : public CCObject {
   CCShaderCache();
   ~CCShaderCache() override;
 
-  /// The shared cache, created and filled with the default programs on the
-  /// first call.
+  /// The shared cache, created on the first call; it builds each default
+  /// program when its key is first asked for.
   static CCShaderCache* sharedShaderCache();
   /// Releases the shared cache; programs held elsewhere stay alive.
   static void purgeSharedShaderCache();
 
-  /// `loadDefaultShaders`; true.
+  /// From now on a default key with no program builds its default program
+  /// when asked for; true.
   bool init();
   /// Builds the sixteen default programs and stores each under its key. A
   /// program that fails to build is logged and stored all the same; the
@@ -63,10 +65,12 @@ class CCShaderCache : public CCObject {
   void loadDefaultShaders();
   /// Rebuilds the program stored under each default key in place (after the
   /// GL context was recreated); holders keep valid pointers. A default key
-  /// with no program gets a new one.
+  /// with no program gets a new one, unless the cache builds defaults on
+  /// demand (after `init`): then it stays unbuilt until asked for.
   void reloadDefaultShaders();
 
-  /// The program stored under the key, or null.
+  /// The program stored under the key, or null. After `init`, a default key
+  /// with no program first gets its default program built and stored.
   CCGLProgram* programForKey(const char* key);
   /// Stores the program under the key, retaining it; a program stored under
   /// the key before is released.
@@ -75,8 +79,10 @@ class CCShaderCache : public CCObject {
  private:
   /// Compiles, binds and links the default program of `type` into `program`.
   bool loadDefaultShader(CCGLProgram* program, int type);
+  CCGLProgram* storedProgram(const char* key);
 
   CCDictionary* m_programs;
+  bool m_defaultsOnDemand = false;
 };
 
 }  // namespace gx

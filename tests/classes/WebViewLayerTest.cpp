@@ -1,6 +1,7 @@
 // In-game web pages: openInnerUrl over a running scene on a view of 2048 x
 // 1536 pixels at content scale 2, with the recording web view.
 #include <gtest/gtest.h>
+#include <link.h>
 
 #include <string>
 
@@ -149,6 +150,23 @@ TEST_F(WebViewLayerTest, HeadlessThePageIsLoggedAndLeavesNoLayer) {
   EXPECT_TRUE(overlay().empty());
   test::EngineTest::drainPool();
   EXPECT_EQ(CCObject::liveObjectCount(), before);
+}
+
+// The browser engine is opened with the first page window, not at launch:
+// choosing windows loads nothing, and nothing here links it.
+TEST_F(WebViewLayerTest, ChoosingPageWindowsLoadsNoBrowserEngine) {
+  WebPageWindow::choose(WebPagePresentation::Window);
+  WebPageWindow::choose(WebPagePresentation::Recording);
+  std::string loaded;
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void* data) {
+        if (std::string(info->dlpi_name).find("libwebkit2gtk") != std::string::npos) {
+          *static_cast<std::string*>(data) = info->dlpi_name;
+        }
+        return 0;
+      },
+      &loaded);
+  EXPECT_EQ(loaded, "");
 }
 
 TEST_F(WebViewLayerTest, OnlyHttpAndHttpsPagesOpen) {

@@ -106,13 +106,41 @@ class ShaderCacheTest : public GLTest {
 TEST_F(ShaderCacheTest, EveryDefaultKeyAnswersALinkedProgramWithItsAttributes) {
   testing::internal::CaptureStdout();
   CCShaderCache* cache = CCShaderCache::sharedShaderCache();
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "no program failed";
   expectDefaultPrograms(cache);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "no program failed";
   std::set<GLuint> names;
   for (const auto& d : kDefaults) names.insert(cache->programForKey(d.key)->getProgram());
   EXPECT_EQ(names.size(), std::size(kDefaults));
   EXPECT_EQ(cache->programForKey("ShaderPositionTextureA8"), nullptr);
   EXPECT_EQ(cache->programForKey(nullptr), nullptr);
+}
+
+// The shared cache builds a default program when its key is first asked
+// for, once; a reload rebuilds only the programs built so far, and the others
+// are still built when asked for afterwards.
+TEST_F(ShaderCacheTest, DefaultProgramsAreBuiltWhenFirstAskedFor) {
+  resetGLCallCounts();
+  CCShaderCache* cache = CCShaderCache::sharedShaderCache();
+  EXPECT_EQ(glCallCount(GLCall::CreateProgram), 0u) << "nothing built at creation";
+  CCGLProgram* color = cache->programForKey(kCCShader_PositionColor);
+  ASSERT_NE(color, nullptr);
+  EXPECT_TRUE(linked(color->getProgram()));
+  EXPECT_EQ(cache->programForKey(kCCShader_PositionColor), color);
+  CCGLProgram* textured = cache->programForKey(kCCShader_PositionTextureColor);
+  ASSERT_NE(textured, nullptr);
+  EXPECT_EQ(cache->programForKey("ShaderNoSuchDefault"), nullptr);
+  EXPECT_EQ(glCallCount(GLCall::CreateProgram), 2u) << "one build per key asked for";
+
+  const GLuint oldColor = color->getProgram();
+  resetGLCallCounts();
+  cache->reloadDefaultShaders();
+  EXPECT_EQ(glCallCount(GLCall::CreateProgram), 2u) << "the two built programs only";
+  EXPECT_NE(color->getProgram(), oldColor);
+  EXPECT_TRUE(drawsGreen(color));
+
+  resetGLCallCounts();
+  expectDefaultPrograms(cache);
+  EXPECT_EQ(glCallCount(GLCall::CreateProgram), std::size(kDefaults) - 2);
 }
 
 TEST_F(ShaderCacheTest, ReloadRebuildsEveryProgramInPlace) {
@@ -143,6 +171,7 @@ TEST_F(ShaderCacheTest, ReloadRebuildsEveryProgramInPlace) {
 // behind: 300 reloads grew the process by 1,314 MB.
 TEST_F(ShaderCacheTest, ReloadsKeepTheProgramCountAndMemoryFlat) {
   CCShaderCache* cache = CCShaderCache::sharedShaderCache();
+  expectDefaultPrograms(cache);
   cache->reloadDefaultShaders();
   const long before = residentMiB();
   resetGLCallCounts();

@@ -40,20 +40,18 @@ bool decodePng(const unsigned char* data, size_t length, RgbaPicture& out) {
 }
 
 bool encodePng(const unsigned char* pixels, uint32_t width, uint32_t height, int channels,
-               std::vector<unsigned char>& out) {
+               std::vector<unsigned char>& out, bool fast) {
   png_image image;
   std::memset(&image, 0, sizeof(image));
   image.version = PNG_IMAGE_VERSION;
   image.width = width;
   image.height = height;
   image.format = channels == 4 ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
-  png_alloc_size_t size = 0;
-  if (!png_image_write_get_memory_size(image, size, 0, pixels, 0, nullptr)) {
-    CCLog("PNG: cannot encode a %ux%u picture: %s", width, height, image.message);
-    png_image_free(&image);
-    return false;
-  }
-  out.resize(size);
+  if (fast) image.flags = PNG_IMAGE_FLAG_FAST;
+  // One pass into a buffer of the largest size the file can have: asking
+  // the encoder for the exact size first would compress the picture twice.
+  out.resize(PNG_IMAGE_PNG_SIZE_MAX(image));
+  png_alloc_size_t size = out.size();
   if (!png_image_write_to_memory(&image, out.data(), &size, 0, pixels, 0, nullptr)) {
     CCLog("PNG: cannot encode a %ux%u picture: %s", width, height, image.message);
     png_image_free(&image);

@@ -16,9 +16,10 @@ bool isPngData(const unsigned char* data, size_t length);
 bool decodePng(const unsigned char* data, size_t length, RgbaPicture& out);
 
 /// Encodes width x height pixels of `channels` bytes each (3: R, G, B;
-/// 4: R, G, B, straight A) as a PNG file into `out`. False with a log line
-/// when the encoder fails.
+/// 4: R, G, B, straight A) as a PNG file into `out`. `fast` trades a larger
+/// file for an encoding about five times quicker (screenshots). False with a
+/// log line when the encoder fails.
 bool encodePng(const unsigned char* pixels, uint32_t width, uint32_t height, int channels,
-               std::vector<unsigned char>& out);
+               std::vector<unsigned char>& out, bool fast = false);
 
 }  // namespace gx

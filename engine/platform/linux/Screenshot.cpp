@@ -15,7 +15,7 @@ bool writeScreenshot(const EAGLView& view, const std::string& path) {
   int height = 0;
   std::vector<unsigned char> png;
   if (!view.readPixels(pixels, width, height) ||
-      !encodePng(pixels.data(), static_cast<uint32_t>(width), static_cast<uint32_t>(height), 4, png)) {
+      !encodePng(pixels.data(), static_cast<uint32_t>(width), static_cast<uint32_t>(height), 4, png, /*fast=*/true)) {
     CCLog("screenshot %s: nothing to read", path.c_str());
     return false;
   }

@@ -1,11 +1,9 @@
 #include "engine/platform/linux/WebPageWindow.h"
 
-#include <gtk/gtk.h>
-#include <webkit2/webkit2.h>
-
 #include <algorithm>
 
 #include "engine/platform/CCCommon.h"
+#include "engine/platform/linux/WebKitLibrary.h"
 
 namespace gx {
 
@@ -26,12 +24,28 @@ const char kStyle[] =
     "#gx-web-toolbar button { background: none; border: none; box-shadow: none; color: #ffffff; }"
     "#gx-web-close { background: none; border: none; box-shadow: none; color: #666666; }";
 
+// The browser engine's functions; valid once `openToolkit` succeeded, which
+// every window and every toolkit event follows.
+const WebKitFunctions& wk() { return *webKit(); }
+
+// The toolkit's own checked casts live in the library; the objects here
+// are known to be of the type cast to.
+template <typename To, typename From>
+To* as(From* object) {
+  return reinterpret_cast<To*>(object);
+}
+
+// Loads the browser engine and opens the toolkit on the display, once.
 bool openToolkit() {
   if (s_toolkitReady) return true;
-  if (!gtk_init_check(nullptr, nullptr)) return false;
-  GtkCssProvider* css = gtk_css_provider_new();
-  gtk_css_provider_load_from_data(css, kStyle, -1, nullptr);
-  gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(css),
+  if (webKit() == nullptr) return false;
+  if (!wk().gtk_init_check(nullptr, nullptr)) {
+    CCLog("web pages: the display cannot be opened");
+    return false;
+  }
+  GtkCssProvider* css = wk().gtk_css_provider_new();
+  wk().gtk_css_provider_load_from_data(css, kStyle, -1, nullptr);
+  wk().gtk_style_context_add_provider_for_screen(wk().gdk_screen_get_default(), as<GtkStyleProvider>(css),
                                             GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
   g_object_unref(css);
   s_toolkitReady = true;
@@ -97,8 +111,8 @@ class WebPageSignals {
     auto* self = static_cast<WebPageWindow*>(data);
     if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
     WebKitNavigationAction* action =
-        webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-    const std::string url = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+        wk().webkit_navigation_policy_decision_get_navigation_action(as<WebKitNavigationPolicyDecision>(decision));
+    const std::string url = wk().webkit_uri_request_get_uri(wk().webkit_navigation_action_get_request(action));
     g_object_ref(decision);
     g_object_ref(page);
     const std::shared_ptr<bool> alive = self->m_widgets->alive;
@@ -106,13 +120,13 @@ class WebPageSignals {
     const bool allowed = delegate == nullptr || delegate->shouldStartLoad(url);
     if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
       // No second window: a page asking for one gets the address here.
-      webkit_policy_decision_ignore(decision);
-      if (allowed && *alive) webkit_web_view_load_uri(page, url.c_str());
+      wk().webkit_policy_decision_ignore(decision);
+      if (allowed && *alive) wk().webkit_web_view_load_uri(page, url.c_str());
     } else if (allowed) {
       if (*alive) self->m_view->setCurrentURL(url);
-      webkit_policy_decision_use(decision);
+      wk().webkit_policy_decision_use(decision);
     } else {
-      webkit_policy_decision_ignore(decision);
+      wk().webkit_policy_decision_ignore(decision);
     }
     g_object_unref(page);
     g_object_unref(decision);
@@ -130,7 +144,7 @@ class WebPageSignals {
     if (event != WEBKIT_LOAD_FINISHED) return;
     widgets.loading = false;
     if (widgets.failed) return;
-    const char* uri = webkit_web_view_get_uri(page);
+    const char* uri = wk().webkit_web_view_get_uri(page);
     if (WebViewDelegate* delegate = self->m_view->delegate()) delegate->didFinishLoad(uri ? uri : "");
   }
 
@@ -138,8 +152,8 @@ class WebPageSignals {
                              gpointer data) {
     auto* self = static_cast<WebPageWindow*>(data);
     self->m_widgets->failed = true;
-    const bool cancelled = g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
-                           g_error_matches(error, WEBKIT_POLICY_ERROR,
+    const bool cancelled = g_error_matches(error, wk().webkit_network_error_quark(), WEBKIT_NETWORK_ERROR_CANCELLED) ||
+                           g_error_matches(error, wk().webkit_policy_error_quark(),
                                            WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE);
     if (!cancelled) CCLog("web page failed: %s: %s", withoutQuery(uri).c_str(), error->message);
     if (WebViewDelegate* delegate = self->m_view->delegate()) {
@@ -170,8 +184,8 @@ class WebPageSignals {
       trusted = flags == 0;
     }
     if (trusted) {
-      webkit_web_context_allow_tls_certificate_for_host(webkit_web_view_get_context(page), certificate, host.c_str());
-      webkit_web_view_load_uri(page, uri);
+      wk().webkit_web_context_allow_tls_certificate_for_host(wk().webkit_web_view_get_context(page), certificate, host.c_str());
+      wk().webkit_web_view_load_uri(page, uri);
       return TRUE;
     }
     CCLog("web page refused: %s: the server's certificate is not trusted", withoutQuery(uri).c_str());
@@ -181,10 +195,6 @@ class WebPageSignals {
 };
 
 void WebPageWindow::choose(WebPagePresentation presentation) {
-  if (presentation == WebPagePresentation::Window && !openToolkit()) {
-    CCLog("web pages: the display cannot be opened; pages are logged and closed");
-    presentation = WebPagePresentation::Headless;
-  }
   s_presentation = presentation;
   if (presentation == WebPagePresentation::Window) {
     CCLog("web pages: shown in windows of their own over the game");
@@ -207,6 +217,11 @@ void WebPageWindow::pumpEvents() {
 
 std::unique_ptr<WebPageWindow> WebPageWindow::create(WebView* view, const CCRect& frame) {
   if (s_presentation != WebPagePresentation::Window || view == nullptr) return nullptr;
+  if (!openToolkit()) {
+    CCLog("web pages: pages are logged and closed from now on");
+    s_presentation = WebPagePresentation::Headless;
+    return nullptr;
+  }
   return std::unique_ptr<WebPageWindow>(new WebPageWindow(view, frame));
 }
 
@@ -214,18 +229,18 @@ WebPageWindow::WebPageWindow(WebView* view, const CCRect& frame)
     : m_view(view), m_frame(frame), m_widgets(std::make_unique<Widgets>()) {
   Widgets& w = *m_widgets;
   w.cancellable = g_cancellable_new();
-  w.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-  gtk_window_set_decorated(GTK_WINDOW(w.window), FALSE);
-  gtk_window_set_keep_above(GTK_WINDOW(w.window), TRUE);
-  gtk_window_set_skip_taskbar_hint(GTK_WINDOW(w.window), TRUE);
-  gtk_window_set_resizable(GTK_WINDOW(w.window), FALSE);
-  g_signal_connect(w.window, "delete-event", G_CALLBACK(gtk_true), nullptr);  // closed by its own button only
-  w.overlay = gtk_overlay_new();
-  w.fixed = gtk_fixed_new();
-  gtk_container_add(GTK_CONTAINER(w.window), w.overlay);
-  gtk_container_add(GTK_CONTAINER(w.overlay), w.fixed);
-  w.page = webkit_web_view_new();
-  gtk_fixed_put(GTK_FIXED(w.fixed), w.page, 0, 0);
+  w.window = wk().gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  wk().gtk_window_set_decorated(as<GtkWindow>(w.window), FALSE);
+  wk().gtk_window_set_keep_above(as<GtkWindow>(w.window), TRUE);
+  wk().gtk_window_set_skip_taskbar_hint(as<GtkWindow>(w.window), TRUE);
+  wk().gtk_window_set_resizable(as<GtkWindow>(w.window), FALSE);
+  g_signal_connect(w.window, "delete-event", G_CALLBACK(wk().gtk_true), nullptr);  // closed by its own button only
+  w.overlay = wk().gtk_overlay_new();
+  w.fixed = wk().gtk_fixed_new();
+  wk().gtk_container_add(as<GtkContainer>(w.window), w.overlay);
+  wk().gtk_container_add(as<GtkContainer>(w.overlay), w.fixed);
+  w.page = wk().webkit_web_view_new();
+  wk().gtk_fixed_put(as<GtkFixed>(w.fixed), w.page, 0, 0);
   g_signal_connect(w.page, "decide-policy", G_CALLBACK(WebPageSignals::decidePolicy), this);
   g_signal_connect(w.page, "load-changed", G_CALLBACK(WebPageSignals::loadChanged), this);
   g_signal_connect(w.page, "load-failed", G_CALLBACK(WebPageSignals::loadFailed), this);
@@ -241,9 +256,9 @@ WebPageWindow::~WebPageWindow() {
   *w.alive = false;
   g_cancellable_cancel(w.cancellable);
   g_signal_handlers_disconnect_by_data(w.page, this);
-  webkit_web_view_stop_loading(WEBKIT_WEB_VIEW(w.page));
+  wk().webkit_web_view_stop_loading(as<WebKitWebView>(w.page));
   if (w.doneButton != nullptr) g_signal_handlers_disconnect_by_data(w.doneButton, &w);
-  gtk_widget_destroy(w.window);
+  wk().gtk_widget_destroy(w.window);
   g_object_unref(w.cancellable);
   if (w.authorities != nullptr) g_object_unref(w.authorities);
 }
@@ -251,46 +266,46 @@ WebPageWindow::~WebPageWindow() {
 void WebPageWindow::addToolbar(const CCRect& frame, const std::string& doneTitle, const std::string& title,
                                std::function<void()> onDone) {
   Widgets& w = *m_widgets;
-  GtkWidget* bar = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0);
-  gtk_widget_set_name(bar, "gx-web-toolbar");
-  gtk_widget_set_size_request(bar, px(frame.size.width), px(frame.size.height));
-  w.doneButton = gtk_button_new_with_label(doneTitle.c_str());
-  gtk_button_set_relief(GTK_BUTTON(w.doneButton), GTK_RELIEF_NONE);
-  gtk_box_pack_start(GTK_BOX(bar), w.doneButton, FALSE, FALSE, 6);
-  GtkWidget* label = gtk_label_new(title.c_str());
-  gtk_label_set_ellipsize(GTK_LABEL(label), PANGO_ELLIPSIZE_END);
-  gtk_box_set_center_widget(GTK_BOX(bar), label);
+  GtkWidget* bar = wk().gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0);
+  wk().gtk_widget_set_name(bar, "gx-web-toolbar");
+  wk().gtk_widget_set_size_request(bar, px(frame.size.width), px(frame.size.height));
+  w.doneButton = wk().gtk_button_new_with_label(doneTitle.c_str());
+  wk().gtk_button_set_relief(as<GtkButton>(w.doneButton), GTK_RELIEF_NONE);
+  wk().gtk_box_pack_start(as<GtkBox>(bar), w.doneButton, FALSE, FALSE, 6);
+  GtkWidget* label = wk().gtk_label_new(title.c_str());
+  wk().gtk_label_set_ellipsize(as<GtkLabel>(label), PANGO_ELLIPSIZE_END);
+  wk().gtk_box_set_center_widget(as<GtkBox>(bar), label);
   w.onDone = std::move(onDone);
   g_signal_connect(w.doneButton, "clicked", G_CALLBACK(pressed), &w);
-  gtk_fixed_put(GTK_FIXED(w.fixed), bar, px(frame.origin.x), px(frame.origin.y));
+  wk().gtk_fixed_put(as<GtkFixed>(w.fixed), bar, px(frame.origin.x), px(frame.origin.y));
 }
 
 void WebPageWindow::addCloseButton(const CCRect& frame, std::function<void()> onClose) {
   Widgets& w = *m_widgets;
-  w.doneButton = gtk_button_new_with_label("×");
-  gtk_widget_set_name(w.doneButton, "gx-web-close");
-  gtk_button_set_relief(GTK_BUTTON(w.doneButton), GTK_RELIEF_NONE);
-  gtk_widget_set_size_request(w.doneButton, px(frame.size.width), px(frame.size.height));
-  gtk_widget_set_halign(w.doneButton, GTK_ALIGN_START);
-  gtk_widget_set_valign(w.doneButton, GTK_ALIGN_START);
-  gtk_widget_set_margin_start(w.doneButton, px(frame.origin.x));
-  gtk_widget_set_margin_top(w.doneButton, px(frame.origin.y));
+  w.doneButton = wk().gtk_button_new_with_label("×");
+  wk().gtk_widget_set_name(w.doneButton, "gx-web-close");
+  wk().gtk_button_set_relief(as<GtkButton>(w.doneButton), GTK_RELIEF_NONE);
+  wk().gtk_widget_set_size_request(w.doneButton, px(frame.size.width), px(frame.size.height));
+  wk().gtk_widget_set_halign(w.doneButton, GTK_ALIGN_START);
+  wk().gtk_widget_set_valign(w.doneButton, GTK_ALIGN_START);
+  wk().gtk_widget_set_margin_start(w.doneButton, px(frame.origin.x));
+  wk().gtk_widget_set_margin_top(w.doneButton, px(frame.origin.y));
   w.onDone = std::move(onClose);
   g_signal_connect(w.doneButton, "clicked", G_CALLBACK(pressed), &w);
-  gtk_overlay_add_overlay(GTK_OVERLAY(w.overlay), w.doneButton);
+  wk().gtk_overlay_add_overlay(as<GtkOverlay>(w.overlay), w.doneButton);
 }
 
 void WebPageWindow::placePage(const CCRect& frame) {
   Widgets& w = *m_widgets;
-  gtk_widget_set_size_request(w.page, px(frame.size.width), px(frame.size.height));
-  gtk_fixed_move(GTK_FIXED(w.fixed), w.page, px(frame.origin.x), px(frame.origin.y));
+  wk().gtk_widget_set_size_request(w.page, px(frame.size.width), px(frame.size.height));
+  wk().gtk_fixed_move(as<GtkFixed>(w.fixed), w.page, px(frame.origin.x), px(frame.origin.y));
 }
 
 void WebPageWindow::setFrame(const CCRect& frame) {
   m_frame = frame;
   Widgets& w = *m_widgets;
-  gtk_widget_set_size_request(w.fixed, px(frame.size.width), px(frame.size.height));
-  gtk_window_resize(GTK_WINDOW(w.window), px(frame.size.width), px(frame.size.height));
+  wk().gtk_widget_set_size_request(w.fixed, px(frame.size.width), px(frame.size.height));
+  wk().gtk_window_resize(as<GtkWindow>(w.window), px(frame.size.width), px(frame.size.height));
   m_placedOrigin = CCPoint(-1e9f, -1e9f);
   place();
 }
@@ -299,18 +314,18 @@ void WebPageWindow::place() {
   const CCPoint origin = hostOrigin();
   if (origin.x == m_placedOrigin.x && origin.y == m_placedOrigin.y) return;
   m_placedOrigin = origin;
-  gtk_window_move(GTK_WINDOW(m_widgets->window), px(origin.x + m_frame.origin.x), px(origin.y + m_frame.origin.y));
+  wk().gtk_window_move(as<GtkWindow>(m_widgets->window), px(origin.x + m_frame.origin.x), px(origin.y + m_frame.origin.y));
 }
 
 void WebPageWindow::show() {
   m_widgets->shown = true;
-  gtk_widget_show_all(m_widgets->window);
-  gtk_window_present(GTK_WINDOW(m_widgets->window));
+  wk().gtk_widget_show_all(m_widgets->window);
+  wk().gtk_window_present(as<GtkWindow>(m_widgets->window));
 }
 
 void WebPageWindow::hide() {
   m_widgets->shown = false;
-  gtk_widget_hide(m_widgets->window);
+  wk().gtk_widget_hide(m_widgets->window);
 }
 
 bool WebPageWindow::visible() const { return m_widgets->shown; }
@@ -322,35 +337,35 @@ CCRect WebPageWindow::screenFrame() const {
 }
 
 void WebPageWindow::activateDoneButton() {
-  if (m_widgets->doneButton != nullptr) gtk_button_clicked(GTK_BUTTON(m_widgets->doneButton));
+  if (m_widgets->doneButton != nullptr) wk().gtk_button_clicked(as<GtkButton>(m_widgets->doneButton));
 }
 
 void WebPageWindow::load(const std::string& url) {
-  webkit_web_view_load_uri(WEBKIT_WEB_VIEW(m_widgets->page), url.c_str());
+  wk().webkit_web_view_load_uri(as<WebKitWebView>(m_widgets->page), url.c_str());
 }
 
-void WebPageWindow::stop() { webkit_web_view_stop_loading(WEBKIT_WEB_VIEW(m_widgets->page)); }
+void WebPageWindow::stop() { wk().webkit_web_view_stop_loading(as<WebKitWebView>(m_widgets->page)); }
 
 bool WebPageWindow::isLoading() const { return m_widgets->loading; }
 
-void WebPageWindow::setInteractive(bool interactive) { gtk_widget_set_sensitive(m_widgets->page, interactive); }
+void WebPageWindow::setInteractive(bool interactive) { wk().gtk_widget_set_sensitive(m_widgets->page, interactive); }
 
 void WebPageWindow::evaluate(const std::string& script, std::function<void(const std::string&)> done) {
   using Block = std::function<void(const std::string&)>;
   auto* pending = new Pending<Block>(std::move(done), m_widgets->cancellable, std::string());
-  webkit_web_view_evaluate_javascript(
-      WEBKIT_WEB_VIEW(m_widgets->page), script.c_str(), -1, nullptr, nullptr, m_widgets->cancellable,
+  wk().webkit_web_view_evaluate_javascript(
+      as<WebKitWebView>(m_widgets->page), script.c_str(), -1, nullptr, nullptr, m_widgets->cancellable,
       [](GObject* source, GAsyncResult* result, gpointer data) {
         std::unique_ptr<Pending<Block>> pending(static_cast<Pending<Block>*>(data));
         GError* error = nullptr;
-        JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
+        JSCValue* value = wk().webkit_web_view_evaluate_javascript_finish(as<WebKitWebView>(source), result, &error);
         if (error != nullptr) {
           const bool cancelled = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
           g_error_free(error);
           if (!cancelled) pending->done(std::string());
           return;
         }
-        char* text = jsc_value_to_string(value);
+        char* text = wk().jsc_value_to_string(value);
         const std::string answer = text != nullptr ? text : "";
         g_free(text);
         g_object_unref(value);
@@ -362,7 +377,7 @@ void WebPageWindow::evaluate(const std::string& script, std::function<void(const
 void WebPageWindow::clearCookies(const std::string& domain,
                                  std::function<void(const std::vector<std::string>&)> done) {
   using Block = std::function<void(const std::vector<std::string>&)>;
-  WebKitWebsiteDataManager* manager = webkit_web_view_get_website_data_manager(WEBKIT_WEB_VIEW(m_widgets->page));
+  WebKitWebsiteDataManager* manager = wk().webkit_web_view_get_website_data_manager(as<WebKitWebView>(m_widgets->page));
   char* lower = g_ascii_strdown(domain.c_str(), -1);
   auto* pending = new Pending<Block>(std::move(done), m_widgets->cancellable, lower);
   g_free(lower);
@@ -370,13 +385,13 @@ void WebPageWindow::clearCookies(const std::string& domain,
     std::unique_ptr<Pending<Block>> pending;
     std::vector<std::string> names;
   };
-  webkit_website_data_manager_fetch(
+  wk().webkit_website_data_manager_fetch(
       manager, WEBKIT_WEBSITE_DATA_COOKIES, pending->cancellable,
       [](GObject* source, GAsyncResult* result, gpointer data) {
         std::unique_ptr<Pending<Block>> pending(static_cast<Pending<Block>*>(data));
-        auto* manager = WEBKIT_WEBSITE_DATA_MANAGER(source);
+        auto* manager = as<WebKitWebsiteDataManager>(source);
         GError* error = nullptr;
-        GList* all = webkit_website_data_manager_fetch_finish(manager, result, &error);
+        GList* all = wk().webkit_website_data_manager_fetch_finish(manager, result, &error);
         if (error != nullptr) {
           const bool cancelled = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
           g_error_free(error);
@@ -387,7 +402,7 @@ void WebPageWindow::clearCookies(const std::string& domain,
         GList* matching = nullptr;
         for (GList* item = all; item != nullptr; item = item->next) {
           auto* data = static_cast<WebKitWebsiteData*>(item->data);
-          std::string name = webkit_website_data_get_name(data);
+          std::string name = wk().webkit_website_data_get_name(data);
           const std::string& suffix = pending->domain;
           if (!suffix.empty() && name.size() >= suffix.size() &&
               name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0) {
@@ -396,17 +411,17 @@ void WebPageWindow::clearCookies(const std::string& domain,
           }
         }
         if (matching == nullptr) {
-          g_list_free_full(all, reinterpret_cast<GDestroyNotify>(webkit_website_data_unref));
+          g_list_free_full(all, reinterpret_cast<GDestroyNotify>(wk().webkit_website_data_unref));
           pending->done({});
           return;
         }
         removal->pending = std::move(pending);
-        webkit_website_data_manager_remove(
+        wk().webkit_website_data_manager_remove(
             manager, WEBKIT_WEBSITE_DATA_COOKIES, matching, removal->pending->cancellable,
             [](GObject* source, GAsyncResult* result, gpointer data) {
               std::unique_ptr<Removal> removal(static_cast<Removal*>(data));
               GError* error = nullptr;
-              webkit_website_data_manager_remove_finish(WEBKIT_WEBSITE_DATA_MANAGER(source), result, &error);
+              wk().webkit_website_data_manager_remove_finish(as<WebKitWebsiteDataManager>(source), result, &error);
               if (error != nullptr) {
                 const bool cancelled = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
                 g_error_free(error);
@@ -416,7 +431,7 @@ void WebPageWindow::clearCookies(const std::string& domain,
             },
             removal.release());
         g_list_free(matching);
-        g_list_free_full(all, reinterpret_cast<GDestroyNotify>(webkit_website_data_unref));
+        g_list_free_full(all, reinterpret_cast<GDestroyNotify>(wk().webkit_website_data_unref));
       },
       pending);
 }

@@ -35,8 +35,8 @@ enum class WebPagePresentation {
 /// loop calls once per refresh without blocking. Main thread only.
 class WebPageWindow : public WebViewEngine {
  public:
-  /// Sets the presentation; Window falls back to Headless (with a log
-  /// line) when the toolkit cannot open the display.
+  /// Sets the presentation. Window loads nothing yet: the browser engine
+  /// and the toolkit are loaded when the first window is created.
   static void choose(WebPagePresentation presentation);
   static WebPagePresentation presentation();
   /// Where the game's window is on the display, in pixels; null: (0, 0).
@@ -46,7 +46,9 @@ class WebPageWindow : public WebViewEngine {
   static void pumpEvents();
 
   /// A hidden window at `frame` (pixels, relative to the game window) whose
-  /// page serves `view`; null unless the presentation is Window.
+  /// page serves `view`; null unless the presentation is Window. The first
+  /// call loads the browser engine and opens the display; when either fails
+  /// (logged), the presentation becomes Headless and the answer is null.
   static std::unique_ptr<WebPageWindow> create(WebView* view, const CCRect& frame);
   ~WebPageWindow() override;
   WebPageWindow(const WebPageWindow&) = delete;
