@@ -600,44 +600,59 @@ void CCNode::cleanup() {
 void CCNode::draw() {}
 
 void CCNode::visit() {
-  if (!m_visible) {
+  if (!beginVisit()) {
     return;
   }
+  const bool suspend = suspendsWorldCache();
   kmGLPushMatrix();
   CCGridBase* grid = m_grid && m_grid->isActive() ? m_grid : nullptr;
   if (grid) {
     grid->beforeDraw();
-  }
-  m_inView = true;
-  transform(false);
-  if (m_children && m_children->count() > 0) {
-    sortAllChildren();
-    ccArray* children = m_children->data();
-    // The count is read afresh: children removed during a child's visit
-    // shorten the walk, children added are visited in the same pass.
-    unsigned int i = 0;
-    for (; i < children->count; ++i) {
-      auto* child = static_cast<CCNode*>(children->slots[i]);
-      if (!child || child->m_zOrder >= 0) {
-        break;
-      }
-      child->visit();
+    if (gridCoversAncestors()) {
+      transformAncestors();
     }
-    draw();
-    for (; i < children->count; ++i) {
-      if (auto* child = static_cast<CCNode*>(children->slots[i])) {
-        child->visit();
-      }
-    }
-  } else {
-    draw();
   }
-  m_orderOfArrival = 0;
+  transform(suspend);
+  visitContents();
   if (grid) {
     grid->afterDraw(this);
   }
-  transformCacheStep(false);
+  transformCacheStep(suspend);
   kmGLPopMatrix();
+  endVisit();
+}
+
+void CCNode::visitContents() {
+  m_inView = true;
+  visitChildrenAndDraw(true);
+  m_orderOfArrival = 0;
+}
+
+void CCNode::visitChildrenAndDraw(bool drawSelf) {
+  if (!m_children || m_children->count() == 0) {
+    if (drawSelf) {
+      draw();
+    }
+    return;
+  }
+  sortAllChildren();
+  ccArray* children = m_children->data();
+  unsigned int i = 0;
+  for (; i < children->count; ++i) {
+    auto* child = static_cast<CCNode*>(children->slots[i]);
+    if (!child || child->m_zOrder >= 0) {
+      break;
+    }
+    child->visit();
+  }
+  if (drawSelf) {
+    draw();
+  }
+  for (; i < children->count; ++i) {
+    if (auto* child = static_cast<CCNode*>(children->slots[i])) {
+      child->visit();
+    }
+  }
 }
 
 void CCNode::visitSelectPass(int /*value*/) {}

@@ -226,8 +226,9 @@ class CCNode : public CCObject {
   /// Draws the node itself; nothing here.
   virtual void draw();
   /// Draws the subtree under this node's transform (through the grid while
-  /// it is active) and maintains the world transform cache. Nothing when the
-  /// node's own flag is not visible.
+  /// it is active) and maintains the world transform cache. Nothing when
+  /// `beginVisit` says no (by default: the node's own flag is not visible).
+  /// The steps that differ between node classes are the hooks below.
   virtual void visit();
 
   virtual void setActionManager(CCActionManager* actionManager);
@@ -324,6 +325,29 @@ class CCNode : public CCObject {
   void pauseSchedulerAndActions();
 
  protected:
+  // Hooks of `visit`, in the order it calls them.
+
+  /// First, before anything is pushed: false skips the whole visit. Here:
+  /// the node's own visible flag.
+  virtual bool beginVisit() { return m_visible; }
+  /// True when this node suspends the world-transform cache for its subtree
+  /// (see `transform`); asked once per visit, after `beginVisit`.
+  virtual bool suspendsWorldCache() const { return false; }
+  /// True when an active grid captures the node under all its ancestors'
+  /// transforms (`transformAncestors` after the grid's `beforeDraw`).
+  virtual bool gridCoversAncestors() const { return false; }
+  /// Under the node's transform: draws the node and what it shows of its
+  /// subtree. Here: in view, `visitChildrenAndDraw(true)`, order of arrival 0.
+  virtual void visitContents();
+  /// Last, after the matrix is popped.
+  virtual void endVisit() {}
+
+  /// Sorts the children, visits those with negative z, draws the node when
+  /// `drawSelf`, then visits the rest. The count is read afresh: children
+  /// removed during a child's visit shorten the walk, children added are
+  /// visited in the same pass.
+  void visitChildrenAndDraw(bool drawSelf);
+
   /// The node-to-parent transform from the node's current state, its
   /// position moved by `offset` turned and scaled with the node (an
   /// armature's pose offset; zero for a plain node).
