@@ -228,7 +228,10 @@ class CCNode : public CCObject {
   /// Draws the subtree under this node's transform (through the grid while
   /// it is active) and maintains the world transform cache. Nothing when
   /// `beginVisit` says no (by default: the node's own flag is not visible).
-  /// The steps that differ between node classes are the hooks below.
+  /// The steps that differ between node classes are the hooks below. A
+  /// node without an active grid or a camera does not multiply the
+  /// model-view matrix: it defers the top (see `kmGLDeferredTop`), which is
+  /// computed from its cached world transform only when something reads it.
   virtual void visit();
 
   virtual void setActionManager(CCActionManager* actionManager);
@@ -271,6 +274,10 @@ class CCNode : public CCObject {
   /// updates the cached world transform and becomes the cache owner;
   /// `suspend` then suspends caching for the subtree.
   void transform(bool suspend);
+  /// The cache half of `transform`: unless suspended, updates the cached
+  /// world transform and becomes the cache owner (returning true); `suspend`
+  /// then suspends caching for the subtree.
+  bool enterWorldCache(bool suspend);
   /// Cache bookkeeping after the subtree is drawn: `resume` ends a suspension;
   /// unless suspended, the parent becomes the cache owner again.
   void transformCacheStep(bool resume);
@@ -339,8 +346,6 @@ class CCNode : public CCObject {
   /// Under the node's transform: draws the node and what it shows of its
   /// subtree. Here: in view, `visitChildrenAndDraw(true)`, order of arrival 0.
   virtual void visitContents();
-  /// Last, after the matrix is popped.
-  virtual void endVisit() {}
 
   /// Sorts the children, visits those with negative z, draws the node when
   /// `drawSelf`, then visits the rest. The count is read afresh: children
@@ -363,6 +368,7 @@ class CCNode : public CCObject {
   void forgetDetachedBaseSprites();
   void detachChild(CCNode* child, bool cleanup);
   void markTransformDirty();
+  void updateRotationTerms();
   void fireScriptNodeEvent(int event);
   /// For nodes whose `onPositionChanged` does something: from then on, a
   /// `setPosition` on the node or an ancestor reaches it. Other subtrees are
@@ -371,6 +377,9 @@ class CCNode : public CCObject {
 
   float m_rotationX = 0;
   float m_rotationY = 0;
+  /// cos X, sin -X, cos Y, sin -Y of the rotations, kept by their setters
+  /// (1, 0, 1, 0 while both are 0), so that a move costs no trigonometry.
+  float m_rotationTerms[4] = {1, 0, 1, 0};
   float m_scaleX = 1;
   float m_scaleY = 1;
   float m_vertexZ = 0;

@@ -227,10 +227,8 @@ class CCSprite : public CCNode, public CCTextureProtocol, public CCRGBAProtocol 
   /// True while this sprite is the culling base being visited.
   bool suspendsWorldCache() const override;
   /// The test, then the children and, when in view and not transparent, the
-  /// sprite.
+  /// sprite; then leaves the culling base this sprite was.
   void visitContents() override;
-  /// Leaves the culling base this sprite was.
-  void endVisit() override;
 
   /// Writes the four texture coordinates of `rect` (points).
   void setTextureCoords(const CCRect& rect);

@@ -49,9 +49,6 @@ void CCSprite::visitContents() {
   }
   visitChildrenAndDraw(m_inView && getOpacity() != 0);
   m_orderOfArrival = 0;
-}
-
-void CCSprite::endVisit() {
   if (s_currentBase == this) {
     s_currentBase = nullptr;
   }
