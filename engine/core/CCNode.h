@@ -375,6 +375,22 @@ class CCNode : public CCObject {
   /// not walked.
   void listenToPositionChanges();
 
+  // Read by every visit: kept together so that a visit touches few cache
+  // lines of the node.
+  CCAffineTransform m_transform = CCAffineTransformIdentity;
+  CCAffineTransform m_cachedWorldTransform = CCAffineTransformIdentity;
+  CCCamera* m_camera = nullptr;
+  CCGridBase* m_grid = nullptr;
+  CCArray* m_children = nullptr;
+  CCNode* m_parent = nullptr;
+  float m_vertexZ = 0;
+  int m_zOrder = 0;
+  unsigned int m_orderOfArrival = 0;
+  bool m_visible = true;
+  bool m_inView = false;
+  bool m_transformDirty = true;
+  bool m_inverseDirty = true;
+
   float m_rotationX = 0;
   float m_rotationY = 0;
   /// cos X, sin -X, cos Y, sin -Y of the rotations, kept by their setters
@@ -382,20 +398,13 @@ class CCNode : public CCObject {
   float m_rotationTerms[4] = {1, 0, 1, 0};
   float m_scaleX = 1;
   float m_scaleY = 1;
-  float m_vertexZ = 0;
   CCPoint m_position;
   float m_skewX = 0;
   float m_skewY = 0;
   CCPoint m_anchorPointInPoints;
   CCPoint m_anchorPoint;
   CCSize m_contentSize;
-  CCAffineTransform m_transform = CCAffineTransformIdentity;
   CCAffineTransform m_inverse = CCAffineTransformIdentity;
-  CCCamera* m_camera = nullptr;
-  CCGridBase* m_grid = nullptr;
-  int m_zOrder = 0;
-  CCArray* m_children = nullptr;
-  CCNode* m_parent = nullptr;
   /// The nodes of this subtree (this one included) that listen to position
   /// changes.
   int m_positionListeners = 0;
@@ -404,22 +413,16 @@ class CCNode : public CCObject {
   CCObject* m_userObject = nullptr;
   CCGLProgram* m_shaderProgram = nullptr;
   int m_glServerState = 0;
-  unsigned int m_orderOfArrival = 0;
   CCScheduler* m_scheduler = nullptr;
   CCActionManager* m_actionManager = nullptr;
   bool m_running = false;
-  bool m_transformDirty = true;
-  bool m_inverseDirty = true;
-  bool m_visible = true;
   bool m_forceInView = false;
-  bool m_inView = false;
   bool m_ignoreAnchorPointForPosition = false;
   bool m_reorderChildDirty = false;
   int m_scriptHandler = 0;
   int m_updateScriptHandler = 0;
   int m_scriptLanguage = 0;
   bool m_shadow = false;
-  CCAffineTransform m_cachedWorldTransform = CCAffineTransformIdentity;
   bool m_standObject = false;
   CCNode* m_baseSprite = nullptr;
 };
