@@ -6,7 +6,6 @@
 
 #include "Classes/bigmap/CCBigMapSprite.h"
 #include "engine/core/CCDirector.h"
-#include "engine/core/kmGLMatrixStack.h"
 #include "engine/platform/CCCommon.h"
 #include "engine/rendering/CCTexture2D.h"
 #include "engine/rendering/CCTextureCache.h"
@@ -111,16 +110,9 @@ void BigMapLayer::loadTexture(int level, int x, int y) {
 
 void BigMapLayer::update(float /*dt*/) {}
 
-void BigMapLayer::visit() {
-  if (!isVisible()) {
-    return;
-  }
-  kmGLPushMatrix();
-  transform(false);
-  updateVisibleTiles();
-  transformCacheStep(false);
-  kmGLPopMatrix();
-}
+bool BigMapLayer::beginVisit() { return isVisible(); }
+
+void BigMapLayer::visitContents() { updateVisibleTiles(); }
 
 const MapSpriteTile* BigMapLayer::findSpriteTile(int level, int x, int y) const {
   if (!isLevel(level)) {

@@ -80,8 +80,14 @@ class BigMapLayer : public CCLayer {
 
   /// Does nothing: the map has no per-frame work of its own.
   void update(float dt) override;
-  /// When visible: the visible level-1 pieces under the layer's transform.
-  void visit() override;
+
+ protected:
+  /// Visited only when it and every ancestor are visible.
+  bool beginVisit() override;
+  /// The visible level-1 pieces under the layer's transform.
+  void visitContents() override;
+
+ public:
 
   /// The converted record.
   const MapDefineArgs& getArgs() const { return m_args; }

@@ -1,6 +1,5 @@
 #include "Classes/bigmap/CCBigMapSprite.h"
 
-#include "engine/core/kmGLMatrixStack.h"
 
 namespace gx {
 
@@ -14,16 +13,11 @@ CCBigMapSprite* CCBigMapSprite::create(CCTexture2D* texture) {
   return sprite;
 }
 
-void CCBigMapSprite::visit() {
-  if (!isVisible()) {
-    return;
-  }
-  kmGLPushMatrix();
-  transform(false);
+bool CCBigMapSprite::beginVisit() { return isVisible(); }
+
+void CCBigMapSprite::visitContents() {
   draw();
   setOrderOfArrival(0);
-  transformCacheStep(false);
-  kmGLPopMatrix();
 }
 
 }  // namespace gx

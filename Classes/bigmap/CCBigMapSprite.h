@@ -11,8 +11,12 @@ class CCBigMapSprite : public CCSprite {
   /// A sprite over the whole texture, autoreleased; null when it cannot be made.
   static CCBigMapSprite* create(CCTexture2D* texture);
 
-  /// When visible: the sprite under its transform, nothing else.
-  void visit() override;
+
+ protected:
+  /// Visited only when it and every ancestor are visible.
+  bool beginVisit() override;
+  /// The sprite under its transform, nothing else.
+  void visitContents() override;
 };
 
 }  // namespace gx

@@ -161,9 +161,7 @@ void Effects::update(float dt) {
 
 void Effects::draw() {}
 
-void Effects::visit() {
-  if (m_enabled) CCNode::visit();
-}
+bool Effects::beginVisit() { return m_enabled && CCNode::beginVisit(); }
 
 void Effects::beginEffectSea(CCNode* node) {
   if (m_seaSprite || !node) {

@@ -63,8 +63,13 @@ class Effects : public CCNode {
   void update(float dt) override;
   /// Draws nothing.
   void draw() override;
-  /// When enabled, the ordinary visit (the test effect's stripes).
-  void visit() override;
+
+ protected:
+  /// When disabled the node is not visited (enabled: the test effect's
+  /// stripes).
+  bool beginVisit() override;
+
+ public:
 
   uint32_t getFlag() const { return m_uFlag; }
   bool isEnabled() const { return m_enabled; }

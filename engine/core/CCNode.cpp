@@ -263,17 +263,17 @@ void CCNode::onVisibleChanged(bool visible) {
 
 void CCNode::setRotation(float rotation) {
   m_rotationX = m_rotationY = rotation;
-  markTransformDirty();
+  updateRotationTerms();
 }
 
 void CCNode::setRotationX(float rotationX) {
   m_rotationX = rotationX;
-  markTransformDirty();
+  updateRotationTerms();
 }
 
 void CCNode::setRotationY(float rotationY) {
   m_rotationY = rotationY;
-  markTransformDirty();
+  updateRotationTerms();
 }
 
 void CCNode::ignoreAnchorPointForPosition(bool ignore) {
@@ -600,44 +600,92 @@ void CCNode::cleanup() {
 void CCNode::draw() {}
 
 void CCNode::visit() {
-  if (!m_visible) {
+  if (!beginVisit()) {
+    return;
+  }
+  const bool suspend = suspendsWorldCache();
+  CCGridBase* grid = m_grid && m_grid->isActive() ? m_grid : nullptr;
+  if (!grid && !m_camera) {
+    // The model-view top is only described; it is computed when something
+    // reads it or builds on it.
+    kmGLDeferredTop top;
+    kmGLDeferredTop* parentTop = kmGLDeferredTopOf(m_parent);
+    const CCAffineTransform local = nodeToParentTransform();
+    // The top's transform is the cached world transform itself while the
+    // run of deferred tops starts at a root and the cache is kept.
+    const bool cached = enterWorldCache(suspend);
+    if (parentTop) {
+      top.base = parentTop->base;
+      top.z = parentTop->z + m_vertexZ;
+      if (cached && parentTop->transform == &m_parent->m_cachedWorldTransform) {
+        top.transform = &m_cachedWorldTransform;
+      } else {
+        top.ownTransform = CCAffineTransformConcat(local, *parentTop->transform);
+        top.transform = &top.ownTransform;
+      }
+    } else {
+      kmGLStartDeferredRun(&top);
+      top.z = m_vertexZ;
+      if (cached && !m_parent) {
+        top.transform = &m_cachedWorldTransform;
+      } else {
+        top.ownTransform = local;
+        top.transform = &top.ownTransform;
+      }
+    }
+    kmGLBeginDeferredTop(&top, this);
+    visitContents();
+    transformCacheStep(suspend);
+    kmGLEndDeferredTop(&top);
     return;
   }
   kmGLPushMatrix();
-  CCGridBase* grid = m_grid && m_grid->isActive() ? m_grid : nullptr;
   if (grid) {
     grid->beforeDraw();
-  }
-  m_inView = true;
-  transform(false);
-  if (m_children && m_children->count() > 0) {
-    sortAllChildren();
-    ccArray* children = m_children->data();
-    // The count is read afresh: children removed during a child's visit
-    // shorten the walk, children added are visited in the same pass.
-    unsigned int i = 0;
-    for (; i < children->count; ++i) {
-      auto* child = static_cast<CCNode*>(children->slots[i]);
-      if (!child || child->m_zOrder >= 0) {
-        break;
-      }
-      child->visit();
+    if (gridCoversAncestors()) {
+      transformAncestors();
     }
-    draw();
-    for (; i < children->count; ++i) {
-      if (auto* child = static_cast<CCNode*>(children->slots[i])) {
-        child->visit();
-      }
-    }
-  } else {
-    draw();
   }
-  m_orderOfArrival = 0;
+  transform(suspend);
+  visitContents();
   if (grid) {
     grid->afterDraw(this);
   }
-  transformCacheStep(false);
+  transformCacheStep(suspend);
   kmGLPopMatrix();
+}
+
+void CCNode::visitContents() {
+  m_inView = true;
+  visitChildrenAndDraw(true);
+  m_orderOfArrival = 0;
+}
+
+void CCNode::visitChildrenAndDraw(bool drawSelf) {
+  ccArray* children = m_children ? m_children->data() : nullptr;
+  if (!children || children->count == 0) {
+    if (drawSelf) {
+      draw();
+    }
+    return;
+  }
+  sortAllChildren();
+  unsigned int i = 0;
+  for (; i < children->count; ++i) {
+    auto* child = static_cast<CCNode*>(children->slots[i]);
+    if (!child || child->m_zOrder >= 0) {
+      break;
+    }
+    child->visit();
+  }
+  if (drawSelf) {
+    draw();
+  }
+  for (; i < children->count; ++i) {
+    if (auto* child = static_cast<CCNode*>(children->slots[i])) {
+      child->visit();
+    }
+  }
 }
 
 void CCNode::visitSelectPass(int /*value*/) {}

@@ -226,8 +226,12 @@ class CCNode : public CCObject {
   /// Draws the node itself; nothing here.
   virtual void draw();
   /// Draws the subtree under this node's transform (through the grid while
-  /// it is active) and maintains the world transform cache. Nothing when the
-  /// node's own flag is not visible.
+  /// it is active) and maintains the world transform cache. Nothing when
+  /// `beginVisit` says no (by default: the node's own flag is not visible).
+  /// The steps that differ between node classes are the hooks below. A
+  /// node without an active grid or a camera does not multiply the
+  /// model-view matrix: it defers the top (see `kmGLDeferredTop`), which is
+  /// computed from its cached world transform only when something reads it.
   virtual void visit();
 
   virtual void setActionManager(CCActionManager* actionManager);
@@ -270,6 +274,10 @@ class CCNode : public CCObject {
   /// updates the cached world transform and becomes the cache owner;
   /// `suspend` then suspends caching for the subtree.
   void transform(bool suspend);
+  /// The cache half of `transform`: unless suspended, updates the cached
+  /// world transform and becomes the cache owner (returning true); `suspend`
+  /// then suspends caching for the subtree.
+  bool enterWorldCache(bool suspend);
   /// Cache bookkeeping after the subtree is drawn: `resume` ends a suspension;
   /// unless suspended, the parent becomes the cache owner again.
   void transformCacheStep(bool resume);
@@ -324,6 +332,27 @@ class CCNode : public CCObject {
   void pauseSchedulerAndActions();
 
  protected:
+  // Hooks of `visit`, in the order it calls them.
+
+  /// First, before anything is pushed: false skips the whole visit. Here:
+  /// the node's own visible flag.
+  virtual bool beginVisit() { return m_visible; }
+  /// True when this node suspends the world-transform cache for its subtree
+  /// (see `transform`); asked once per visit, after `beginVisit`.
+  virtual bool suspendsWorldCache() const { return false; }
+  /// True when an active grid captures the node under all its ancestors'
+  /// transforms (`transformAncestors` after the grid's `beforeDraw`).
+  virtual bool gridCoversAncestors() const { return false; }
+  /// Under the node's transform: draws the node and what it shows of its
+  /// subtree. Here: in view, `visitChildrenAndDraw(true)`, order of arrival 0.
+  virtual void visitContents();
+
+  /// Sorts the children, visits those with negative z, draws the node when
+  /// `drawSelf`, then visits the rest. The count is read afresh: children
+  /// removed during a child's visit shorten the walk, children added are
+  /// visited in the same pass.
+  void visitChildrenAndDraw(bool drawSelf);
+
   /// The node-to-parent transform from the node's current state, its
   /// position moved by `offset` turned and scaled with the node (an
   /// armature's pose offset; zero for a plain node).
@@ -339,30 +368,43 @@ class CCNode : public CCObject {
   void forgetDetachedBaseSprites();
   void detachChild(CCNode* child, bool cleanup);
   void markTransformDirty();
+  void updateRotationTerms();
   void fireScriptNodeEvent(int event);
   /// For nodes whose `onPositionChanged` does something: from then on, a
   /// `setPosition` on the node or an ancestor reaches it. Other subtrees are
   /// not walked.
   void listenToPositionChanges();
 
+  // Read by every visit: kept together so that a visit touches few cache
+  // lines of the node.
+  CCAffineTransform m_transform = CCAffineTransformIdentity;
+  CCAffineTransform m_cachedWorldTransform = CCAffineTransformIdentity;
+  CCCamera* m_camera = nullptr;
+  CCGridBase* m_grid = nullptr;
+  CCArray* m_children = nullptr;
+  CCNode* m_parent = nullptr;
+  float m_vertexZ = 0;
+  int m_zOrder = 0;
+  unsigned int m_orderOfArrival = 0;
+  bool m_visible = true;
+  bool m_inView = false;
+  bool m_transformDirty = true;
+  bool m_inverseDirty = true;
+
   float m_rotationX = 0;
   float m_rotationY = 0;
+  /// cos X, sin -X, cos Y, sin -Y of the rotations, kept by their setters
+  /// (1, 0, 1, 0 while both are 0), so that a move costs no trigonometry.
+  float m_rotationTerms[4] = {1, 0, 1, 0};
   float m_scaleX = 1;
   float m_scaleY = 1;
-  float m_vertexZ = 0;
   CCPoint m_position;
   float m_skewX = 0;
   float m_skewY = 0;
   CCPoint m_anchorPointInPoints;
   CCPoint m_anchorPoint;
   CCSize m_contentSize;
-  CCAffineTransform m_transform = CCAffineTransformIdentity;
   CCAffineTransform m_inverse = CCAffineTransformIdentity;
-  CCCamera* m_camera = nullptr;
-  CCGridBase* m_grid = nullptr;
-  int m_zOrder = 0;
-  CCArray* m_children = nullptr;
-  CCNode* m_parent = nullptr;
   /// The nodes of this subtree (this one included) that listen to position
   /// changes.
   int m_positionListeners = 0;
@@ -371,22 +413,16 @@ class CCNode : public CCObject {
   CCObject* m_userObject = nullptr;
   CCGLProgram* m_shaderProgram = nullptr;
   int m_glServerState = 0;
-  unsigned int m_orderOfArrival = 0;
   CCScheduler* m_scheduler = nullptr;
   CCActionManager* m_actionManager = nullptr;
   bool m_running = false;
-  bool m_transformDirty = true;
-  bool m_inverseDirty = true;
-  bool m_visible = true;
   bool m_forceInView = false;
-  bool m_inView = false;
   bool m_ignoreAnchorPointForPosition = false;
   bool m_reorderChildDirty = false;
   int m_scriptHandler = 0;
   int m_updateScriptHandler = 0;
   int m_scriptLanguage = 0;
   bool m_shadow = false;
-  CCAffineTransform m_cachedWorldTransform = CCAffineTransformIdentity;
   bool m_standObject = false;
   CCNode* m_baseSprite = nullptr;
 };

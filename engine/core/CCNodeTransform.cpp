@@ -36,13 +36,10 @@ CCAffineTransform CCNode::computeNodeToParentTransform(const CCPoint& offset) co
     y += ay;
   }
 
-  float cx = 1, sx = 0, cy = 1, sy = 0;
-  if (m_rotationX != 0 || m_rotationY != 0) {
-    cx = std::cos(m_rotationX * kDegreesToRadians);
-    sx = std::sin(-m_rotationX * kDegreesToRadians);
-    cy = std::cos(m_rotationY * kDegreesToRadians);
-    sy = std::sin(-m_rotationY * kDegreesToRadians);
-  }
+  const float cx = m_rotationTerms[0];
+  const float sx = m_rotationTerms[1];
+  const float cy = m_rotationTerms[2];
+  const float sy = m_rotationTerms[3];
   if (offset.x != 0 || offset.y != 0) {
     x += m_scaleX * cy * offset.x - m_scaleY * sx * offset.y;
     y += m_scaleX * sy * offset.x + m_scaleY * cx * offset.y;
@@ -66,6 +63,21 @@ CCAffineTransform CCNode::computeNodeToParentTransform(const CCPoint& offset) co
     }
   }
   return t;
+}
+
+void CCNode::updateRotationTerms() {
+  if (m_rotationX != 0 || m_rotationY != 0) {
+    m_rotationTerms[0] = std::cos(m_rotationX * kDegreesToRadians);
+    m_rotationTerms[1] = std::sin(-m_rotationX * kDegreesToRadians);
+    m_rotationTerms[2] = std::cos(m_rotationY * kDegreesToRadians);
+    m_rotationTerms[3] = std::sin(-m_rotationY * kDegreesToRadians);
+  } else {
+    m_rotationTerms[0] = 1;
+    m_rotationTerms[1] = 0;
+    m_rotationTerms[2] = 1;
+    m_rotationTerms[3] = 0;
+  }
+  markTransformDirty();
 }
 
 CCAffineTransform CCNode::parentToNodeTransform() {
@@ -132,13 +144,19 @@ void CCNode::transform(bool suspend) {
       kmGLTranslatef(-ax, -ay, 0);
     }
   }
-  if (!ccWorldCacheSuspended) {
+  enterWorldCache(suspend);
+}
+
+bool CCNode::enterWorldCache(bool suspend) {
+  const bool kept = !ccWorldCacheSuspended;
+  if (kept) {
     updateWorldTransformCache();
     ccWorldCacheOwner = this;
   }
   if (suspend) {
     ccWorldCacheSuspended = true;
   }
+  return kept;
 }
 
 void CCNode::transformCacheStep(bool resume) {

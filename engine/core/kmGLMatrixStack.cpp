@@ -21,6 +21,8 @@ struct MatrixStacks {
 };
 
 MatrixStacks stacks;
+/// The deferred model-view top in force, or null when the stack's top is it.
+kmGLDeferredTop* deferred = nullptr;
 
 kmMat4Stack* stackForMode(unsigned int mode) {
   switch (mode) {
@@ -47,25 +49,40 @@ void lazyInitialize() {
   stacks.initialized = true;
 }
 
-kmMat4* currentTop() {
+/// Before any stack operation: the deferred top in force, if any, is
+/// computed and pushed onto the model-view stack.
+void settle() {
   lazyInitialize();
+  if (!deferred) return;
+  kmMat4 local;
+  ccAffineToGLMatrix(*deferred->transform, &local);
+  local.mat[14] = deferred->z;
+  kmMat4Stack* modelview = &stacks.modelview;
+  kmMat4StackPush(modelview, modelview->top);
+  kmMat4Multiply(modelview->top, deferred->base, &local);
+  deferred->pushed = true;
+  deferred = nullptr;
+}
+
+kmMat4* currentTop() {
+  settle();
   return stacks.current->top;
 }
 
 }  // namespace
 
 void kmGLMatrixMode(unsigned int mode) {
-  lazyInitialize();
+  settle();
   if (kmMat4Stack* stack = stackForMode(mode)) stacks.current = stack;
 }
 
 void kmGLPushMatrix() {
-  lazyInitialize();
+  settle();
   kmMat4StackPush(stacks.current, stacks.current->top);
 }
 
 void kmGLPopMatrix() {
-  lazyInitialize();
+  settle();
   if (!kmMat4StackPop(stacks.current)) {
     CCLog("kmGLPopMatrix: the last matrix of a stack cannot be popped");
   }
@@ -123,17 +140,42 @@ void kmGLScalef(float x, float y, float z) {
 }
 
 void kmGLGetMatrix(unsigned int mode, kmMat4* out) {
-  lazyInitialize();
+  settle();
   if (const kmMat4Stack* stack = stackForMode(mode)) *out = *stack->top;
 }
 
 void kmGLFreeAll() {
+  deferred = nullptr;
   if (!stacks.initialized) return;
   kmMat4StackRelease(&stacks.modelview);
   kmMat4StackRelease(&stacks.projection);
   kmMat4StackRelease(&stacks.texture);
   stacks.current = nullptr;
   stacks.initialized = false;
+}
+
+kmGLDeferredTop* kmGLDeferredTopOf(const void* owner) {
+  return deferred && deferred->owner == owner ? deferred : nullptr;
+}
+
+void kmGLStartDeferredRun(kmGLDeferredTop* top) {
+  settle();
+  top->ownBase = *stacks.modelview.top;
+  top->base = &top->ownBase;
+}
+
+void kmGLBeginDeferredTop(kmGLDeferredTop* top, const void* owner) {
+  top->owner = owner;
+  top->pushed = false;
+  top->previous = deferred;
+  deferred = top;
+}
+
+void kmGLEndDeferredTop(kmGLDeferredTop* top) {
+  if (top->pushed) {
+    kmMat4StackPop(&stacks.modelview);
+  }
+  deferred = top->previous;
 }
 
 }  // namespace gx

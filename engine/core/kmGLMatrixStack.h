@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/CCAffineTransform.h"
 #include "engine/core/kmMat4.h"
 
 namespace gx {
@@ -39,5 +40,41 @@ void kmGLScalef(float x, float y, float z);
 void kmGLGetMatrix(unsigned int mode, kmMat4* out);
 /// Frees the three stacks; the next operation creates them afresh.
 void kmGLFreeAll();
+
+/// A model-view top that is described instead of computed: base x the 2D
+/// transform, with z added to the translation. A visit that only passes its
+/// transform on to its children need not multiply a matrix: the first
+/// operation on any stack that comes while a deferred top is in force (a
+/// draw reading the matrix, a push, a multiplication) pushes the computed
+/// top onto the model-view stack first, and ending the deferred top pops it
+/// again. Lives on the caller's stack frame between begin and end; the
+/// caller fills base (or starts a run), transform and z, the functions
+/// below the rest.
+struct kmGLDeferredTop {
+  /// Compared only: whoever began it, so that a child can extend its parent's.
+  const void* owner;
+  /// The matrix the transforms of a run of deferred tops start from.
+  const kmMat4* base;
+  /// The transform after the base; it must stay valid until the end.
+  const CCAffineTransform* transform;
+  /// Storage for a transform that lives nowhere else.
+  CCAffineTransform ownTransform;
+  float z;
+  kmGLDeferredTop* previous;
+  bool pushed;
+  /// The base's storage when this top starts a run.
+  kmMat4 ownBase;
+};
+
+/// The deferred top in force when it was begun by `owner`, else null.
+kmGLDeferredTop* kmGLDeferredTopOf(const void* owner);
+/// Makes the current model-view top (computed when deferred) the base of a
+/// new run that starts with `top`.
+void kmGLStartDeferredRun(kmGLDeferredTop* top);
+/// Puts `top` in force for `owner`.
+void kmGLBeginDeferredTop(kmGLDeferredTop* top, const void* owner);
+/// Ends `top`, the last one begun and not ended: pops what it pushed and puts
+/// back the deferred top it replaced.
+void kmGLEndDeferredTop(kmGLDeferredTop* top);
 
 }  // namespace gx

@@ -75,7 +75,7 @@ CCPoint CCParallaxNode::absolutePosition() {
   return position;
 }
 
-void CCParallaxNode::visit() {
+bool CCParallaxNode::beginVisit() {
   const CCPoint position = absolutePosition();
   if (m_needsUpdate || !position.equals(m_lastPosition)) {
     for (unsigned int i = 0; m_parallaxArray && i < m_parallaxArray->count; ++i) {
@@ -88,7 +88,7 @@ void CCParallaxNode::visit() {
     m_lastPosition = position;
     m_needsUpdate = false;
   }
-  CCNode::visit();
+  return CCNode::beginVisit();
 }
 
 }  // namespace gx

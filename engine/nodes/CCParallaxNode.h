@@ -55,7 +55,10 @@ class CCParallaxNode : public CCNode {
 
   void removeChild(CCNode* child, bool cleanup) override;
   void removeAllChildrenWithCleanup(bool cleanup) override;
-  void visit() override;
+
+ protected:
+  /// Places the parallax children when needed, visible or not.
+  bool beginVisit() override;
 
  private:
   CCPoint absolutePosition();

@@ -4,7 +4,6 @@
 
 #include "engine/core/CCArray.h"
 #include "engine/core/ccArray.h"
-#include "engine/core/kmGLMatrixStack.h"
 #include "engine/nodes/CCParticleSystemQuad.h"
 #include "engine/platform/CCCommon.h"
 #include "engine/rendering/CCGLProgram.h"
@@ -240,14 +239,7 @@ void CCParticleBatchNode::draw() {
   m_textureAtlas->drawQuads();
 }
 
-void CCParticleBatchNode::visit() {
-  if (!m_visible) return;
-  kmGLPushMatrix();
-  transform(false);
-  draw();
-  transformCacheStep(false);
-  kmGLPopMatrix();
-}
+void CCParticleBatchNode::visitContents() { draw(); }
 
 // Texture.
 

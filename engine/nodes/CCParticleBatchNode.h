@@ -66,9 +66,15 @@ class CCParticleBatchNode : public CCNode, public CCTextureProtocol {
 
   /// Every quad of the atlas in one call; nothing without quads or texture.
   void draw() override;
-  /// Draws the atlas under the node's transform; the children are never
-  /// visited.
-  void visit() override;
+
+ protected:
+  // The visit draws the atlas under the node's transform (an active grid
+  // captures it under its ancestors); the children are never visited.
+
+  bool gridCoversAncestors() const override { return true; }
+  void visitContents() override;
+
+ public:
 
   CCTexture2D* getTexture() override;
   /// The atlas's texture; a texture with straight alpha turns the blend

@@ -7,11 +7,9 @@
 #include "engine/core/CCDictionary.h"
 #include "engine/core/CCDirector.h"
 #include "engine/core/CCString.h"
-#include "engine/core/kmGLMatrixStack.h"
 #include "engine/nodes/CCTMXXMLParser.h"
 #include "engine/platform/CCCommon.h"
 #include "engine/rendering/CCGLProgram.h"
-#include "engine/rendering/CCGridBase.h"
 #include "engine/rendering/CCShaderCache.h"
 #include "engine/rendering/CCSprite.h"
 #include "engine/rendering/CCTexture2D.h"
@@ -495,15 +493,7 @@ void CCTMXLayer::setTexture(CCTexture2D* texture) {
 
 // Drawing.
 
-void CCTMXLayer::visit() {
-  if (!m_visible) return;
-  kmGLPushMatrix();
-  CCGridBase* grid = m_grid && m_grid->isActive() ? m_grid : nullptr;
-  if (grid) {
-    grid->beforeDraw();
-    transformAncestors();
-  }
-  transform(false);
+void CCTMXLayer::visitContents() {
   if (!isEmptyLayer()) {
     if (m_alphaTest) {
       CCGLProgram* program = getShaderProgram();
@@ -512,11 +502,6 @@ void CCTMXLayer::visit() {
     }
     draw();
   }
-  if (grid) {
-    grid->afterDraw(this);
-  }
-  transformCacheStep(false);
-  kmGLPopMatrix();
   m_orderOfArrival = 0;
 }
 

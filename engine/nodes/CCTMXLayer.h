@@ -94,10 +94,11 @@ class CCTMXLayer : public CCSpriteBatchNode {
   CCTexture2D* getTexture() override;
   /// Refused on an empty layer.
   void setTexture(CCTexture2D* texture) override;
-  /// Draws every quad in one call (through the node's active grid, if
-  /// any), with the alpha reference of an alpha-tested layer; the quads are
-  /// not culled.
-  void visit() override;
+
+ protected:
+  /// Draws every quad in one call with the alpha reference of an
+  /// alpha-tested layer; the quads are not culled nor the children sorted.
+  void visitContents() override;
 
  private:
   /// False with a log line for a cell outside the layer or after

@@ -15,7 +15,6 @@
 #include "engine/core/kmMat4.h"
 #include "engine/platform/CCCommon.h"
 #include "engine/platform/CCImage.h"
-#include "engine/rendering/CCGridBase.h"
 #include "engine/rendering/CCSprite.h"
 #include "engine/rendering/CCTexture2D.h"
 #include "engine/rendering/GLCalls.h"
@@ -263,22 +262,9 @@ void CCRenderTexture::clearStencil(int stencil) {
 
 // Drawing.
 
-void CCRenderTexture::visit() {
-  if (!m_visible) {
-    return;
-  }
-  kmGLPushMatrix();
-  CCGridBase* grid = m_grid && m_grid->isActive() ? m_grid : nullptr;
-  if (grid) {
-    grid->beforeDraw();
-    transformAncestors();
-  }
-  transform(false);
+void CCRenderTexture::visitContents() {
   if (m_sprite) m_sprite->visit();
   draw();
-  if (grid) grid->afterDraw(this);
-  transformCacheStep(false);
-  kmGLPopMatrix();
   m_orderOfArrival = 0;
 }
 

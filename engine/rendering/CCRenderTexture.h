@@ -97,9 +97,14 @@ class CCRenderTexture : public CCNode {
   /// they are.
   void setSprite(CCSprite* sprite);
 
-  /// Draws the sprite under the node's transform (through the node's grid
-  /// while it is active); no other child is visited.
-  void visit() override;
+
+ protected:
+  // The visit draws the sprite under the node's transform (through the
+  // node's grid while it is active, under its ancestors); no other child is
+  // visited.
+
+  bool gridCoversAncestors() const override { return true; }
+  void visitContents() override;
 
  private:
   bool saveInWritableFolder(const char* name, bool withoutAlpha);

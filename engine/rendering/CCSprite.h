@@ -203,10 +203,6 @@ class CCSprite : public CCNode, public CCTextureProtocol, public CCRGBAProtocol 
 
   // Culling.
 
-  /// Draws the subtree when in view: tested against the director's cull
-  /// rect, or taking over the result of the culling base it is inside.
-  /// Counts each test in `ccVisibilityTestCount`.
-  void visit() override;
   /// Draws the sprite alone, without a test.
   virtual void visitSelf();
   /// Draws this sprite and its sprite descendants (negative z first), with
@@ -222,6 +218,18 @@ class CCSprite : public CCNode, public CCTextureProtocol, public CCRGBAProtocol 
   void setFitRect(float x, float y, float width, float height);
 
  protected:
+  // The culling visit: the subtree is drawn when in view, tested against the
+  // director's cull rect, or taking over the result of the culling base it
+  // is inside. Each test counts in `ccVisibilityTestCount`.
+
+  /// Updates the shadow and enters the culling base this sprite may be.
+  bool beginVisit() override;
+  /// True while this sprite is the culling base being visited.
+  bool suspendsWorldCache() const override;
+  /// The test, then the children and, when in view and not transparent, the
+  /// sprite; then leaves the culling base this sprite was.
+  void visitContents() override;
+
   /// Writes the four texture coordinates of `rect` (points).
   void setTextureCoords(const CCRect& rect);
   /// Marks this sprite and its subtree dirty once per batch update.

@@ -5,11 +5,9 @@
 
 #include "engine/core/CCArray.h"
 #include "engine/core/CCDirector.h"
-#include "engine/core/kmGLMatrixStack.h"
 #include "engine/platform/CCCommon.h"
 #include "engine/platform/CCEGLViewProtocol.h"
 #include "engine/rendering/CCGLProgram.h"
-#include "engine/rendering/CCGridBase.h"
 #include "engine/rendering/CCShaderCache.h"
 #include "engine/rendering/CCSprite.h"
 #include "engine/rendering/CCTexture2D.h"
@@ -505,29 +503,14 @@ bool CCSpriteBatchNode::quadsInView() {
   return screen.intersectsRect(CCRectApplyAffineTransform(m_quadBounds, nodeToWorldTransform()));
 }
 
-void CCSpriteBatchNode::visit() {
-  if (!m_visible) {
-    return;
-  }
-  kmGLPushMatrix();
-  CCGridBase* grid = m_grid && m_grid->isActive() ? m_grid : nullptr;
-  if (grid) {
-    grid->beforeDraw();
-    transformAncestors();
-  }
+void CCSpriteBatchNode::visitContents() {
   sortAllChildren();
-  transform(false);
   if (m_textureAtlas->getTotalQuads() > 0) {
     CCNode::updateTransform();
     if (m_forceInView || quadsInView()) {
       drawAtlas();
     }
   }
-  if (grid) {
-    grid->afterDraw(this);
-  }
-  transformCacheStep(false);
-  kmGLPopMatrix();
   m_orderOfArrival = 0;
 }
 

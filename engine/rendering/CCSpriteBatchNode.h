@@ -110,10 +110,14 @@ class CCSpriteBatchNode : public CCNode, public CCTextureProtocol {
   /// Recomputes the dirty quads and draws the atlas in one call; nothing
   /// when it holds no quads.
   void draw() override;
-  /// Sorts, then draws when the quads' bounds in world space meet the
-  /// screen (or the node is forced in view); children are drawn only
-  /// through the atlas.
-  void visit() override;
+
+ protected:
+  // The visit sorts, then draws when the quads' bounds in world space meet
+  // the screen (or the node is forced in view); children are drawn only
+  // through the atlas. An active grid captures it under its ancestors.
+
+  bool gridCoversAncestors() const override { return true; }
+  void visitContents() override;
 
  private:
   /// Takes the atlas index for the sprite in drawing order, swapping quads

@@ -19,71 +19,39 @@ CCGridBase* activeGrid(CCGridBase* grid) { return grid && grid->isActive() ? gri
 
 }  // namespace
 
-void CCSprite::visit() {
+bool CCSprite::beginVisit() {
   if (!m_visible) {
-    return;
+    return false;
   }
   if (m_shadow) {
     updateShadow();
   }
-  bool test = true;
   if (s_currentBase) {
-    if (s_currentBase->m_inView) {
-      m_inView = true;
-      test = false;
-    } else {
-      m_inView = false;
-      test = !s_currentBase->m_subtreeBoxCached;
-    }
+    m_inView = s_currentBase->m_inView;
   } else {
     if (m_cullingBase) {
       s_currentBase = this;
     }
     m_inView = false;
   }
-  const bool isCurrentBase = s_currentBase == this;
-  kmGLPushMatrix();
-  transform(isCurrentBase);
+  return true;
+}
+
+bool CCSprite::suspendsWorldCache() const { return s_currentBase == this; }
+
+void CCSprite::visitContents() {
+  // Inside a base in view the sprite takes the base's result; inside a base
+  // out of view it is tested only while the base has no subtree box.
+  const bool test = !s_currentBase || s_currentBase == this ||
+                    (!s_currentBase->m_inView && !s_currentBase->m_subtreeBoxCached);
   if (test) {
     testInView();
   }
-
-  CCGridBase* grid = activeGrid(m_grid);
-  if (grid) {
-    grid->beforeDraw();
-  }
-  const bool drawn = m_inView && getOpacity() != 0;
-  if (m_children && m_children->count() > 0) {
-    sortAllChildren();
-    ccArray* children = m_children->data();
-    unsigned int i = 0;
-    for (; i < children->count; ++i) {
-      auto* child = static_cast<CCNode*>(children->slots[i]);
-      if (!child || child->getZOrder() >= 0) {
-        break;
-      }
-      child->visit();
-    }
-    if (drawn) {
-      draw();
-    }
-    for (; i < children->count; ++i) {
-      if (auto* child = static_cast<CCNode*>(children->slots[i])) {
-        child->visit();
-      }
-    }
-  } else if (drawn) {
-    draw();
-  }
+  visitChildrenAndDraw(m_inView && getOpacity() != 0);
   m_orderOfArrival = 0;
-  if (grid) {
-    grid->afterDraw(this);
-  }
-  transformCacheStep(isCurrentBase);
-  if (isCurrentBase) {
+  if (s_currentBase == this) {
     s_currentBase = nullptr;
   }
-  kmGLPopMatrix();
 }
 
 void CCSprite::testInView() {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <new>
 #include <random>
@@ -9,6 +10,7 @@
 #include "engine/core/CCCamera.h"
 #include "engine/core/CCNode.h"
 #include "engine/core/kmGLMatrixStack.h"
+#include "MatrixTestSupport.h"
 #include "support/EngineTest.h"
 
 namespace gx {
@@ -410,6 +412,121 @@ TEST_F(CCNodeTransformTest, RefreshClearsTheCacheOwner) {
   EXPECT_EQ(ccWorldCacheOwner, parent);
   child->refreshWorldTransform();
   EXPECT_EQ(ccWorldCacheOwner, nullptr);
+}
+
+/// Records the model-view matrix its `draw` sees; it may visit a node that is
+/// not its child under a translation of its own.
+class MatrixProbe : public CCNode {
+ public:
+  static MatrixProbe* create() {
+    auto* probe = new MatrixProbe();
+    probe->autorelease();
+    return probe;
+  }
+  void draw() override {
+    kmGLGetMatrix(KM_GL_MODELVIEW, &seen);
+    ++draws;
+    if (foreign) {
+      kmGLPushMatrix();
+      kmGLTranslatef(7, -3, 0);
+      foreign->visit();
+      kmGLPopMatrix();
+    }
+  }
+  kmMat4 seen{};
+  int draws = 0;
+  CCNode* foreign = nullptr;
+};
+
+/// The model-view matrix of `node` computed one multiplication at a time
+/// from `start`: the ancestors' transforms, root first, then the node's.
+kmMat4 multipliedModelView(CCNode* node, const kmMat4& start, bool withAncestors) {
+  kmGLMatrixMode(KM_GL_MODELVIEW);
+  kmGLPushMatrix();
+  kmGLLoadMatrix(&start);
+  if (withAncestors) node->transformAncestors();
+  node->transform(false);
+  const kmMat4 top = test::matrixOnTop(KM_GL_MODELVIEW);
+  kmGLPopMatrix();
+  return top;
+}
+
+/// Each element within the rounding of a few chained 4 x 4 products: 16
+/// float epsilons of the largest element.
+void expectModelViewNear(const kmMat4& actual, const kmMat4& expected) {
+  float largest = 0;
+  for (float v : expected.mat) largest = std::max(largest, std::fabs(v));
+  test::expectMatrixNear(actual, expected, 16 * FLT_EPSILON * largest);
+}
+
+TEST_F(CCNodeTransformTest, DrawSeesTheModelViewOfItsVisitAfterMovesAndReparenting) {
+  // A chain with vertex z, a camera (whose subtree builds on the multiplied
+  // matrix), skew, a child drawn before its parent, and a node visited from
+  // inside another's draw.
+  MatrixProbe* root = MatrixProbe::create();
+  MatrixProbe* a = MatrixProbe::create();
+  MatrixProbe* b = MatrixProbe::create();
+  MatrixProbe* c = MatrixProbe::create();
+  MatrixProbe* d = MatrixProbe::create();
+  MatrixProbe* g = MatrixProbe::create();
+  MatrixProbe* drawer = MatrixProbe::create();
+  MatrixProbe* foreign = MatrixProbe::create();
+  root->addChild(a);
+  a->addChild(b);
+  b->addChild(c);
+  c->addChild(g);
+  a->addChild(d, -1);
+  root->addChild(drawer);
+  drawer->foreign = foreign;
+  root->setPosition(512, 384);
+  a->setContentSize(CCSize(20, 20));
+  a->setAnchorPoint(CCPoint(0.5f, 0.5f));
+  a->setRotation(30);
+  a->setVertexZ(3);
+  b->setScale(1.5f);
+  b->getCamera()->setEyeXYZ(10, 0, 1);
+  b->getCamera()->setCenterXYZ(10, 0, 0);
+  c->setSkewX(10);
+  c->setPosition(4, 9);
+  c->setVertexZ(-2);
+  g->setPosition(-3, 8);
+  g->setScaleY(0.5f);
+  d->setPosition(-6, 2);
+  drawer->setPosition(40, -8);
+  foreign->setPosition(1, 2);
+  foreign->setRotation(-45);
+
+  const kmMat4 base = test::makeMatrix({2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 1, 0, -1, -1, 0, 1});
+  for (int frame = 0; frame < 2; ++frame) {
+    SCOPED_TRACE(testing::Message() << "frame " << frame);
+    kmGLMatrixMode(KM_GL_MODELVIEW);
+    kmGLPushMatrix();
+    kmGLLoadMatrix(&base);
+    root->refreshWorldTransform();
+    root->visit();
+    // The visit leaves the stack as it found it.
+    test::expectMatrixNear(test::matrixOnTop(KM_GL_MODELVIEW), base, 0);
+    kmGLPopMatrix();
+    for (MatrixProbe* probe : {root, a, b, c, d, g, drawer}) {
+      EXPECT_EQ(probe->draws, frame + 1);
+      expectModelViewNear(probe->seen, multipliedModelView(probe, base, true));
+    }
+    kmMat4 underDrawer = drawer->seen;
+    kmMat4 shift;
+    kmMat4Identity(&shift);
+    shift.mat[12] = 7;
+    shift.mat[13] = -3;
+    kmMat4Multiply(&underDrawer, &underDrawer, &shift);
+    expectModelViewNear(foreign->seen, multipliedModelView(foreign, underDrawer, false));
+
+    // The next frame: the root and a middle node move, and c changes parent.
+    root->setPosition(100, 50);
+    a->setRotation(-60);
+    c->retain();
+    c->removeFromParent();
+    d->addChild(c);
+    c->release();
+  }
 }
 
 }  // namespace

@@ -88,7 +88,6 @@ class CCArmature : public CCNode, public CCRGBAProtocol, public CCBlendProtocol 
   void update(float dt) override;
   void setOpacity(unsigned char opacity) override { m_opacity = opacity; }
   void draw() override;
-  void visit() override;
   CCAffineTransform nodeToParentTransform() override;
 
   virtual int getMovementEventType() const { return m_movementEventType; }
@@ -143,6 +142,11 @@ class CCArmature : public CCNode, public CCRGBAProtocol, public CCBlendProtocol 
   float getRAdd() const;
   float getGAdd() const;
   float getBAdd() const;
+
+ protected:
+  /// Sorts the bones and draws them (the displays are drawn by the
+  /// armature itself, never visited).
+  void visitContents() override;
 
  private:
   CCBone* createBone(const char* name, std::vector<std::string>& inCreation);

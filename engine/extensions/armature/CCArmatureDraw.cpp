@@ -3,14 +3,12 @@
 
 #include "engine/core/CCArray.h"
 #include "engine/core/CCDictionary.h"
-#include "engine/core/kmGLMatrixStack.h"
 #include "engine/extensions/armature/CCArmature.h"
 #include "engine/extensions/armature/CCBone.h"
 #include "engine/extensions/armature/CCDecorativeDisplay.h"
 #include "engine/extensions/armature/CCDisplayManager.h"
 #include "engine/extensions/armature/CCSkin.h"
 #include "engine/rendering/CCGLProgram.h"
-#include "engine/rendering/CCGridBase.h"
 #include "engine/rendering/CCTexture2D.h"
 #include "engine/rendering/CCTextureAtlas.h"
 #include "engine/rendering/ccGLStateCache.h"
@@ -29,18 +27,10 @@ CCRect unite(const CCRect& a, const CCRect& b) {
 
 }  // namespace
 
-void CCArmature::visit() {
-  if (!m_visible) return;
-  kmGLPushMatrix();
-  CCGridBase* grid = m_grid && m_grid->isActive() ? m_grid : nullptr;
-  if (grid) grid->beforeDraw();
-  transform(false);
+void CCArmature::visitContents() {
   sortAllChildren();
   draw();
   m_orderOfArrival = 0;
-  if (grid) grid->afterDraw(this);
-  transformCacheStep(false);
-  kmGLPopMatrix();
 }
 
 void CCArmature::flushCurrentAtlas() {

@@ -366,12 +366,12 @@ void CCScale9Sprite::setShaderProgram(CCGLProgram* program) {
   }
 }
 
-void CCScale9Sprite::visit() {
+bool CCScale9Sprite::beginVisit() {
   if (m_positionsDirty) {
     updatePositions();
     m_positionsDirty = false;
   }
-  CCNode::visit();
+  return CCNode::beginVisit();
 }
 
 void CCScale9Sprite::updatePositions() {

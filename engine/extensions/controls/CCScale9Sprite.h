@@ -113,8 +113,12 @@ class CCScale9Sprite : public CCNode, public CCRGBAProtocol {
   /// Keeps the program and gives it to the batch node. Without an image
   /// the program is only kept (and logged).
   void setShaderProgram(CCGLProgram* program) override;
-  /// Places the pieces when the size changed, then the node's visit.
-  void visit() override;
+
+ protected:
+  /// Places the pieces when the size changed, visible or not.
+  bool beginVisit() override;
+
+ public:
 
   CCSpriteBatchNode* getBatchNode() const { return m_batchNode; }
 

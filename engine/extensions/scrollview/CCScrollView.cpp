@@ -14,9 +14,7 @@
 #include "engine/core/CCTouchDispatcher.h"
 #include "engine/platform/CCCommon.h"
 #include "engine/platform/CCEGLViewProtocol.h"
-#include "engine/rendering/CCGridBase.h"
 #include "engine/rendering/GLCalls.h"
-#include "engine/core/kmGLMatrixStack.h"
 
 namespace gx::extension {
 
@@ -423,17 +421,8 @@ void CCScrollView::afterDraw() {
   }
 }
 
-void CCScrollView::visit() {
-  if (!m_visible) {
-    return;
-  }
-  kmGLPushMatrix();
-  CCGridBase* grid = m_grid && m_grid->isActive() ? m_grid : nullptr;
-  if (grid) {
-    grid->beforeDraw();
-  }
+void CCScrollView::visitContents() {
   m_inView = true;
-  transform(false);
   beforeDraw();
   if (m_children && m_children->count() > 0) {
     const unsigned int count = m_children->count();
@@ -454,11 +443,6 @@ void CCScrollView::visit() {
   }
   afterDraw();
   m_orderOfArrival = 0;
-  if (grid) {
-    grid->afterDraw(this);
-  }
-  transformCacheStep(false);
-  kmGLPopMatrix();
 }
 
 }  // namespace gx::extension

@@ -123,9 +123,16 @@ class CCScrollView : public CCLayer, public CCActionTweenDelegate {
 
   /// The view's rectangle in world space, scaled by every ancestor.
   CCRect getViewRect();
-  /// Draws the children clipped to the view rectangle (within any clip
-  /// already in force, which is restored afterwards).
-  void visit() override;
+
+ protected:
+  // The visit draws the children, not re-sorted, clipped to the view
+  // rectangle (within any clip already in force, which is restored
+  // afterwards); an active grid captures it under its ancestors.
+
+  bool gridCoversAncestors() const override { return true; }
+  void visitContents() override;
+
+ public:
 
   bool touchBegan(CCTouch* touch, CCEvent* event) override;
   void touchMoved(CCTouch* touch, CCEvent* event) override;
