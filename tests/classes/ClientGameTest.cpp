@@ -1,7 +1,8 @@
 // Games played by the client binary, headless on the fixed step and driven
 // by injected taps: the sample game (a tap on its home scene sends the ball
 // there; each item of its tour menu opens a screen through a transition) and
-// the README's first game. Each run's log and final screenshot are checked.
+// the games of the README's guide. Each run's log and final screenshot are
+// checked.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -11,7 +12,9 @@
 
 #include <array>
 #include <cstdint>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/TemporaryFolder.h"
@@ -191,21 +194,312 @@ TEST(DemoTourTest, BackReturnsToTheBallScreen) {
   EXPECT_TRUE(isBallOrange(run.at(512, 256)));
 }
 
-// The first game of the README's guide, as written there (guide_game holds
-// only its script/main.lua): its colour fills the screen and a tap shows
-// where it landed.
+// The README's guide, read from the checkout: the code blocks of its
+// chapters are the games below, word for word.
+
+// The indented code blocks of the README section headed `heading`, up to
+// the next heading, without their indentation.
+std::vector<std::string> guideBlocks(const std::string& heading) {
+  std::istringstream readme(TemporaryFolder::read(GX_README_PATH));
+  std::vector<std::string> blocks;
+  std::string line;
+  bool inSection = false;
+  bool inBlock = false;
+  bool afterBlank = false;
+  while (std::getline(readme, line)) {
+    if (line.rfind("#", 0) == 0) {
+      if (inSection) break;
+      inSection = line == heading;
+      continue;
+    }
+    if (!inSection) continue;
+    if (line.rfind("    ", 0) == 0 && (inBlock || afterBlank)) {
+      if (!inBlock) blocks.emplace_back();
+      inBlock = true;
+      blocks.back() += line.substr(4) + "\n";
+    } else if (!line.empty()) {
+      inBlock = false;
+    } else if (inBlock) {
+      blocks.back() += "\n";
+    }
+    afterBlank = line.empty();
+  }
+  for (std::string& block : blocks) {
+    while (block.size() > 1 && block[block.size() - 2] == '\n') block.pop_back();
+  }
+  return blocks;
+}
+
+// The first game: the block of "The game folder" that runs its scene.
+std::string firstGame() {
+  for (const std::string& block : guideBlocks("### The game folder")) {
+    if (block.find("runWithScene") != std::string::npos) return block;
+  }
+  return {};
+}
+
+// A game folder whose script/main.lua is the first game followed by the
+// given chapters' blocks.
+std::string guideGame(const TemporaryFolder& folder, const std::vector<std::string>& chapters) {
+  std::string main = firstGame();
+  for (const std::string& chapter : chapters) {
+    const std::vector<std::string> blocks = guideBlocks(chapter);
+    EXPECT_FALSE(blocks.empty()) << "no code under " << chapter;
+    for (const std::string& block : blocks) main += block;
+  }
+  folder.write("game/script/main.lua", main);
+  return folder / "game";
+}
+
+size_t count(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+constexpr Rgb kFirstGameBlue{20, 40, 90};
+constexpr Rgb kBlack{0, 0, 0};
+
+// Its colour fills the screen and a tap shows where it landed.
 TEST(GuideGameTest, TheFirstGamePlaysAsTheGuideSays) {
   TemporaryFolder folder;
-  const Played run = play(folder, GX_GUIDE_GAME_DIR, 30, {tap(10, 200, 100)});
+  const Played run = play(folder, guideGame(folder, {}), 30, {tap(10, 200, 100)});
   ASSERT_EQ(run.status, 0) << run.log;
   EXPECT_NE(run.log.find("tap at 200, 100"), std::string::npos) << run.log;
   ASSERT_FALSE(run.pixels.empty()) << run.log;
-  EXPECT_EQ(run.at(2, 2), (Rgb{20, 40, 90}));
+  EXPECT_EQ(run.at(2, 2), kFirstGameBlue);
   int lit = 0;  // the label's pixels near white round the centre
   for (int y = 364; y < 404; ++y) {
     for (int x = 432; x < 592; ++x) lit += run.at(x, y)[2] > 200;
   }
   EXPECT_GT(lit, 0);
+}
+
+// The entry ticks every half second until its third call unschedules it
+// (a fourth would come at 2 s); the clock's update stops itself at 2 s
+// (or it would log again on every later frame).
+TEST(GuideGameTest, SchedulingCallsUntilUnscheduled) {
+  TemporaryFolder folder;
+  const Played run = play(folder, guideGame(folder, {"### Scheduling"}), 150, {});
+  ASSERT_EQ(run.status, 0) << run.log;
+  for (const char* tick : {"tick 1 after 0.5 s", "tick 2 after 0.5 s", "tick 3 after 0.5 s"}) {
+    EXPECT_EQ(count(run.log, tick), 1u) << tick << "\n" << run.log;
+  }
+  EXPECT_EQ(run.log.find("tick 4"), std::string::npos) << run.log;
+  EXPECT_EQ(count(run.log, "clock stopped at 2.0 s"), 1u) << run.log;
+  EXPECT_EQ(run.log.find("script error"), std::string::npos) << run.log;
+}
+
+// The box moves from x 100 to 800 in 1 s, eased out with rate 2: its part
+// of the way is the square root of its part of the time. At frame 30 the
+// move has run 27 to 30 frames, so x is 570 to 595 and its 40 points cover
+// x 600 (a linear move would be at 450 or less, ending at 490). The
+// call-func reports the place half a second after the move.
+TEST(GuideGameTest, ASequenceEasesTheBoxThereAndCallsBack) {
+  TemporaryFolder folder;
+  const std::string game = guideGame(folder, {"### Actions and sequences"});
+  const Rgb yellow{250, 200, 0};
+
+  const Played halfway = play(folder, game, 30, {});
+  ASSERT_EQ(halfway.status, 0) << halfway.log;
+  EXPECT_EQ(halfway.log.find("box at"), std::string::npos) << halfway.log;
+  ASSERT_FALSE(halfway.pixels.empty()) << halfway.log;
+  EXPECT_EQ(halfway.at(600, 120), yellow);
+
+  const Played done = play(folder, game, 120, {});
+  ASSERT_EQ(done.status, 0) << done.log;
+  EXPECT_EQ(count(done.log, "box at 800, 100"), 1u) << done.log;
+  ASSERT_FALSE(done.pixels.empty()) << done.log;
+  EXPECT_EQ(done.at(820, 120), yellow);
+  EXPECT_EQ(done.at(120, 120), kFirstGameBlue);
+}
+
+// A tap on the item calls its handler with its tag and reaches no layer; a
+// tap beside it goes on to the first game's layer.
+TEST(GuideGameTest, AMenuItemAtItsScenePositionTakesTheTap) {
+  TemporaryFolder folder;
+  const Played run = play(folder, guideGame(folder, {"### Menus"}), 40, {tap(10, 900, 100), tap(20, 200, 100)});
+  ASSERT_EQ(run.status, 0) << run.log;
+  EXPECT_EQ(count(run.log, "item 7 tapped"), 1u) << run.log;
+  EXPECT_EQ(count(run.log, "tap at "), 1u) << run.log;
+  EXPECT_NE(run.log.find("tap at 200, 100"), std::string::npos) << run.log;
+}
+
+// The item's tap at frame 10 starts a 1 s flip: by frame 30 the old scene
+// has turned by about 50 degrees and, under the client's 2D projection,
+// narrowed to about 650 points round its centre line; by frame 100 the new
+// scene fills the screen.
+TEST(GuideGameTest, ATransitionFlipsToTheNewScene) {
+  TemporaryFolder folder;
+  const std::string game = guideGame(folder, {"### Menus", "### Scene transitions"});
+  const Rgb red{90, 20, 40};
+
+  const Played turning = play(folder, game, 30, {tap(10, 900, 100)});
+  ASSERT_EQ(turning.status, 0) << turning.log;
+  ASSERT_FALSE(turning.pixels.empty()) << turning.log;
+  EXPECT_EQ(turning.at(60, 384), kBlack);
+  EXPECT_EQ(turning.at(964, 384), kBlack);
+  EXPECT_EQ(turning.at(512, 200), kFirstGameBlue);
+
+  const Played done = play(folder, game, 100, {tap(10, 900, 100)});
+  ASSERT_EQ(done.status, 0) << done.log;
+  ASSERT_FALSE(done.pixels.empty()) << done.log;
+  for (const auto& [x, y] : {std::pair{2, 2}, {512, 384}, {1021, 765}, {900, 100}}) {
+    EXPECT_EQ(done.at(x, y), red) << x << ", " << y;
+  }
+  EXPECT_EQ(done.log.find("script error"), std::string::npos) << done.log;
+}
+
+// The label's box is 400 points wide about x 512: left-aligned, "Left"
+// stays in its first 90 points.
+TEST(GuideGameTest, ConstantsAreGlobals) {
+  TemporaryFolder folder;
+  const Played run = play(folder, guideGame(folder, {"### Constants"}), 10, {});
+  ASSERT_EQ(run.status, 0) << run.log;
+  EXPECT_NE(run.log.find("radial 0, bar 1"), std::string::npos) << run.log;
+  ASSERT_FALSE(run.pixels.empty()) << run.log;
+  int left = 0;
+  int right = 0;
+  for (int y = 24; y < 56; ++y) {
+    for (int x = 312; x < 712; ++x) {
+      const Rgb c = run.at(x, y);
+      if (c[0] > 200 && c[1] > 200 && c[2] > 200) ++(x < 402 ? left : right);
+    }
+  }
+  EXPECT_GT(left, 0);
+  EXPECT_EQ(right, 0);
+}
+
+// What the guide's table says of the flips under a 3D projection: the
+// screen corner toward which the old scene (a quarter into a 1 s flip) or
+// the new one (three quarters in) turns its near side is covered, the
+// opposite corner is black.
+struct Flip {
+  const char* transition;
+  int orientation;
+  bool newScene;
+  std::array<int, 2> covered;
+  std::array<int, 2> black;
+};
+
+void PrintTo(const Flip& flip, std::ostream* out) {
+  *out << flip.transition << " " << flip.orientation << (flip.newScene ? " new" : " old");
+}
+
+class GuideFlipTest : public ::testing::TestWithParam<Flip> {};
+
+constexpr std::array<int, 2> kBottomLeft{10, 10};
+constexpr std::array<int, 2> kBottomRight{1013, 10};
+constexpr std::array<int, 2> kTopLeft{10, 757};
+constexpr std::array<int, 2> kTopRight{1013, 757};
+
+TEST_P(GuideFlipTest, TheNearSideIsTheOneTheGuideNames) {
+  const Flip& flip = GetParam();
+  TemporaryFolder folder;
+  // The flip starts on the frame after the entry's first call (frame 2):
+  // a quarter of it is frame 18, three quarters frame 48.
+  folder.write("game/script/main.lua",
+               std::string("CCDirector:sharedDirector():setProjection(kCCDirectorProjection3D)\n"
+                           "local first = CCScene:create()\n"
+                           "first:addChild(CCLayerColor:create(ccc4(20, 40, 90, 255)))\n"
+                           "CCDirector:sharedDirector():runWithScene(first)\n"
+                           "local scheduler = CCDirector:sharedDirector():getScheduler()\n"
+                           "local entry\n"
+                           "entry = scheduler:scheduleScriptFunc(function()\n"
+                           "  scheduler:unscheduleScriptEntry(entry)\n"
+                           "  local second = CCScene:create()\n"
+                           "  second:addChild(CCLayerColor:create(ccc4(90, 20, 40, 255)))\n"
+                           "  CCDirector:sharedDirector():replaceScene(") +
+                   flip.transition + ":create(1, second, " + std::to_string(flip.orientation) +
+                   "))\n"
+                   "end, 0, false)\n");
+  const Played run = play(folder, folder / "game", flip.newScene ? 48 : 18, {});
+  ASSERT_EQ(run.status, 0) << run.log;
+  ASSERT_FALSE(run.pixels.empty()) << run.log;
+  const Rgb colour = flip.newScene ? Rgb{90, 20, 40} : kFirstGameBlue;
+  EXPECT_EQ(run.at(flip.covered[0], flip.covered[1]), colour);
+  EXPECT_EQ(run.at(flip.black[0], flip.black[1]), kBlack);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, GuideFlipTest,
+    ::testing::Values(Flip{"CCTransitionFlipX", 0, false, kBottomLeft, kBottomRight},
+                      Flip{"CCTransitionFlipX", 0, true, kBottomRight, kBottomLeft},
+                      Flip{"CCTransitionFlipX", 1, false, kBottomRight, kBottomLeft},
+                      Flip{"CCTransitionFlipX", 1, true, kBottomLeft, kBottomRight},
+                      Flip{"CCTransitionFlipY", 0, false, kTopLeft, kBottomLeft},
+                      Flip{"CCTransitionFlipY", 0, true, kBottomLeft, kTopLeft},
+                      Flip{"CCTransitionFlipY", 1, false, kBottomLeft, kTopLeft},
+                      Flip{"CCTransitionFlipY", 1, true, kTopLeft, kBottomLeft},
+                      Flip{"CCTransitionFlipAngular", 0, false, kBottomLeft, kTopRight},
+                      Flip{"CCTransitionFlipAngular", 0, true, kBottomRight, kTopLeft},
+                      Flip{"CCTransitionFlipAngular", 1, false, kTopRight, kBottomLeft},
+                      Flip{"CCTransitionFlipAngular", 1, true, kTopLeft, kBottomRight}));
+
+// The texts of the guide's "Lines every log carries" that name log lines,
+// "..." standing for what varies.
+std::vector<std::string> listedServiceLines() {
+  std::istringstream readme(TemporaryFolder::read(GX_README_PATH));
+  std::vector<std::string> listed;
+  std::string line;
+  bool inSection = false;
+  while (std::getline(readme, line)) {
+    if (line.rfind("#", 0) == 0) {
+      if (inSection) break;
+      inSection = line == "### Lines every log carries";
+      continue;
+    }
+    if (!inSection) continue;
+    for (size_t open = line.find('`'); open != std::string::npos; open = line.find('`', open + 1)) {
+      const size_t close = line.find('`', open + 1);
+      if (close == std::string::npos) break;
+      const std::string text = line.substr(open + 1, close - open - 1);
+      if (text.rfind("GX: ", 0) == 0 || text.rfind("gx: ", 0) == 0) listed.push_back(text);
+      open = close;
+    }
+  }
+  return listed;
+}
+
+// Whether `line` is `pattern` with each "..." standing for any text.
+bool matches(const std::string& line, const std::string& pattern) {
+  std::vector<std::string> parts;
+  for (size_t from = 0;;) {
+    const size_t at = pattern.find("...", from);
+    parts.push_back(pattern.substr(from, at == std::string::npos ? std::string::npos : at - from));
+    if (at == std::string::npos) break;
+    from = at + 3;
+  }
+  if (line.compare(0, parts.front().size(), parts.front()) != 0) return false;
+  size_t from = parts.front().size();
+  for (size_t i = 1; i + 1 < parts.size(); ++i) {
+    from = line.find(parts[i], from);
+    if (from == std::string::npos) return false;
+    from += parts[i].size();
+  }
+  const std::string& last = parts.back();
+  return parts.size() == 1 ? line.size() == last.size()
+                           : line.size() >= from + last.size() && line.compare(line.size() - last.size(), last.size(), last) == 0;
+}
+
+// Every engine line a run of the first game logs is one the guide lists.
+TEST(GuideGameTest, EveryServiceLineIsListed) {
+  const std::vector<std::string> listed = listedServiceLines();
+  ASSERT_FALSE(listed.empty());
+  TemporaryFolder folder;
+  const Played run = play(folder, guideGame(folder, {}), 5, {});
+  ASSERT_EQ(run.status, 0) << run.log;
+  std::istringstream log(run.log);
+  std::string line;
+  int seen = 0;
+  while (std::getline(log, line)) {
+    if (line.rfind("GX: ", 0) != 0 && line.rfind("gx: ", 0) != 0) continue;
+    ++seen;
+    bool found = false;
+    for (const std::string& pattern : listed) found |= matches(line, pattern);
+    EXPECT_TRUE(found) << "not in the guide: " << line;
+  }
+  EXPECT_GT(seen, 0) << run.log;
 }
 
 }  // namespace
