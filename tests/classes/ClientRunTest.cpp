@@ -196,11 +196,12 @@ TEST(ClientScriptErrorCountTest, AFixedRunWithHandlerErrorsEndsWithTheirCountAnd
   TemporaryFolder scratch;
   const std::string game = scratch.makeFolder("game");
   // Two handlers fail at every frame; the entry scripts run cleanly.
-  scratch.write("game/script/main.lua", std::string(kStage) +
-                                            "local scheduler = CCDirector:sharedDirector():getScheduler()\n"
-                                            "for i = 1, 2 do\n"
-                                            "  scheduler:scheduleScriptFunc(function() error('tick ' .. i) end, 0, false)\n"
-                                            "end\n");
+  scratch.write("game/script/main.lua",
+                std::string(kStage) +
+                    "local scheduler = CCDirector:sharedDirector():getScheduler()\n"
+                    "for i = 1, 2 do\n"
+                    "  scheduler:scheduleScriptFunc(function() error('tick ' .. i) end, 0, false)\n"
+                    "end\n");
   const FinishedRun run = runClient(scratch, game, {}, 30);
   EXPECT_EQ(run.status, 3) << run.log;
   expectErrorCountLine(run, 30);
