@@ -28,6 +28,7 @@
 #include "engine/platform/linux/AccelerometerSource.h"
 #include "engine/platform/linux/CrashReporter.h"
 #include "engine/platform/linux/DeviceAccelerometer.h"
+#include "engine/platform/linux/DeviceFolders.h"
 #include "engine/platform/linux/DeviceServiceSettings.h"
 #include "engine/platform/linux/FileNotificationScheduler.h"
 #include "engine/platform/linux/MainThreadPump.h"
@@ -50,7 +51,9 @@ namespace gx {
 
 namespace {
 
-constexpr const char* kDefaultScreenshot = "gxclient-screenshot.png";
+// Headless runs write their screenshots here, under the Caches folder, when
+// no file is named.
+constexpr const char* kDefaultScreenshot = "/gxclient-screenshot.png";
 
 bool hasDisplay() {
   const char* x11 = std::getenv("DISPLAY");
@@ -216,7 +219,8 @@ bool AppController::didFinishLaunching() {
 
 int AppController::runMainLoop() {
   if (m_options.headless || !m_windowed) {
-    m_screenshotPath = m_options.screenshot.empty() ? kDefaultScreenshot : m_options.screenshot;
+    m_screenshotPath = m_options.screenshot.empty() ? DeviceFolders::cachesDirectory() + kDefaultScreenshot
+                                                    : m_options.screenshot;
     m_screenshotRefreshes = std::lround(m_options.screenshotEvery * RunLoop::main().refreshRate());
   } else {
     m_screenshotPath = m_options.screenshot;
@@ -232,6 +236,7 @@ int AppController::runMainLoop() {
     DeviceAccelerometer::shared().poll(now.tv_sec + now.tv_usec / 1e6);
   });
   loop.setRefreshObserver([this](long refreshes) { afterRefresh(refreshes); });
+  injectEventsAt(0);
   const long refreshes = loop.run(m_options.frames);
   loop.setEventSource(nullptr);
   loop.setRefreshObserver(nullptr);
@@ -247,11 +252,16 @@ void AppController::afterRefresh(long refreshes) {
     pushMouseButton(SDL_MOUSEBUTTONUP, m_tapX, m_tapY);
     m_tapReleaseAt = -1;
   }
-  for (const LaunchOptions::Event& event : m_options.events) {
-    if (event.frame == refreshes && !injectEvent(event.name)) CCLog("unknown event \"%s\"", event.name.c_str());
-  }
+  injectEventsAt(refreshes);
   if (m_screenshotRefreshes > 0 && refreshes % m_screenshotRefreshes == 0) takeScreenshot();
   if (m_options.sampleEvery > 0 && refreshes % m_options.sampleEvery == 0) logSample(refreshes);
+}
+
+void AppController::injectEventsAt(long frame) {
+  // The command line's events were checked when it was read.
+  for (const LaunchOptions::Event& event : m_options.events) {
+    if (event.frame == frame) injectEvent(event.name);
+  }
 }
 
 void AppController::logSample(long refreshes) {
@@ -279,38 +289,51 @@ void AppController::logSample(long refreshes) {
 
 void AppController::takeScreenshot() {
   if (EAGLView* view = EAGLView::sharedEGLView()) {
-    if (writeScreenshot(*view, m_screenshotPath)) CCLog("screenshot: %s", m_screenshotPath.c_str());
+    // The path is logged at the first write; the later ones replace the file.
+    if (writeScreenshot(*view, m_screenshotPath) && !m_screenshotLogged) {
+      CCLog("screenshot: %s", m_screenshotPath.c_str());
+      m_screenshotLogged = true;
+    }
   }
 }
 
 bool AppController::injectEvent(const std::string& name) {
-  int x = 0;
-  int y = 0;
-  if (name == "resign") {
-    pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
-  } else if (name == "active") {
-    pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
-  } else if (name == "background") {
-    pushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
-  } else if (name == "foreground") {
-    pushWindowEvent(SDL_WINDOWEVENT_RESTORED);
-  } else if (std::sscanf(name.c_str(), "tap:%d,%d", &x, &y) == 2) {
-    // Down now, up after the next refresh: a click spans two frames.
-    pushMouseButton(SDL_MOUSEBUTTONDOWN, x, y);
-    m_tapX = x;
-    m_tapY = y;
-    m_tapReleaseAt = m_refreshes + 1;
-  } else if (name.compare(0, 5, "text:") == 0) {
-    SDL_Event event{};
-    event.type = SDL_TEXTINPUT;
-    std::snprintf(event.text.text, sizeof(event.text.text), "%s", name.c_str() + 5);
-    SDL_PushEvent(&event);
-  } else if (name == "quit") {
-    SDL_Event event{};
-    event.type = SDL_QUIT;
-    SDL_PushEvent(&event);
-  } else {
-    return false;
+  using Kind = LaunchOptions::EventAction::Kind;
+  LaunchOptions::EventAction action;
+  if (!LaunchOptions::readEventName(name, m_options.width, m_options.height, action).empty()) return false;
+  switch (action.kind) {
+    case Kind::Resign:
+      pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+      break;
+    case Kind::Active:
+      pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+      break;
+    case Kind::Background:
+      pushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+      break;
+    case Kind::Foreground:
+      pushWindowEvent(SDL_WINDOWEVENT_RESTORED);
+      break;
+    case Kind::Tap:
+      // Down now, up after the next refresh: a click spans two frames.
+      pushMouseButton(SDL_MOUSEBUTTONDOWN, action.x, action.y);
+      m_tapX = action.x;
+      m_tapY = action.y;
+      m_tapReleaseAt = m_refreshes + 1;
+      break;
+    case Kind::Text: {
+      SDL_Event event{};
+      event.type = SDL_TEXTINPUT;
+      std::snprintf(event.text.text, sizeof(event.text.text), "%s", action.text.c_str());
+      SDL_PushEvent(&event);
+      break;
+    }
+    case Kind::Quit: {
+      SDL_Event event{};
+      event.type = SDL_QUIT;
+      SDL_PushEvent(&event);
+      break;
+    }
   }
   return true;
 }

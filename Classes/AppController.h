@@ -41,8 +41,9 @@ class AppController {
   bool didFinishLaunching();
   /// Runs the main run loop until quit, a stop signal (when StopSignals are
   /// installed), the director's end or the asked number of refreshes; injects the command line's
-  /// events; writes the screenshots (the last one in every case). Returns
-  /// the process's exit status.
+  /// events; writes the screenshots (the last one in every case; headless
+  /// without a named file, gxclient-screenshot.png under the Caches folder),
+  /// logging the path at the first. Returns the process's exit status.
   int runMainLoop();
 
   // The life cycle (the window's events and `injectEvent` lead here).
@@ -68,11 +69,15 @@ class AppController {
   /// The test hook: one event of `LaunchOptions::Event` by name ("resign",
   /// "active", "background", "foreground", "tap:X,Y", "text:TEXT",
   /// "quit"), pushed as the SDL event the platform would send, so it takes
-  /// the real way. False for an unknown name.
+  /// the real way. False for a name `LaunchOptions::readEventName` refuses
+  /// on the launch's surface.
   bool injectEvent(const std::string& name);
 
  private:
   void afterRefresh(long refreshes);
+  /// Injects the command line's events of that frame (0: before the first
+  /// refresh).
+  void injectEventsAt(long frame);
   void takeScreenshot();
   /// Logs one soak sample: live engine objects, script memory after a full
   /// collection, anonymous resident memory.
@@ -83,6 +88,7 @@ class AppController {
   std::unique_ptr<SdlEventSource> m_events;
   bool m_windowed = false;
   std::string m_screenshotPath;
+  bool m_screenshotLogged = false;
   long m_screenshotRefreshes = 0;
   long m_refreshes = 0;
   long m_tapReleaseAt = -1;

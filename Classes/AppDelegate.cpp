@@ -62,6 +62,11 @@ bool AppDelegate::applicationDidFinishLaunching() {
   runScriptByName(kPreloadScript);
   runScriptByName(kMainScript);
   runScriptByName(kReleaseScript);
+  if (!director->getTopScene()) {
+    CCLog("no scene is running after the entry scripts, so the screen stays black: build a scene in %s and "
+          "call CCDirector:sharedDirector():runWithScene(scene)",
+          kMainScript);
+  }
   SdkControllerDelegate::sharedSdkControllerDelegate()->initSdk();
   return true;
 }
@@ -80,6 +85,11 @@ void AppDelegate::applicationWillEnterForeground() {
   SimpleAudioEngine::sharedEngine()->resumeBackgroundMusic();
   resumeSoundForForeground();
   CCLuaEngine::sharedLuaEngine()->callScriptGlobal("applicationWillEnterForeground");
+}
+
+int AppDelegate::scriptErrorCount() const {
+  auto* engine = dynamic_cast<CCLuaEngine*>(CCScriptEngineManager::sharedManager()->getScriptEngine());
+  return engine ? engine->loggedErrorCount() : 0;
 }
 
 void AppDelegate::runScriptByName(const std::string& name) {

@@ -27,8 +27,9 @@ class AppDelegate : public CCApplication {
   /// bundle's; the search paths become the three writable copies under
   /// "QARV_K7/Resources" and then "res"; in-game web pages open in a web
   /// layer; "script/preload.lua", "script/main.lua" and "script/release.lua"
-  /// run in order, a failing one not stopping the next; last, the store
-  /// channel bridge is initialised. Returns true.
+  /// run in order, a failing one not stopping the next (when no scene is
+  /// running or waiting to run after them, a log line says what to call);
+  /// last, the store channel bridge is initialised. Returns true.
   bool applicationDidFinishLaunching() override;
   /// Silences the event sound, stops the animation, pauses the background
   /// music, calls the script global "applicationDidEnterBackground", then
@@ -46,6 +47,9 @@ class AppDelegate : public CCApplication {
   /// Whether an entry script failed to load or run at launch, so that a
   /// headless run can end with a failure status.
   bool entryScriptFailed() const { return m_entryScriptFailed; }
+  /// How many script errors the script engine has logged so far (entry
+  /// scripts and handlers; not those the game's own error handler took).
+  int scriptErrorCount() const;
 
  private:
   bool m_entryScriptFailed = false;

@@ -3,13 +3,15 @@
 // destructors.
 //
 // Exit status: 0 the run ended; 1 no GL surface or view could be made; 2 the
-// command line or the game folder is wrong (logged); 3 an entry script
-// failed to load or run (logged), after the run has ended.
+// command line or the game folder is wrong (logged; nothing runs); 3 after
+// the run has ended, when an entry script failed to load or run, or when a
+// run of --frames N logged any script error (a line gives their count).
 #include <SDL2/SDL.h>
 
 #include "Classes/AppController.h"
 #include "Classes/AppDelegate.h"
 #include "Classes/GameFolder.h"
+#include "engine/platform/CCCommon.h"
 #include "engine/platform/linux/DeviceFolders.h"
 #include "engine/platform/linux/LaunchOptions.h"
 #include "engine/platform/linux/StopSignals.h"
@@ -28,15 +30,24 @@ int main(int argc, char* argv[]) {
   gx::StopSignals::install();
   auto* application = new gx::AppDelegate();
   int status = 1;
+  int errors = 0;
   {
     gx::AppController controller(options);
     if (controller.didFinishLaunching()) status = controller.runMainLoop();
-    if (status == 0 && application->entryScriptFailed()) status = 3;
+    // A fixed run is a check: any error the engine logged fails it. Errors
+    // the game's own handler takes are the game's business.
+    errors = application->scriptErrorCount();
+    if (status == 0 && (application->entryScriptFailed() || (options.frames >= 0 && errors > 0))) status = 3;
     // Teardown: the script engine closes with the application object; the
     // director and the platform side go with the controller.
     delete application;
   }
   SDL_Quit();
   gx::StopSignals::uninstall();
+  // The run's last line, where automation reads it.
+  if (status == 3 && options.frames >= 0) {
+    CCLog("%d script error%s logged in this run of %ld frames: exit status 3", errors, errors == 1 ? "" : "s",
+          options.frames);
+  }
   return status;
 }

@@ -109,7 +109,7 @@ int CCLuaEngine::runChunk(Load load, bool collect) {
   if (!failed) failed = lua_pcall(L, 0, LUA_MULTRET, top + 1);
   leaveScriptCall();
   // Every failure is shown, whatever the game's own error handler does.
-  if (failed) logScriptError(L, -1);
+  if (failed) logError();
   // The chunk's results or the error message: nothing stays behind.
   lua_settop(L, top);
   if (collect) lua_gc(L, LUA_GCCOLLECT, 0);
@@ -141,7 +141,7 @@ int CCLuaEngine::callScriptGlobal(const char* name) {
   ++m_callDepth;
   const int failed = lua_pcall(L, 0, 1, top + 1);
   leaveScriptCall();
-  if (failed) logScriptError(L, -1);
+  if (failed) logError();
   const int result = !failed && lua_isnumber(L, -1) ? toInt32(lua_tonumber(L, -1)) : 0;
   lua_settop(L, top);
   return result;
@@ -279,7 +279,7 @@ int CCLuaEngine::callScriptHandler(int handler, int argumentCount) {
   ++m_callDepth;
   const int failed = lua_pcall(L, argumentCount, 1, base + 1);
   leaveScriptCall();
-  if (failed && !gameHandlesErrors) logScriptError(L, -1);
+  if (failed && !gameHandlesErrors) logError();
   const int result = failed ? 0 : resultAsInteger(L, -1);
   // The result or error message, and the error handler: nothing stays behind.
   lua_settop(L, base);
@@ -294,6 +294,11 @@ bool CCLuaEngine::pushErrorHandler() {
   lua_pop(L, 1);
   pushEngineErrorHandler();
   return false;
+}
+
+void CCLuaEngine::logError() {
+  logScriptError(m_state, -1);
+  ++m_loggedErrors;
 }
 
 void CCLuaEngine::pushEngineErrorHandler() { lua_rawgeti(m_state, LUA_REGISTRYINDEX, m_engineErrorHandlerRef); }

@@ -82,6 +82,11 @@ class CCLuaEngine : public CCScriptEngineProtocol {
   /// the script reached native code raises it as a script error, on the
   /// state that runs that script, as soon as the native returns.
   bool raiseScriptAssert(bool condition, const char* message) override;
+  /// How many "GX: script error: " blocks this engine has logged: failed
+  /// scripts and handlers alike. Errors the game's "__G__TRACKBACK__" takes
+  /// are its own and not counted.
+  int loggedErrorCount() const { return m_loggedErrors; }
+
   /// Appends "<path>/?.lua" to `package.path`.
   void addScriptSearchPath(const char* path) override;
 
@@ -121,6 +126,8 @@ class CCLuaEngine : public CCScriptEngineProtocol {
   template <class Load>
   int runChunk(Load load, bool collect);
   void leaveScriptCall();
+  /// Logs the error text on top of the stack and counts it.
+  void logError();
   /// Pushes the message handler a script handler's call runs under: the
   /// game's "__G__TRACKBACK__" when it is a function (returns true), else
   /// luaErrorWithTraceback (returns false). Neither push allocates in the
@@ -137,6 +144,7 @@ class CCLuaEngine : public CCScriptEngineProtocol {
   int m_engineErrorHandlerRef = 0;
   int m_tracebackNameRef = 0;
   int m_callDepth = 0;
+  int m_loggedErrors = 0;
 };
 
 }  // namespace gx

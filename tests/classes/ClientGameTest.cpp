@@ -5,10 +5,7 @@
 // checked.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <png.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <array>
 #include <cstdint>
@@ -17,9 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "ClientProcess.h"
 #include "support/TemporaryFolder.h"
-
-extern char** environ;
 
 namespace gx::test {
 namespace {
@@ -52,31 +48,21 @@ std::string tap(long frame, int x, int y) {
 // both output streams.
 Played play(const TemporaryFolder& folder, const std::string& game, long frames,
             const std::vector<std::string>& events) {
-  const std::string logPath = folder / "client.log";
   const std::string shotPath = folder / "shot.png";
-  std::vector<std::string> args = {GX_CLIENT_PATH, game, "--headless", "--frames", std::to_string(frames),
-                                   "--screenshot", shotPath, "--documents", folder.makeFolder("documents")};
+  ClientProcess::Options options;
+  options.arguments = {GX_CLIENT_PATH, game, "--headless", "--frames", std::to_string(frames),
+                       "--screenshot", shotPath, "--documents", folder.makeFolder("documents")};
   for (const std::string& event : events) {
-    args.push_back("--event");
-    args.push_back(event);
+    options.arguments.push_back("--event");
+    options.arguments.push_back(event);
   }
-  std::vector<char*> argv;
-  for (std::string& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  options.logPath = folder / "client.log";
+  options.environment = {{"GX_CACHES_DIR", folder / "caches"}};
+  // A game of a few seconds' frames; a loaded machine may take many times that.
+  const FinishedRun finished = runToEnd(options, 180);
   Played run;
-  pid_t pid = 0;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  run.log = TemporaryFolder::read(logPath);
+  run.status = finished.status;
+  run.log = finished.log;
 
   png_image image{};
   image.version = PNG_IMAGE_VERSION;

@@ -1,41 +1,70 @@
-// The game client as a game developer runs it: what a broken script or a
-// wrong game folder prints, and the exit status headless automation sees.
+// The game client as a game developer runs it: what a broken script, a
+// wrong game folder or a wrong command line prints, where a headless run's
+// screenshot goes, and the exit status headless automation sees.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
+#include <signal.h>
 
-#include <cstdio>
+#include <algorithm>
+#include <ostream>
 #include <string>
+#include <vector>
 
+#include "ClientProcess.h"
 #include "support/TemporaryFolder.h"
 
 namespace gx::test {
 namespace {
 
-struct ClientRun {
-  std::string log;
-  int status = -1;
-};
+// A client run's bound: a few frames take seconds under the sanitizers; a
+// loaded machine may take many times that.
+constexpr double kRunSeconds = 120;
 
-// Runs a shell command, with its standard error in its log.
-ClientRun runCommand(const std::string& command) {
-  ClientRun run;
-  FILE* output = popen(command.c_str(), "r");
-  if (!output) return run;
-  char buffer[4096];
-  size_t length = 0;
-  while ((length = std::fread(buffer, 1, sizeof(buffer), output)) > 0) run.log.append(buffer, length);
-  const int wait = pclose(output);
-  run.status = WIFEXITED(wait) ? WEXITSTATUS(wait) : -1;
-  return run;
+// The client on a game folder, headless, its Documents and Caches folders in
+// `scratch` and its screenshot there, for `frames` fixed-step frames (none:
+// until stopped).
+ClientProcess::Options clientOptions(const TemporaryFolder& scratch, const std::string& game,
+                                     const std::vector<std::string>& arguments, long frames = 6) {
+  ClientProcess::Options options;
+  options.arguments = {GX_CLIENT_PATH, game, "--headless", "--documents", scratch / "documents"};
+  if (frames >= 0) options.arguments.insert(options.arguments.end(), {"--frames", std::to_string(frames)});
+  options.arguments.insert(options.arguments.end(), arguments.begin(), arguments.end());
+  options.logPath = scratch / "client.log";
+  options.environment = {{"GX_CACHES_DIR", scratch / "caches"}};
+  return options;
 }
 
-// The client on a game folder, headless, its writable folder and screenshot
-// in `scratch`, for a few fixed-step frames unless `frames` is empty.
-ClientRun runClient(const TemporaryFolder& scratch, const std::string& game, const std::string& arguments,
-                    const std::string& prefix = "", const std::string& frames = "--frames 6") {
-  return runCommand(prefix + "'" + GX_CLIENT_PATH + "' '" + game + "' --headless " + frames + " --documents '" +
-                    scratch / "documents" + "' --screenshot '" + scratch / "last.png" + "' " + arguments + " 2>&1");
+FinishedRun runClient(const TemporaryFolder& scratch, const std::string& game,
+                      const std::vector<std::string>& arguments, long frames = 6) {
+  std::vector<std::string> withScreenshot = {"--screenshot", scratch / "last.png"};
+  withScreenshot.insert(withScreenshot.end(), arguments.begin(), arguments.end());
+  return runToEnd(clientOptions(scratch, game, withScreenshot, frames), kRunSeconds);
+}
+
+// How many times `text` occurs in `log`.
+size_t occurrences(const std::string& log, const std::string& text) {
+  size_t count = 0;
+  for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++count;
+  return count;
+}
+
+// The line of `log` that starts with `start`, or the empty text.
+std::string lineStarting(const std::string& log, const std::string& start) {
+  const size_t at = log.find(start);
+  if (at == std::string::npos || (at > 0 && log[at - 1] != '\n')) return std::string();
+  return log.substr(at, log.find('\n', at) - at);
+}
+
+// A run of --frames that logged script errors ends with a line giving their
+// count: as many as the log holds.
+void expectErrorCountLine(const FinishedRun& run, long frames) {
+  const size_t logged = occurrences(run.log, "GX: script error: ");
+  ASSERT_GT(logged, 0u) << run.log;
+  const std::string count = std::to_string(logged) + (logged == 1 ? " script error" : " script errors");
+  EXPECT_NE(run.log.find("GX: " + count + " logged in this run of " + std::to_string(frames) +
+                         " frames: exit status 3"),
+            std::string::npos)
+      << run.log;
 }
 
 // A scene with a touch layer, so that every script below has a stage.
@@ -51,10 +80,9 @@ const char* const kGameHandler = "function __G__TRACKBACK__(message) print('game
 struct BrokenScript {
   const char* name;
   std::string main;
-  const char* arguments;
+  std::vector<std::string> arguments;
   const char* message;  // the error text after "main.lua:<line>: "
   int line;
-  int status;
   bool handlerError;  // raised in a handler, where the game's handler takes it
 };
 
@@ -67,13 +95,17 @@ TEST_P(ClientScriptErrorTest, TheLogNamesTheErrorItsFileAndLine) {
   scratch.write("game/script/preload.lua", gameHandler ? kGameHandler : "");
   scratch.write("game/script/main.lua", script.main);
 
-  const ClientRun run = runClient(scratch, game, script.arguments);
+  const FinishedRun run = runClient(scratch, game, script.arguments);
   const std::string place = game + "/script/main.lua:" + std::to_string(script.line) + ": " + script.message;
-  EXPECT_EQ(run.status, script.status) << run.log;
   if (gameHandler && script.handlerError) {
+    // The game handles its own errors: they do not fail its run.
+    EXPECT_EQ(run.status, 0) << run.log;
     EXPECT_NE(run.log.find("game handler: " + place), std::string::npos) << run.log;
     EXPECT_EQ(run.log.find("GX: script error"), std::string::npos) << "the game's handler alone takes it\n" << run.log;
+    EXPECT_EQ(run.log.find("exit status 3"), std::string::npos) << run.log;
   } else {
+    EXPECT_EQ(run.status, 3) << run.log;
+    expectErrorCountLine(run, 6);
     EXPECT_NE(run.log.find("GX: script error: " + place), std::string::npos) << run.log;
     if (std::string(script.name) != "SyntaxError") {
       EXPECT_NE(run.log.find("stack traceback:"), std::string::npos) << run.log;
@@ -84,24 +116,23 @@ TEST_P(ClientScriptErrorTest, TheLogNamesTheErrorItsFileAndLine) {
 }
 
 const BrokenScript kBrokenScripts[] = {
-    {"SyntaxError", std::string(kStage) + "local x = = 1\n", "", "unexpected symbol near '='", 5, 3, false},
-    {"TopLevelError", std::string(kStage) + "local missing = nil\nmissing.field = 1\n", "",
-     "attempt to index local 'missing'", 6, 3, false},
-    {"BoundCallError", std::string(kStage) + "layer:addChild(nil)\n", "", "error in function 'addChild'", 5, 3,
-     false},
+    {"SyntaxError", std::string(kStage) + "local x = = 1\n", {}, "unexpected symbol near '='", 5, false},
+    {"TopLevelError", std::string(kStage) + "local missing = nil\nmissing.field = 1\n", {},
+     "attempt to index local 'missing'", 6, false},
+    {"BoundCallError", std::string(kStage) + "layer:addChild(nil)\n", {}, "error in function 'addChild'", 5, false},
     {"ScheduledFunction",
      std::string(kStage) +
          "CCDirector:sharedDirector():getScheduler():scheduleScriptFunc(function()\n"
          "  error('tick failed')\n"
          "end, 0, false)\n",
-     "", "tick failed", 6, 0, true},
+     {}, "tick failed", 6, true},
     {"TouchHandler",
      std::string(kStage) +
          "layer:registerScriptTouchHandler(function(phase, x, y)\n"
          "  error('touch failed in phase ' .. phase)\n"
          "end)\n"
          "layer:setTouchEnabled(true)\n",
-     "--event 2:tap:100,100", "touch failed in phase 0", 6, 0, true},
+     {"--event", "2:tap:100,100"}, "touch failed in phase 0", 6, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Scripts, ClientScriptErrorTest,
@@ -125,7 +156,7 @@ TEST(ClientGameFolderTest, AGameThatCannotStartGetsOneLineAndStatusTwo) {
   };
   for (const auto& c : cases) {
     const std::string folder = scratch / c.folder;
-    const ClientRun run = runClient(scratch, folder, "");
+    const FinishedRun run = runClient(scratch, folder, {});
     EXPECT_EQ(run.status, 2) << c.folder << "\n" << run.log;
     const size_t at = run.log.find(std::string("GX: ") + c.says);
     ASSERT_NE(at, std::string::npos) << run.log;
@@ -140,10 +171,129 @@ TEST(ClientGameFolderTest, AGameWhoseScriptsRunEndsWithStatusZero) {
   TemporaryFolder scratch;
   const std::string game = scratch.makeFolder("game");
   scratch.write("game/script/main.lua", std::string(kStage) + "print('game: started')\n");
-  const ClientRun run = runClient(scratch, game, "");
+  // Events at the first and last frames and corners that are allowed.
+  const FinishedRun run = runClient(scratch, game,
+                                    {"--event", "0:tap:0,0", "--event", "4:tap:1023,767", "--event", "5:quit"});
   EXPECT_EQ(run.status, 0) << run.log;
   EXPECT_NE(run.log.find("game: started"), std::string::npos) << run.log;
   EXPECT_EQ(run.log.find("GX: script error"), std::string::npos) << run.log;
+  EXPECT_EQ(run.log.find("exit status"), std::string::npos) << run.log;
+  EXPECT_EQ(run.log.find("no scene is running"), std::string::npos) << run.log;
+}
+
+TEST(ClientGameFolderTest, AMainScriptThatRunsNoSceneIsToldWhatToCall) {
+  TemporaryFolder scratch;
+  const std::string game = scratch.makeFolder("game");
+  scratch.write("game/script/main.lua", "print('game: started')\n");
+  const FinishedRun run = runClient(scratch, game, {});
+  EXPECT_EQ(run.status, 0) << run.log;
+  const std::string line = lineStarting(run.log, "GX: no scene is running after the entry scripts");
+  EXPECT_NE(line.find("CCDirector:sharedDirector():runWithScene(scene)"), std::string::npos) << run.log;
+  EXPECT_EQ(occurrences(run.log, "no scene is running"), 1u) << run.log;
+}
+
+TEST(ClientScriptErrorCountTest, AFixedRunWithHandlerErrorsEndsWithTheirCountAndStatusThree) {
+  TemporaryFolder scratch;
+  const std::string game = scratch.makeFolder("game");
+  // Two handlers fail at every frame; the entry scripts run cleanly.
+  scratch.write("game/script/main.lua",
+                std::string(kStage) +
+                    "local scheduler = CCDirector:sharedDirector():getScheduler()\n"
+                    "for i = 1, 2 do\n"
+                    "  scheduler:scheduleScriptFunc(function() error('tick ' .. i) end, 0, false)\n"
+                    "end\n");
+  const FinishedRun run = runClient(scratch, game, {}, 30);
+  EXPECT_EQ(run.status, 3) << run.log;
+  expectErrorCountLine(run, 30);
+  EXPECT_GE(occurrences(run.log, "GX: script error: "), 2u * 29) << "both handlers at (nearly) every frame\n"
+                                                                   << run.log;
+}
+
+struct BadEvent {
+  const char* name;
+  std::vector<std::string> arguments;
+  const char* says;  // the line after "GX: --event \"<event>\": "
+};
+
+void PrintTo(const BadEvent& event, std::ostream* out) { *out << event.name; }
+
+class ClientEventOptionTest : public ::testing::TestWithParam<BadEvent> {};
+
+// A wrong --event is found when the command line is read: one line naming
+// it and what is wrong, status 2, and nothing runs.
+TEST_P(ClientEventOptionTest, IsRefusedBeforeAnythingRuns) {
+  const BadEvent& bad = GetParam();
+  TemporaryFolder scratch;
+  const std::string game = scratch.makeFolder("game");
+  scratch.write("game/script/main.lua", std::string(kStage) + "print('game: started')\n");
+  const FinishedRun run = runClient(scratch, game, bad.arguments, 5);
+  EXPECT_EQ(run.status, 2) << run.log;
+  const std::string event = bad.arguments[std::find(bad.arguments.begin(), bad.arguments.end(), "--event") -
+                                          bad.arguments.begin() + 1];
+  EXPECT_EQ(lineStarting(run.log, "GX: --event \"" + event + "\": "), "GX: --event \"" + event + "\": " + bad.says)
+      << run.log;
+  EXPECT_EQ(occurrences(run.log, "GX: "), 1u) << "one line only\n" << run.log;
+  EXPECT_EQ(run.log.find("game: started"), std::string::npos) << run.log;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Events, ClientEventOptionTest,
+    ::testing::Values(
+        BadEvent{"UnknownKind",
+                 {"--event", "3:tapp:1,2"},
+                 "unknown event \"tapp\" (tap:X,Y, text:TEXT, resign, active, background, foreground or quit)"},
+        BadEvent{"TapWithOneNumber", {"--event", "3:tap:1"}, "tap needs X,Y in whole window pixels (tap:100,200)"},
+        BadEvent{"TapWithAFraction", {"--event", "3:tap:1.5,2"}, "tap needs X,Y in whole window pixels (tap:100,200)"},
+        BadEvent{"TapOutsideTheSurface",
+                 {"--event", "3:tap:-5,99999"},
+                 "tap at -5,99999 is outside the 1024x768 surface (X from 0 to 1023, Y from 0 to 767)"},
+        BadEvent{"TapOnTheRightEdge",
+                 {"--event", "3:tap:1024,10"},
+                 "tap at 1024,10 is outside the 1024x768 surface (X from 0 to 1023, Y from 0 to 767)"},
+        BadEvent{"TapOutsideASizedSurface",
+                 {"--event", "3:tap:400,100", "--size", "320x240"},
+                 "tap at 400,100 is outside the 320x240 surface (X from 0 to 319, Y from 0 to 239)"},
+        BadEvent{"EventAfterTheLastFrame",
+                 {"--event", "500:tap:1,2"},
+                 "frame 500 is too late for --frames 5 (at most 3 for a tap, whose release comes one refresh after "
+                 "its press)"},
+        BadEvent{"TapWithoutARefreshForItsRelease",
+                 {"--event", "4:tap:1,2"},
+                 "frame 4 is too late for --frames 5 (at most 3 for a tap, whose release comes one refresh after "
+                 "its press)"},
+        BadEvent{"EventAtTheLastFrame",
+                 {"--event", "5:background"},
+                 "frame 5 is too late for --frames 5 (at most 4: the event is seen at the refresh after its frame)"},
+        BadEvent{"ArgumentToAPlainEvent", {"--event", "3:quit:now"}, "quit takes no argument"},
+        BadEvent{"EmptyText", {"--event", "3:text:"}, "text needs the text to type (text:hello)"},
+        BadEvent{"TextTooLong",
+                 {"--event", "3:text:abcdefghijklmnopqrstuvwxyz0123456"},
+                 "text holds at most 31 bytes, not 33"}),
+    [](const ::testing::TestParamInfo<BadEvent>& info) { return std::string(info.param.name); });
+
+TEST(ClientEventOptionTest, AnEventWithoutAFrameIsRefused) {
+  TemporaryFolder scratch;
+  const std::string game = scratch.makeFolder("game");
+  scratch.write("game/script/main.lua", std::string(kStage));
+  const FinishedRun run = runClient(scratch, game, {"--event", "tap:1,2"});
+  EXPECT_EQ(run.status, 2) << run.log;
+  EXPECT_NE(run.log.find("GX: --event needs FRAME:NAME, not \"tap:1,2\""), std::string::npos) << run.log;
+}
+
+TEST(ClientScreenshotTest, AHeadlessRunWithoutANamedFileWritesUnderTheCachesFolder) {
+  TemporaryFolder scratch;
+  const std::string game = scratch.makeFolder("game");
+  scratch.write("game/script/main.lua", std::string(kStage));
+  // Screenshots every 6 refreshes and at the end; the run starts in a
+  // folder of its own, which stays empty.
+  ClientProcess::Options options = clientOptions(scratch, game, {"--screenshot-every", "0.1"}, 20);
+  options.workingFolder = scratch.makeFolder("work");
+  const FinishedRun run = runToEnd(options, kRunSeconds);
+  EXPECT_EQ(run.status, 0) << run.log;
+  const std::string shot = scratch / "caches/gxclient-screenshot.png";
+  EXPECT_EQ(TemporaryFolder::read(shot).substr(1, 3), "PNG") << run.log;
+  EXPECT_EQ(occurrences(run.log, "GX: screenshot: " + shot + "\n"), 1u) << "the path logged once\n" << run.log;
+  EXPECT_TRUE(TemporaryFolder::read(scratch / "work/gxclient-screenshot.png").empty()) << run.log;
 }
 
 TEST(ClientStopTest, SigtermEndsAHeadlessRunWithItsLastScreenshot) {
@@ -152,15 +302,14 @@ TEST(ClientStopTest, SigtermEndsAHeadlessRunWithItsLastScreenshot) {
   scratch.write("game/script/main.lua", std::string(kStage) + "print('game: started')\n");
   // No frame limit: only the signal ends the run. The signal goes once the
   // game's script has run (a fixed delay raced a slow start on a loaded machine).
-  const std::string log = scratch / "client.log";
-  const ClientRun run = runCommand(
-      "'" + std::string(GX_CLIENT_PATH) + "' '" + game + "' --headless --documents '" + scratch / "documents" +
-      "' --screenshot '" + scratch / "last.png" + "' > '" + log + "' 2>&1 & client=$!; " +
-      "for i in $(seq 1200); do grep -q 'game: started' '" + log + "' && break; sleep 0.05; done; " +
-      "kill -TERM $client; wait $client; status=$?; cat '" + log + "'; exit $status");
-  EXPECT_EQ(run.status, 0) << run.log;
-  EXPECT_NE(run.log.find("GX: stopped by signal 15"), std::string::npos) << run.log;
-  EXPECT_NE(run.log.find("GX: screenshot: " + scratch / "last.png"), std::string::npos) << run.log;
+  ClientProcess client(clientOptions(scratch, game, {"--screenshot", scratch / "last.png"}, -1));
+  ASSERT_TRUE(client.waitForLog("game: started", kRunSeconds));
+  client.signal(SIGTERM);
+  const int status = client.wait(kRunSeconds);
+  const std::string log = client.log();
+  EXPECT_EQ(status, 0) << log;
+  EXPECT_NE(log.find("GX: stopped by signal 15"), std::string::npos) << log;
+  EXPECT_NE(log.find("GX: screenshot: " + scratch / "last.png"), std::string::npos) << log;
   EXPECT_EQ(TemporaryFolder::read(scratch / "last.png").substr(1, 3), "PNG");
 }
 

@@ -56,5 +56,44 @@ TEST(LaunchOptionsTest, RefusesBadArguments) {
   }
 }
 
+TEST(LaunchOptionsTest, ChecksEventsAgainstTheSurfaceAndTheFramesWhereverTheyStand) {
+  const struct {
+    std::vector<const char*> args;
+    bool accepted;
+  } cases[] = {
+      {{"--event", "0:tap:639,479", "--size", "640x480"}, true},
+      {{"--event", "0:tap:640,479", "--size", "640x480"}, false},
+      {{"--size", "640x480", "--event", "0:tap:639,480"}, false},
+      {{"--event", "8:tap:1,1", "--frames", "10"}, true},
+      {{"--event", "9:tap:1,1", "--frames", "10"}, false},
+      {{"--event", "9:text:hi", "--frames", "10"}, true},
+      {{"--frames", "10", "--event", "10:text:hi"}, false},
+      {{"--event", "100000:quit"}, true},  // no --frames: any frame
+      {{"--frames", "0", "--event", "0:quit"}, false},
+  };
+  for (const auto& c : cases) {
+    LaunchOptions options;
+    EXPECT_EQ(parse(c.args, options), c.accepted) << c.args[0] << " " << c.args[1] << " " << c.args[2];
+  }
+}
+
+TEST(LaunchOptionsTest, ReadsEventNamesIntoWhatTheyAskFor) {
+  using Kind = LaunchOptions::EventAction::Kind;
+  LaunchOptions::EventAction action;
+  EXPECT_EQ(LaunchOptions::readEventName("tap:10,20", 64, 48, action), "");
+  EXPECT_EQ(action.kind, Kind::Tap);
+  EXPECT_EQ(action.x, 10);
+  EXPECT_EQ(action.y, 20);
+  EXPECT_EQ(LaunchOptions::readEventName("text:a:b", 64, 48, action), "");
+  EXPECT_EQ(action.kind, Kind::Text);
+  EXPECT_EQ(action.text, "a:b");
+  EXPECT_EQ(LaunchOptions::readEventName("background", 64, 48, action), "");
+  EXPECT_EQ(action.kind, Kind::Background);
+  EXPECT_EQ(LaunchOptions::readEventName("tap:10,20,30", 64, 48, action),
+            "tap needs X,Y in whole window pixels (tap:100,200)");
+  EXPECT_EQ(LaunchOptions::readEventName("", 64, 48, action),
+            "unknown event \"\" (tap:X,Y, text:TEXT, resign, active, background, foreground or quit)");
+}
+
 }  // namespace
 }  // namespace gx::test

@@ -161,10 +161,13 @@ TEST_F(CCLuaEngineTest, EveryErrorTheGameDoesNotHandleIsLoggedWithItsPlaceAndTra
        }, 0, ""},
   };
   for (const auto& c : cases) {
+    const int countBefore = engine->loggedErrorCount();
     testing::internal::CaptureStdout();
     const int result = c.call();
     const std::string log = testing::internal::GetCapturedStdout();
     EXPECT_EQ(result, c.result) << c.name;
+    // Each logged block is counted; what the game's handler takes is not.
+    EXPECT_EQ(engine->loggedErrorCount() - countBefore, *c.logged ? 1 : 0) << c.name;
     if (*c.logged) {
       EXPECT_EQ(log.rfind("GX: script error: ", 0), 0u) << c.name << ": one block from the start\n" << log;
       EXPECT_NE(log.find(c.logged), std::string::npos) << c.name << "\n" << log;

@@ -1,0 +1,144 @@
+#include "ClientProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "support/TemporaryFolder.h"
+
+extern char** environ;
+
+namespace gx::test {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr auto kPollPeriod = std::chrono::milliseconds(20);
+
+Clock::time_point deadlineAfter(double seconds) {
+  return Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+}
+
+// This process's environment with the given variables added or replaced.
+std::vector<std::string> environmentWith(const std::vector<std::pair<std::string, std::string>>& changes) {
+  std::vector<std::string> entries;
+  for (char** entry = environ; *entry; ++entry) {
+    bool replaced = false;
+    for (const auto& change : changes) {
+      const std::string prefix = change.first + "=";
+      replaced |= std::strncmp(*entry, prefix.c_str(), prefix.size()) == 0;
+    }
+    if (!replaced) entries.emplace_back(*entry);
+  }
+  for (const auto& change : changes) entries.push_back(change.first + "=" + change.second);
+  return entries;
+}
+
+std::vector<char*> pointersTo(std::vector<std::string>& texts) {
+  std::vector<char*> pointers;
+  for (std::string& text : texts) pointers.push_back(text.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+}  // namespace
+
+ClientProcess::ClientProcess(const Options& options) : m_logPath(options.logPath) {
+  for (const std::string& argument : options.arguments) m_command += (m_command.empty() ? "" : " ") + argument;
+  std::vector<std::string> arguments = options.arguments;
+  std::vector<std::string> environment = environmentWith(options.environment);
+  std::vector<char*> argv = pointersTo(arguments);
+  std::vector<char*> envp = pointersTo(environment);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, m_logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  if (!options.workingFolder.empty()) posix_spawn_file_actions_addchdir_np(&actions, options.workingFolder.c_str());
+  pid_t pid = -1;
+  const int error = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (error != 0) {
+    ADD_FAILURE() << "cannot start " << m_command << ": " << std::strerror(error);
+    return;
+  }
+  m_pid = pid;
+}
+
+ClientProcess::~ClientProcess() {
+  if (m_pid <= 0) return;
+  kill(m_pid, SIGKILL);
+  waitpid(m_pid, nullptr, 0);
+}
+
+bool ClientProcess::waitForLog(const std::string& text, double seconds) {
+  const auto deadline = deadlineAfter(seconds);
+  while (m_pid > 0) {
+    if (log().find(text) != std::string::npos) return true;
+    if (waitpid(m_pid, nullptr, WNOHANG) == m_pid) {
+      m_pid = -1;
+      ADD_FAILURE() << "the process ended before its log said \"" << text << "\": " << m_command << "\n" << log();
+      return false;
+    }
+    if (Clock::now() > deadline) {
+      ADD_FAILURE() << "the log did not say \"" << text << "\" within " << seconds << " s: " << m_command << "\n"
+                    << log();
+      return false;
+    }
+    std::this_thread::sleep_for(kPollPeriod);
+  }
+  return false;
+}
+
+void ClientProcess::signal(int number) {
+  if (m_pid > 0) kill(m_pid, number);
+}
+
+int ClientProcess::wait(double seconds) {
+  if (m_pid <= 0) return -1;
+  const auto deadline = deadlineAfter(seconds);
+  int status = 0;
+  pid_t ended = 0;
+  while ((ended = waitpid(m_pid, &status, WNOHANG)) == 0) {
+    if (Clock::now() > deadline) {
+      ADD_FAILURE() << "the process did not end within " << seconds << " s (killed): " << m_command << "\n" << log();
+      kill(m_pid, SIGKILL);
+      waitpid(m_pid, nullptr, 0);
+      m_pid = -1;
+      return -1;
+    }
+    std::this_thread::sleep_for(kPollPeriod);
+  }
+  m_pid = -1;
+  if (ended < 0) {
+    ADD_FAILURE() << "cannot wait for the process: " << std::strerror(errno) << ": " << m_command;
+    return -1;
+  }
+  if (WIFSIGNALED(status)) {
+    ADD_FAILURE() << "the process ended by signal " << WTERMSIG(status) << ": " << m_command;
+    return -1;
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string ClientProcess::log() const { return TemporaryFolder::read(m_logPath); }
+
+FinishedRun runToEnd(const ClientProcess::Options& options, double seconds) {
+  ClientProcess process(options);
+  FinishedRun run;
+  run.status = process.wait(seconds);
+  run.log = process.log();
+  return run;
+}
+
+}  // namespace gx::test

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace gx::test {
+
+/// The game client (or any program) as a child process, its standard output
+/// and error both written to one log file. Every wait on it is bounded: when
+/// the time is up the test fails with a message naming what it waited for,
+/// and the process is killed.
+class ClientProcess {
+ public:
+  struct Options {
+    std::vector<std::string> arguments;  // the program first
+    std::string logPath;
+    std::string workingFolder;                                // empty: this process's
+    std::vector<std::pair<std::string, std::string>> environment;  // added to or replacing this process's
+  };
+
+  /// Starts the process; a failure to start fails the test.
+  explicit ClientProcess(const Options& options);
+  /// Kills the process when it still runs.
+  ~ClientProcess();
+  ClientProcess(const ClientProcess&) = delete;
+  ClientProcess& operator=(const ClientProcess&) = delete;
+
+  /// Waits up to `seconds` for `text` to appear in the log; false (with a
+  /// test failure) when it does not or the process ends first.
+  bool waitForLog(const std::string& text, double seconds);
+  /// Sends a signal.
+  void signal(int number);
+  /// Waits up to `seconds` for the process to end: its exit status, or -1
+  /// (with a test failure) when it did not end in time or ended by a signal.
+  int wait(double seconds);
+  /// The log so far.
+  std::string log() const;
+
+ private:
+  std::string m_command;  // for messages
+  std::string m_logPath;
+  pid_t m_pid = -1;
+};
+
+/// Runs the process to its end, waiting at most `seconds`: its exit status
+/// (or -1) and its log.
+struct FinishedRun {
+  int status = -1;
+  std::string log;
+};
+FinishedRun runToEnd(const ClientProcess::Options& options, double seconds);
+
+}  // namespace gx::test
