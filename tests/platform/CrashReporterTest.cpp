@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "engine/platform/linux/CrashReporter.h"
 #include "support/TemporaryFolder.h"
@@ -88,6 +89,35 @@ TEST_F(CrashReporterTest, AProcessThatDiesOfAFatalSignalLeavesAReportTheNextLaun
     EXPECT_EQ(log.find(kApiKey), std::string::npos);
     EXPECT_TRUE(CrashReporter::pendingReports(folder.path()).empty());
   }
+}
+
+TEST_F(CrashReporterTest, OnlyTheNewestReportsAreKeptSeenOrNot) {
+  // 25 reports whose times gain a digit on the way (so that names sort
+  // otherwise than times), every other one seen already, two in one second;
+  // and a file that is no report.
+  std::vector<std::string> names;
+  for (unsigned long long second = 999999990; second < 1000000014; ++second) {
+    names.push_back("crash-" + std::to_string(second) + "-4242.txt" + (second % 2 ? ".seen" : ""));
+  }
+  names.push_back("crash-1000000013-17.txt");
+  for (const std::string& name : names) folder.write(name, "crash report\n");
+  folder.write("notes.txt", "kept");
+
+  testing::internal::CaptureStdout();
+  CrashReporter::start(folder.path(), "");
+  const std::string log = testing::internal::GetCapturedStdout();
+  EXPECT_NE(log.find("removed the 5 oldest reports"), std::string::npos) << log;
+
+  std::vector<std::string> left;
+  for (const std::string& name : names) {
+    const std::string seen = name.size() > 5 && name.substr(name.size() - 5) == ".seen" ? name : name + ".seen";
+    if (!TemporaryFolder::read(folder / seen).empty()) left.push_back(seen);
+  }
+  ASSERT_EQ(left.size(), CrashReporter::kKeptReports);
+  EXPECT_EQ(left.front(), "crash-999999995-4242.txt.seen") << "the oldest kept";
+  EXPECT_EQ(left.back(), "crash-1000000013-17.txt.seen");
+  EXPECT_EQ(TemporaryFolder::read(folder / "notes.txt"), "kept");
+  EXPECT_TRUE(CrashReporter::pendingReports(folder.path()).empty());
 }
 
 TEST_F(CrashReporterTest, StoppingPutsBackTheHandlersThatWereThere) {
