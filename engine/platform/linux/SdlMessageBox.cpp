@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "engine/platform/CCCommon.h"
+#include "engine/platform/linux/ThreadSignalStack.h"
 
 namespace gx {
 
@@ -24,6 +25,7 @@ struct Alert {
 
 // An SDL thread, so SDL frees what it keeps per thread when the box closes.
 int showAndWait(void* data) {
+  const ThreadSignalStack signalStack;
   std::unique_ptr<Alert> alert(static_cast<Alert*>(data));
   if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, alert->title.c_str(), alert->message.c_str(), nullptr) !=
       0) {
