@@ -10,10 +10,12 @@
 #include <sys/wait.h>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "support/ChildProcess.h"
 #include "support/TemporaryFolder.h"
 
 extern char** environ;
@@ -24,6 +26,9 @@ namespace {
 // The client's surface, 1:1 with the game's design size.
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
+// A run of a few hundred frames takes seconds; a loaded machine with the
+// sanitizers may take many times that.
+constexpr std::chrono::seconds kClientLimit{240};
 
 using Rgb = std::array<int, 3>;
 
@@ -69,8 +74,12 @@ Played play(const TemporaryFolder& folder, const std::string& game, long frames,
   pid_t pid = 0;
   if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
     int status = 0;
-    waitpid(pid, &status, 0);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (waitForChild(pid, status, kClientLimit)) {
+      run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    } else {
+      ADD_FAILURE() << "the client did not end within " << kClientLimit.count() << " s of " << frames
+                    << " frames: killed";
+    }
   }
   posix_spawn_file_actions_destroy(&actions);
   run.log = TemporaryFolder::read(logPath);

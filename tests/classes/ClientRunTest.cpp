@@ -2,11 +2,12 @@
 // wrong game folder prints, and the exit status headless automation sees.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 
+#include "support/ChildProcess.h"
 #include "support/TemporaryFolder.h"
 
 namespace gx::test {
@@ -17,17 +18,16 @@ struct ClientRun {
   int status = -1;
 };
 
+// A short run takes seconds; a loaded machine with the sanitizers may take
+// many times that.
+constexpr std::chrono::seconds kClientLimit{240};
+
 // Runs a shell command, with its standard error in its log.
 ClientRun runCommand(const std::string& command) {
-  ClientRun run;
-  FILE* output = popen(command.c_str(), "r");
-  if (!output) return run;
-  char buffer[4096];
-  size_t length = 0;
-  while ((length = std::fread(buffer, 1, sizeof(buffer), output)) > 0) run.log.append(buffer, length);
-  const int wait = pclose(output);
-  run.status = WIFEXITED(wait) ? WEXITSTATUS(wait) : -1;
-  return run;
+  const ShellRun shell = runShell(command, kClientLimit);
+  EXPECT_FALSE(shell.timedOut) << "the client did not end within " << kClientLimit.count() << " s: killed\n"
+                               << command;
+  return ClientRun{shell.output, shell.status};
 }
 
 // The client on a game folder, headless, its writable folder and screenshot
