@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "support/GLTestContext.h"
 #include "support/ScopedEnvironment.h"
 #include "support/VirtualXServer.h"
 #include "engine/platform/CCCommon.h"
@@ -95,6 +96,10 @@ constexpr std::chrono::seconds kBoxLimit{30};
 TEST(MessageBoxWindowTest, AnAlertShowsBesideTheWindowAndFramesGoOn) {
   TestDisplay testDisplay;
   if (!testDisplay.ready()) GTEST_SKIP() << "no display and no virtual X server (Xvfb) to start";
+  // The shared context keeps the GL driver loaded until the leak check at
+  // exit: unloaded with the window, the driver's own leftovers would have
+  // no name the check's suppressions could match.
+  ASSERT_NE(sharedGLContext(), nullptr);
   auto surface = WindowGLSurface::create("frames", 64, 64);
   ASSERT_NE(surface, nullptr);
   std::unique_ptr<Display, int (*)(Display*)> display(XOpenDisplay(nullptr), XCloseDisplay);
