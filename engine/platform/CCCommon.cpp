@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <utility>
 
 namespace gx {
 
@@ -25,11 +26,11 @@ CCMessageBoxPresenter s_presenter = nullptr;
 
 void CCSetMessageBoxPresenter(CCMessageBoxPresenter presenter) { s_presenter = presenter; }
 
-void CCMessageBox(const char* message, const char* title) {
+void CCMessageBox(const char* message, const char* title, std::function<void()> closed) {
   const char* shownTitle = title != nullptr ? title : "";
   const char* shownMessage = message != nullptr ? message : "";
   CCLogFormat("[%s] %s", shownTitle, shownMessage);
-  if (s_presenter) s_presenter(shownTitle, shownMessage);
+  if (s_presenter) s_presenter(shownTitle, shownMessage, std::move(closed));
 }
 
 void CCLuaLog(const char* message) { CCLogFormat("%s", message != nullptr ? message : ""); }

@@ -8,11 +8,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <thread>
 
+#include "support/ChildProcess.h"
 #include "support/TemporaryFolder.h"
 
 extern char** environ;
@@ -106,22 +106,11 @@ void ClientProcess::signal(int number) {
 
 int ClientProcess::wait(double seconds) {
   if (m_pid <= 0) return -1;
-  const auto deadline = deadlineAfter(seconds);
   int status = 0;
-  pid_t ended = 0;
-  while ((ended = waitpid(m_pid, &status, WNOHANG)) == 0) {
-    if (Clock::now() > deadline) {
-      ADD_FAILURE() << "the process did not end within " << seconds << " s (killed): " << m_command << "\n" << log();
-      kill(m_pid, SIGKILL);
-      waitpid(m_pid, nullptr, 0);
-      m_pid = -1;
-      return -1;
-    }
-    std::this_thread::sleep_for(kPollPeriod);
-  }
+  const bool ended = waitForChild(m_pid, status, std::chrono::milliseconds(static_cast<long>(seconds * 1000)));
   m_pid = -1;
-  if (ended < 0) {
-    ADD_FAILURE() << "cannot wait for the process: " << std::strerror(errno) << ": " << m_command;
+  if (!ended) {
+    ADD_FAILURE() << "the process did not end within " << seconds << " s (killed): " << m_command << "\n" << log();
     return -1;
   }
   if (WIFSIGNALED(status)) {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <link.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "Classes/devices/CCWebViewIos.h"
 #include "Classes/devices/WebViewLayer.h"
@@ -13,6 +15,7 @@
 #include "engine/core/CCNode.h"
 #include "engine/core/kmGLMatrixStack.h"
 #include "engine/nodes/CCScene.h"
+#include "engine/platform/CCCommon.h"
 #include "engine/platform/DeviceInformation.h"
 #include "engine/platform/linux/AlertView.h"
 #include "engine/platform/linux/PlatformView.h"
@@ -39,6 +42,7 @@ class WebViewLayerTest : public test::DeviceServicesTest {
     installInnerWebPage();
   }
   void TearDown() override {
+    CCSetMessageBoxPresenter(nullptr);
     setInnerWebPageOpener(nullptr);
     DeviceServicesTest::TearDown();
     kmGLFreeAll();
@@ -120,6 +124,31 @@ TEST_F(WebViewLayerTest, FailedLoadShowsOneAlertExceptWhenCancelled) {
       EXPECT_NE(openedLayer(), nullptr) << "a failed page stays open";
     }
   }
+}
+
+/// A presenter that keeps, for each alert box, what runs when it closes.
+std::vector<std::function<void()>>& openBoxes() {
+  static std::vector<std::function<void()>> boxes;
+  return boxes;
+}
+void keepBox(const char*, const char*, std::function<void()> closed) { openBoxes().push_back(std::move(closed)); }
+
+TEST_F(WebViewLayerTest, AFailedPageAlertGoesWhenItsBoxCloses) {
+  openBoxes().clear();
+  CCSetMessageBoxPresenter(keepBox);
+  AlertView::show("Other", "Another alert.", {"OK"}, nullptr);
+  openInnerUrl("http://example.invalid/", "T");
+  openedLayer()->platformView()->webView()->failLoad(-1009);
+  ASSERT_EQ(AlertView::openAlerts().size(), 2u);
+  ASSERT_EQ(openBoxes().size(), 2u);
+  // The page closes before its alert: the record still goes, telling nobody.
+  ASSERT_TRUE(openedLayer()->platformView()->toolbar()->pressItem(0));
+  test::EngineTest::drainPool();
+  openBoxes()[1]();
+  ASSERT_EQ(AlertView::openAlerts().size(), 1u) << "the closed box's record goes";
+  EXPECT_EQ(AlertView::openAlerts()[0].title, "Other") << "and only that one";
+  openBoxes()[0]();
+  EXPECT_TRUE(AlertView::openAlerts().empty());
 }
 
 TEST_F(WebViewLayerTest, DoneRemovesTheLayerAndLeavesNoViewBehind) {

@@ -64,8 +64,9 @@ std::string png(int side, png_uint_32 format = PNG_FORMAT_RGBA) {
 }
 
 /// A small TIFF of `samples` samples of `bits` bits per pixel (the last one
-/// alpha when there are 2 or 4), written by libtiff through a temporary file.
-std::string tiff(int side, uint16_t samples, uint16_t bits, uint16_t compression) {
+/// alpha when there are 2 or 4), grey, colour or, when `palette`, indices
+/// through a colour map; written by libtiff through a temporary file.
+std::string tiff(int side, uint16_t samples, uint16_t bits, uint16_t compression, bool palette = false) {
   const std::string path = std::filesystem::temp_directory_path() / "gx-seed.tif";
   TIFF* out = TIFFOpen(path.c_str(), "w");
   if (!out) return std::string();
@@ -73,7 +74,14 @@ std::string tiff(int side, uint16_t samples, uint16_t bits, uint16_t compression
   TIFFSetField(out, TIFFTAG_IMAGELENGTH, side);
   TIFFSetField(out, TIFFTAG_SAMPLESPERPIXEL, samples);
   TIFFSetField(out, TIFFTAG_BITSPERSAMPLE, bits);
-  TIFFSetField(out, TIFFTAG_PHOTOMETRIC, samples >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK);
+  TIFFSetField(out, TIFFTAG_PHOTOMETRIC,
+               palette ? PHOTOMETRIC_PALETTE : samples >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK);
+  if (palette) {
+    std::vector<uint16_t> map(size_t{3} << bits);
+    for (size_t i = 0; i < map.size(); ++i) map[i] = static_cast<uint16_t>(i * 4099);
+    const size_t entries = size_t{1} << bits;
+    TIFFSetField(out, TIFFTAG_COLORMAP, map.data(), map.data() + entries, map.data() + 2 * entries);
+  }
   TIFFSetField(out, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
   TIFFSetField(out, TIFFTAG_COMPRESSION, compression);
   TIFFSetField(out, TIFFTAG_ROWSPERSTRIP, 2);
@@ -81,7 +89,7 @@ std::string tiff(int side, uint16_t samples, uint16_t bits, uint16_t compression
     const uint16_t alpha = EXTRASAMPLE_UNASSALPHA;
     TIFFSetField(out, TIFFTAG_EXTRASAMPLES, 1, &alpha);
   }
-  std::vector<unsigned char> row(static_cast<size_t>(side) * samples * bits / 8);
+  std::vector<unsigned char> row((static_cast<size_t>(side) * samples * bits + 7) / 8);
   for (int y = 0; y < side; ++y) {
     for (size_t i = 0; i < row.size(); ++i) row[i] = static_cast<unsigned char>(i * 37 + y * 11);
     TIFFWriteScanline(out, row.data(), static_cast<uint32_t>(y), 0);
@@ -142,7 +150,8 @@ Seeds seeds() {
   s["ccz"] = {cczBytes(payload), cczBytes("short", "CCZ!", 0, 1), enciphered};
   s["image"] = {png(4), png(3, PNG_FORMAT_GRAY), png(5, PNG_FORMAT_RGB), png(2, PNG_FORMAT_GA), jpeg(),
                 tiff(4, 4, 8, COMPRESSION_LZW), tiff(3, 1, 16, COMPRESSION_ADOBE_DEFLATE),
-                tiff(5, 3, 8, COMPRESSION_NONE), tiff(2, 2, 8, COMPRESSION_PACKBITS)};
+                tiff(5, 3, 8, COMPRESSION_NONE), tiff(2, 2, 8, COMPRESSION_PACKBITS),
+                tiff(5, 2, 4, COMPRESSION_LZW, true), tiff(3, 2, 1, COMPRESSION_NONE, true)};
   const Bytes rgba(4 * 4 * 4 + 2 * 2 * 4 + 4, 0x7f);
   s["pvr"] = {text(pvrVersion2(0x12, 4, 4, rgba)), text(pvrVersion2(0x11, 4, 4, Bytes(32, 1), 0xf)),
               text(pvrVersion3(kV3Rgba, 0x08080808, 4, 4, 3, rgba, 8)),

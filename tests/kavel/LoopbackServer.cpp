@@ -10,7 +10,14 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/ChildProcess.h"
+
 namespace gx::test {
+
+namespace {
+constexpr std::chrono::seconds kStartLimit{30};
+constexpr std::chrono::seconds kStopLimit{10};
+}  // namespace
 
 LoopbackServer& LoopbackServer::shared() {
   static LoopbackServer server;
@@ -37,17 +44,20 @@ LoopbackServer::LoopbackServer() {
   // The server ends when this end closes: no later child process may hold it.
   fcntl(m_stdin, F_SETFD, FD_CLOEXEC);
   std::string line;
-  char c = 0;
-  while (read(out[0], &c, 1) == 1 && c != '\n') line += c;
+  if (!readLineWithin(out[0], line, kStartLimit)) {
+    std::fprintf(stderr, "the loopback server did not give its ports within %lld s\n",
+                 static_cast<long long>(kStartLimit.count()));
+  }
   close(out[0]);
   std::sscanf(line.c_str(), "ports %d %d %d", &m_http, &m_https, &m_untrusted);
 }
 
 LoopbackServer::~LoopbackServer() {
   if (m_stdin >= 0) close(m_stdin);
-  if (m_pid > 0) {
-    int status = 0;
-    if (waitpid(m_pid, &status, 0) < 0) kill(m_pid, SIGTERM);
+  int status = 0;
+  if (m_pid > 0 && !waitForChild(m_pid, status, kStopLimit)) {
+    std::fprintf(stderr, "the loopback server did not end within %lld s of its input's end: killed\n",
+                 static_cast<long long>(kStopLimit.count()));
   }
 }
 

@@ -3,9 +3,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+
 #include "GameCenterTest.h"
 #include "KavelOpenSDK/Classes/APIObject/KVMessages.h"
 #include "KavelOpenSDK/Classes/Logger/SDKExceptionLogger.h"
+#include "support/ChildProcess.h"
 
 namespace gx::test {
 namespace {
@@ -194,7 +197,8 @@ TEST_F(SDKExceptionLoggerTest, AKillBeforeTheRenameLeavesEarlierRecordsReadable)
     _exit(0);
   }
   int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(waitForChild(child, status, std::chrono::seconds(30)))
+      << "the process killed before the rename did not end within 30 s";
   ASSERT_TRUE(WIFSIGNALED(status));
   EXPECT_EQ(reportFile(), before);
   EXPECT_NE(before.find("reason:first"), std::string::npos);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <png.h>
+#include <tiffio.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -63,6 +65,7 @@ TEST(CCImageTiffTest, TiffDecodesToThePixelsOfThePngOfTheSamePicture) {
       {"8-bit grey, uncompressed", "-alpha off -colorspace Gray", "-depth 8 -compress None", false},
       {"8-bit grey and alpha, LZW", "-colorspace Gray -type GrayscaleAlpha", "-depth 8 -compress LZW", true},
       {"palette, LZW", "-alpha off -type Palette", "-depth 8 -compress LZW", false},
+      {"palette and alpha, LZW", "-type PaletteAlpha", "-depth 8 -compress LZW", true},
       {"16-bit RGB, Deflate", "-alpha off -type TrueColor", "-depth 16 -compress Zip", false},
       {"16-bit RGBA, LZW", "-type TrueColorAlpha", "-depth 16 -compress LZW", true},
       {"planes one after another", "-type TrueColorAlpha", "-depth 8 -interlace Plane", true},
@@ -83,6 +86,123 @@ TEST(CCImageTiffTest, TiffDecodesToThePixelsOfThePngOfTheSamePicture) {
     EXPECT_EQ(tiff->isPremultipliedAlpha(), c.alpha);
     const Bytes got(tiff->getData(), tiff->getData() + tiff->getDataLen());
     const Bytes want(reference->getData(), reference->getData() + reference->getDataLen());
+    EXPECT_EQ(got, want);
+  }
+}
+
+/// A palette picture with one extra sample per pixel, written by libtiff:
+/// index (x + y) mod the map's size, extra sample (x + 2y) mod its range.
+/// The map's 16-bit entries are no multiples of 257, so that scaling them to
+/// 8 bits shows.
+struct PalettePicture {
+  uint16_t bits;
+  uint16_t planar;
+  uint16_t extraKind;
+  uint16_t compression;
+
+  uint32_t entries() const { return 1u << bits; }
+  unsigned index(int x, int y) const { return static_cast<unsigned>(x + y) % entries(); }
+  unsigned extra(int x, int y) const { return static_cast<unsigned>(x + 2 * y) % entries(); }
+  uint16_t red(unsigned i) const { return static_cast<uint16_t>(65535 - i * 250); }
+  uint16_t green(unsigned i) const { return static_cast<uint16_t>(i * 4000 % 65536 + 100); }
+  uint16_t blue(unsigned i) const { return static_cast<uint16_t>(i * 37 + 30000); }
+
+  /// Packs samples MSB first, each row starting on a byte.
+  static std::vector<unsigned char> packed(const std::vector<unsigned>& samples, unsigned bits) {
+    std::vector<unsigned char> row((samples.size() * bits + 7) / 8);
+    for (size_t i = 0; i < samples.size(); ++i) {
+      row[i * bits / 8] |= static_cast<unsigned char>(samples[i] << (8 - bits - i * bits % 8));
+    }
+    return row;
+  }
+
+  bool write(const std::string& path) const {
+    TIFF* tiff = TIFFOpen(path.c_str(), "w");
+    if (!tiff) return false;
+    std::vector<uint16_t> r(entries()), g(entries()), b(entries());
+    for (unsigned i = 0; i < entries(); ++i) {
+      r[i] = red(i);
+      g[i] = green(i);
+      b[i] = blue(i);
+    }
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, kWidth);
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, kHeight);
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, bits);
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 2);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_PALETTE);
+    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, planar);
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, compression);
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 2);
+    TIFFSetField(tiff, TIFFTAG_COLORMAP, r.data(), g.data(), b.data());
+    TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, &extraKind);
+    bool written = true;
+    for (int plane = 0; plane < (planar == PLANARCONFIG_CONTIG ? 1 : 2); ++plane) {
+      for (int y = 0; y < kHeight; ++y) {
+        std::vector<unsigned> samples;
+        for (int x = 0; x < kWidth; ++x) {
+          if (planar == PLANARCONFIG_CONTIG || plane == 0) samples.push_back(index(x, y));
+          if (planar == PLANARCONFIG_CONTIG || plane == 1) samples.push_back(extra(x, y));
+        }
+        std::vector<unsigned char> row = packed(samples, bits);
+        written = written && TIFFWriteScanline(tiff, row.data(), static_cast<uint32_t>(y),
+                                               static_cast<uint16_t>(plane)) == 1;
+      }
+    }
+    TIFFClose(tiff);
+    return written;
+  }
+
+  /// The picture as straight RGBA: colours scaled to 8 bits, the extra
+  /// sample to 0..255 as alpha, or 255 when it is no alpha.
+  Bytes straightPixels() const {
+    const auto to8 = [](uint16_t value) { return static_cast<unsigned char>(std::lround(value * 255.0 / 65535)); };
+    const bool alpha = extraKind != EXTRASAMPLE_UNSPECIFIED;
+    Bytes pixels;
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) {
+        const unsigned i = index(x, y);
+        pixels.push_back(to8(red(i)));
+        pixels.push_back(to8(green(i)));
+        pixels.push_back(to8(blue(i)));
+        pixels.push_back(static_cast<unsigned char>(alpha ? extra(x, y) * 255 / (entries() - 1) : 255));
+      }
+    }
+    return pixels;
+  }
+};
+
+TEST(CCImageTiffTest, PaletteWithAnAlphaSampleDecodesThroughTheColourMap) {
+  test::TemporaryFolder folder;
+  const struct {
+    const char* name;
+    PalettePicture picture;
+  } cases[] = {
+      {"1 bit, straight alpha", {1, PLANARCONFIG_CONTIG, EXTRASAMPLE_UNASSALPHA, COMPRESSION_NONE}},
+      {"2 bits, straight alpha, LZW", {2, PLANARCONFIG_CONTIG, EXTRASAMPLE_UNASSALPHA, COMPRESSION_LZW}},
+      {"4 bits, planes one after another", {4, PLANARCONFIG_SEPARATE, EXTRASAMPLE_UNASSALPHA, COMPRESSION_LZW}},
+      {"8 bits, Deflate", {8, PLANARCONFIG_CONTIG, EXTRASAMPLE_UNASSALPHA, COMPRESSION_ADOBE_DEFLATE}},
+      {"8 bits, associated alpha", {8, PLANARCONFIG_CONTIG, EXTRASAMPLE_ASSOCALPHA, COMPRESSION_NONE}},
+      {"4 bits, an extra sample that is no alpha", {4, PLANARCONFIG_CONTIG, EXTRASAMPLE_UNSPECIFIED, COMPRESSION_NONE}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = folder / "palette.tif";
+    ASSERT_TRUE(c.picture.write(path));
+    CCImage* tiff = decodeFile(path);
+    ASSERT_NE(tiff, nullptr);
+    ASSERT_EQ(tiff->getWidth(), kWidth);
+    ASSERT_EQ(tiff->getHeight(), kHeight);
+    const Bytes got(tiff->getData(), tiff->getData() + tiff->getDataLen());
+    // Straight alpha is multiplied in as for a PNG of the same pixels;
+    // associated alpha is in the map's colours already.
+    Bytes want = c.picture.straightPixels();
+    if (c.picture.extraKind == EXTRASAMPLE_UNASSALPHA) {
+      const Bytes png = test::encodePng(PNG_FORMAT_RGBA, want, kWidth, kHeight);
+      CCImage reference;
+      ASSERT_TRUE(reference.initWithFileData(png.data(), static_cast<long>(png.size())));
+      want.assign(reference.getData(), reference.getData() + reference.getDataLen());
+    }
+    EXPECT_EQ(tiff->isPremultipliedAlpha(), c.picture.extraKind != EXTRASAMPLE_UNSPECIFIED);
     EXPECT_EQ(got, want);
   }
 }

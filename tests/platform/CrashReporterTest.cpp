@@ -5,8 +5,12 @@
 #include <csignal>
 #include <cstdlib>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "engine/platform/linux/CrashReporter.h"
+#include "engine/platform/linux/ThreadSignalStack.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TemporaryFolder.h"
 
 namespace gx::test {
@@ -31,6 +35,16 @@ void writeToAProtectedPage() {
 }
 
 void abortNow() { std::abort(); }
+
+volatile int s_neverReached = -1;
+
+/// Recurses until the thread's stack runs out.
+int overflowTheStack(int depth) {
+  volatile char frame[1024];
+  frame[0] = static_cast<char>(depth);
+  if (depth == s_neverReached) return 0;
+  return overflowTheStack(depth + 1) + frame[0];
+}
 
 class CrashReporterTest : public ::testing::Test {
  protected:
@@ -88,6 +102,68 @@ TEST_F(CrashReporterTest, AProcessThatDiesOfAFatalSignalLeavesAReportTheNextLaun
     EXPECT_EQ(log.find(kApiKey), std::string::npos);
     EXPECT_TRUE(CrashReporter::pendingReports(folder.path()).empty());
   }
+}
+
+TEST_F(CrashReporterTest, AStackOverflowOnAThreadTheEngineStartsLeavesAReport) {
+  // The sanitizer gives every thread an alternate signal stack of its own;
+  // the child runs without them, as a build without sanitizers does. It is
+  // this test run again, so that it reads the changed options.
+  const std::string style = GTEST_FLAG_GET(death_test_style);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const char* options = std::getenv("ASAN_OPTIONS");
+  const ScopedEnvironment noSanitizerStacks(
+      "ASAN_OPTIONS", (std::string(options ? options : "") + ":use_sigaltstack=0").c_str());
+  EXPECT_EXIT(
+      {
+        CrashReporter::start(std::getenv(kFolderVariable), kApiKey);
+        // An engine thread, which makes its signal stack first.
+        std::thread([] {
+          const ThreadSignalStack signalStack;
+          overflowTheStack(0);
+        }).join();
+      },
+      [](int status) {
+        if (WIFSIGNALED(status)) return WTERMSIG(status) == SIGSEGV;
+        return kSanitizerHandlesFaults && WIFEXITED(status) && WEXITSTATUS(status) != 0;
+      },
+      "");
+  GTEST_FLAG_SET(death_test_style, style);
+  const auto reports = CrashReporter::pendingReports(folder.path());
+  ASSERT_EQ(reports.size(), 1u) << "no report from the thread's overflow";
+  const std::string report = TemporaryFolder::read(reports[0]);
+  EXPECT_NE(report.find("signal: " + std::to_string(SIGSEGV) + " (SIGSEGV)"), std::string::npos) << report;
+  const size_t backtrace = report.find("backtrace:\n");
+  ASSERT_NE(backtrace, std::string::npos) << report;
+  EXPECT_NE(report.find('\n', backtrace + 11), std::string::npos) << "no frames: " << report;
+}
+
+TEST_F(CrashReporterTest, OnlyTheNewestReportsAreKeptSeenOrNot) {
+  // 25 reports whose times gain a digit on the way (so that names sort
+  // otherwise than times), every other one seen already, two in one second;
+  // and a file that is no report.
+  std::vector<std::string> names;
+  for (unsigned long long second = 999999990; second < 1000000014; ++second) {
+    names.push_back("crash-" + std::to_string(second) + "-4242.txt" + (second % 2 ? ".seen" : ""));
+  }
+  names.push_back("crash-1000000013-17.txt");
+  for (const std::string& name : names) folder.write(name, "crash report\n");
+  folder.write("notes.txt", "kept");
+
+  testing::internal::CaptureStdout();
+  CrashReporter::start(folder.path(), "");
+  const std::string log = testing::internal::GetCapturedStdout();
+  EXPECT_NE(log.find("removed the 5 oldest reports"), std::string::npos) << log;
+
+  std::vector<std::string> left;
+  for (const std::string& name : names) {
+    const std::string seen = name.size() > 5 && name.substr(name.size() - 5) == ".seen" ? name : name + ".seen";
+    if (!TemporaryFolder::read(folder / seen).empty()) left.push_back(seen);
+  }
+  ASSERT_EQ(left.size(), CrashReporter::kKeptReports);
+  EXPECT_EQ(left.front(), "crash-999999995-4242.txt.seen") << "the oldest kept";
+  EXPECT_EQ(left.back(), "crash-1000000013-17.txt.seen");
+  EXPECT_EQ(TemporaryFolder::read(folder / "notes.txt"), "kept");
+  EXPECT_TRUE(CrashReporter::pendingReports(folder.path()).empty());
 }
 
 TEST_F(CrashReporterTest, StoppingPutsBackTheHandlersThatWereThere) {

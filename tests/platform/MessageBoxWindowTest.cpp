@@ -7,10 +7,13 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 
+#include "support/GLTestContext.h"
 #include "support/ScopedEnvironment.h"
 #include "support/VirtualXServer.h"
 #include "engine/platform/CCCommon.h"
+#include "engine/platform/linux/MainThreadQueue.h"
 #include "engine/platform/linux/SdlMessageBox.h"
 #include "engine/platform/linux/WindowGLSurface.h"
 
@@ -66,12 +69,40 @@ void closeWindow(Display* display, Window window) {
   XFlush(display);
 }
 
+/// Waits at most `limit` for the top-level window named `title`, doing
+/// `step` meanwhile; 0 when it never came.
+template <typename Step>
+Window waitForWindow(Display* display, const std::string& title, std::chrono::seconds limit, Step step) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  Window window = 0;
+  while (!(window = findWindow(display, title)) && std::chrono::steady_clock::now() < deadline) step();
+  return window;
+}
+
+void pause() { std::this_thread::sleep_for(std::chrono::milliseconds(20)); }
+
+/// Ends whatever alert box a test leaves open, and waits (bounded) for the
+/// alerts' threads to see it.
+struct AlertsEndWithTheTest {
+  ~AlertsEndWithTheTest() {
+    SdlMessageBox::closeAll();
+    EXPECT_TRUE(SdlMessageBox::waitUntilClosed(std::chrono::seconds(10))) << "an alert's process outlived SIGKILL";
+    CCSetMessageBoxPresenter(nullptr);
+  }
+};
+
+constexpr std::chrono::seconds kBoxLimit{30};
+
 TEST(MessageBoxWindowTest, AnAlertShowsBesideTheWindowAndFramesGoOn) {
   TestDisplay testDisplay;
   if (!testDisplay.ready()) GTEST_SKIP() << "no display and no virtual X server (Xvfb) to start";
+  // The shared context keeps the GL driver loaded until the leak check at
+  // exit: unloaded with the window, the driver's own leftovers would have
+  // no name the check's suppressions could match.
+  ASSERT_NE(sharedGLContext(), nullptr);
   auto surface = WindowGLSurface::create("frames", 64, 64);
   ASSERT_NE(surface, nullptr);
-  Display* display = XOpenDisplay(nullptr);
+  std::unique_ptr<Display, int (*)(Display*)> display(XOpenDisplay(nullptr), XCloseDisplay);
   ASSERT_NE(display, nullptr);
   long frames = 0;
   auto drawFrame = [&] {
@@ -81,27 +112,48 @@ TEST(MessageBoxWindowTest, AnAlertShowsBesideTheWindowAndFramesGoOn) {
     ++frames;
   };
 
+  const AlertsEndWithTheTest alertsEnd;
+  auto closed = std::make_shared<bool>(false);
   CCSetMessageBoxPresenter(SdlMessageBox::show);
   testing::internal::CaptureStdout();
-  CCMessageBox("The game was saved.", "Notice");
+  CCMessageBox("The game was saved.", "Notice", [closed] { *closed = true; });
   EXPECT_NE(testing::internal::GetCapturedStdout().find("GX: [Notice] The game was saved."), std::string::npos);
-  CCSetMessageBoxPresenter(nullptr);
 
   // Frames go on while the box comes up and while it stays.
-  Window box = 0;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!(box = findWindow(display, "Notice")) && std::chrono::steady_clock::now() < deadline) drawFrame();
-  ASSERT_NE(box, 0u) << "the alert never appeared";
+  const Window box = waitForWindow(display.get(), "Notice", kBoxLimit, drawFrame);
+  ASSERT_NE(box, 0u) << "no window named \"Notice\" within " << kBoxLimit.count() << " s: the alert never appeared";
   const long shownAt = frames;
   for (int i = 0; i < 30; ++i) drawFrame();
   EXPECT_EQ(frames, shownAt + 30);
   EXPECT_EQ(SdlMessageBox::openCount(), 1);
-  EXPECT_EQ(findWindow(display, "Notice"), box) << "still up";
+  EXPECT_EQ(findWindow(display.get(), "Notice"), box) << "still up";
 
-  closeWindow(display, box);
-  SdlMessageBox::waitUntilClosed();
+  closeWindow(display.get(), box);
+  ASSERT_TRUE(SdlMessageBox::waitUntilClosed(kBoxLimit))
+      << "the alert was still open " << kBoxLimit.count() << " s after its window was asked to close";
   EXPECT_EQ(SdlMessageBox::openCount(), 0);
-  XCloseDisplay(display);
+  EXPECT_FALSE(*closed) << "the close is told on the main thread";
+  MainThreadQueue::sharedQueue()->runPending();
+  EXPECT_TRUE(*closed);
+}
+
+TEST(MessageBoxWindowTest, AnAlertGoesWithTheProcessThatShowedIt) {
+  TestDisplay testDisplay;
+  if (!testDisplay.ready()) GTEST_SKIP() << "no display and no virtual X server (Xvfb) to start";
+  std::unique_ptr<Display, int (*)(Display*)> display(XOpenDisplay(nullptr), XCloseDisplay);
+  ASSERT_NE(display, nullptr);
+  // A game that ends with its alert open: status 0 once the box was up.
+  EXPECT_EXIT(
+      {
+        SdlMessageBox::show("Left open", "The game ends under this alert.", nullptr);
+        Display* own = XOpenDisplay(nullptr);
+        const bool shown = own && waitForWindow(own, "Left open", kBoxLimit, pause) != 0;
+        std::_Exit(shown ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (findWindow(display.get(), "Left open") && std::chrono::steady_clock::now() < deadline) pause();
+  EXPECT_EQ(findWindow(display.get(), "Left open"), 0u) << "the box outlived its game by 10 s";
 }
 
 TEST(MessageBoxWindowTest, WithoutAPresenterTheAlertIsALogLine) {

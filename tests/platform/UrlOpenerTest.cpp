@@ -31,6 +31,7 @@ class UrlOpenerTest : public ::testing::Test {
   std::string waitForArguments() const {
     for (int i = 0; i < 500 && access((m_folder / "args").c_str(), F_OK) != 0; ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(access((m_folder / "args").c_str(), F_OK), 0) << "the stand-in xdg-open wrote no arguments within 5 s";
     return test::TemporaryFolder::read(m_folder / "args");
   }
 

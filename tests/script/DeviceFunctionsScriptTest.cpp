@@ -6,10 +6,12 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <string>
 
 #include "engine/core/CCFileUtils.h"
 #include "engine/platform/linux/DeviceFolders.h"
+#include "support/ChildProcess.h"
 #include "support/TemporaryFolder.h"
 #include "tests/script/ScriptTestState.h"
 
@@ -35,8 +37,11 @@ class DeviceFunctionsScriptTest : public ::testing::Test {
     pid_t child = 0;
     if (posix_spawn(&child, program.c_str(), nullptr, nullptr, argv, environ) != 0) return -1;
     int status = 0;
-    if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
+    if (!waitForChild(child, status, std::chrono::seconds(60))) {
+      ADD_FAILURE() << "the script process did not end within 60 s: killed";
+      return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
   TemporaryFolder m_folder;

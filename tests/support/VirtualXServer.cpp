@@ -7,7 +7,14 @@
 
 #include <cstdio>
 
+#include "ChildProcess.h"
+
 namespace gx::test {
+
+namespace {
+constexpr std::chrono::seconds kStartLimit{30};
+constexpr std::chrono::seconds kStopLimit{10};
+}  // namespace
 
 VirtualXServer::VirtualXServer(int width, int height) {
   int pipeFds[2];
@@ -28,11 +35,11 @@ VirtualXServer::VirtualXServer(int width, int height) {
   // Xvfb writes its display number once it accepts clients; end of file
   // when it could not start.
   std::string number;
-  char c = 0;
-  while (m_pid > 0 && read(pipeFds[0], &c, 1) == 1 && c != '\n') number += c;
+  const bool answered = m_pid > 0 && readLineWithin(pipeFds[0], number, kStartLimit);
   close(pipeFds[0]);
-  if (number.empty()) {
-    std::fprintf(stderr, "Xvfb did not start (is the xvfb package installed?)\n");
+  if (!answered || number.empty()) {
+    std::fprintf(stderr, "Xvfb did not start: no display number within %lld s (is the xvfb package installed?)\n",
+                 static_cast<long long>(kStartLimit.count()));
     return;
   }
   m_display = ":" + number;
@@ -41,7 +48,11 @@ VirtualXServer::VirtualXServer(int width, int height) {
 VirtualXServer::~VirtualXServer() {
   if (m_pid <= 0) return;
   kill(m_pid, SIGTERM);
-  waitpid(m_pid, nullptr, 0);
+  int status = 0;
+  if (!waitForChild(m_pid, status, kStopLimit)) {
+    std::fprintf(stderr, "Xvfb %s did not end within %lld s of SIGTERM: killed\n", m_display.c_str(),
+                 static_cast<long long>(kStopLimit.count()));
+  }
 }
 
 }  // namespace gx::test

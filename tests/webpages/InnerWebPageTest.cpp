@@ -107,7 +107,7 @@ TEST_F(InnerWebPageTest, ThePageShowsUnderTheBlackToolbarAndTheDoneButtonClosesI
   const int pageY = kGameY + 80;
   ASSERT_TRUE(test::XDisplay::waitUntil([&] {
     return test::XDisplay::pixel(640, pageY + 400) == kPageColour && test::XDisplay::pixel(1200, kGameY + 40) == kBlack;
-  })) << std::hex << test::XDisplay::pixel(640, pageY + 400) << " " << test::XDisplay::pixel(1200, kGameY + 40);
+  })) << "the page and the toolbar never showed: " << std::hex << test::XDisplay::pixel(640, pageY + 400) << " " << test::XDisplay::pixel(1200, kGameY + 40);
   EXPECT_EQ(test::XDisplay::pixel(2, pageY + 1), kPageColour) << "the page starts right under the toolbar";
   EXPECT_EQ(test::XDisplay::pixel(2, pageY - 1), kBlack);
   EXPECT_EQ(test::XDisplay::pixel(1278, kGameY + 958), kPageColour);
@@ -115,7 +115,8 @@ TEST_F(InnerWebPageTest, ThePageShowsUnderTheBlackToolbarAndTheDoneButtonClosesI
 
   // The done button sits at the toolbar's left end.
   ASSERT_TRUE(test::XDisplay::click(24, kGameY + 40));
-  ASSERT_TRUE(test::XDisplay::waitUntil([this] { return openedLayer() == nullptr; }));
+  ASSERT_TRUE(test::XDisplay::waitUntil([this] { return openedLayer() == nullptr; }))
+      << "the click on the done button never closed the page";
   EXPECT_TRUE(PlatformView::glViewOverlay()->subviews().empty());
   test::EngineTest::drainPool();
   EXPECT_EQ(CCObject::liveObjectCount(), before);
@@ -127,7 +128,8 @@ TEST_F(InnerWebPageTest, AFailingAddressShowsTheAlertAndStaysInert) {
   openInnerUrl(("http://127.0.0.1:" + std::to_string(closedPort()) + "/").c_str(), "T");
   WebViewLayer* layer = openedLayer();
   ASSERT_NE(layer, nullptr);
-  ASSERT_TRUE(test::XDisplay::waitUntil([] { return !AlertView::openAlerts().empty(); }));
+  ASSERT_TRUE(test::XDisplay::waitUntil([] { return !AlertView::openAlerts().empty(); }))
+      << "the browser engine never reported the failed load (no alert)";
   const AlertView::Record& alert = AlertView::openAlerts()[0];
   EXPECT_EQ(alert.title, "Network Error");
   EXPECT_EQ(alert.message, "Unable to load the page. Please keep network connection.");

@@ -64,7 +64,8 @@ TEST_F(LoginWindowTest, TheRedirectToTheCallbackEndsTheFlowWithItsCode) {
   // The 350.4 x 208 point box at (64.8, 56) of a 480 x 320 point screen,
   // at scale 2, truncated to whole pixels.
   EXPECT_TRUE(window->screenFrame().equals(CCRect(129, 112, 700, 416)));
-  ASSERT_TRUE(XDisplay::waitUntil([this] { return heard.responses > 0; }));
+  ASSERT_TRUE(XDisplay::waitUntil([this] { return heard.responses > 0; }))
+      << "the login's callback never came (the browser engine's redirect to it)";
   EXPECT_EQ(heard.responses, 1);
   EXPECT_EQ(heard.code, "c0de42");
   EXPECT_FALSE(window->visible());
@@ -87,7 +88,7 @@ TEST_F(LoginWindowTest, ALookAlikeHostGetsNoCode) {
   const bool ended = XDisplay::waitUntil(
       [&] { return heard.responses > 0 || (web.currentURL() == lookAlike && !web.isLoading()); });
   const std::string log = testing::internal::GetCapturedStdout();
-  ASSERT_TRUE(ended) << log;
+  ASSERT_TRUE(ended) << "neither a callback nor the look-alike page's failed load came\n" << log;
   EXPECT_EQ(heard.responses, 0);
   EXPECT_EQ(heard.code, "");
   EXPECT_NE(log.find("url: " + lookAlike.substr(0, lookAlike.find('?'))), std::string::npos) << log;
@@ -102,11 +103,12 @@ TEST_F(LoginWindowTest, TheCloseButtonEndsTheFlowSilently) {
   WebPageWindow* window = KVSDKWebViewOAuth::controller()->pageWindow();
   ASSERT_NE(window, nullptr);
   WebView& web = KVSDKWebViewOAuth::controller()->webview;
-  ASSERT_TRUE(XDisplay::waitUntil([&] { return server->requests().size() == 1 && !web.isLoading(); }));
+  ASSERT_TRUE(XDisplay::waitUntil([&] { return server->requests().size() == 1 && !web.isLoading(); }))
+      << "the browser engine never loaded the sign-in page";
   // The close button covers the box's top-right 50 x 30 points.
   const CCRect box = window->screenFrame();
   ASSERT_TRUE(XDisplay::click(static_cast<int>(box.getMaxX()) - 20, static_cast<int>(box.getMinY()) + 20));
-  ASSERT_TRUE(XDisplay::waitUntil([&] { return !window->visible(); }));
+  ASSERT_TRUE(XDisplay::waitUntil([&] { return !window->visible(); })) << "the click on × never closed the window";
   EXPECT_EQ(heard.responses, 0);
   EXPECT_TRUE(KVSDKWebViewOAuth::loginWindow()->hidden);
 }

@@ -4,11 +4,12 @@
 #include <X11/Xutil.h>
 
 #include <chrono>
-#include <cstdlib>
+#include <cstdio>
 #include <memory>
 #include <thread>
 #include <vector>
 
+#include "support/ChildProcess.h"
 #include "support/ScopedEnvironment.h"
 #include "support/VirtualXServer.h"
 #include "engine/platform/linux/WebPageWindow.h"
@@ -64,7 +65,9 @@ int64_t XDisplay::pixel(int x, int y) {
 
 bool XDisplay::click(int x, int y) {
   const std::string command = "xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1";
-  return std::system(command.c_str()) == 0;
+  const ShellRun run = runShell(command, std::chrono::seconds(30));
+  if (run.timedOut) std::fprintf(stderr, "xdotool did not end within 30 s: killed (%s)\n", command.c_str());
+  return run.status == 0;
 }
 
 bool XDisplay::waitUntil(const std::function<bool()>& done, double seconds) {

@@ -23,7 +23,8 @@ class XDisplay {
   /// Presses and releases the first button at (x, y) through the X server.
   static bool click(int x, int y);
   /// Handles the page windows' events until `done` holds or `seconds` pass;
-  /// true when it held. Loads are waited for, never timed.
+  /// true when it held (the caller's failure says what it waited for).
+  /// Loads are waited for, never timed.
   static bool waitUntil(const std::function<bool()>& done, double seconds = 90);
 };
 

@@ -13,8 +13,19 @@ std::vector<AlertView::Record>& alerts() {
 
 void AlertView::show(const std::string& title, const std::string& message, const std::vector<std::string>& buttons,
                      AlertViewDelegate* delegate) {
-  CCMessageBox(message.c_str(), title.c_str());
-  alerts().push_back(Record{title, message, buttons, delegate});
+  static unsigned long lastId = 0;
+  const unsigned long id = ++lastId;
+  alerts().push_back(Record{title, message, buttons, delegate, id});
+  CCMessageBox(message.c_str(), title.c_str(), [id] { boxClosed(id); });
+}
+
+void AlertView::boxClosed(unsigned long id) {
+  for (size_t i = 0; i < alerts().size(); ++i) {
+    if (alerts()[i].id != id) continue;
+    // The box has one button, which stands for the alert's first.
+    if (!pressButton(i, 0)) alerts().erase(alerts().begin() + static_cast<long>(i));
+    return;
+  }
 }
 
 const std::vector<AlertView::Record>& AlertView::openAlerts() { return alerts(); }

@@ -15,8 +15,10 @@ class AlertViewDelegate {
 };
 
 /// Alert views on Linux: an alert is shown through the message box (a log
-/// line) and stays open as a record until the test driver presses one of
-/// its buttons. Main thread only.
+/// line, and a box in a window) and stays open as a record until its box
+/// is closed, which presses its first button, or until the test driver
+/// presses one of its buttons. Headless there is no box and the record
+/// stays for the test driver. Main thread only.
 class AlertView {
  public:
   struct Record {
@@ -24,6 +26,7 @@ class AlertView {
     std::string message;
     std::vector<std::string> buttons;
     AlertViewDelegate* delegate = nullptr;
+    unsigned long id = 0;  // tells the record's box from others
   };
 
   /// Shows an alert; the delegate (not owned, may be null) hears the press.
@@ -38,6 +41,9 @@ class AlertView {
   static void forgetDelegate(AlertViewDelegate* delegate);
   /// Closes every alert without telling anyone.
   static void clear();
+
+ private:
+  static void boxClosed(unsigned long id);
 };
 
 }  // namespace gx

@@ -127,10 +127,43 @@ void onFatalSignal(int signal, siginfo_t* info, void* context) {
   }
 }
 
-bool isReportName(const std::string& name) {
-  const std::string suffix = ".txt";
-  return name.rfind("crash-", 0) == 0 && name.size() > suffix.size() &&
-         name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+bool endsWith(const std::string& name, const std::string& suffix) {
+  return name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+bool isReportName(const std::string& name) { return name.rfind("crash-", 0) == 0 && endsWith(name, ".txt"); }
+
+/// A report's time and process ("crash-<seconds>-<pid>.txt"), for ordering
+/// by age: the seconds may grow a digit.
+struct ReportAge {
+  unsigned long long seconds = 0;
+  unsigned long long pid = 0;
+  std::string path;
+  bool operator<(const ReportAge& other) const {
+    return seconds != other.seconds ? seconds < other.seconds : pid < other.pid;
+  }
+};
+
+/// Removes all but the newest kKeptReports reports in `folder`, seen or not.
+void pruneReports(const std::string& folder) {
+  std::vector<ReportAge> reports;
+  if (DIR* dir = opendir(folder.c_str())) {
+    while (dirent* entry = readdir(dir)) {
+      const std::string name = entry->d_name;
+      if (!isReportName(name) && !(name.rfind("crash-", 0) == 0 && endsWith(name, ".txt.seen"))) continue;
+      ReportAge age;
+      age.path = folder + "/" + name;
+      std::sscanf(name.c_str(), "crash-%llu-%llu", &age.seconds, &age.pid);
+      reports.push_back(age);
+    }
+    closedir(dir);
+  }
+  if (reports.size() <= CrashReporter::kKeptReports) return;
+  std::sort(reports.begin(), reports.end());
+  const size_t removed = reports.size() - CrashReporter::kKeptReports;
+  for (size_t i = 0; i < removed; ++i) std::remove(reports[i].path.c_str());
+  CCLog("crash reporter: removed the %zu oldest reports (the newest %zu are kept)", removed,
+        CrashReporter::kKeptReports);
 }
 
 }  // namespace
@@ -162,6 +195,7 @@ void CrashReporter::start(const std::string& folder, const std::string& apiKey) 
     CCLog("crash report from an earlier run: %s", report.c_str());
     std::rename(report.c_str(), (report + ".seen").c_str());
   }
+  pruneReports(folder);
   // The key would name this app to a crash-collection service; there is
   // none here, so it is kept unused and reports stay in the folder.
   (void)apiKey;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -15,9 +16,12 @@ namespace gx {
 /// here, so reports stay on the machine; the API key is only kept.
 class CrashReporter {
  public:
+  /// The reports a folder keeps, seen or not: the newest.
+  static constexpr size_t kKeptReports = 20;
+
   /// Logs every report an earlier run left in `folder` (created when
-  /// missing) and marks it as seen ("crash-...txt.seen"), then installs the
-  /// handlers. Starting again moves the reports to the new folder. The key
+  /// missing) and marks it as seen ("crash-...txt.seen"), removes all but
+  /// the newest kKeptReports reports, then installs the handlers. Starting again moves the reports to the new folder. The key
   /// is never logged or written.
   static void start(const std::string& folder, const std::string& apiKey);
   /// Removes the handlers, putting back the ones that were there before.

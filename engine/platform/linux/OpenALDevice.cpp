@@ -14,6 +14,7 @@
 
 #include "engine/platform/CCCommon.h"
 #include "engine/platform/linux/SoundDecoder.h"
+#include "engine/platform/linux/ThreadSignalStack.h"
 
 namespace gx {
 
@@ -75,6 +76,7 @@ void startPump(DeviceState& s) {
   ALCdevice* device = s.device;
   std::atomic<bool>* pumping = &s.pumping;
   s.pump = std::thread([render, device, pumping] {
+    const ThreadSignalStack signalStack;
     const int frames = kFallbackRate * kPumpMilliseconds / 1000;
     std::vector<float> discarded(static_cast<size_t>(frames) * 2);
     while (pumping->load()) {

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "engine/platform/CCCommon.h"
+#include "engine/platform/linux/ThreadSignalStack.h"
 #include "engine/platform/linux/UrlRouter.h"
 #include "engine/platform/linux/WebAddress.h"
 
@@ -48,7 +49,10 @@ bool UrlOpener::open(const std::string& url) {
     return false;
   }
   // The opener may outlive the call; reap it when it ends.
-  std::thread([child] { waitpid(child, nullptr, 0); }).detach();
+  std::thread([child] {
+    const ThreadSignalStack signalStack;
+    waitpid(child, nullptr, 0);
+  }).detach();
   return true;
 }
 
