@@ -127,7 +127,10 @@ void CCNode::fireScriptNodeEvent(int event) {
   }
 }
 
-void CCNode::update(float dt) {
+void CCNode::scheduledUpdate(float dt) {
+  update(dt);
+  // The update may have unscheduled the node, releasing the handler; the
+  // scheduler holds the node until its step ends.
   if (m_updateScriptHandler) {
     if (CCScriptEngineProtocol* engine = scriptEngine()) {
       engine->fireScheduleEvent(m_updateScriptHandler, dt, nullptr);

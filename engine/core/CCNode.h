@@ -58,8 +58,10 @@ class CCNode : public CCObject {
   /// (whose parent link is cleared).
   ~CCNode() override;
 
-  /// When an update script handler is set, fires it with `dt`.
-  void update(float dt) override;
+  /// The node's per-frame step: the class's own `update` (none on a plain
+  /// node), then the update script handler when one is set, so the handler
+  /// fires once a frame whatever the class does in `update`.
+  void scheduledUpdate(float dt) final;
 
   // Z order and order among siblings.
 
@@ -320,7 +322,7 @@ class CCNode : public CCObject {
   /// Calls `update` every frame at priority 0.
   void scheduleUpdate();
   void scheduleUpdateWithPriority(int priority);
-  /// Fires the script `handler` every frame at `priority` instead.
+  /// Every frame at `priority`: `update`, then the script `handler`.
   void scheduleUpdateWithPriorityLua(int handler, int priority);
   /// Removes the per-frame update and releases its script handler.
   void unscheduleUpdate();

@@ -31,6 +31,8 @@ bool CCObject::isEqual(const CCObject* object) const { return this == object; }
 
 void CCObject::update(float) {}
 
+void CCObject::scheduledUpdate(float dt) { update(dt); }
+
 void CCObject::setOpacity(unsigned char) {}
 
 void CCObject::retain() { ++m_referenceCount; }

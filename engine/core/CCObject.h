@@ -33,6 +33,9 @@ class CCObject : public CCCopying {
   virtual bool isEqual(const CCObject* object) const;
   /// Per-frame update target of the scheduler; does nothing here.
   virtual void update(float dt);
+  /// What the scheduler runs each frame for a per-frame update target:
+  /// `update` here.
+  virtual void scheduledUpdate(float dt);
   /// Reaches a coloured node's opacity through a plain object; does nothing
   /// here.
   virtual void setOpacity(unsigned char opacity);

@@ -273,7 +273,7 @@ void CCScheduler::update(float dt) {
     for (UpdateEntry* entry = list->head; entry;) {
       UpdateEntry* next = entry->next;
       if (!entry->paused && !entry->markedForDeletion) {
-        entry->target->update(dt);
+        entry->target->scheduledUpdate(dt);
       }
       entry = next;
     }

@@ -13,8 +13,9 @@ struct ccArray;
 
 /// The engine's clock-driven dispatcher, stepped once per frame by the
 /// director. It drives three kinds of work:
-/// - per-frame updates: a target's `update` every frame, in ascending
-///   priority (equal priorities in order of registration);
+/// - per-frame updates: a target's `scheduledUpdate` (its `update`, and a
+///   node's update script handler) every frame, in ascending priority
+///   (equal priorities in order of registration);
 /// - timers: callbacks of a target fired after an interval, a number of
 ///   times, optionally after a delay;
 /// - script schedule entries: script handlers fired every interval.
@@ -44,9 +45,9 @@ class CCScheduler : public CCObject {
   /// Removes the target's timer for `callback`; nothing for nulls or an
   /// unknown target.
   void unscheduleSelector(SEL_SCHEDULE callback, CCObject* target);
-  /// Calls the target's `update` every frame at `priority` (lower runs
-  /// first). For a target already registered only a pending removal is
-  /// cancelled: priority and paused stay.
+  /// Calls the target's `scheduledUpdate` every frame at `priority`
+  /// (lower runs first). For a target already registered only a pending
+  /// removal is cancelled: priority and paused stay.
   void scheduleUpdateForTarget(CCObject* target, int priority, bool paused);
   void unscheduleUpdateForTarget(CCObject* target);
   /// The target's timers and its per-frame update.

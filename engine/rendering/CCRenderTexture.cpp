@@ -301,23 +301,28 @@ CCImage* CCRenderTexture::newCCImage(bool flipImage) {
   return image;
 }
 
-bool CCRenderTexture::saveToFile(const char* path) { return saveInWritableFolder(path, false); }
-
-bool CCRenderTexture::saveToFile(const char* name, tCCImageFormat /*format*/) {
-  return saveInWritableFolder(name, true);
+bool CCRenderTexture::saveToFile(const char* path) {
+  if (!path || !*path) {
+    CCLog("CCRenderTexture::saveToFile: no path to write to");
+    return false;
+  }
+  return writeImage(path, false);
 }
 
-bool CCRenderTexture::saveInWritableFolder(const char* name, bool withoutAlpha) {
+bool CCRenderTexture::saveToFile(const char* name, tCCImageFormat /*format*/) {
   if (!name || !*name || !isNameInsideFolder(name)) {
     CCLog("CCRenderTexture::saveToFile: \"%s\" is not a file name inside the writable folder",
           name ? name : "(null)");
     return false;
   }
+  return writeImage(CCFileUtils::sharedFileUtils()->getWriteablePath() + name, true);
+}
+
+bool CCRenderTexture::writeImage(const std::string& path, bool withoutAlpha) {
   CCImage* image = newCCImage(true);
   if (!image) {
     return false;
   }
-  const std::string path = CCFileUtils::sharedFileUtils()->getWriteablePath() + name;
   const bool written = image->writeToFile(path.c_str(), withoutAlpha);
   image->release();
   return written;

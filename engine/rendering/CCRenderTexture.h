@@ -2,6 +2,7 @@
 
 #include <GLES2/gl2.h>
 
+#include <string>
 #include <vector>
 
 #include "engine/core/CCNode.h"
@@ -83,13 +84,13 @@ class CCRenderTexture : public CCNode {
   /// flipped, the image's first row is the top of the picture. Null when
   /// there is no texture.
   CCImage* newCCImage(bool flipImage = true);
-  /// Writes the picture (with alpha when PNG) to the writable folder under
-  /// `path`, which must stay inside it (no absolute path, no ".." part): PNG
-  /// when it contains ".png", JPEG otherwise. False with a log line on
-  /// failure.
+  /// Writes the picture to `path` as given, keeping alpha in a PNG: PNG
+  /// when the path contains ".png", JPEG otherwise. False with a log line
+  /// for an empty path or when the file cannot be written.
   bool saveToFile(const char* path);
-  /// The same without alpha; the format argument is not used (the type
-  /// follows the name).
+  /// Writes the picture without alpha under the writable folder; `name`
+  /// must stay inside it (not absolute, no ".." part). The format argument
+  /// is not used: the type follows the name as above.
   bool saveToFile(const char* name, tCCImageFormat format);
 
   CCSprite* getSprite() const { return m_sprite; }
@@ -107,7 +108,7 @@ class CCRenderTexture : public CCNode {
   void visitContents() override;
 
  private:
-  bool saveInWritableFolder(const char* name, bool withoutAlpha);
+  bool writeImage(const std::string& path, bool withoutAlpha);
   void beginWithScale(bool scaled);
   void clearWithMask(float r, float g, float b, float a, float depth, int stencil, GLbitfield mask);
   void endPass(bool withProjection);

@@ -8,6 +8,7 @@
 #include <png.h>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <sstream>
 #include <string>
@@ -168,6 +169,39 @@ INSTANTIATE_TEST_SUITE_P(
         Screen{"sound", 8, "demo: sound: music playing", {512, 460}, "demo: sound: effect", {40, 40, 40}, {512, 300},
                false, {}}),
     [](const ::testing::TestParamInfo<Screen>& info) { return std::string(info.param.name); });
+
+// The progress screen's motion streak follows a point circling (720, 380)
+// at a radius of 160 points and 3 radians a second, and each recorded point
+// fades over 0.8 s: the trail covers the 0.8 x 3 = 2.4 radians (137 degrees)
+// of the circle behind the point. Across the trail's middle the spark
+// picture's centre column is drawn; its alpha falls to 0 at both ends of the
+// trail and the points' own alpha towards the tail, so only from a quarter to
+// three quarters of the trail's length (69 degrees) is the green of the
+// colour (255, 230, 120) sure to lift the background's 20 to 30 or more: a
+// quarter along, a point's alpha 0.25 times the picture's 0.53 adds
+// 230 x 0.53 x 0.13 less 20 x 0.13.
+TEST(DemoTourTest, TheStreakTrailsThePointCirclingTheScreen) {
+  TemporaryFolder folder;
+  const Played run = play(folder, GX_DEMO_DIR, 130, {tap(10, kItemX, itemY(6))});
+  ASSERT_EQ(run.status, 0) << run.log;
+  ASSERT_FALSE(run.pixels.empty()) << run.log;
+  std::array<bool, 360> lit{};
+  for (int degree = 0; degree < 360; ++degree) {
+    const double angle = degree * 3.14159265358979 / 180;
+    const Rgb c = run.at(static_cast<int>(std::lround(720 + 160 * std::cos(angle))),
+                         static_cast<int>(std::lround(380 + 160 * std::sin(angle))));
+    lit[degree] = c[1] >= 30;
+  }
+  int litDegrees = 0;
+  int arcs = 0;
+  for (int degree = 0; degree < 360; ++degree) {
+    litDegrees += lit[degree];
+    arcs += lit[degree] && !lit[(degree + 359) % 360];
+  }
+  EXPECT_GE(litDegrees, 69);
+  EXPECT_LE(litDegrees, 137);
+  EXPECT_EQ(arcs, 1) << "the lit degrees are one arc of the circle";
+}
 
 TEST(DemoTourTest, BackReturnsToTheBallScreen) {
   TemporaryFolder folder;

@@ -403,6 +403,44 @@ TEST_F(CCNodeTest, UpdateScriptHandlerFiresEveryFrameAndIsReleasedWhenReplaced) 
   node->onExit();
 }
 
+// A node class with an update of its own: it notes how many handler calls
+// came before it, and may unschedule itself.
+class SelfUpdatingNode : public CCNode {
+ public:
+  explicit SelfUpdatingNode(RecordingScriptEngine* engine) : m_engine(engine) {}
+  void update(float) override {
+    firedBefore.push_back(m_engine->callsOf("fireScheduleEvent").size());
+    if (stopNow) unscheduleUpdate();
+  }
+  std::vector<size_t> firedBefore;
+  bool stopNow = false;
+
+ private:
+  RecordingScriptEngine* m_engine;
+};
+
+TEST_F(CCNodeTest, UpdateScriptHandlerFiresOnceAfterTheClassUpdate) {
+  RecordingScriptEngine* engine = RecordingScriptEngine::install();
+  auto* node = new SelfUpdatingNode(engine);
+  node->onEnter();
+  node->scheduleUpdateWithPriorityLua(9, 0);
+  CCScheduler* scheduler = CCDirector::sharedDirector()->getScheduler();
+  scheduler->update(0.25f);
+  scheduler->update(0.25f);
+  EXPECT_EQ(node->firedBefore, (std::vector<size_t>{0, 1}));
+  EXPECT_EQ(engine->callsOf("fireScheduleEvent").size(), 2u);
+
+  // An update that unschedules the node releases the handler before it
+  // would fire; the scheduler's reference, here the last, keeps the node
+  // until the step ends.
+  node->stopNow = true;
+  node->release();
+  scheduler->update(0.25f);
+  EXPECT_EQ(engine->callsOf("fireScheduleEvent").size(), 2u);
+  ASSERT_EQ(engine->callsOf("releaseScriptHandler").size(), 1u);
+  EXPECT_EQ(engine->callsOf("releaseScriptHandler")[0].handler, 9);
+}
+
 TEST_F(CCNodeTest, DestroyedNodeReleasesItsScriptHandlers) {
   RecordingScriptEngine* engine = RecordingScriptEngine::install();
   auto* node = new CCNode();

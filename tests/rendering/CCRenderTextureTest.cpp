@@ -113,47 +113,79 @@ TEST_F(CCRenderTextureTest, ARedSquareReadsBackAtItsPlace) {
   EXPECT_TRUE(colorNear(readPixel(100 + kSquareLeft + 1, 100 + kSquareTop + 1), {0, 0, 0, 255}));
 }
 
-TEST_F(CCRenderTextureTest, SavedPngAndJpegDecodeToThePicture) {
+// Where each form writes and what it keeps: the path form writes the path
+// as given, with alpha in a PNG; the name form writes under the writable
+// folder, without alpha.
+TEST_F(CCRenderTextureTest, SaveToFileWritesWhereEachFormSaysAndKeepsAlphaOnlyByPath) {
   CCRenderTexture* target = redSquare();
   ASSERT_NE(target, nullptr);
   CCImage* picture = target->newCCImage(true);
   ASSERT_NE(picture, nullptr);
-
   DeviceFolders::setDocumentsDirectory(m_folder.path());
-  ASSERT_TRUE(target->saveToFile("shot.png"));
-  CCImage* fromPng = decode(m_folder / "shot.png");
-  EXPECT_TRUE(fromPng->hasAlpha());
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(fromPng->getData()), fromPng->getDataLen()),
-            std::string(reinterpret_cast<char*>(picture->getData()), picture->getDataLen()));
-  fromPng->release();
+  TemporaryFolder elsewhere;
 
-  ASSERT_TRUE(target->saveToFile("shot.jpg", kCCImageFormatJPEG));
-  CCImage* fromJpeg = decode(m_folder / "shot.jpg");
-  ASSERT_EQ(fromJpeg->getWidth(), kSide);
-  // Every 8 x 8 block is one colour, so only its average survives the
-  // transform, rounded once; the colour conversion to YCbCr and back rounds
-  // (and clamps) each way: at most 1 + 2 x 1 per channel.
-  int wrong = 0;
-  for (int row = 0; row < kSide; ++row) {
-    for (int x = 0; x < kSide; ++x) {
-      const Rgba expected = inSquare(x, row) ? kRed : Rgba{0, 0, 0, 255};
-      wrong += !colorNear(pixel(fromJpeg, x, row), expected, 3);
+  enum Kind { kPngWithAlpha, kPngWithoutAlpha, kJpeg };
+  struct Case {
+    bool byPath;
+    std::string given;    // the argument
+    std::string written;  // the file it makes
+    Kind kind;
+  } const cases[] = {
+      {true, m_folder / "inside.png", m_folder / "inside.png", kPngWithAlpha},
+      {true, elsewhere / "outside.png", elsewhere / "outside.png", kPngWithAlpha},
+      {true, elsewhere / "outside.jpg", elsewhere / "outside.jpg", kJpeg},
+      {true, m_folder / "inside.jpg", m_folder / "inside.jpg", kJpeg},
+      {false, "shot.png", m_folder / "shot.png", kPngWithoutAlpha},
+      {false, "shot.jpg", m_folder / "shot.jpg", kJpeg},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.given);
+    ASSERT_TRUE(c.byPath ? target->saveToFile(c.given.c_str())
+                         : target->saveToFile(c.given.c_str(), kCCImageFormatPNG));
+    const std::string bytes = TemporaryFolder::read(c.written);
+    if (c.kind == kJpeg) {
+      ASSERT_EQ(bytes.compare(0, 3, "\xFF\xD8\xFF"), 0) << "a JPEG";
+    } else {
+      // The colour type in the header: 6 RGBA (32 bits a pixel), 2 RGB.
+      ASSERT_EQ(bytes.compare(0, 8, "\x89PNG\r\n\x1a\n"), 0) << "a PNG";
+      EXPECT_EQ(bytes[25], c.kind == kPngWithAlpha ? 6 : 2);
     }
+    CCImage* saved = decode(c.written);
+    ASSERT_EQ(saved->getWidth(), kSide);
+    ASSERT_EQ(saved->getHeight(), kSide);
+    // Alpha kept, the picture comes back exactly; without alpha the clear
+    // pixels are opaque black. In a JPEG every 8 x 8 block is one colour,
+    // so only its average survives the transform, rounded once; the
+    // conversion to YCbCr and back rounds (and clamps) each way: at most
+    // 1 + 2 x 1 per channel.
+    const int tolerance = c.kind == kJpeg ? 3 : 0;
+    int wrong = 0;
+    for (int row = 0; row < kSide; ++row) {
+      for (int x = 0; x < kSide; ++x) {
+        const Rgba expected = c.kind == kPngWithAlpha ? pixel(picture, x, row)
+                              : inSquare(x, row)      ? kRed
+                                                      : Rgba{0, 0, 0, 255};
+        wrong += !colorNear(pixel(saved, x, row), expected, tolerance);
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+    saved->release();
   }
-  EXPECT_EQ(wrong, 0);
-  fromJpeg->release();
   picture->release();
 
-  // Names that leave the writable folder are refused by both forms.
+  // The name form refuses names that leave the writable folder; neither
+  // form takes an empty argument.
   const std::string outside = m_folder.makeFolder("w") + "/../out.png";
   for (const char* name : {"../out.png", "a/../../out.png", "/tmp/out.png", outside.c_str(), ""}) {
     SCOPED_TRACE(name);
     testing::internal::CaptureStdout();
     EXPECT_FALSE(target->saveToFile(name, kCCImageFormatPNG));
-    EXPECT_FALSE(target->saveToFile(name));
     EXPECT_NE(testing::internal::GetCapturedStdout().find("GX: "), std::string::npos);
   }
   EXPECT_FALSE(std::filesystem::exists(m_folder / "out.png"));
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(target->saveToFile(""));
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("GX: "), std::string::npos);
 }
 
 TEST_F(CCRenderTextureTest, SizesOutsideOneToTheTextureLimitFailWithALogLine) {

@@ -67,10 +67,17 @@ test("a render texture's image becomes a cached texture", function()
   expect_eq(error_text(function() CCRenderTexture.endToLua(nil) end), "invalid 'self' in function 'end'", "end")
 end)
 
-test("a render texture saves under a name with an image format box", function()
+test("a render texture saves to a full path, and under a name with an image format box", function()
   local target = CCRenderTexture:create(4, 4)
   target:beginWithClear(0, 1, 0, 1)
   target:endToLua()
+  local full = CCFileUtils:sharedFileUtils():getWriteablePath() .. "gx_saved_by_path.png"
+  os.remove(full)
+  expect_eq(target:saveToFile(full), true, "saved to the full path")
+  local saved = io.open(full, "rb")
+  expect_eq(saved and saved:read(4), "\137PNG", "a PNG at the full path")
+  if saved then saved:close() end
+  os.remove(full)
   -- No engine row makes a format box; the probe does, as a native would.
   local png = ScriptProbe:imageFormat(kCCImageFormatPNG)
   expect_eq(tolua.type(png), "tCCImageFormat", "a format box")
