@@ -5,6 +5,7 @@
 #include "engine/platform/CCES2Renderer.h"
 #include "engine/platform/linux/GLSurface.h"
 #include "engine/platform/linux/RunLoop.h"
+#include "engine/platform/linux/ScreenCover.h"
 #include "engine/rendering/GLCalls.h"
 
 namespace gx {
@@ -57,6 +58,7 @@ void EAGLView::layoutSubviews() {
 
 void EAGLView::swapBuffers() {
   drawTextFields();
+  ScreenCover::drawShown(static_cast<int>(m_size.width), static_cast<int>(m_size.height));
   m_renderer->present();
   followSlide();
 }

@@ -64,7 +64,8 @@ class EAGLView {
   /// director draw one frame at once when it has a view, so a resized
   /// surface never shows stale content. (Creation resizes without drawing.)
   void layoutSubviews();
-  /// Shows the frame just drawn.
+  /// Shows the frame just drawn, with the text fields and the windows
+  /// shown over the view (`ScreenCover`) laid over it.
   void swapBuffers();
   /// The bounds times the content scale factor, truncated: the frame size in
   /// pixels.
@@ -96,7 +97,8 @@ class EAGLView {
   // Touches.
 
   /// Passes the touches on to the GL-view protocol, at most
-  /// kMaxTouchesPerCall per call, positions in pixels. While the keyboard is
+  /// kMaxTouchesPerCall per call, positions in pixels. A window shown over
+  /// the view (`ScreenCover`) takes its touches first. While the keyboard is
   /// shown a touch-down only closes the keyboard; moves are dropped, but
   /// ends and cancels of touches already passed on still reach the engine,
   /// so no handler keeps a touch forever.

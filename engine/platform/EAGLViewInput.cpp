@@ -1,29 +1,48 @@
 // The platform view's touches.
 #include "engine/platform/CCEGLView.h"
 #include "engine/platform/EAGLView.h"
+#include "engine/platform/linux/ScreenCover.h"
 #include "engine/platform/linux/TextField.h"
 
 namespace gx {
 
+namespace {
+
+// The touches a window over the view does not take.
+std::vector<PlatformTouch> uncovered(ScreenCover::TouchPhase phase, const std::vector<PlatformTouch>& touches) {
+  std::vector<PlatformTouch> left;
+  for (const PlatformTouch& touch : touches) {
+    if (!ScreenCover::takeTouch(phase, touch.id)) left.push_back(touch);
+  }
+  return left;
+}
+
+}  // namespace
+
 void EAGLView::touchesBegan(const std::vector<PlatformTouch>& touches) {
+  const std::vector<PlatformTouch> left = uncovered(ScreenCover::TouchPhase::Began, touches);
+  if (left.empty()) return;
   if (m_keyboardShown) {
     handleTouchesAfterKeyboardShow();
     return;
   }
-  passTouches(TouchPhase::Began, touches);
+  passTouches(TouchPhase::Began, left);
 }
 
 void EAGLView::touchesMoved(const std::vector<PlatformTouch>& touches) {
-  if (m_keyboardShown) return;
-  passTouches(TouchPhase::Moved, touches);
+  const std::vector<PlatformTouch> left = uncovered(ScreenCover::TouchPhase::Moved, touches);
+  if (m_keyboardShown || left.empty()) return;
+  passTouches(TouchPhase::Moved, left);
 }
 
 void EAGLView::touchesEnded(const std::vector<PlatformTouch>& touches) {
-  passTouches(TouchPhase::Ended, touches);
+  const std::vector<PlatformTouch> left = uncovered(ScreenCover::TouchPhase::Ended, touches);
+  if (!left.empty()) passTouches(TouchPhase::Ended, left);
 }
 
 void EAGLView::touchesCancelled(const std::vector<PlatformTouch>& touches) {
-  passTouches(TouchPhase::Cancelled, touches);
+  const std::vector<PlatformTouch> left = uncovered(ScreenCover::TouchPhase::Cancelled, touches);
+  if (!left.empty()) passTouches(TouchPhase::Cancelled, left);
 }
 
 void EAGLView::passTouches(TouchPhase phase, const std::vector<PlatformTouch>& touches) {

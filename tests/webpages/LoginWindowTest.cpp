@@ -3,7 +3,14 @@
 // authority, which the SDK's settings name).
 #include <gtest/gtest.h>
 
+#include <SDL2/SDL.h>
 #include <json/json.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <thread>
 
 #include "../kavel/GameCenterTest.h"
 #include "KavelOpenSDK/Classes/APIManager/KVApi.h"
@@ -11,6 +18,16 @@
 #include "KavelOpenSDK/Classes/KVSDKScreen.h"
 #include "KavelOpenSDK/Classes/OAuth/KVSDKWebViewOAuth.h"
 #include "XDisplay.h"
+#include "engine/core/CCDirector.h"
+#include "engine/core/CCTouchDelegateProtocol.h"
+#include "engine/nodes/CCLayerColor.h"
+#include "engine/nodes/CCScene.h"
+#include "engine/platform/CCEGLView.h"
+#include "engine/platform/CCES2Renderer.h"
+#include "engine/platform/EAGLView.h"
+#include "engine/platform/linux/SdlEventSource.h"
+#include "engine/platform/linux/WindowGLSurface.h"
+#include "support/GLTestContext.h"
 
 namespace gx::test {
 namespace {
@@ -25,6 +42,19 @@ class Heard : public KVApiDelegate {
   }
   int responses = 0;
   std::string code;
+};
+
+/// "began ended": the touch phases the game's touch dispatcher would get.
+class TouchLog : public EGLTouchDelegate {
+ public:
+  void touchesBegan(CCSet*, CCEvent*) override { note("began"); }
+  void touchesMoved(CCSet*, CCEvent*) override {}
+  void touchesEnded(CCSet*, CCEvent*) override { note("ended"); }
+  void touchesCancelled(CCSet*, CCEvent*) override { note("cancelled"); }
+  std::string log;
+
+ private:
+  void note(const char* phase) { log += (log.empty() ? "" : " ") + std::string(phase); }
 };
 
 class LoginWindowTest : public GameCenterTest {
@@ -94,13 +124,111 @@ TEST_F(LoginWindowTest, ALookAlikeHostGetsNoCode) {
   EXPECT_NE(log.find("url: " + lookAlike.substr(0, lookAlike.find('?'))), std::string::npos) << log;
 }
 
-TEST_F(LoginWindowTest, TheCloseButtonEndsTheFlowSilently) {
-  Json::Value script;
-  script["/oauth/authorize"]["body"] = "<html><body>sign in</body></html>";
-  script["/oauth/authorize"]["headers"]["Content-Type"] = "text/html";
-  server->script(script);
-  start(server->httpsUrl("/cb"));
-  WebPageWindow* window = KVSDKWebViewOAuth::controller()->pageWindow();
+/// The login over a running game: a 960 x 640 pixel view (the SDK's screen
+/// of 480 x 320 points at scale 2) in a window of its own on the display,
+/// filled with one colour, whose touches are written down where the touch
+/// dispatcher would get them.
+class LoginOverTheGameTest : public LoginWindowTest {
+ protected:
+  static constexpr int kRed = 201;
+  static constexpr int kGreen = 100;
+  static constexpr int kBlue = 51;
+
+  void SetUp() override {
+    LoginWindowTest::SetUp();
+    auto surface = WindowGLSurface::create("game", 960, 640);
+    ASSERT_NE(surface, nullptr);
+    SDL_Window* sdlWindow = surface->window();
+    ASSERT_NE(EAGLView::create(std::move(surface), kGLColorFormatRGBA8, kGLDepthFormat16), nullptr);
+    WebPageWindow::setHostOrigin([sdlWindow] {
+      int x = 0;
+      int y = 0;
+      SDL_GetWindowPosition(sdlWindow, &x, &y);
+      return CCPoint(static_cast<float>(x), static_cast<float>(y));
+    });
+    int x = 0;
+    int y = 0;
+    SDL_GetWindowPosition(sdlWindow, &x, &y);
+    origin = CCPoint(static_cast<float>(x), static_cast<float>(y));
+    CCEGLView* glView = CCEGLView::sharedEGLView();
+    glView->setFrameSize(960, 640);
+    director = CCDirector::sharedDirector();
+    director->setOpenGLView(glView);
+    glView->setDesignResolutionSize(960, 640, kResolutionExactFit);
+    glView->setTouchDelegate(&game);
+    CCScene* scene = CCScene::create();
+    scene->addChild(CCLayerColor::create(ccc4(kRed, kGreen, kBlue, 255)));
+    director->runWithScene(scene);
+    events = std::make_unique<SdlEventSource>(EAGLView::sharedEGLView(), SdlEventSource::Handlers());
+  }
+  void TearDown() override {
+    KVSDKWebViewOAuth::dismiss();
+    events.reset();
+    // The director's programs belong to the window's context: it goes first.
+    CCDirector::sharedDirector()->end();
+    CCDirector::sharedDirector()->mainLoop();
+    CCEGLView::purgeSharedEGLView();
+    EAGLView::destroy();
+    WebPageWindow::setHostOrigin(nullptr);
+    resetGLState();
+    LoginWindowTest::TearDown();
+  }
+
+  /// Runs the game's frames (its window's events, the page windows' events,
+  /// a frame drawn and shown) until `done` holds; false after `seconds`.
+  bool runUntil(const std::function<bool()>& done, double seconds = 90) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      events->poll();
+      WebPageWindow::pumpEvents();
+      director->mainLoop();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+  }
+
+  /// The display's pixel at (x, y) of the game's window.
+  int64_t gamePixel(int x, int y) const {
+    return XDisplay::pixel(static_cast<int>(origin.x) + x, static_cast<int>(origin.y) + y);
+  }
+
+  /// Black at alpha 0.5 over a channel v leaves v * (1 - a). A blender that
+  /// keeps a in floats gives v/2 rounded: floor(v/2) + 1 for an odd v (the
+  /// renderer of these tests does so: 201, 100, 51 become 101, 50, 26); one
+  /// that holds a as 128/255 on the 8-bit target gives v * 127/255 rounded,
+  /// which is floor(v/2). Each channel is within one step of floor(v/2).
+  static bool dimmed(int64_t pixel) {
+    const auto near = [](int64_t channel, int value) { return std::abs(channel - value / 2) <= 1; };
+    return pixel >= 0 && near(pixel >> 16, kRed) && near((pixel >> 8) & 0xff, kGreen) && near(pixel & 0xff, kBlue);
+  }
+
+  /// Starts a login whose authorization page stays open, and waits until
+  /// it shows over the game.
+  WebPageWindow* startOverTheGame() {
+    Json::Value script;
+    script["/oauth/authorize"]["body"] = "<html><body>sign in</body></html>";
+    script["/oauth/authorize"]["headers"]["Content-Type"] = "text/html";
+    server->script(script);
+    const int64_t undimmed = (kRed << 16) | (kGreen << 8) | kBlue;
+    EXPECT_TRUE(runUntil([&] { return gamePixel(20, 20) == undimmed; })) << "the game's first frames on the display";
+    start(server->httpsUrl("/cb"));
+    WebPageWindow* window = KVSDKWebViewOAuth::controller()->pageWindow();
+    if (window == nullptr) return nullptr;
+    WebView& web = KVSDKWebViewOAuth::controller()->webview;
+    EXPECT_TRUE(runUntil([&] { return server->requests().size() == 1 && !web.isLoading(); }))
+        << "the authorization page's load";
+    return window;
+  }
+
+  CCDirector* director = nullptr;
+  CCPoint origin;
+  std::unique_ptr<SdlEventSource> events;
+  TouchLog game;
+};
+
+TEST_F(LoginOverTheGameTest, TheGameIsDimmedAndATapBesideTheBoxEndsTheFlowSilently) {
+  WebPageWindow* window = startOverTheGame();
   ASSERT_NE(window, nullptr);
   WebView& web = KVSDKWebViewOAuth::controller()->webview;
   ASSERT_TRUE(XDisplay::waitUntil([&] { return server->requests().size() == 1 && !web.isLoading(); }))
@@ -111,6 +239,8 @@ TEST_F(LoginWindowTest, TheCloseButtonEndsTheFlowSilently) {
   ASSERT_TRUE(XDisplay::waitUntil([&] { return !window->visible(); })) << "the click on × never closed the window";
   EXPECT_EQ(heard.responses, 0);
   EXPECT_TRUE(KVSDKWebViewOAuth::loginWindow()->hidden);
+  EXPECT_FALSE(KVSDKWebViewOAuth::loginWindow()->background.shown());
+  EXPECT_EQ(game.log, "") << "the press is the dialog's alone";
 }
 
 }  // namespace

@@ -37,6 +37,13 @@ bool XDisplay::start(int width, int height) {
   s_environment.push_back(std::make_unique<ScopedEnvironment>("WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS", "1"));
   // No accessibility bus on the virtual display.
   s_environment.push_back(std::make_unique<ScopedEnvironment>("NO_AT_BRIDGE", "1"));
+  // The slow unwinder of this program's leak checks (see its CMakeLists)
+  // unwinds in every allocation: when the default software renderer hands
+  // its freshly compiled shaders' unwind tables to the unwinder and then
+  // allocates, the unwinder waits on its own lock for ever. The simpler
+  // software renderer interprets shaders and compiles nothing.
+  s_environment.push_back(std::make_unique<ScopedEnvironment>("GALLIUM_DRIVER", "softpipe"));
+  s_environment.push_back(std::make_unique<ScopedEnvironment>("DRAW_USE_LLVM", "0"));
   s_display = XOpenDisplay(nullptr);
   return s_display != nullptr;
 }

@@ -13,7 +13,8 @@ class XDisplay {
  public:
   /// Starts Xvfb with one 24-bit screen; false (and a message) when it
   /// cannot start. The web engine's process sandbox is switched off for
-  /// this process only: it may not start as root in a container.
+  /// this process only: it may not start as root in a container. GL draws
+  /// with the software renderer that compiles no shaders (see the source).
   static bool start(int width, int height);
   static void stop();
   static bool running();

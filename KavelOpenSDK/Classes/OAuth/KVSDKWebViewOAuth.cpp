@@ -123,15 +123,20 @@ void KVSDKWebViewOAuthController::showPageWindow() {
     return CCRect(f.x * scale, f.y * scale, f.width * scale, f.height * scale);
   };
   if (m_pageWindow == nullptr) {
-    std::unique_ptr<WebPageWindow> window = WebPageWindow::create(&webview, pixels(wraperview));
-    if (!window) return;
-    window->addCloseButton(pixels(clsBtn), [this] { dismiss(); });
-    m_pageWindow = window.get();
-    webview.setEngine(std::move(window));
+    std::unique_ptr<WebPageWindow> box = WebPageWindow::create(&webview, pixels(wraperview));
+    if (!box) return;
+    box->addCloseButton(pixels(clsBtn), [this] { dismiss(); });
+    m_pageWindow = box.get();
+    webview.setEngine(std::move(box));
   }
   m_pageWindow->setFrame(pixels(wraperview));
   m_pageWindow->placePage(pixels(KVSDKViewFrame{0, 0, wraperview.width, wraperview.height}));
   m_pageWindow->show();
+  if (window) {
+    // The controller's view around the box: a tap on it closes the dialog.
+    window->background.setTapAction([this] { dismiss(); });
+    window->background.show();
+  }
 }
 
 void KVSDKWebViewOAuthController::dismiss() {
@@ -139,6 +144,7 @@ void KVSDKWebViewOAuthController::dismiss() {
   webview.stopLoading();
   if (m_pageWindow) m_pageWindow->hide();
   if (window) {
+    window->background.hide();
     window->isKey = false;
     window->hidden = true;
   }

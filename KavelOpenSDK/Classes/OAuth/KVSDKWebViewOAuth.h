@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/platform/linux/ScreenCover.h"
 #include "engine/platform/linux/WebPageWindow.h"
 #include "engine/platform/linux/WebView.h"
 
@@ -19,11 +20,12 @@ struct KVSDKViewFrame {
   float height = 0;
 };
 
-/// The login window: nothing is drawn here; it records its frame and
-/// whether it is key and visible.
+/// The login window: it records its frame and whether it is key and
+/// visible. On a display its background, black at alpha 0.5, covers the
+/// game's view while the dialog shows.
 struct KVSDKModalView {
   KVSDKViewFrame frame;
-  float backgroundAlpha = 0.5f;
+  ScreenCover background{ccColor4F{0, 0, 0, 0.5f}};
   bool isKey = false;
   bool hidden = true;
 };
@@ -39,8 +41,10 @@ struct KVSDKModalView {
 /// lines show addresses without their query and cookies by name.
 ///
 /// On a display the dialog box is a page window over the game's window,
-/// at the box's frame in pixels, with its close button; headless the
-/// stand-in web view fetches the pages.
+/// at the box's frame in pixels, with its close button, and the login
+/// window's background covers the game's view: the game is dimmed and gets
+/// no touches, and a tap on it closes the dialog. Headless the stand-in web
+/// view fetches the pages.
 class KVSDKWebViewOAuthController : public WebViewDelegate {
  public:
   void showWebviewWithClientId(const std::string& clientId, const std::optional<std::string>& redirectURL,
@@ -54,10 +58,6 @@ class KVSDKWebViewOAuthController : public WebViewDelegate {
   static std::optional<std::string> getOAuthStateFromURL(const std::string& url);
   KVSDKViewFrame getAlertSize() const;
   void fitOnScreen();
-
-  /// Test driver: the close control, and a tap on the view around the box.
-  void pressClose() { dismiss(); }
-  void tapOutside() { dismiss(); }
 
   bool shouldStartLoad(const std::string& url) override;
   void didFinishLoad(const std::string& url) override;

@@ -1,5 +1,7 @@
 #include "engine/platform/linux/WebPageWindow.h"
 
+#include <EGL/egl.h>
+
 #include <algorithm>
 
 #include "engine/platform/CCCommon.h"
@@ -51,6 +53,32 @@ bool openToolkit() {
   s_toolkitReady = true;
   return true;
 }
+
+/// The browser engine makes GL contexts of its own current on the calling
+/// thread (when it starts, and as it draws): the game's context, current
+/// when a guard is made, is current again when it goes.
+class GameContextKept {
+ public:
+  GameContextKept()
+      : m_display(eglGetCurrentDisplay()),
+        m_context(eglGetCurrentContext()),
+        m_draw(eglGetCurrentSurface(EGL_DRAW)),
+        m_read(eglGetCurrentSurface(EGL_READ)) {}
+  ~GameContextKept() {
+    if (m_context == EGL_NO_CONTEXT || eglGetCurrentContext() == m_context) return;
+    if (eglMakeCurrent(m_display, m_draw, m_read, m_context) != EGL_TRUE) {
+      CCLog("web pages: the game's GL context cannot be made current again (EGL error 0x%x)", eglGetError());
+    }
+  }
+  GameContextKept(const GameContextKept&) = delete;
+  GameContextKept& operator=(const GameContextKept&) = delete;
+
+ private:
+  EGLDisplay m_display;
+  EGLContext m_context;
+  EGLSurface m_draw;
+  EGLSurface m_read;
+};
 
 CCPoint hostOrigin() { return s_hostOrigin ? s_hostOrigin() : CCPoint(0, 0); }
 
@@ -209,6 +237,7 @@ void WebPageWindow::setHostOrigin(std::function<CCPoint()> origin) { s_hostOrigi
 
 void WebPageWindow::pumpEvents() {
   if (!s_toolkitReady) return;
+  const GameContextKept kept;
   // Bounded, so a flood of events cannot hold the game's frame.
   for (int i = 0; i < 256 && g_main_context_iteration(nullptr, FALSE); ++i) {
   }
@@ -217,6 +246,7 @@ void WebPageWindow::pumpEvents() {
 
 std::unique_ptr<WebPageWindow> WebPageWindow::create(WebView* view, const CCRect& frame) {
   if (s_presentation != WebPagePresentation::Window || view == nullptr) return nullptr;
+  const GameContextKept kept;
   if (!openToolkit()) {
     CCLog("web pages: pages are logged and closed from now on");
     s_presentation = WebPagePresentation::Headless;
