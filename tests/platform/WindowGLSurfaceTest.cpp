@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -22,8 +21,7 @@
 #include "engine/platform/linux/WindowGLSurface.h"
 #include "engine/rendering/GLCalls.h"
 #include "support/GLTestContext.h"
-#include "support/ScopedEnvironment.h"
-#include "support/VirtualXServer.h"
+#include "support/TestDisplay.h"
 
 namespace gx::test {
 namespace {
@@ -33,12 +31,8 @@ constexpr int kSize = 32;
 class WindowGLSurfaceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* existing = std::getenv("DISPLAY");
-    if (!existing || !*existing) {
-      m_server = std::make_unique<VirtualXServer>(320, 240);
-      if (m_server->display().empty()) GTEST_SKIP() << "no display and no virtual X server (Xvfb) to start";
-      m_displayVariable = std::make_unique<ScopedEnvironment>("DISPLAY", m_server->display().c_str());
-    }
+    m_testDisplay = std::make_unique<TestDisplay>(320, 240);
+    if (!m_testDisplay->ready()) GTEST_SKIP() << "no display and no virtual X server (Xvfb) to start";
     // An offscreen context current on this thread, as the other tests leave
     // it: the window's context must still be made.
     sharedGLContext();
@@ -81,8 +75,7 @@ class WindowGLSurfaceTest : public ::testing::Test {
     m_surface->present();
   }
 
-  std::unique_ptr<VirtualXServer> m_server;
-  std::unique_ptr<ScopedEnvironment> m_displayVariable;
+  std::unique_ptr<TestDisplay> m_testDisplay;
   std::unique_ptr<WindowGLSurface> m_surface;
   Display* m_display = nullptr;
 };
