@@ -20,12 +20,12 @@ namespace {
 // The process keeps the memory it frees. Mesa's software rasteriser takes
 // blocks of 64 KB for every frame's bins (megabytes with thousands of
 // sprites) and frees them when the frame is drawn; glibc then gives the top
-// of the heap back to the kernel and takes it again in the next frame, a
-// page fault for every 4 KB and a tenth of a windowed frame in the kernel.
-// Fixing the trim threshold also fixes the threshold above which a block is
-// mapped on its own, which would otherwise grow with the largest block freed
-// so far: it is set to that growth's own limit, so a frame-sized buffer
-// taken and freed at each present stays in the heap too.
+// of the heap back to the kernel and takes it again in the next frame: a
+// page fault for every 4 KB, a thousand a frame at 10,000 sprites. Fixing
+// the trim threshold also fixes the threshold above which a block is mapped
+// on its own, which would otherwise grow with the largest block freed so
+// far: it is set to that growth's own limit, so that blocks of a few
+// megabytes taken and freed every frame stay in the heap too.
 void keepFreedMemory() {
   mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
   mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);

@@ -25,9 +25,8 @@ std::unique_ptr<WindowGLSurface> WindowGLSurface::create(const char* title, int 
   // SDL makes the ES context through GLX where the display offers ES
   // profiles, else through EGL; our GL calls go through libGLESv2 either way.
   // On X, Mesa's software rasteriser presents through GLX by handing the
-  // frame to the server in shared memory; through EGL it sends the picture
-  // down the socket and allocates a frame-sized buffer at every present,
-  // which made a windowed frame cost three headless ones.
+  // frame to the server in shared memory; through EGL it writes the whole
+  // picture down the socket at every present.
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     CCLog("no display for a window: %s", SDL_GetError());
     return nullptr;
