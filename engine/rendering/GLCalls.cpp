@@ -79,6 +79,9 @@ constexpr const char* kCallNames[] = {
     "glFramebufferRenderbuffer",
     "glRenderbufferStorageMultisample",
     "glBlitFramebuffer",
+    "glFenceSync",
+    "glClientWaitSync",
+    "glDeleteSync",
     "glEnable",
     "glDisable",
     "glBlendFunc",
@@ -172,6 +175,27 @@ RenderbufferStorageMultisampleProc renderbufferStorageMultisampleProc() {
 }
 BlitFramebufferProc blitFramebufferProc() {
   static const auto proc = extension<BlitFramebufferProc>("glBlitFramebuffer");
+  return proc;
+}
+
+// The ES 3.0 entry points and values of sync objects.
+using FenceSyncProc = void*(GL_APIENTRYP)(GLenum, GLbitfield);
+using ClientWaitSyncProc = GLenum(GL_APIENTRYP)(void*, GLbitfield, uint64_t);
+using DeleteSyncProc = void(GL_APIENTRYP)(void*);
+constexpr GLenum kSyncGpuCommandsComplete = 0x9117;
+constexpr GLbitfield kSyncFlushCommandsBit = 0x1;
+constexpr GLenum kWaitFailed = 0x911D;
+constexpr uint64_t kNoTimeLimit = ~uint64_t{0};
+FenceSyncProc fenceSyncProc() {
+  static const auto proc = extension<FenceSyncProc>("glFenceSync");
+  return proc;
+}
+ClientWaitSyncProc clientWaitSyncProc() {
+  static const auto proc = extension<ClientWaitSyncProc>("glClientWaitSync");
+  return proc;
+}
+DeleteSyncProc deleteSyncProc() {
+  static const auto proc = extension<DeleteSyncProc>("glDeleteSync");
   return proc;
 }
 
@@ -464,6 +488,26 @@ void blitFramebuffer(GLint srcX0, GLint srcY0, GLint srcX1, GLint srcY1, GLint d
   const auto proc = hasMultisampleEntryPoints() ? blitFramebufferProc() : nullptr;
   run(GLCall::BlitFramebuffer, [&] {
     if (proc) proc(srcX0, srcY0, srcX1, srcY1, dstX0, dstY0, dstX1, dstY1, mask, filter);
+  });
+}
+
+// Fences.
+bool hasSyncEntryPoints() { return contextIsES3() && fenceSyncProc() && clientWaitSyncProc() && deleteSyncProc(); }
+void* fenceSync() {
+  const auto proc = hasSyncEntryPoints() ? fenceSyncProc() : nullptr;
+  return run(GLCall::FenceSync, [&]() -> void* { return proc ? proc(kSyncGpuCommandsComplete, 0) : nullptr; });
+}
+bool clientWaitSync(void* sync) {
+  const auto proc = sync ? clientWaitSyncProc() : nullptr;
+  return run(GLCall::ClientWaitSync, [&] {
+    // The longest time limit there is: the wait ends when the fence passes.
+    return proc && proc(sync, kSyncFlushCommandsBit, kNoTimeLimit) != kWaitFailed;
+  });
+}
+void deleteSync(void* sync) {
+  const auto proc = sync ? deleteSyncProc() : nullptr;
+  run(GLCall::DeleteSync, [&] {
+    if (proc) proc(sync);
   });
 }
 

@@ -22,7 +22,9 @@ namespace gx {
 /// engine runs on any ES 2.0 device even where the driver offers more. The
 /// one exception is the view's optional multisampling, which uses two ES 3.0
 /// entry points where the context offers them (`hasMultisampleEntryPoints`)
-/// and is left off where it does not. To use
+/// and is left off where it does not; the other is the frame queue's fences,
+/// three ES 3.0 entry points used where the context offers them
+/// (`hasSyncEntryPoints`). To use
 /// a further entry point, add it to `GLCall`, to the name table in
 /// GLCalls.cpp and as a wrapper below, in the same way as its neighbours.
 ///
@@ -96,6 +98,10 @@ enum class GLCall : int {
   FramebufferRenderbuffer,
   RenderbufferStorageMultisample,
   BlitFramebuffer,
+  // Fences.
+  FenceSync,
+  ClientWaitSync,
+  DeleteSync,
   // Fixed state and queries.
   Enable,
   Disable,
@@ -227,6 +233,18 @@ void renderbufferStorageMultisample(GLenum target, GLsizei samples, GLenum forma
                                     GLsizei height);
 void blitFramebuffer(GLint srcX0, GLint srcY0, GLint srcX1, GLint srcY1, GLint dstX0, GLint dstY0,
                      GLint dstX1, GLint dstY1, GLbitfield mask, GLenum filter);
+
+// Fences: GL sync objects (ES 3.0), for contexts that no EGL display made.
+/// True when the current context is OpenGL ES 3.0 or later and gives the
+/// three entry points below. The calls do nothing where this is false
+/// (fenceSync returns null).
+bool hasSyncEntryPoints();
+/// A fence after the commands issued so far (glFenceSync); null on failure.
+void* fenceSync();
+/// Flushes and waits, without a time limit, until the fence has passed;
+/// false when the wait failed (glClientWaitSync).
+bool clientWaitSync(void* sync);
+void deleteSync(void* sync);
 
 // Fixed state and queries.
 void enable(GLenum capability);

@@ -17,6 +17,7 @@ TEST_F(FrameQueueTest, NeverMoreThanTwoFramesInFlightAndEachFrameStillDraws) {
     glClear(GL_COLOR_BUFFER_BIT);
     glFlush();
     queue.framePresented();
+    EXPECT_EQ(queue.fences(), FrameQueue::Fences::EglFence) << "an EGL context's fences are EGL's";
     EXPECT_EQ(queue.framesInFlight(), frame < 1 ? 1 : 2) << "frame " << frame;
     const auto red = static_cast<unsigned char>(reds[frame] * 255);
     EXPECT_EQ(readPixel(3, 3), (Rgba{red, 0, static_cast<unsigned char>(255 - red), 255})) << "frame " << frame;

@@ -5,7 +5,8 @@
 //
 // The same tests run a second time on a context that offers only OpenGL ES
 // 2.0 (platform_tests_es2_only); there the view must draw without
-// multisampling and say so once.
+// multisampling and say so once. One case draws in a window, whose context
+// GLX or EGL makes.
 #include <gtest/gtest.h>
 
 #include <GLES2/gl2.h>
@@ -18,8 +19,10 @@
 #include "engine/platform/CCES2Renderer.h"
 #include "engine/platform/EAGLView.h"
 #include "engine/platform/linux/OffscreenGLSurface.h"
+#include "engine/platform/linux/WindowGLSurface.h"
 #include "engine/rendering/GLCalls.h"
 #include "support/GLTestContext.h"
+#include "support/TestDisplay.h"
 
 namespace gx::test {
 namespace {
@@ -148,6 +151,23 @@ TEST_F(MultisampleTest, DiagonalEdgeIsSmoothedOnlyWithSamples) {
     expectDiagonal(shownRed(view), used && c.samples > 0);
     EAGLView::destroy();
   }
+}
+
+TEST_F(MultisampleTest, DiagonalEdgeInAWindowIsSmoothedWhereTheContextOffersSamples) {
+  TestDisplay display;
+  if (!display.ready()) GTEST_SKIP() << "no display and no virtual X server (Xvfb) to start";
+  auto window = WindowGLSurface::create("multisampling", kSize, kSize);
+  ASSERT_NE(window, nullptr);
+  EAGLView* view = EAGLView::create(std::move(window), kGLColorFormatRGBA8, kGLDepthFormat16, true, 4);
+  ASSERT_NE(view, nullptr);
+  const bool used = gl::hasMultisampleEntryPoints();
+  EXPECT_EQ(view->renderer()->multiSampling(), used);
+  drawDiagonal(view);
+  expectDiagonal(shownRed(view), used);
+  // The window closes before its display goes.
+  if (m_program) glDeleteProgram(m_program);
+  m_program = 0;
+  EAGLView::destroy();
 }
 
 TEST_F(MultisampleTest, ResizeRemakesTheMultisampleBufferAndTheNextFramesStaySmooth) {

@@ -12,32 +12,31 @@ namespace gx {
 
 namespace {
 
-struct FenceCalls {
+struct EglFenceCalls {
   PFNEGLCREATESYNCKHRPROC create = nullptr;
   PFNEGLCLIENTWAITSYNCKHRPROC wait = nullptr;
   PFNEGLDESTROYSYNCKHRPROC destroy = nullptr;
 };
 
 // The fence entry points of `display`, or none when it offers no fences.
-FenceCalls fenceCalls(EGLDisplay display) {
-  FenceCalls calls;
+EglFenceCalls eglFenceCalls(EGLDisplay display) {
+  EglFenceCalls calls;
   const char* extensions = eglQueryString(display, EGL_EXTENSIONS);
   if (!extensions || !std::strstr(extensions, "EGL_KHR_fence_sync")) return calls;
   calls.create = reinterpret_cast<PFNEGLCREATESYNCKHRPROC>(eglGetProcAddress("eglCreateSyncKHR"));
   calls.wait = reinterpret_cast<PFNEGLCLIENTWAITSYNCKHRPROC>(eglGetProcAddress("eglClientWaitSyncKHR"));
   calls.destroy = reinterpret_cast<PFNEGLDESTROYSYNCKHRPROC>(eglGetProcAddress("eglDestroySyncKHR"));
-  if (!calls.create || !calls.wait || !calls.destroy) calls = FenceCalls();
+  if (!calls.create || !calls.wait || !calls.destroy) calls = EglFenceCalls();
   return calls;
 }
 
 // One lookup per display: the entry points never change for it.
-const FenceCalls& fenceCallsFor(EGLDisplay display) {
+const EglFenceCalls& eglFenceCallsFor(EGLDisplay display) {
   static EGLDisplay cachedDisplay = EGL_NO_DISPLAY;
-  static FenceCalls cached;
+  static EglFenceCalls cached;
   if (display != cachedDisplay) {
-    cached = fenceCalls(display);
+    cached = eglFenceCalls(display);
     cachedDisplay = display;
-    if (!cached.create) CCLog("GX: EGL display offers no fences; every frame is finished before the next");
   }
   return cached;
 }
@@ -47,44 +46,83 @@ const FenceCalls& fenceCallsFor(EGLDisplay display) {
 FrameQueue::~FrameQueue() { release(); }
 
 void FrameQueue::release() {
-  if (m_count == 0) return;
-  const FenceCalls& calls = fenceCallsFor(static_cast<EGLDisplay>(m_display));
   for (int i = 0; i < m_count; ++i) {
-    void*& fence = m_fences[(m_oldest + i) % kFramesInFlight];
-    if (calls.destroy && fence) calls.destroy(static_cast<EGLDisplay>(m_display), static_cast<EGLSyncKHR>(fence));
+    void*& fence = m_pending[(m_oldest + i) % kFramesInFlight];
+    destroy(fence);
     fence = nullptr;
   }
   m_count = 0;
   m_oldest = 0;
 }
 
-void FrameQueue::framePresented() {
-  EGLDisplay display = eglGetCurrentDisplay();
-  if (display == EGL_NO_DISPLAY) return;
-  if (display != m_display) {
-    release();
-    m_display = display;
+void FrameQueue::chooseFences() {
+  m_context = glCurrentContextSerial();
+  m_chosen = true;
+  m_display = nullptr;
+  // A context that EGL did not make (GLX's) leaves EGL without a current one.
+  if (eglGetCurrentContext() != EGL_NO_CONTEXT) {
+    EGLDisplay display = eglGetCurrentDisplay();
+    if (eglFenceCallsFor(display).create) {
+      m_fences = Fences::EglFence;
+      m_display = display;
+      return;
+    }
   }
-  const FenceCalls& calls = fenceCallsFor(display);
-  if (!calls.create) {
+  if (gl::hasSyncEntryPoints()) {
+    m_fences = Fences::GlSync;
+    return;
+  }
+  m_fences = Fences::Finish;
+  static bool logged = false;
+  if (!logged) CCLog("the GL context offers no fences; every frame is finished before the next");
+  logged = true;
+}
+
+void FrameQueue::waitOn(void* fence) {
+  if (m_fences == Fences::EglFence) {
+    eglFenceCallsFor(m_display).wait(m_display, fence, EGL_SYNC_FLUSH_COMMANDS_BIT_KHR, EGL_FOREVER_KHR);
+  } else {
+    gl::clientWaitSync(fence);
+  }
+}
+
+void FrameQueue::destroy(void* fence) {
+  if (!fence) return;
+  if (m_fences == Fences::EglFence) {
+    eglFenceCallsFor(m_display).destroy(m_display, fence);
+  } else if (glCurrentContextSerial() == m_context) {
+    gl::deleteSync(fence);
+  }
+  // A sync object of a context that is no longer current is forgotten: it
+  // went, or goes, with its context.
+}
+
+void FrameQueue::framePresented() {
+  if (!m_chosen || glCurrentContextSerial() != m_context) {
+    release();
+    chooseFences();
+  }
+  if (m_fences == Fences::Finish) {
     gl::finish();
     return;
   }
   // Frame N's fence goes in; frame N-2's must have passed before N+1 starts.
   if (m_count == kFramesInFlight) {
-    auto oldest = static_cast<EGLSyncKHR>(m_fences[m_oldest]);
-    calls.wait(display, oldest, EGL_SYNC_FLUSH_COMMANDS_BIT_KHR, EGL_FOREVER_KHR);
-    calls.destroy(display, oldest);
-    m_fences[m_oldest] = nullptr;
+    void*& oldest = m_pending[m_oldest];
+    waitOn(oldest);
+    destroy(oldest);
+    oldest = nullptr;
     m_oldest = (m_oldest + 1) % kFramesInFlight;
     --m_count;
   }
-  EGLSyncKHR fence = calls.create(display, EGL_SYNC_FENCE_KHR, nullptr);
-  if (fence == EGL_NO_SYNC_KHR) {
+  void* fence = m_fences == Fences::EglFence
+                    ? eglFenceCallsFor(m_display).create(m_display, EGL_SYNC_FENCE_KHR, nullptr)
+                    : gl::fenceSync();
+  if (!fence) {
     gl::finish();
     return;
   }
-  m_fences[(m_oldest + m_count) % kFramesInFlight] = fence;
+  m_pending[(m_oldest + m_count) % kFramesInFlight] = fence;
   ++m_count;
 }
 

@@ -1,5 +1,6 @@
 #include "engine/platform/linux/WindowGLSurface.h"
 
+#include <EGL/egl.h>
 #include <SDL2/SDL.h>
 
 #include "engine/platform/CCCommon.h"
@@ -7,10 +8,25 @@
 
 namespace gx {
 
+namespace {
+
+// A thread holds current contexts of one API at a time: GLX refuses, with an
+// X error that ends the process, to make a context current while one that
+// EGL made (an offscreen surface's) is current. That one is let go first.
+void releaseEglContext() {
+  if (eglGetCurrentContext() != EGL_NO_CONTEXT) {
+    eglMakeCurrent(eglGetCurrentDisplay(), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+  }
+}
+
+}  // namespace
+
 std::unique_ptr<WindowGLSurface> WindowGLSurface::create(const char* title, int width, int height) {
-  // Our GL calls go to libGLESv2: have SDL make the context through EGL.
-  SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
-  SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
+  // SDL makes the ES context through GLX where the display offers ES
+  // profiles, else through EGL; our GL calls go through libGLESv2 either way.
+  // On X, Mesa's software rasteriser presents through GLX by handing the
+  // frame to the server in shared memory; through EGL it writes the whole
+  // picture down the socket at every present.
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     CCLog("no display for a window: %s", SDL_GetError());
     return nullptr;
@@ -26,6 +42,8 @@ std::unique_ptr<WindowGLSurface> WindowGLSurface::create(const char* title, int 
   SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 
+  // SDL makes a context of its own current while it opens the first window.
+  releaseEglContext();
   std::unique_ptr<WindowGLSurface> surface(new WindowGLSurface());
   surface->m_window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                        SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
@@ -54,6 +72,7 @@ WindowGLSurface::~WindowGLSurface() {
 }
 
 bool WindowGLSurface::makeCurrent() {
+  releaseEglContext();
   if (SDL_GL_MakeCurrent(m_window, m_context) != 0) {
     CCLog("cannot make the window's context current: %s", SDL_GetError());
     return false;

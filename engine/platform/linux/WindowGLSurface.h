@@ -10,8 +10,10 @@ struct SDL_Window;
 namespace gx {
 
 /// A surface on a display: an SDL2 window with an OpenGL ES 2.0 context
-/// (RGBA8 colour, 16-bit depth, no multisampling). Presenting swaps the
-/// window's buffers, waiting for the vertical blank.
+/// (RGBA8 colour, a depth buffer of at least 16 bits, no multisampling),
+/// made through GLX where the display offers ES profiles, else through EGL.
+/// Presenting swaps the window's buffers, waiting for the vertical blank
+/// where the display offers that wait, with at most two frames in flight.
 class WindowGLSurface : public GLSurface {
  public:
   /// Null (and a log line) when there is no display or no ES 2.0 context.
