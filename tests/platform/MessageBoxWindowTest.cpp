@@ -4,14 +4,12 @@
 #include <X11/Xutil.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
 
 #include "support/GLTestContext.h"
-#include "support/ScopedEnvironment.h"
-#include "support/VirtualXServer.h"
+#include "support/TestDisplay.h"
 #include "engine/platform/CCCommon.h"
 #include "engine/platform/linux/MainThreadQueue.h"
 #include "engine/platform/linux/SdlMessageBox.h"
@@ -19,25 +17,6 @@
 
 namespace gx::test {
 namespace {
-
-/// A display for the test: the one the environment names, else a virtual
-/// X server started here and stopped afterwards.
-class TestDisplay {
- public:
-  TestDisplay() {
-    const char* existing = std::getenv("DISPLAY");
-    if (existing && *existing) return;
-    m_server = std::make_unique<VirtualXServer>(640, 480);
-    if (!m_server->display().empty()) {
-      m_display = std::make_unique<ScopedEnvironment>("DISPLAY", m_server->display().c_str());
-    }
-  }
-  bool ready() const { return !m_server || m_display; }
-
- private:
-  std::unique_ptr<VirtualXServer> m_server;
-  std::unique_ptr<ScopedEnvironment> m_display;
-};
 
 /// The top-level window named `title`, or 0.
 Window findWindow(Display* display, const std::string& title) {
