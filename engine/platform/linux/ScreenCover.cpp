@@ -4,8 +4,7 @@
 #include <map>
 #include <vector>
 
-#include "engine/core/kmGLMatrixStack.h"
-#include "engine/core/kmMat4.h"
+#include "engine/platform/linux/PixelSpace.h"
 #include "engine/rendering/CCDrawingPrimitives.h"
 #include "engine/rendering/GLCalls.h"
 #include "engine/rendering/ccGLStateCache.h"
@@ -75,26 +74,16 @@ void ScreenCover::draw(int widthPixels, int heightPixels) const {
   gl::viewport(0, 0, widthPixels, heightPixels);
   if (scissored) gl::disable(GL_SCISSOR_TEST);
   if (depthTested) gl::disable(GL_DEPTH_TEST);
-  kmMat4 projection;
-  kmMat4Ortho(&projection, 0, static_cast<float>(widthPixels), 0, static_cast<float>(heightPixels), -1, 1);
-  kmGLMatrixMode(KM_GL_PROJECTION);
-  kmGLPushMatrix();
-  kmGLLoadMatrix(&projection);
-  kmGLMatrixMode(KM_GL_MODELVIEW);
-  kmGLPushMatrix();
-  kmGLLoadIdentity();
-
-  // Premultiplied over the picture: each channel c becomes
-  // colour * alpha + c * (1 - alpha).
-  ccGLStateBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  const ccColor4F premultiplied = {m_color.r * m_color.a, m_color.g * m_color.a, m_color.b * m_color.a, m_color.a};
-  ccDrawSolidRect(CCPoint(0, 0), CCPoint(static_cast<float>(widthPixels), static_cast<float>(heightPixels)),
-                  premultiplied);
-
-  kmGLMatrixMode(KM_GL_PROJECTION);
-  kmGLPopMatrix();
-  kmGLMatrixMode(KM_GL_MODELVIEW);
-  kmGLPopMatrix();
+  {
+    const PixelSpace pixels(widthPixels, heightPixels);
+    // Premultiplied over the picture: each channel c becomes
+    // colour * alpha + c * (1 - alpha).
+    ccGLStateBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    const ccColor4F premultiplied = {m_color.r * m_color.a, m_color.g * m_color.a, m_color.b * m_color.a,
+                                     m_color.a};
+    ccDrawSolidRect(CCPoint(0, 0), CCPoint(static_cast<float>(widthPixels), static_cast<float>(heightPixels)),
+                    premultiplied);
+  }
   if (depthTested) gl::enable(GL_DEPTH_TEST);
   if (scissored) gl::enable(GL_SCISSOR_TEST);
   gl::viewport(viewport[0], viewport[1], viewport[2], viewport[3]);

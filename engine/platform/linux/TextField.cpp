@@ -1,8 +1,7 @@
 #include "engine/platform/linux/TextField.h"
 
-#include "engine/core/kmGLMatrixStack.h"
-#include "engine/core/kmMat4.h"
 #include "engine/platform/EAGLView.h"
+#include "engine/platform/linux/PixelSpace.h"
 #include "engine/platform/linux/TextFieldInput.h"
 #include "engine/rendering/CCDrawingPrimitives.h"
 #include "engine/rendering/CCSprite.h"
@@ -215,14 +214,7 @@ void TextField::draw(const CCSize& viewSize, float scale, float shift) {
   gl::enable(GL_SCISSOR_TEST);
   gl::scissor(static_cast<GLint>(left), static_cast<GLint>(bottom), static_cast<GLsizei>(text.size.width * scale),
               static_cast<GLsizei>(height));
-  kmMat4 projection;
-  kmMat4Ortho(&projection, 0, static_cast<float>(widthPixels), 0, static_cast<float>(heightPixels), -1, 1);
-  kmGLMatrixMode(KM_GL_PROJECTION);
-  kmGLPushMatrix();
-  kmGLLoadMatrix(&projection);
-  kmGLMatrixMode(KM_GL_MODELVIEW);
-  kmGLPushMatrix();
-  kmGLLoadIdentity();
+  const PixelSpace pixels(widthPixels, heightPixels);
 
   float caretX = left;
   if (m_picture) {
@@ -237,10 +229,6 @@ void TextField::draw(const CCSize& viewSize, float scale, float shift) {
                     ccc4FFromccc3B(m_textColor));
   }
 
-  kmGLMatrixMode(KM_GL_PROJECTION);
-  kmGLPopMatrix();
-  kmGLMatrixMode(KM_GL_MODELVIEW);
-  kmGLPopMatrix();
   gl::scissor(scissor[0], scissor[1], scissor[2], scissor[3]);
   if (!scissored) gl::disable(GL_SCISSOR_TEST);
   gl::viewport(viewport[0], viewport[1], viewport[2], viewport[3]);
