@@ -18,12 +18,19 @@
 namespace gx::test {
 namespace {
 
-/// The top-level window named `title`, or 0.
+int ignoreXError(Display*, XErrorEvent*) { return 0; }
+
+/// The top-level window named `title`, or 0. A window may go between the
+/// listing and the reading of its name (a box closing, another test's
+/// window): the X error that brings is ignored, where Xlib's own handler
+/// would end the process.
 Window findWindow(Display* display, const std::string& title) {
   Window root = 0, parent = 0, *children = nullptr;
   unsigned count = 0;
   Window found = 0;
-  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return 0;
+  XSync(display, False);
+  XErrorHandler previous = XSetErrorHandler(ignoreXError);
+  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) count = 0;
   for (unsigned i = 0; i < count && !found; ++i) {
     // The name may be in any text encoding (SDL2 sets UTF-8): compare bytes.
     XTextProperty name{};
@@ -33,6 +40,8 @@ Window findWindow(Display* display, const std::string& title) {
     }
   }
   if (children) XFree(children);
+  XSync(display, False);
+  XSetErrorHandler(previous);
   return found;
 }
 
