@@ -1,10 +1,11 @@
 #include "engine/platform/linux/WebPageWindow.h"
 
-#include <EGL/egl.h>
-
 #include <algorithm>
 
 #include "engine/platform/CCCommon.h"
+#include "engine/platform/linux/GameContextKept.h"
+#include "engine/platform/linux/GameWindows.h"
+#include "engine/platform/linux/Toolkit.h"
 #include "engine/platform/linux/WebKitLibrary.h"
 
 namespace gx {
@@ -16,17 +17,10 @@ constexpr int kFailedLoad = -1004;
 constexpr int kUntrustedServer = -1202;
 
 WebPagePresentation s_presentation = WebPagePresentation::Recording;
-bool s_toolkitReady = false;
 std::function<CCPoint()> s_hostOrigin;
 std::vector<WebPageWindow*> s_windows;
 
-const char kStyle[] =
-    "#gx-web-toolbar { background-color: #000000; background-image: none; }"
-    "#gx-web-toolbar label { color: #ffffff; }"
-    "#gx-web-toolbar button { background: none; border: none; box-shadow: none; color: #ffffff; }"
-    "#gx-web-close { background: none; border: none; box-shadow: none; color: #666666; }";
-
-// The browser engine's functions; valid once `openToolkit` succeeded, which
+// The browser engine's functions; valid once the toolkit is open, which
 // every window and every toolkit event follows.
 const WebKitFunctions& wk() { return *webKit(); }
 
@@ -36,49 +30,6 @@ template <typename To, typename From>
 To* as(From* object) {
   return reinterpret_cast<To*>(object);
 }
-
-// Loads the browser engine and opens the toolkit on the display, once.
-bool openToolkit() {
-  if (s_toolkitReady) return true;
-  if (webKit() == nullptr) return false;
-  if (!wk().gtk_init_check(nullptr, nullptr)) {
-    CCLog("web pages: the display cannot be opened");
-    return false;
-  }
-  GtkCssProvider* css = wk().gtk_css_provider_new();
-  wk().gtk_css_provider_load_from_data(css, kStyle, -1, nullptr);
-  wk().gtk_style_context_add_provider_for_screen(wk().gdk_screen_get_default(), as<GtkStyleProvider>(css),
-                                            GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-  g_object_unref(css);
-  s_toolkitReady = true;
-  return true;
-}
-
-/// The browser engine makes GL contexts of its own current on the calling
-/// thread (when it starts, and as it draws): the game's context, current
-/// when a guard is made, is current again when it goes.
-class GameContextKept {
- public:
-  GameContextKept()
-      : m_display(eglGetCurrentDisplay()),
-        m_context(eglGetCurrentContext()),
-        m_draw(eglGetCurrentSurface(EGL_DRAW)),
-        m_read(eglGetCurrentSurface(EGL_READ)) {}
-  ~GameContextKept() {
-    if (m_context == EGL_NO_CONTEXT || eglGetCurrentContext() == m_context) return;
-    if (eglMakeCurrent(m_display, m_draw, m_read, m_context) != EGL_TRUE) {
-      CCLog("web pages: the game's GL context cannot be made current again (EGL error 0x%x)", eglGetError());
-    }
-  }
-  GameContextKept(const GameContextKept&) = delete;
-  GameContextKept& operator=(const GameContextKept&) = delete;
-
- private:
-  EGLDisplay m_display;
-  EGLContext m_context;
-  EGLSurface m_draw;
-  EGLSurface m_read;
-};
 
 CCPoint hostOrigin() { return s_hostOrigin ? s_hostOrigin() : CCPoint(0, 0); }
 
@@ -236,18 +187,15 @@ WebPagePresentation WebPageWindow::presentation() { return s_presentation; }
 void WebPageWindow::setHostOrigin(std::function<CCPoint()> origin) { s_hostOrigin = std::move(origin); }
 
 void WebPageWindow::pumpEvents() {
-  if (!s_toolkitReady) return;
-  const GameContextKept kept;
-  // Bounded, so a flood of events cannot hold the game's frame.
-  for (int i = 0; i < 256 && g_main_context_iteration(nullptr, FALSE); ++i) {
-  }
+  if (!Toolkit::isOpen()) return;
+  Toolkit::pumpEvents();
   for (WebPageWindow* window : s_windows) window->place();
 }
 
 std::unique_ptr<WebPageWindow> WebPageWindow::create(WebView* view, const CCRect& frame) {
   if (s_presentation != WebPagePresentation::Window || view == nullptr) return nullptr;
-  const GameContextKept kept;
-  if (!openToolkit()) {
+  const GameContextKept kept;  // making the page starts the browser engine
+  if (!Toolkit::open()) {
     CCLog("web pages: pages are logged and closed from now on");
     s_presentation = WebPagePresentation::Headless;
     return nullptr;
@@ -288,6 +236,7 @@ WebPageWindow::~WebPageWindow() {
   g_signal_handlers_disconnect_by_data(w.page, this);
   wk().webkit_web_view_stop_loading(as<WebKitWebView>(w.page));
   if (w.doneButton != nullptr) g_signal_handlers_disconnect_by_data(w.doneButton, &w);
+  GameWindows::closed(w.window);
   wk().gtk_widget_destroy(w.window);
   g_object_unref(w.cancellable);
   if (w.authorities != nullptr) g_object_unref(w.authorities);
@@ -351,10 +300,12 @@ void WebPageWindow::show() {
   m_widgets->shown = true;
   wk().gtk_widget_show_all(m_widgets->window);
   wk().gtk_window_present(as<GtkWindow>(m_widgets->window));
+  GameWindows::opened(m_widgets->window);
 }
 
 void WebPageWindow::hide() {
   m_widgets->shown = false;
+  GameWindows::closed(m_widgets->window);
   wk().gtk_widget_hide(m_widgets->window);
 }
 

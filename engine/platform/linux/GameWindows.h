@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstddef>
+
+typedef struct _GtkWidget GtkWidget;
+
+namespace gx {
+
+/// The game's own windows beside its main window on a display: page
+/// windows, the login dialog, alert boxes (the toolkit's top-level windows).
+/// They are part of the game: focus moving to one of them is not the
+/// application resigning active. Main thread only.
+class GameWindows {
+ public:
+  /// A top-level window of the game's is being shown.
+  static void opened(GtkWidget* window);
+  /// It is hidden or about to be destroyed.
+  static void closed(GtkWidget* window);
+  /// How many are shown.
+  static size_t count();
+};
+
+}  // namespace gx

@@ -1,0 +1,48 @@
+#include "engine/platform/linux/Toolkit.h"
+
+#include "engine/platform/CCCommon.h"
+#include "engine/platform/linux/GameContextKept.h"
+#include "engine/platform/linux/WebKitLibrary.h"
+
+namespace gx {
+
+namespace {
+
+bool s_open = false;
+
+const char kStyle[] =
+    "#gx-web-toolbar { background-color: #000000; background-image: none; }"
+    "#gx-web-toolbar label { color: #ffffff; }"
+    "#gx-web-toolbar button { background: none; border: none; box-shadow: none; color: #ffffff; }"
+    "#gx-web-close { background: none; border: none; box-shadow: none; color: #666666; }";
+
+}  // namespace
+
+bool Toolkit::open() {
+  if (s_open) return true;
+  const GameContextKept kept;
+  const WebKitFunctions* wk = webKit();
+  if (wk == nullptr) return false;
+  if (!wk->gtk_init_check(nullptr, nullptr)) {
+    CCLog("web pages: the display cannot be opened");
+    return false;
+  }
+  GtkCssProvider* css = wk->gtk_css_provider_new();
+  wk->gtk_css_provider_load_from_data(css, kStyle, -1, nullptr);
+  wk->gtk_style_context_add_provider_for_screen(wk->gdk_screen_get_default(), reinterpret_cast<GtkStyleProvider*>(css),
+                                                GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  g_object_unref(css);
+  s_open = true;
+  return true;
+}
+
+bool Toolkit::isOpen() { return s_open; }
+
+void Toolkit::pumpEvents() {
+  if (!s_open) return;
+  const GameContextKept kept;
+  for (int i = 0; i < 256 && g_main_context_iteration(nullptr, FALSE); ++i) {
+  }
+}
+
+}  // namespace gx
