@@ -15,7 +15,9 @@ void pauseSoundForBackground();
 /// Unpauses every event player at the next scripted CSound update.
 void resumeSoundForForeground();
 
-/// Ends the simple audio engine (and the platform engine behind it).
+/// Ends the simple audio engine (and the platform engine behind it) and
+/// releases the event sound (CSound::release) when its event system was
+/// made, so that no sound device is left open at exit.
 void endAudio();
 
 }  // namespace gx

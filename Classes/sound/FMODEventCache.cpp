@@ -34,6 +34,8 @@ FMODEventCache* FMODEventCache::sharedCache() {
   return instance().get();
 }
 
+bool FMODEventCache::hasSharedCache() { return instance() != nullptr; }
+
 void FMODEventCache::purgeSharedCache() { instance().reset(); }
 
 FMODEventCache::FMODEventCache() {

@@ -17,6 +17,8 @@ namespace gx {
 class FMODEventCache {
  public:
   static FMODEventCache* sharedCache();
+  /// Whether sharedCache has made the instance (and no purge discarded it).
+  static bool hasSharedCache();
   /// Discards the instance without releasing anything (tests, after release).
   static void purgeSharedCache();
 

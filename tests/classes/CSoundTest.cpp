@@ -113,5 +113,23 @@ TEST_F(CSoundTest, EndAudioEndsTheSimpleAudioEngine) {
   PlatformAudioEngine::install(nullptr);
 }
 
+// The event system holds the sound device, so the exit releases it; a game
+// that never made one gets none made at exit.
+TEST_F(CSoundTest, EndAudioReleasesTheEventSystemOnlyWhenOneWasMade) {
+  PlatformAudioEngine::install(std::make_unique<test::RecordingAudioEngine>());
+  endAudio();
+  EXPECT_TRUE(takeCalls().empty());
+  EXPECT_FALSE(FMODEventCache::hasSharedCache());
+
+  CSound::sharedSound()->playMusic(1, "theme", "m", 100, 1, 1);
+  takeCalls();
+  endAudio();
+  const std::vector<std::string> calls = takeCalls();
+  EXPECT_TRUE(called(calls, "stop theme")) << ::testing::PrintToString(calls);
+  EXPECT_TRUE(called(calls, "release eventSystem")) << ::testing::PrintToString(calls);
+  EXPECT_TRUE(called(calls, "release lowLevelSystem")) << ::testing::PrintToString(calls);
+  PlatformAudioEngine::install(nullptr);
+}
+
 }  // namespace
 }  // namespace gx

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "ClientProcess.h"
+#include "support/SoundFixtures.h"
 #include "support/TemporaryFolder.h"
 
 namespace gx::test {
@@ -502,13 +503,33 @@ bool matches(const std::string& line, const std::string& pattern) {
                            : line.size() >= from + last.size() && line.compare(line.size() - last.size(), last.size(), last) == 0;
 }
 
-// Every engine line a run of the first game logs is one the guide lists.
+// The first game with sound: an event project's looping music and a short
+// event, and the simple audio engine's music and an effect, all from one
+// tone written here.
+std::string soundGame(const TemporaryFolder& folder) {
+  const std::string game = guideGame(folder, {});
+  folder.makeFolder("game/res");
+  EXPECT_TRUE(writeTone(folder / "game/res/tone.wav", "wav", 1.0, 440.0));
+  folder.write("game/res/sounds.fev", "theme = tone.wav loop\nclick = tone.wav\n");
+  folder.write("game/script/main.lua", TemporaryFolder::read(folder / "game/script/main.lua") +
+                                           "CSound:sharedSound():playMusic(1, \"theme\", \"sounds\", 100, 1, 1)\n"
+                                           "CSound:sharedSound():playSound(1, \"click\", \"sounds\")\n"
+                                           "SimpleAudioEngine:sharedEngine():playBackgroundMusic(\"tone.wav\", true)\n"
+                                           "SimpleAudioEngine:sharedEngine():playEffect(\"tone.wav\")\n");
+  return game;
+}
+
+const std::vector<std::string> kBackgroundCycle = {"5:background", "10:foreground"};
+
+// Every engine line a run of the first game logs, playing sound and going to
+// the background and back, is one the guide lists.
 TEST(GuideGameTest, EveryServiceLineIsListed) {
   const std::vector<std::string> listed = listedServiceLines();
   ASSERT_FALSE(listed.empty());
   TemporaryFolder folder;
-  const Played run = play(folder, guideGame(folder, {}), 5, {});
+  const Played run = play(folder, soundGame(folder), 15, kBackgroundCycle);
   ASSERT_EQ(run.status, 0) << run.log;
+  EXPECT_NE(run.log.find("GX: audio output: "), std::string::npos) << "no sound device taken: " << run.log;
   std::istringstream log(run.log);
   std::string line;
   int seen = 0;
@@ -521,6 +542,33 @@ TEST(GuideGameTest, EveryServiceLineIsListed) {
   }
   EXPECT_GT(seen, 0) << run.log;
 }
+
+// Whatever the game did with sound, the sound device is closed before the
+// client ends: the sound library names a device left open on exit.
+struct AudioRun {
+  const char* name;
+  bool sound;
+  std::vector<std::string> events;
+};
+
+void PrintTo(const AudioRun& run, std::ostream* out) { *out << run.name; }
+
+class AudioDeviceTest : public ::testing::TestWithParam<AudioRun> {};
+
+TEST_P(AudioDeviceTest, NoDeviceIsLeftOpen) {
+  TemporaryFolder folder;
+  const std::string game = GetParam().sound ? soundGame(folder) : guideGame(folder, {});
+  const Played run = play(folder, game, 15, GetParam().events);
+  ASSERT_EQ(run.status, 0) << run.log;
+  EXPECT_NE(run.log.find("GX: audio output: "), std::string::npos) << "no sound device taken: " << run.log;
+  EXPECT_EQ(run.log.find("device not closed"), std::string::npos) << run.log;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AudioDeviceTest,
+                         ::testing::Values(AudioRun{"QuietThroughABackgroundCycle", false, kBackgroundCycle},
+                                           AudioRun{"PlayingThroughABackgroundCycle", true, kBackgroundCycle},
+                                           AudioRun{"Playing", true, {}}),
+                         [](const ::testing::TestParamInfo<AudioRun>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace gx::test
