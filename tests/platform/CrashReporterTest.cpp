@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -139,13 +140,15 @@ TEST_F(CrashReporterTest, AStackOverflowOnAThreadTheEngineStartsLeavesAReport) {
 
 TEST_F(CrashReporterTest, OnlyTheNewestReportsAreKeptSeenOrNot) {
   // 25 reports whose times gain a digit on the way (so that names sort
-  // otherwise than times), every other one seen already, two in one second;
-  // and a file that is no report.
+  // otherwise than times), every other one seen already; two of them in the
+  // one second where the newest 20 begin, the later process's id longer but
+  // sorting first as text (so that only the tie-break by process decides
+  // which goes); and a file that is no report.
   std::vector<std::string> names;
   for (unsigned long long second = 999999990; second < 1000000014; ++second) {
     names.push_back("crash-" + std::to_string(second) + "-4242.txt" + (second % 2 ? ".seen" : ""));
   }
-  names.push_back("crash-1000000013-17.txt");
+  names.push_back("crash-999999994-900.txt.seen");
   for (const std::string& name : names) folder.write(name, "crash report\n");
   folder.write("notes.txt", "kept");
 
@@ -154,14 +157,16 @@ TEST_F(CrashReporterTest, OnlyTheNewestReportsAreKeptSeenOrNot) {
   const std::string log = testing::internal::GetCapturedStdout();
   EXPECT_NE(log.find("removed the 5 oldest reports"), std::string::npos) << log;
 
-  std::vector<std::string> left;
+  std::set<std::string> left;
   for (const std::string& name : names) {
     const std::string seen = name.size() > 5 && name.substr(name.size() - 5) == ".seen" ? name : name + ".seen";
-    if (!TemporaryFolder::read(folder / seen).empty()) left.push_back(seen);
+    if (!TemporaryFolder::read(folder / seen).empty()) left.insert(seen);
   }
-  ASSERT_EQ(left.size(), CrashReporter::kKeptReports);
-  EXPECT_EQ(left.front(), "crash-999999995-4242.txt.seen") << "the oldest kept";
-  EXPECT_EQ(left.back(), "crash-1000000013-17.txt.seen");
+  EXPECT_EQ(left.size(), CrashReporter::kKeptReports);
+  EXPECT_EQ(left.count("crash-999999994-900.txt.seen"), 0u) << "the earlier process of the second goes";
+  EXPECT_EQ(left.count("crash-999999994-4242.txt.seen"), 1u) << "the later process of the second stays";
+  EXPECT_EQ(left.count("crash-999999993-4242.txt.seen"), 0u);
+  EXPECT_EQ(left.count("crash-1000000013-4242.txt.seen"), 1u);
   EXPECT_EQ(TemporaryFolder::read(folder / "notes.txt"), "kept");
   EXPECT_TRUE(CrashReporter::pendingReports(folder.path()).empty());
 }
