@@ -76,17 +76,25 @@ ClientProcess::ClientProcess(const Options& options) : m_logPath(options.logPath
 }
 
 ClientProcess::~ClientProcess() {
-  if (m_pid <= 0) return;
+  if (m_pid <= 0 || m_ended) return;
   kill(m_pid, SIGKILL);
   waitpid(m_pid, nullptr, 0);
 }
 
+bool ClientProcess::hasEnded() {
+  if (!m_ended && m_pid > 0 && waitpid(m_pid, &m_status, WNOHANG) == m_pid) m_ended = true;
+  return m_ended;
+}
+
 bool ClientProcess::waitForLog(const std::string& text, double seconds) {
+  if (m_pid <= 0) return false;
   const auto deadline = deadlineAfter(seconds);
-  while (m_pid > 0) {
+  for (;;) {
+    // Whether it has ended is asked before the log is read: a line written
+    // just before the end is then read before the end is judged.
+    const bool ended = hasEnded();
     if (log().find(text) != std::string::npos) return true;
-    if (waitpid(m_pid, nullptr, WNOHANG) == m_pid) {
-      m_pid = -1;
+    if (ended) {
       ADD_FAILURE() << "the process ended before its log said \"" << text << "\": " << m_command << "\n" << log();
       return false;
     }
@@ -97,27 +105,27 @@ bool ClientProcess::waitForLog(const std::string& text, double seconds) {
     }
     std::this_thread::sleep_for(kPollPeriod);
   }
-  return false;
 }
 
 void ClientProcess::signal(int number) {
-  if (m_pid > 0) kill(m_pid, number);
+  if (m_pid > 0 && !m_ended) kill(m_pid, number);
 }
 
 int ClientProcess::wait(double seconds) {
   if (m_pid <= 0) return -1;
-  int status = 0;
-  const bool ended = waitForChild(m_pid, status, std::chrono::milliseconds(static_cast<long>(seconds * 1000)));
-  m_pid = -1;
-  if (!ended) {
-    ADD_FAILURE() << "the process did not end within " << seconds << " s (killed): " << m_command << "\n" << log();
+  if (!m_ended) {
+    m_ended = true;
+    if (!waitForChild(m_pid, m_status, std::chrono::milliseconds(static_cast<long>(seconds * 1000)))) {
+      m_pid = -1;
+      ADD_FAILURE() << "the process did not end within " << seconds << " s (killed): " << m_command << "\n" << log();
+      return -1;
+    }
+  }
+  if (WIFSIGNALED(m_status)) {
+    ADD_FAILURE() << "the process ended by signal " << WTERMSIG(m_status) << ": " << m_command;
     return -1;
   }
-  if (WIFSIGNALED(status)) {
-    ADD_FAILURE() << "the process ended by signal " << WTERMSIG(status) << ": " << m_command;
-    return -1;
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return WIFEXITED(m_status) ? WEXITSTATUS(m_status) : -1;
 }
 
 std::string ClientProcess::log() const { return TemporaryFolder::read(m_logPath); }

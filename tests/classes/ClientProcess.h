@@ -29,20 +29,27 @@ class ClientProcess {
   ClientProcess& operator=(const ClientProcess&) = delete;
 
   /// Waits up to `seconds` for `text` to appear in the log; false (with a
-  /// test failure) when it does not or the process ends first.
+  /// test failure) when it does not, or when the process has ended without
+  /// writing it (everything it wrote before it ended is read).
   bool waitForLog(const std::string& text, double seconds);
-  /// Sends a signal.
+  /// Sends a signal while the process runs.
   void signal(int number);
   /// Waits up to `seconds` for the process to end: its exit status, or -1
   /// (with a test failure) when it did not end in time or ended by a signal.
+  /// Asked again, it gives the same answer.
   int wait(double seconds);
   /// The log so far.
   std::string log() const;
 
  private:
+  // Reaps the process when it has ended (keeping its wait status).
+  bool hasEnded();
+
   std::string m_command;  // for messages
   std::string m_logPath;
   pid_t m_pid = -1;
+  bool m_ended = false;  // reaped: m_status holds its wait status
+  int m_status = 0;
 };
 
 /// Runs the process to its end, waiting at most `seconds`: its exit status
