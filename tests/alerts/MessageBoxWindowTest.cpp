@@ -240,6 +240,27 @@ TEST(MessageBoxWindowTest, ALongAlertShowsWhatABoxHoldsAndIsWholeInTheLog) {
   EXPECT_EQ(MessageBoxWindow::heldCount(), 0u);
 }
 
+TEST(MessageBoxWindowTest, ABoxShowsItsMessageAsTextTheToolkitTakes) {
+  const size_t most = MessageBoxWindow::kMostMessageCharacters;
+  const struct {
+    const char* name;
+    std::string message;
+    std::string shown;
+  } cases[] = {
+      {"empty", "", ""},
+      {"a byte that is no UTF-8", "caf\xe9 ok", "caf\ufffd ok"},
+      {"as many characters as a box shows", std::string(most, 'm'), std::string(most, 'm')},
+      {"one more", std::string(most + 1, 'm'), std::string(most, 'm') + "\u2026"},
+  };
+  CCSetMessageBoxPresenter(MessageBoxWindow::show);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CCMessageBox(c.message.c_str(), "Text");
+    EXPECT_EQ(MessageBoxWindow::shownMessage(), c.shown);
+    EXPECT_TRUE(MessageBoxWindow::pressShownButton());
+  }
+}
+
 TEST(MessageBoxWindowTest, AlertsShowOneAtATimeInOrderUpToTheBound) {
   XConnection display = connect();
   ASSERT_NE(display, nullptr);

@@ -48,7 +48,8 @@ std::string shownText(const std::string& text, size_t most) {
   std::string shown = valid;
   g_free(valid);
   if (static_cast<size_t>(g_utf8_strlen(shown.c_str(), -1)) > most) {
-    shown.resize(static_cast<size_t>(g_utf8_offset_to_pointer(shown.c_str(), static_cast<glong>(most)) - shown.c_str()));
+    const char* cut = g_utf8_offset_to_pointer(shown.c_str(), static_cast<glong>(most));
+    shown.resize(static_cast<size_t>(cut - shown.c_str()));
     shown += "\u2026";
   }
   return shown;
