@@ -32,6 +32,7 @@
 #include "engine/platform/linux/DeviceServiceSettings.h"
 #include "engine/platform/linux/FileNotificationScheduler.h"
 #include "engine/platform/linux/MainThreadPump.h"
+#include "engine/platform/linux/MessageBoxWindow.h"
 #include "engine/platform/linux/OffscreenGLSurface.h"
 #include "engine/platform/linux/PhotoPicker.h"
 #include "engine/platform/linux/RemoteNotifications.h"
@@ -39,7 +40,6 @@
 #include "engine/platform/linux/Screenshot.h"
 #include "engine/platform/linux/ScriptedTextFieldInput.h"
 #include "engine/platform/linux/SdlEventSource.h"
-#include "engine/platform/linux/SdlMessageBox.h"
 #include "engine/platform/linux/SdlTextFieldInput.h"
 #include "engine/platform/linux/StopSignals.h"
 #include "engine/platform/linux/UrlOpener.h"
@@ -115,6 +115,7 @@ AppController::~AppController() {
   director->mainLoop();
   DeviceAccelerometer::shared().setSource(nullptr);
   CCSetMessageBoxPresenter(nullptr);
+  MessageBoxWindow::closeAll();
   if (m_events) SDL_QuitSubSystem(SDL_INIT_EVENTS);
   m_events.reset();
   if (m_rootViewController) RootViewController::setKeyWindowRootViewController(nullptr);
@@ -173,7 +174,7 @@ bool AppController::didFinishLaunching() {
   // Text fields take keys from SDL on a window, from the script driver
   // headless.
   // Alerts: a message box beside the window; headless, the log line alone.
-  if (m_windowed) CCSetMessageBoxPresenter(SdlMessageBox::show);
+  if (m_windowed) CCSetMessageBoxPresenter(MessageBoxWindow::show);
   if (m_windowed) {
     TextFieldInput::install(std::make_unique<SdlTextFieldInput>());
   } else {

@@ -9,7 +9,8 @@ namespace gx {
 void CCLogFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 /// Shows an alert with a title, a message and one "OK" button, and returns at
-/// once: logs "GX: [title] message" (a null text shows as empty) and hands
+/// once: logs "GX: [title] message" (a null text shows as empty; a text
+/// longer than a log line goes on in the lines after it) and hands
 /// both texts to the alert presenter, when one is set (a window is open).
 /// `closed`, when set, runs on the main thread once the player has closed
 /// the presenter's alert; without a presenter the log line is all there is

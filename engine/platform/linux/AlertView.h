@@ -15,10 +15,11 @@ class AlertViewDelegate {
 };
 
 /// Alert views on Linux: an alert is shown through the message box (a log
-/// line, and a box in a window) and stays open as a record until its box
-/// is closed, which presses its first button, or until the test driver
-/// presses one of its buttons. Headless there is no box and the record
-/// stays for the test driver. Main thread only.
+/// line, and a box in a window) and stays open as a record until the player
+/// closes its box, which presses its first button, or until the test driver
+/// presses one of its buttons. Headless, or when its box could not be shown,
+/// there is no box to close: the record stays for the test driver and no
+/// button is pressed. Main thread only.
 class AlertView {
  public:
   struct Record {

@@ -26,6 +26,9 @@ constexpr const char* kWebKitLibrary = "libwebkit2gtk-4.1.so.0";
   F(gtk_widget_show_all) F(gtk_window_move) F(gtk_window_new) F(gtk_window_present)             \
   F(gtk_window_resize) F(gtk_window_set_decorated) F(gtk_window_set_keep_above)                 \
   F(gtk_window_set_resizable) F(gtk_window_set_skip_taskbar_hint)                               \
+  F(gtk_container_set_border_width) F(gtk_label_get_text) F(gtk_label_set_line_wrap)            \
+  F(gtk_label_set_max_width_chars) F(gtk_window_get_title) F(gtk_window_set_position)          \
+  F(gtk_window_set_title)                                                                       \
   F(jsc_value_to_string)                                                                        \
   F(webkit_navigation_action_get_request) F(webkit_navigation_policy_decision_get_navigation_action) \
   F(webkit_network_error_quark) F(webkit_policy_decision_ignore) F(webkit_policy_decision_use)  \

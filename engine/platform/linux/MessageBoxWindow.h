@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+namespace gx {
+
+/// Alerts in a window: each is a box of the game's own (a top-level window
+/// of the toolkit the page windows use) with the alert's title, its message
+/// and one "OK" button. The boxes live in the game's process and are drawn
+/// as the main run loop hands the toolkit its events, so the frame loop
+/// never waits for the player and a box holds nothing of the game's but
+/// its own window.
+///
+/// One box shows at a time: alerts wait in the order asked and the next
+/// shows when the player closes the one before (its button, or the window
+/// manager's close). At most `kMostHeld` alerts are held, the one shown
+/// included; one asked beyond that is logged as not shown and dropped. A
+/// box shows at most `kMostMessageCharacters` of its message (the log line
+/// has it whole). Without a display for the toolkit an alert is logged as
+/// not shown. An alert dropped or not shown never counts as closed. Main
+/// thread only.
+class MessageBoxWindow {
+ public:
+  /// Each held alert waits for a click of its own: thirty is past any burst
+  /// the game asks for (a few unreadable files, a failed page) and bounds
+  /// what a loop asking an alert per frame can hold.
+  static constexpr size_t kMostHeld = 30;
+  /// About forty lines of a box sixty characters wide: it fits a screen.
+  static constexpr size_t kMostMessageCharacters = 2400;
+  /// Likewise for the window's title.
+  static constexpr size_t kMostTitleCharacters = 120;
+
+  /// Shows an alert, or queues it behind the one shown, and returns at once
+  /// (the presenter of CCSetMessageBoxPresenter). `closed`, when set, is
+  /// posted to the main thread queue once the player has closed its box.
+  static void show(const char* title, const char* message, std::function<void()> closed);
+  /// Closes the box shown and drops those waiting, telling nobody: the
+  /// presenter being unset, the game ending. The toolkit must still be open.
+  static void closeAll();
+
+  /// The alerts held: the one shown and those waiting behind it.
+  static size_t heldCount();
+  /// The shown box's window title and message as the toolkit has them;
+  /// empty when no box shows.
+  static std::string shownTitle();
+  static std::string shownMessage();
+  /// Test driver: the shown box's "OK" button's own activation; false when
+  /// no box shows.
+  static bool pressShownButton();
+};
+
+}  // namespace gx
