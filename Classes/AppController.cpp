@@ -31,6 +31,7 @@
 #include "engine/platform/linux/DeviceFolders.h"
 #include "engine/platform/linux/DeviceServiceSettings.h"
 #include "engine/platform/linux/FileNotificationScheduler.h"
+#include "engine/platform/linux/FreedMemory.h"
 #include "engine/platform/linux/MainThreadPump.h"
 #include "engine/platform/linux/MessageBoxWindow.h"
 #include "engine/platform/linux/OffscreenGLSurface.h"
@@ -359,6 +360,8 @@ void AppController::applicationDidBecomeActive() { CCDirector::sharedDirector()-
 
 void AppController::applicationDidEnterBackground() {
   if (CCApplication* application = CCApplication::sharedApplication()) application->applicationDidEnterBackground();
+  // A game in the background holds none of the memory it has freed.
+  FreedMemory::giveBack();
 }
 
 void AppController::applicationWillEnterForeground() {

@@ -7,36 +7,18 @@
 // the run has ended, when an entry script failed to load or run, or when a
 // run of --frames N logged any script error (a line gives their count).
 #include <SDL2/SDL.h>
-#include <malloc.h>
 
 #include "Classes/AppController.h"
 #include "Classes/AppDelegate.h"
 #include "Classes/GameFolder.h"
 #include "engine/platform/CCCommon.h"
 #include "engine/platform/linux/DeviceFolders.h"
+#include "engine/platform/linux/FreedMemory.h"
 #include "engine/platform/linux/LaunchOptions.h"
 #include "engine/platform/linux/StopSignals.h"
 
-namespace {
-
-// The process keeps the memory it frees. Mesa's software rasteriser takes
-// blocks of 64 KB for every frame's bins (megabytes with thousands of
-// sprites) and frees them when the frame is drawn; glibc then gives the top
-// of the heap back to the kernel and takes it again in the next frame: a
-// page fault for every 4 KB, a thousand a frame at 10,000 sprites. Fixing
-// the trim threshold also fixes the threshold above which a block is mapped
-// on its own, which would otherwise grow with the largest block freed so
-// far: it is set to that growth's own limit, so that blocks of a few
-// megabytes taken and freed every frame stay in the heap too.
-void keepFreedMemory() {
-  mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
-  mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
-}
-
-}  // namespace
-
 int main(int argc, char* argv[]) {
-  keepFreedMemory();
+  gx::FreedMemory::keepWhilePlaying();
   gx::LaunchOptions options;
   if (!options.parse(argc, argv)) return 2;
   if (!options.gameDirectory.empty()) gx::DeviceFolders::setBundleDirectory(options.gameDirectory);

@@ -26,6 +26,7 @@
 #include "engine/platform/CCAccelerometerBridge.h"
 #include "engine/platform/CCCommon.h"
 #include "engine/platform/CCEGLViewProtocol.h"
+#include "engine/platform/linux/FreedMemory.h"
 #include "engine/rendering/CCAnimationCache.h"
 #include "engine/rendering/CCGLProgram.h"
 #include "engine/rendering/CCRenderTexture.h"
@@ -187,6 +188,9 @@ void CCDirector::setNextScene() {
     m_runningScene->onEnter();
     m_runningScene->onEnterTransitionDidFinish();
   }
+  // What the scene that went freed is given back; the one that came keeps
+  // what it frees while it plays.
+  FreedMemory::giveBack();
 }
 
 // Frame.

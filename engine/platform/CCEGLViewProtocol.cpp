@@ -1,11 +1,13 @@
 #include "engine/platform/CCEGLViewProtocol.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/CCDirector.h"
 #include "engine/core/CCSet.h"
 #include "engine/core/CCTouch.h"
 #include "engine/core/CCTouchDelegateProtocol.h"
+#include "engine/platform/CCCommon.h"
 #include "engine/rendering/GLCalls.h"
 
 namespace gx {
@@ -106,8 +108,16 @@ void CCEGLViewProtocol::setViewTitle(const char* name) {
 
 // Touches.
 
-void CCEGLViewProtocol::updateTouch(CCTouch* touch, int slot, float x, float y) const {
-  touch->setTouchInfo(slot, (x - m_viewPortRect.origin.x) / m_scaleX, (y - m_viewPortRect.origin.y) / m_scaleY);
+bool CCEGLViewProtocol::designPoint(float x, float y, CCPoint* point) const {
+  const float designX = (x - m_viewPortRect.origin.x) / m_scaleX;
+  const float designY = (y - m_viewPortRect.origin.y) / m_scaleY;
+  if (!std::isfinite(designX) || !std::isfinite(designY)) {
+    CCLog("CCEGLViewProtocol: a touch at pixel (%g, %g) has no design point on a frame of %g x %g", x, y,
+          m_screenSize.width, m_screenSize.height);
+    return false;
+  }
+  *point = CCPoint(designX, designY);
+  return true;
 }
 
 int CCEGLViewProtocol::slotOf(intptr_t id) const {
@@ -119,14 +129,15 @@ void CCEGLViewProtocol::onTouchesBegan(int count, const intptr_t ids[], const fl
   if (!m_delegate) return;
   CCSet* touches = new CCSet();
   for (int i = 0; i < count; ++i) {
-    if (slotOf(ids[i]) >= 0) continue;
+    CCPoint point;
+    if (slotOf(ids[i]) >= 0 || !designPoint(xs[i], ys[i], &point)) continue;
     int slot = 0;
     while (slot < kMaxTouches && (m_indexBitsUsed & (1u << slot))) ++slot;
     if (slot == kMaxTouches) continue;
     m_indexBitsUsed |= 1u << slot;
     auto* touch = new CCTouch();
     m_touches[slot] = touch;
-    updateTouch(touch, slot, xs[i], ys[i]);
+    touch->setTouchInfo(slot, point.x, point.y);
     m_touchSlots.emplace(ids[i], slot);
     touches->addObject(touch);
   }
@@ -139,8 +150,9 @@ void CCEGLViewProtocol::onTouchesMoved(int count, const intptr_t ids[], const fl
   CCSet* touches = new CCSet();
   for (int i = 0; i < count; ++i) {
     const int slot = slotOf(ids[i]);
-    if (slot < 0) continue;
-    updateTouch(m_touches[slot], slot, xs[i], ys[i]);
+    CCPoint point;
+    if (slot < 0 || !designPoint(xs[i], ys[i], &point)) continue;
+    m_touches[slot]->setTouchInfo(slot, point.x, point.y);
     touches->addObject(m_touches[slot]);
   }
   if (touches->count() > 0) m_delegate->touchesMoved(touches, nullptr);
@@ -153,7 +165,8 @@ void CCEGLViewProtocol::collectFinishedTouches(CCSet* touches, int count, const 
     const int slot = slotOf(ids[i]);
     if (slot < 0) continue;
     CCTouch* touch = m_touches[slot];
-    updateTouch(touch, slot, xs[i], ys[i]);
+    CCPoint point;
+    if (designPoint(xs[i], ys[i], &point)) touch->setTouchInfo(slot, point.x, point.y);
     touches->addObject(touch);
     touch->release();
     m_touches[slot] = nullptr;

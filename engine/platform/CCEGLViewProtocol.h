@@ -102,7 +102,10 @@ class CCEGLViewProtocol {
   /// them over (the delegate is called even when none was tracked). Each
   /// phase calls the delegate once with the set, never with an empty set
   /// for began and moved. Without a delegate no finger is taken up and only
-  /// the slots of lifted fingers are freed.
+  /// the slots of lifted fingers are freed. A position whose design point
+  /// is not a finite number (a view without a size) is logged and never
+  /// reaches a touch: a finger going down there is not taken up, a move
+  /// there is skipped, and a lift there ends the touch where it last was.
   virtual void onTouchesBegan(int count, const intptr_t ids[], const float xs[], const float ys[]);
   virtual void onTouchesMoved(int count, const intptr_t ids[], const float xs[], const float ys[]);
   virtual void onTouchesEnded(int count, const intptr_t ids[], const float xs[], const float ys[]);
@@ -129,9 +132,9 @@ class CCEGLViewProtocol {
   // their slots and collects them into `touches`.
   void collectFinishedTouches(CCSet* touches, int count, const intptr_t ids[], const float xs[],
                               const float ys[]);
-  // Gives the touch its slot and the point of a frame-pixel position:
-  // design units, origin top left.
-  void updateTouch(CCTouch* touch, int slot, float x, float y) const;
+  // The design point (units, origin top left) of a frame-pixel position;
+  // false with a log line naming the position when it is not finite.
+  bool designPoint(float x, float y, CCPoint* point) const;
   // The slot of a platform id, or -1 when the id is not down.
   int slotOf(intptr_t id) const;
 

@@ -25,6 +25,7 @@
 #include "engine/platform/linux/UrlRouter.h"
 #include "engine/script/CCLuaEngine.h"
 #include "support/CompressedFixtures.h"
+#include "support/KeptFreedMemory.h"
 #include "support/RecordingAudioEngine.h"
 #include "support/RecordingEventKit.h"
 #include "support/ScopedEnvironment.h"
@@ -238,6 +239,29 @@ TEST_F(AppDelegateTest, InjectedLifeCycleEventsPauseAndStopTheGameAndReachTheScr
   EXPECT_EQ(lifeCycle(), "background,foreground");
 
   EXPECT_FALSE(controller.injectEvent("sideways"));
+}
+
+TEST_F(AppDelegateTest, EnteringTheBackgroundGivesBackTheMemoryTheHeapKept) {
+  LaunchOptions options;
+  options.headless = true;
+  options.width = 64;
+  options.height = 48;
+  options.frames = 2;
+  options.screenshot = m_documents / "shot.png";
+  AppController controller(options);
+  AppDelegate application;
+  ASSERT_TRUE(controller.didFinishLaunching());
+  const KeptFreedMemory freed;
+  ASSERT_TRUE(freed.inARow()) << "the heap did not give 768 blocks of 64 KB in a row";
+  controller.runMainLoop();
+  EXPECT_EQ(freed.residentPages(), freed.pages()) << "frames keep the freed memory";
+  ASSERT_TRUE(controller.injectEvent("background"));
+  controller.runMainLoop();
+  // The trim keeps the page holding the freed run's header and the one it
+  // shares with the block after it; a build whose engine takes its memory
+  // from this heap (not the sanitizers') may put the background's few
+  // allocations in the run: under 64 KB, 16 pages.
+  EXPECT_LE(freed.residentPages(), 2u + 16u) << "of " << freed.pages();
 }
 
 TEST_F(AppDelegateTest, TheLifeCycleSilencesAndRestoresTheSoundAroundTheScriptsAndEndsItBeforeTheScripts) {

@@ -215,6 +215,85 @@ TEST(DemoTourTest, BackReturnsToTheBallScreen) {
   EXPECT_TRUE(isBallOrange(run.at(512, 256)));
 }
 
+// The grid screen's two fields of 4 x 4 cells (tiles and stars, 32 points
+// apart round LEFT and RIGHT of samples/demo/script/tour/grid.lua) are
+// drawn by their effects back turned and scaled: cell centre q shows at
+// rotate45(1.8149 q - (0, 796.5)). The effects move the picture only in
+// depth, by up to their amplitude of 10 points; under the 3D projection (eye
+// at z 768 / 1.1566 = 664 over the screen's centre) a point r pixels from
+// the centre at depth z shows r z / (664 - z) pixels off, 10 r / 654 at
+// most. So round each cell's centre, within that and a pixel for rounding,
+// some pixel is the cell's picture (tile blue or star yellow), never the
+// background; the gaps that open between the tile field's tiles are
+// narrower than that (tiles 64 points apart differ in depth by 6.3 at most:
+// 390 x 6.3 / 664 = 3.7 pixels at the field's farthest).
+struct GridCell {
+  double x, y;  // on the screen
+  int reach;    // pixels round it that the cell's picture may move
+};
+
+std::vector<GridCell> gridCells() {
+  const double fields[2][2] = {{202.6, 407.7}, {367.8, 242.5}};
+  const double root2 = std::sqrt(2.0);
+  std::vector<GridCell> cells;
+  for (const auto& field : fields) {
+    for (int i = 0; i < 4; ++i) {
+      for (int j = 0; j < 4; ++j) {
+        const double x = 1.8149 * (field[0] + (i - 1.5) * 32);
+        const double y = 1.8149 * (field[1] + (j - 1.5) * 32) - 796.5;
+        const GridCell cell{(x - y) / root2, (x + y) / root2, 0};
+        const double r = std::hypot(cell.x - kWidth / 2, cell.y - kHeight / 2);
+        cells.push_back({cell.x, cell.y, static_cast<int>(std::ceil(10 * r / 654)) + 1});
+      }
+    }
+  }
+  return cells;
+}
+
+constexpr Rgb kGridBackground{20, 40, 40};
+
+// Frames 50 and 80 (a 50th and an 80th frame after the tap at 10, the
+// transition over at 41) are half a wave apart: every point's depth has
+// turned round. At both, a screen whose effects were cut by the depth test
+// lost most of a field.
+TEST(DemoTourTest, TheGridScreenShowsEachEffectWholeAndMoving) {
+  std::vector<Played> runs;
+  for (const long frames : {50L, 80L}) {
+    TemporaryFolder folder;
+    runs.push_back(play(folder, GX_DEMO_DIR, frames, {tap(10, kItemX, itemY(7))}));
+    ASSERT_EQ(runs.back().status, 0) << runs.back().log;
+    ASSERT_FALSE(runs.back().pixels.empty()) << runs.back().log;
+  }
+  const std::vector<GridCell> cells = gridCells();
+  for (size_t run = 0; run < runs.size(); ++run) {
+    for (size_t c = 0; c < cells.size(); ++c) {
+      const GridCell& cell = cells[c];
+      bool shown = false;
+      for (int dy = -cell.reach; dy <= cell.reach && !shown; ++dy) {
+        for (int dx = -cell.reach; dx <= cell.reach && !shown; ++dx) {
+          if (dx * dx + dy * dy > cell.reach * cell.reach) continue;
+          const int x = static_cast<int>(std::lround(cell.x)) + dx;
+          const int y = static_cast<int>(std::lround(cell.y)) + dy;
+          shown = runs[run].at(x, y) != kGridBackground;
+        }
+      }
+      EXPECT_TRUE(shown) << "frame " << (run == 0 ? 50 : 80) << ": field " << c / 16 << ", cell " << c % 16
+                         << " at (" << cell.x << ", " << cell.y << ") is not drawn";
+    }
+  }
+  // The client draws a frame the same way bit for bit: a picture at rest
+  // would be the same at both frames. A cell edge moved by a pixel changes
+  // tens of pixels; each field's changes many more.
+  for (int field = 0; field < 2; ++field) {
+    int changed = 0;
+    const int centreX = field == 0 ? 300 : 724;
+    for (int y = 220 - 170; y <= 220 + 170; ++y) {
+      for (int x = centreX - 170; x <= centreX + 170; ++x) changed += runs[0].at(x, y) != runs[1].at(x, y);
+    }
+    EXPECT_GE(changed, 1000) << "field " << field << " does not move";
+  }
+}
+
 // The README's guide, read from the checkout: the code blocks of its
 // chapters are the games below, word for word.
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -215,6 +216,50 @@ TEST_F(CCEGLViewProtocolTest, WithoutADelegateTouchesAreDropped) {
   ASSERT_EQ(delegate.calls.size(), 2u);
   EXPECT_EQ(delegate.idsOfCall(1), (std::vector<int>{0})) << "the finger lifted meanwhile freed its slot";
   ended({3}, {0}, {0});
+  EXPECT_EQ(CCObject::liveObjectCount(), liveBefore);
+}
+
+// Positions without a finite design point: pixels that are not a number or
+// infinite, and any pixel of a frame without a size (a scale of 0).
+TEST_F(CCEGLViewProtocolTest, APositionWithoutAFiniteDesignPointNeverBecomesATouch) {
+  struct Case {
+    const char* name;
+    float frameWidth, frameHeight;
+    float x, y;
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  const Case cases[] = {
+      {"not a number x", 1024, 768, nan, 40},  {"not a number y", 1024, 768, 30, nan},
+      {"infinite x", 1024, 768, inf, 40},      {"minus infinite y", 1024, 768, 30, -inf},
+      {"frame without a size", 0, 0, 30, 40},
+  };
+  const auto frame = [this](float width, float height) {
+    view.setFrameSize(width, height);
+    view.setDesignResolutionSize(1024, 768, kResolutionExactFit);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    delegate.calls.clear();
+    frame(c.frameWidth, c.frameHeight);
+    began({1}, {c.x}, {c.y});
+    EXPECT_TRUE(delegate.calls.empty()) << "no finger goes down there";
+    // A finger down at a finite point keeps it through a move and a lift
+    // there.
+    frame(1024, 768);
+    began({2}, {30}, {40});
+    frame(c.frameWidth, c.frameHeight);
+    moved({2}, {c.x}, {c.y});
+    ended({2}, {c.x}, {c.y});
+    ASSERT_EQ(delegate.calls.size(), 2u) << "no move";
+    EXPECT_EQ(delegate.idsOfCall(0), (std::vector<int>{0})) << "the refused finger took no slot";
+    ASSERT_EQ(delegate.calls[1].phase, "ended");
+    ASSERT_EQ(delegate.calls[1].touches.size(), 1u);
+    EXPECT_EQ(delegate.calls[1].touches[0].point.x, 30);
+    EXPECT_EQ(delegate.calls[1].touches[0].point.y, 40);
+    ended({1}, {30}, {40});
+    EXPECT_TRUE(delegate.calls[2].touches.empty()) << "finger 1 was never down";
+  }
   EXPECT_EQ(CCObject::liveObjectCount(), liveBefore);
 }
 

@@ -106,6 +106,18 @@ TEST_F(ScreenCoverTest, TouchesThatBeginOnTheCoverNeverReachTheGame) {
   EXPECT_EQ(game.log, "b10 m10 e10 b50 e50");
 }
 
+TEST_F(ScreenCoverTest, ATouchThatBeginsUncoveredIsTheGamesWhateverItsIdDidBefore) {
+  // Touch 1 begins on the cover, which hides; its end never comes (the
+  // source that numbered it is gone), and a new source numbers from 1 again.
+  cover.show();
+  view->touchesBegan({{1, 10, 5}});
+  cover.hide();
+  view->touchesBegan({{1, 20, 5}});
+  view->touchesEnded({{1, 20, 6}});
+  EXPECT_EQ(game.log, "b20 e20") << "the game's touch 1 keeps its end";
+  EXPECT_EQ(taps, 0);
+}
+
 TEST_F(ScreenCoverTest, ATapMayHideTheCover) {
   cover.setTapAction([this] {
     ++taps;

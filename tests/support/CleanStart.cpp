@@ -11,6 +11,7 @@
 #include "engine/core/CCScriptEngineManager.h"
 #include "engine/extensions/armature/CCArmatureDataManager.h"
 #include "engine/nodes/CCMenuItemFont.h"
+#include "engine/platform/CCEGLView.h"
 #include "engine/platform/ccCalendarClock.h"
 #include "engine/platform/ccFrameClock.h"
 #include "engine/platform/linux/DeviceFolders.h"
@@ -95,6 +96,10 @@ void cleanStart() {
   CCDirector* director = CCDirector::sharedDirector();
   director->end();
   director->mainLoop();
+  // The shared GL view takes its frame size from the platform view when it
+  // is made: one a test made without a platform view (a script may ask for
+  // it) would keep a frame of 0 x 0 for the next test.
+  CCEGLView::purgeSharedEGLView();
   extension::CCArmatureDataManager::purgeArmatureSystem();
 
   DeviceInfo::resetSettings();

@@ -42,7 +42,12 @@ bool ScreenCover::shown() const { return std::find(s_shown.begin(), s_shown.end(
 
 bool ScreenCover::takeTouch(TouchPhase phase, intptr_t id) {
   if (phase == TouchPhase::Began) {
-    if (s_shown.empty()) return false;
+    // A new touch of an id whose last touch never ended here is a touch of
+    // its own: what a cover held of that id is gone.
+    if (s_shown.empty()) {
+      s_touches.erase(id);
+      return false;
+    }
     s_touches[id] = s_shown.back();
     return true;
   }

@@ -36,7 +36,9 @@ class ScreenCover {
   void setTapAction(std::function<void()> action) { m_tapAction = std::move(action); }
 
   /// The game view's touch `id` in `phase`, before the view passes it on:
-  /// true when a cover takes it (the game must not see it).
+  /// true when a cover takes it (the game must not see it). A touch that
+  /// begins while no cover shows is the game's, whatever a touch of the
+  /// same id did before.
   static bool takeTouch(TouchPhase phase, intptr_t id);
   /// Lays the shown covers' colours, bottom first, over the frame of
   /// `widthPixels` x `heightPixels` being presented.

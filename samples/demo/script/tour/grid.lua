@@ -30,6 +30,21 @@ return {
   colour = {20, 40, 40},
   transition = "CCTransitionSplitCols",
   build = function(layer)
+    -- The effects move their picture in depth: the 3D projection shows
+    -- that, and with the depth test off nothing drawn before them (the
+    -- backdrop) hides the parts that sink behind the screen. Both go back
+    -- as the screen goes.
+    local director = CCDirector:sharedDirector()
+    layer:registerScriptHandler(function(event)
+      if event.name == "enter" then
+        director:setProjection(kCCDirectorProjection3D)
+        director:setDepthTest(false)
+      elseif event.name == "exit" then
+        director:setDepthTest(true)
+        director:setProjection(kCCDirectorProjection2D)
+      end
+    end)
+
     local waves = field(LEFT)
     waves:runAction(CCRepeatForever:create(CCWaves3D:create(2, CCSize(16, 12), 2, 10)))
     layer:addChild(waves)
