@@ -3,15 +3,17 @@
 #include <sys/types.h>
 
 #include <string>
+#include <vector>
 
 namespace gx::test {
 
 /// A virtual X server (Xvfb) with one 24-bit screen, started when made on a
 /// display number the server picks itself, stopped when destroyed. DISPLAY is
 /// left alone: the caller sets it for as long as it needs the server.
+/// `options` go to the server as they are (e.g. "-extension", "GLX").
 class VirtualXServer {
  public:
-  VirtualXServer(int width, int height);
+  VirtualXServer(int width, int height, const std::vector<std::string>& options = {});
   ~VirtualXServer();
   VirtualXServer(const VirtualXServer&) = delete;
   VirtualXServer& operator=(const VirtualXServer&) = delete;

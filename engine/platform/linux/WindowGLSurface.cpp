@@ -1,36 +1,28 @@
 #include "engine/platform/linux/WindowGLSurface.h"
 
-#include <EGL/egl.h>
 #include <SDL2/SDL.h>
 
 #include "engine/platform/CCCommon.h"
+#include "engine/platform/linux/CurrentGLContext.h"
+#include "engine/platform/linux/GlxProbe.h"
 #include "engine/rendering/GLCalls.h"
 
 namespace gx {
 
-namespace {
-
-// A thread holds current contexts of one API at a time: GLX refuses, with an
-// X error that ends the process, to make a context current while one that
-// EGL made (an offscreen surface's) is current. That one is let go first.
-void releaseEglContext() {
-  if (eglGetCurrentContext() != EGL_NO_CONTEXT) {
-    eglMakeCurrent(eglGetCurrentDisplay(), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-  }
-}
-
-}  // namespace
-
 std::unique_ptr<WindowGLSurface> WindowGLSurface::create(const char* title, int width, int height) {
-  // SDL makes the ES context through GLX where the display offers ES
-  // profiles, else through EGL; our GL calls go through libGLESv2 either way.
-  // On X, Mesa's software rasteriser presents through GLX by handing the
-  // frame to the server in shared memory; through EGL it writes the whole
-  // picture down the socket at every present.
+  // Our GL calls go through libGLESv2 whichever API makes the context. On X,
+  // Mesa's software rasteriser presents through GLX by handing the frame to
+  // the server in shared memory; through EGL it writes the whole picture
+  // down the socket at every present. GLX is asked first on a connection of
+  // its own: SDL's own GLX set-up ends the process on an X error (indirect
+  // GLX) and gives up where the display has no GLX, where EGL serves.
+  const GlxProbe glx = GlxProbe::run();
+  SDL_SetHintWithPriority(SDL_HINT_VIDEO_X11_FORCE_EGL, glx.usable ? "0" : "1", SDL_HINT_OVERRIDE);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     CCLog("no display for a window: %s", SDL_GetError());
     return nullptr;
   }
+  CCLog("window GL context: %s, as %s", glx.usable ? "GLX" : "EGL", glx.reason);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -42,8 +34,9 @@ std::unique_ptr<WindowGLSurface> WindowGLSurface::create(const char* title, int 
   SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 
-  // SDL makes a context of its own current while it opens the first window.
-  releaseEglContext();
+  // SDL makes a context of its own current while it opens the first window:
+  // whatever is current (an offscreen surface's) is let go first.
+  CurrentGLContext::release();
   std::unique_ptr<WindowGLSurface> surface(new WindowGLSurface());
   surface->m_window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                        SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
@@ -72,7 +65,11 @@ WindowGLSurface::~WindowGLSurface() {
 }
 
 bool WindowGLSurface::makeCurrent() {
-  releaseEglContext();
+  // SDL skips making current what it made current last, though another
+  // context (an offscreen surface's, the toolkit's) may have been made
+  // current since: that one is let go, and SDL forgets its last one.
+  CurrentGLContext::release();
+  SDL_GL_MakeCurrent(m_window, nullptr);
   if (SDL_GL_MakeCurrent(m_window, m_context) != 0) {
     CCLog("cannot make the window's context current: %s", SDL_GetError());
     return false;
