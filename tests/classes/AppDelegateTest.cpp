@@ -136,6 +136,18 @@ class AppDelegateTest : public ::testing::Test {
     return globalText("lifeCycleText");
   }
 
+  // A headless run of `frames` frames on a 64 x 48 surface, its screenshot
+  // in the documents folder.
+  LaunchOptions smallRun(int frames) {
+    LaunchOptions options;
+    options.headless = true;
+    options.width = 64;
+    options.height = 48;
+    options.frames = frames;
+    options.screenshot = m_documents / "shot.png";
+    return options;
+  }
+
   TemporaryFolder m_game;
   TemporaryFolder m_documents;
   test::RecordingEventKit m_kit;
@@ -204,12 +216,7 @@ TEST_F(AppDelegateTest, LaunchReadsTheContainerKeyFromTheConfiguredFile) {
 }
 
 TEST_F(AppDelegateTest, InjectedLifeCycleEventsPauseAndStopTheGameAndReachTheScripts) {
-  LaunchOptions options;
-  options.headless = true;
-  options.width = 64;
-  options.height = 48;
-  options.frames = 2;
-  options.screenshot = m_documents / "shot.png";
+  const LaunchOptions options = smallRun(2);
   AppController controller(options);
   AppDelegate application;
   ASSERT_TRUE(controller.didFinishLaunching());
@@ -242,12 +249,7 @@ TEST_F(AppDelegateTest, InjectedLifeCycleEventsPauseAndStopTheGameAndReachTheScr
 }
 
 TEST_F(AppDelegateTest, EnteringTheBackgroundGivesBackTheMemoryTheHeapKept) {
-  LaunchOptions options;
-  options.headless = true;
-  options.width = 64;
-  options.height = 48;
-  options.frames = 2;
-  options.screenshot = m_documents / "shot.png";
+  const LaunchOptions options = smallRun(2);
   AppController controller(options);
   AppDelegate application;
   ASSERT_TRUE(controller.didFinishLaunching());
@@ -268,12 +270,7 @@ TEST_F(AppDelegateTest, TheLifeCycleSilencesAndRestoresTheSoundAroundTheScriptsA
   m_game.write("res/m.fev", "theme = theme.wav loop\n");
   m_game.write("res/theme.wav", "sound");
   std::vector<std::string> steps;
-  LaunchOptions options;
-  options.headless = true;
-  options.width = 64;
-  options.height = 48;
-  options.frames = 1;
-  options.screenshot = m_documents / "shot.png";
+  const LaunchOptions options = smallRun(1);
   AppController controller(options);
   {
     AppDelegate application;
@@ -310,12 +307,7 @@ TEST_F(AppDelegateTest, TheLaunchTiesTheMessengerSdkToTheFramesTheUrlOpenerAndTh
   ScopedEnvironment wayland("WAYLAND_DISPLAY", nullptr);
   EXPECT_FALSE(UrlRouter::sharedRouter()->openURL("https://example.org/page"));
   {
-    LaunchOptions options;
-    options.headless = true;
-    options.width = 64;
-    options.height = 48;
-    options.frames = 1;
-    options.screenshot = m_documents / "shot.png";
+    const LaunchOptions options = smallRun(1);
     AppController controller(options);
     AppDelegate application;
     ASSERT_TRUE(controller.didFinishLaunching());
