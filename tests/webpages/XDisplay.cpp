@@ -103,6 +103,27 @@ void XDisplay::destroyWindow(unsigned long window) {
   XSync(s_display, False);
 }
 
+bool XDisplay::windowOrigin(const std::string& title, int& x, int& y) {
+  if (s_display == nullptr) return false;
+  const Window root = DefaultRootWindow(s_display);
+  Window rootOut = None;
+  Window parent = None;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  if (!XQueryTree(s_display, root, &rootOut, &parent, &children, &count)) return false;
+  bool found = false;
+  for (unsigned int i = 0; i < count && !found; ++i) {
+    char* name = nullptr;
+    if (XFetchName(s_display, children[i], &name) && name != nullptr) {
+      Window child = None;
+      found = title == name && XTranslateCoordinates(s_display, children[i], root, 0, 0, &x, &y, &child);
+      XFree(name);
+    }
+  }
+  if (children != nullptr) XFree(children);
+  return found;
+}
+
 bool XDisplay::focusWindowAt(int x, int y) {
   if (s_display == nullptr) return false;
   const Window root = DefaultRootWindow(s_display);

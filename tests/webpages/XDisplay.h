@@ -28,6 +28,9 @@ class XDisplay {
   /// focus; its id, or 0 (and a message) when it could not be mapped.
   static unsigned long focusOtherWindow(int x, int y);
   static void destroyWindow(unsigned long window);
+  /// The top-left corner of the top-level window titled `title`; false
+  /// when there is none.
+  static bool windowOrigin(const std::string& title, int& x, int& y);
   /// Gives the keyboard focus to the top-level window at (x, y), as a
   /// window manager does when it is clicked; false when there is none.
   static bool focusWindowAt(int x, int y);
