@@ -127,7 +127,8 @@ TEST_F(LoginWindowTest, ALookAlikeHostGetsNoCode) {
 /// The login over a running game: a 960 x 640 pixel view (the SDK's screen
 /// of 480 x 320 points at scale 2) in a window of its own on the display,
 /// filled with one colour, whose touches are written down where the touch
-/// dispatcher would get them.
+/// dispatcher would get them. The window's life cycle pauses and resumes
+/// the director as the application does.
 class LoginOverTheGameTest : public LoginWindowTest {
  protected:
   static constexpr int kRed = 201;
@@ -159,7 +160,11 @@ class LoginOverTheGameTest : public LoginWindowTest {
     CCScene* scene = CCScene::create();
     scene->addChild(CCLayerColor::create(ccc4(kRed, kGreen, kBlue, 255)));
     director->runWithScene(scene);
-    events = std::make_unique<SdlEventSource>(EAGLView::sharedEGLView(), SdlEventSource::Handlers());
+    SdlEventSource::Handlers handlers;
+    handlers.resignActive = [this] { director->pause(); };
+    handlers.becomeActive = [this] { director->resume(); };
+    events = std::make_unique<SdlEventSource>(EAGLView::sharedEGLView(), std::move(handlers));
+    gameWindow = sdlWindow;
   }
   void TearDown() override {
     KVSDKWebViewOAuth::dismiss();
@@ -222,6 +227,7 @@ class LoginOverTheGameTest : public LoginWindowTest {
   }
 
   CCDirector* director = nullptr;
+  SDL_Window* gameWindow = nullptr;
   CCPoint origin;
   std::unique_ptr<SdlEventSource> events;
   TouchLog game;
@@ -230,17 +236,70 @@ class LoginOverTheGameTest : public LoginWindowTest {
 TEST_F(LoginOverTheGameTest, TheGameIsDimmedAndATapBesideTheBoxEndsTheFlowSilently) {
   WebPageWindow* window = startOverTheGame();
   ASSERT_NE(window, nullptr);
-  WebView& web = KVSDKWebViewOAuth::controller()->webview;
-  ASSERT_TRUE(XDisplay::waitUntil([&] { return server->requests().size() == 1 && !web.isLoading(); }))
-      << "the browser engine never loaded the sign-in page";
+  ASSERT_TRUE(runUntil([&] { return dimmed(gamePixel(20, 20)); }))
+      << "the game dimmed under the dialog; the pixel is " << std::hex << gamePixel(20, 20);
+  EXPECT_FALSE(director->isPaused()) << "the dialog is the game's own: the game goes on under it";
+  // The box covers (129, 112) to (829, 528) of the game's 960 x 640 pixels.
+  ASSERT_TRUE(XDisplay::click(static_cast<int>(origin.x) + 60, static_cast<int>(origin.y) + 600));
+  ASSERT_TRUE(runUntil([&] { return !window->visible(); })) << "the dialog closing after the tap beside it";
+  EXPECT_EQ(heard.responses, 0);
+  EXPECT_TRUE(KVSDKWebViewOAuth::loginWindow()->hidden);
+  EXPECT_EQ(game.log, "") << "the tap is the login window's alone";
+
+  // The game has its picture and its touches back.
+  const int64_t undimmed = (kRed << 16) | (kGreen << 8) | kBlue;
+  ASSERT_TRUE(runUntil([&] { return gamePixel(20, 20) == undimmed; })) << "the game's picture without the dimming";
+  // A press that comes with the window's focus is the focusing click,
+  // which the window does not pass on: the focus comes back first.
+  ASSERT_TRUE(runUntil([&] { return SDL_GetKeyboardFocus() == gameWindow; }))
+      << "the game's window taking the focus back from the closed dialog";
+  EXPECT_FALSE(director->isPaused());
+  ASSERT_TRUE(XDisplay::click(static_cast<int>(origin.x) + 60, static_cast<int>(origin.y) + 600));
+  ASSERT_TRUE(runUntil([&] { return game.log == "began ended"; }))
+      << "the game's touch after the dialog closed; the game heard: " << game.log;
+}
+
+TEST_F(LoginOverTheGameTest, TheCloseButtonEndsTheFlowSilently) {
+  WebPageWindow* window = startOverTheGame();
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(KVSDKWebViewOAuth::loginWindow()->background.shown());
   // The close button covers the box's top-right 50 x 30 points.
   const CCRect box = window->screenFrame();
   ASSERT_TRUE(XDisplay::click(static_cast<int>(box.getMaxX()) - 20, static_cast<int>(box.getMinY()) + 20));
-  ASSERT_TRUE(XDisplay::waitUntil([&] { return !window->visible(); })) << "the click on × never closed the window";
+  ASSERT_TRUE(runUntil([&] { return !window->visible(); })) << "the dialog closing after its close button";
   EXPECT_EQ(heard.responses, 0);
   EXPECT_TRUE(KVSDKWebViewOAuth::loginWindow()->hidden);
   EXPECT_FALSE(KVSDKWebViewOAuth::loginWindow()->background.shown());
+  // Frames after the close, each handling the game window's events: a
+  // press that reached the game would be in its log by then.
+  ASSERT_TRUE(runUntil([&] { return SDL_GetKeyboardFocus() == gameWindow; }))
+      << "the game's window taking the focus back from the closed dialog";
+  const int64_t undimmed = (kRed << 16) | (kGreen << 8) | kBlue;
+  ASSERT_TRUE(runUntil([&] { return gamePixel(20, 20) == undimmed; })) << "the game's picture without the dimming";
   EXPECT_EQ(game.log, "") << "the press is the dialog's alone";
+  EXPECT_FALSE(director->isPaused());
+}
+
+TEST_F(LoginOverTheGameTest, FocusGoingToAnotherApplicationPausesTheGameAndComingBackResumesIt) {
+  WebPageWindow* window = startOverTheGame();
+  ASSERT_NE(window, nullptr);
+  ASSERT_FALSE(director->isPaused());
+  const unsigned long other = XDisplay::focusOtherWindow(1000, 700);
+  ASSERT_NE(other, 0u);
+  EXPECT_TRUE(runUntil([&] { return director->isPaused(); }))
+      << "the game pausing when the focus left the dialog for another application";
+  XDisplay::destroyWindow(other);
+  ASSERT_TRUE(XDisplay::focusWindowAt(static_cast<int>(window->screenFrame().getMidX()),
+                                      static_cast<int>(window->screenFrame().getMidY())));
+  EXPECT_TRUE(runUntil([&] { return !director->isPaused(); }))
+      << "the game resuming when the focus came back to its dialog";
+  const unsigned long again = XDisplay::focusOtherWindow(1000, 700);
+  ASSERT_NE(again, 0u);
+  EXPECT_TRUE(runUntil([&] { return director->isPaused(); })) << "the game pausing again";
+  SDL_SetWindowInputFocus(gameWindow);
+  EXPECT_TRUE(runUntil([&] { return !director->isPaused(); }))
+      << "the game resuming when the focus came back to its window";
+  XDisplay::destroyWindow(again);
 }
 
 }  // namespace

@@ -77,6 +77,65 @@ bool XDisplay::click(int x, int y) {
   return run.status == 0;
 }
 
+unsigned long XDisplay::focusOtherWindow(int x, int y) {
+  if (s_display == nullptr) return 0;
+  const Window window = XCreateSimpleWindow(s_display, DefaultRootWindow(s_display), x, y, 100, 100, 0, 0, 0xffffff);
+  XMapRaised(s_display, window);
+  // Focus goes only to a viewable window.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  XWindowAttributes attributes{};
+  while (XGetWindowAttributes(s_display, window, &attributes) && attributes.map_state != IsViewable) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      std::fprintf(stderr, "the other window was not mapped within 10 s\n");
+      destroyWindow(window);
+      return 0;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  XSetInputFocus(s_display, window, RevertToParent, CurrentTime);
+  XSync(s_display, False);
+  return window;
+}
+
+void XDisplay::destroyWindow(unsigned long window) {
+  if (s_display == nullptr || window == 0) return;
+  XDestroyWindow(s_display, window);
+  XSync(s_display, False);
+}
+
+bool XDisplay::windowOrigin(const std::string& title, int& x, int& y) {
+  if (s_display == nullptr) return false;
+  const Window root = DefaultRootWindow(s_display);
+  Window rootOut = None;
+  Window parent = None;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  if (!XQueryTree(s_display, root, &rootOut, &parent, &children, &count)) return false;
+  bool found = false;
+  for (unsigned int i = 0; i < count && !found; ++i) {
+    char* name = nullptr;
+    if (XFetchName(s_display, children[i], &name) && name != nullptr) {
+      Window child = None;
+      found = title == name && XTranslateCoordinates(s_display, children[i], root, 0, 0, &x, &y, &child);
+      XFree(name);
+    }
+  }
+  if (children != nullptr) XFree(children);
+  return found;
+}
+
+bool XDisplay::focusWindowAt(int x, int y) {
+  if (s_display == nullptr) return false;
+  const Window root = DefaultRootWindow(s_display);
+  Window child = None;
+  int childX = 0;
+  int childY = 0;
+  if (!XTranslateCoordinates(s_display, root, root, x, y, &childX, &childY, &child) || child == None) return false;
+  XSetInputFocus(s_display, child, RevertToParent, CurrentTime);
+  XSync(s_display, False);
+  return true;
+}
+
 bool XDisplay::waitUntil(const std::function<bool()>& done, double seconds) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   while (!done()) {

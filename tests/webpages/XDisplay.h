@@ -23,6 +23,17 @@ class XDisplay {
   static int64_t pixel(int x, int y);
   /// Presses and releases the first button at (x, y) through the X server.
   static bool click(int x, int y);
+  /// Maps a plain 100 x 100 window at (x, y) on this test's own connection
+  /// (to the game, another application's window) and gives it the keyboard
+  /// focus; its id, or 0 (and a message) when it could not be mapped.
+  static unsigned long focusOtherWindow(int x, int y);
+  static void destroyWindow(unsigned long window);
+  /// The top-left corner of the top-level window titled `title`; false
+  /// when there is none.
+  static bool windowOrigin(const std::string& title, int& x, int& y);
+  /// Gives the keyboard focus to the top-level window at (x, y), as a
+  /// window manager does when it is clicked; false when there is none.
+  static bool focusWindowAt(int x, int y);
   /// Handles the page windows' events until `done` holds or `seconds` pass;
   /// true when it held (the caller's failure says what it waited for).
   /// Loads are waited for, never timed.

@@ -1,12 +1,43 @@
 #include "engine/platform/linux/GameWindows.h"
 
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <vector>
 
 namespace gx {
 
 namespace {
+
 std::vector<GtkWidget*> s_shown;
+
+// A window may go while it is asked about: its error is no fault here.
+int ignoreError(Display* /*display*/, XErrorEvent* /*error*/) { return 0; }
+
+// The process that made `window`, from the property each toolkit sets on
+// its top-level windows; 0 when it has none.
+long ownerOf(Display* display, Window window) {
+  const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", True);
+  if (pidAtom == 0) return 0;
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  long pid = 0;
+  if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) ==
+          Success &&
+      data != nullptr && format == 32 && count == 1) {
+    pid = *reinterpret_cast<long*>(data);
+  }
+  if (data != nullptr) XFree(data);
+  return pid;
+}
+
 }  // namespace
 
 void GameWindows::opened(GtkWidget* window) {
@@ -18,5 +49,35 @@ void GameWindows::closed(GtkWidget* window) {
 }
 
 size_t GameWindows::count() { return s_shown.size(); }
+
+bool GameWindows::haveFocus(SDL_Window* game) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (game == nullptr || !SDL_GetWindowWMInfo(game, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+  Display* display = info.info.x11.display;
+  XErrorHandler previous = XSetErrorHandler(ignoreError);
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(display, &focus, &revert);
+  // The focus may sit in a child of a top-level window (the toolkit gives
+  // it to one of its own): each window up to the root is asked.
+  const long self = getpid();
+  bool ours = false;
+  while (focus != None && focus != PointerRoot) {
+    if (ownerOf(display, focus) == self) {
+      ours = true;
+      break;
+    }
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int childCount = 0;
+    if (!XQueryTree(display, focus, &root, &parent, &children, &childCount)) break;
+    if (children != nullptr) XFree(children);
+    focus = parent == root ? None : parent;
+  }
+  XSetErrorHandler(previous);
+  return ours;
+}
 
 }  // namespace gx

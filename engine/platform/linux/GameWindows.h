@@ -3,6 +3,7 @@
 #include <cstddef>
 
 typedef struct _GtkWidget GtkWidget;
+struct SDL_Window;
 
 namespace gx {
 
@@ -18,6 +19,11 @@ class GameWindows {
   static void closed(GtkWidget* window);
   /// How many are shown.
   static size_t count();
+  /// Whether the display's keyboard focus is in a window of this process
+  /// (the game's window `game` or one of its own windows), asked of the X
+  /// server through `game`'s connection; false when `game` is not an X
+  /// window.
+  static bool haveFocus(SDL_Window* game);
 };
 
 }  // namespace gx

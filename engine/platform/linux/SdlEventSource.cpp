@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include "engine/platform/EAGLView.h"
+#include "engine/platform/linux/GameWindows.h"
 #include "engine/platform/linux/SdlTextFieldInput.h"
 #include "engine/platform/linux/TextField.h"
 
@@ -26,6 +27,7 @@ SdlEventSource::~SdlEventSource() { m_view->setTextInputSwitch(nullptr); }
 void SdlEventSource::poll() {
   SDL_Event event;
   while (SDL_PollEvent(&event)) handle(event);
+  followFocus();
 }
 
 void SdlEventSource::handle(const SDL_Event& event) {
@@ -105,9 +107,11 @@ void SdlEventSource::handleFinger(const SDL_Event& event) {
 void SdlEventSource::handleWindowEvent(const SDL_Event& event) {
   switch (event.window.event) {
     case SDL_WINDOWEVENT_FOCUS_LOST:
-      if (m_handlers.resignActive) m_handlers.resignActive();
+      focusLost(SDL_GetWindowFromID(event.window.windowID));
       break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
+      m_focusInOwnWindow = false;
+      m_resigned = false;
       if (m_handlers.becomeActive) m_handlers.becomeActive();
       break;
     case SDL_WINDOWEVENT_MINIMIZED:
@@ -125,6 +129,48 @@ void SdlEventSource::handleWindowEvent(const SDL_Event& event) {
       break;
     default:
       break;
+  }
+}
+
+void SdlEventSource::resign() {
+  m_resigned = true;
+  if (m_handlers.resignActive) m_handlers.resignActive();
+}
+
+void SdlEventSource::focusLost(SDL_Window* window) {
+  // A focus change made up by the shell has no window: it resigns.
+  if (window != nullptr && GameWindows::count() > 0) {
+    m_window = window;
+    if (GameWindows::haveFocus(window)) {
+      m_focusInOwnWindow = true;
+      return;
+    }
+  }
+  resign();
+}
+
+void SdlEventSource::followFocus() {
+  if (m_window == nullptr || (!m_focusInOwnWindow && !m_resigned)) return;
+  if (GameWindows::count() == 0) {
+    // The last of the game's own windows closed with the focus: the
+    // game's window takes it back (raised for a window manager, given
+    // directly without one).
+    if (m_focusInOwnWindow) {
+      SDL_RaiseWindow(m_window);
+      SDL_SetWindowInputFocus(m_window);
+    }
+    m_focusInOwnWindow = false;
+    m_window = nullptr;
+    return;
+  }
+  const bool ours = GameWindows::haveFocus(m_window);
+  if (m_focusInOwnWindow && !ours) {
+    m_focusInOwnWindow = false;
+    resign();
+  } else if (m_resigned && ours) {
+    m_focusInOwnWindow = true;
+    m_resigned = false;
+    if (m_handlers.becomeActive) m_handlers.becomeActive();
   }
 }
 

@@ -6,6 +6,7 @@
 #include <utility>
 
 union SDL_Event;
+struct SDL_Window;
 
 namespace gx {
 
@@ -22,7 +23,12 @@ class EAGLView;
 ///   input is on (the view switches it on and off with the keyboard);
 /// - window focus lost and gained resign and become active; minimised and
 ///   restored enter the background and the foreground; a new size lays the
-///   view out; closing the window quits;
+///   view out; closing the window quits. The game's own windows are part of
+///   the game (`GameWindows`): focus moving from the window to one of them
+///   keeps the application active, focus leaving them for another
+///   application resigns it, coming back to them from there makes it
+///   active, and when the last of them closes the window takes the focus
+///   back;
 /// - a file dropped on the window goes to the file handler (the photo
 ///   picker's file source), when one is set.
 /// The shell initialises SDL's event subsystem (and the video one for a
@@ -47,13 +53,17 @@ class SdlEventSource {
   SdlEventSource(const SdlEventSource&) = delete;
   SdlEventSource& operator=(const SdlEventSource&) = delete;
 
-  /// Handles every event waiting.
+  /// Handles every event waiting, then follows the focus among the game's
+  /// own windows.
   void poll();
   void handle(const SDL_Event& event);
 
  private:
   void handleWindowEvent(const SDL_Event& event);
   void handleFinger(const SDL_Event& event);
+  void focusLost(SDL_Window* window);
+  void followFocus();
+  void resign();
 
   EAGLView* m_view;
   Handlers m_handlers;
@@ -61,6 +71,11 @@ class SdlEventSource {
   intptr_t m_mouseTouch = 0;  // 0: the button is up
   std::map<std::pair<int64_t, int64_t>, intptr_t> m_fingers;
   bool m_minimised = false;
+  bool m_resigned = false;
+  // The window whose focus went to one of the game's own windows, or that
+  // lost it while they showed; null: none.
+  SDL_Window* m_window = nullptr;
+  bool m_focusInOwnWindow = false;
   bool m_textInput = false;
 };
 
