@@ -69,11 +69,7 @@ std::string shaderSourceOf(GLuint shader) {
 
 CCGLProgram::CCGLProgram() = default;
 
-CCGLProgram::~CCGLProgram() {
-  if (m_vertShader) gl::deleteShader(m_vertShader);
-  if (m_fragShader) gl::deleteShader(m_fragShader);
-  if (m_program) ccGLStateDeleteProgram(m_program);
-}
+CCGLProgram::~CCGLProgram() { releaseGLObjects(); }
 
 CCGLProgram* CCGLProgram::create() {
   auto* program = new CCGLProgram();

@@ -63,7 +63,8 @@ class CCGLProgram : public CCObject {
 
   CCGLProgram();
   /// Deletes the GL program object (through the GL state cache) and any
-  /// shader object not yet deleted by `link`.
+  /// shader object not yet deleted by `link`, while the context they were
+  /// made in is current; a program kept past its context forgets them.
   ~CCGLProgram() override;
 
   /// A new program with nothing compiled, autoreleased.

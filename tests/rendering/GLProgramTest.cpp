@@ -10,6 +10,7 @@
 #include "engine/core/CCFileUtils.h"
 #include "engine/core/CCPoolManager.h"
 #include "engine/core/kmGLMatrixStack.h"
+#include "engine/platform/linux/GLContext.h"
 #include "engine/rendering/CCShaderCache.h"
 #include "engine/rendering/GLCalls.h"
 #include "engine/rendering/ccGLStateCache.h"
@@ -212,6 +213,30 @@ TEST_F(GLProgramTest, ArrayValueOfAnotherLengthAlwaysReachesGL) {
   GLfloat second[4] = {};
   glGetUniformfv(program->getProgram(), program->CCGetUniformLocation("u_a4[1]"), second);
   EXPECT_EQ(second[3], 8.f);
+}
+
+TEST_F(GLProgramTest, AProgramThatOutlivesItsContextDeletesNothingInTheNextOne) {
+  // A program kept past its context (by a cache's retain) goes while the
+  // next context is current: that context may hand out the same numbers, so
+  // the name it deletes would be one of the new context's programs.
+  auto* old = new CCGLProgram();
+  ASSERT_TRUE(old->initWithVertexShaderByteArray(kVertex, kPlainFragment));
+  old->addAttribute("a_position", kCCVertexAttrib_Position);
+  ASSERT_TRUE(old->link());
+  const GLuint oldName = old->getProgram();
+  int nextContext = 0;
+  glContextMadeCurrent(&nextContext);
+  CCGLProgram* current = build(kPlainFragment);
+  ASSERT_NE(current, nullptr);
+
+  const uint64_t deleted = glCallCount(GLCall::DeleteProgram);
+  old->release();
+  EXPECT_EQ(glCallCount(GLCall::DeleteProgram), deleted);
+  EXPECT_TRUE(glIsProgram(current->getProgram()));
+
+  glContextDestroyed(&nextContext);
+  ASSERT_TRUE(sharedGLContext()->makeCurrent());
+  ccGLStateDeleteProgram(oldName);
 }
 
 TEST_F(GLProgramTest, ResetForgetsTheProgramAndItsUniformValues) {

@@ -229,6 +229,7 @@ WebPageWindow::WebPageWindow(WebView* view, const CCRect& frame)
 }
 
 WebPageWindow::~WebPageWindow() {
+  const GameContextKept kept;
   s_windows.erase(std::remove(s_windows.begin(), s_windows.end(), this), s_windows.end());
   Widgets& w = *m_widgets;
   *w.alive = false;
@@ -297,6 +298,7 @@ void WebPageWindow::place() {
 }
 
 void WebPageWindow::show() {
+  const GameContextKept kept;  // showing the page realises the browser engine's view
   m_widgets->shown = true;
   wk().gtk_widget_show_all(m_widgets->window);
   wk().gtk_window_present(as<GtkWindow>(m_widgets->window));
@@ -304,6 +306,7 @@ void WebPageWindow::show() {
 }
 
 void WebPageWindow::hide() {
+  const GameContextKept kept;
   m_widgets->shown = false;
   GameWindows::closed(m_widgets->window);
   wk().gtk_widget_hide(m_widgets->window);
@@ -322,6 +325,7 @@ void WebPageWindow::activateDoneButton() {
 }
 
 void WebPageWindow::load(const std::string& url) {
+  const GameContextKept kept;
   wk().webkit_web_view_load_uri(as<WebKitWebView>(m_widgets->page), url.c_str());
 }
 
