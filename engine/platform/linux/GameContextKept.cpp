@@ -6,7 +6,9 @@ namespace gx {
 
 GameContextKept::~GameContextKept() {
   if (!m_game.exists()) return;
-  if (!m_game.makeCurrent()) CCLog("web pages: the game's GL context cannot be made current again");
+  if (!m_game.makeCurrent()) {
+    CCLog("toolkit: the game's GL context cannot be made current again after the toolkit's call");
+  }
 }
 
 }  // namespace gx
