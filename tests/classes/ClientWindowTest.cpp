@@ -1,13 +1,15 @@
 // The client in a window on X servers of each kind it meets: with direct
 // GLX, without GLX, and with GLX only indirect (as remote and
 // Windows-hosted X servers often are). On each it opens its window, draws
-// the game's frames there, and ends with status 0.
+// the game's frames there, and ends with status 0 and no leak.
 #include <gtest/gtest.h>
 
 #include <png.h>
+#include <signal.h>
 
 #include <array>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -76,12 +78,6 @@ TEST_P(ClientWindowTest, OpensItsWindowDrawsAndEndsWithStatusZero) {
   options.logPath = scratch / "client.log";
   options.environment = {{"GX_CACHES_DIR", scratch / "caches"}, {"DISPLAY", server.display()}};
   for (const auto& variable : GetParam().environment) options.environment.push_back(variable);
-  // The session-bus connection SDL makes for a window keeps a block to the
-  // exit whose allocations come through libraries SDL unloads before the
-  // leak check, which then cannot name them for a suppression. The client's
-  // leaks are checked by its headless runs.
-  const char* sanitizer = std::getenv("ASAN_OPTIONS");
-  options.environment.emplace_back("ASAN_OPTIONS", std::string(sanitizer ? sanitizer : "") + ":detect_leaks=0");
   // A few frames take seconds under the sanitizers; a loaded machine may
   // take many times that.
   const FinishedRun run = runToEnd(options, 120);
@@ -95,6 +91,100 @@ TEST_P(ClientWindowTest, OpensItsWindowDrawsAndEndsWithStatusZero) {
 
 INSTANTIATE_TEST_SUITE_P(XServers, ClientWindowTest, ::testing::ValuesIn(kServers),
                          [](const ::testing::TestParamInfo<XServerCase>& info) { return info.param.name; });
+
+// A game that draws text and then shows an alert box or an in-game page:
+// the toolkit behind the box or page shares the font library with the
+// engine's text. However the run ends, by its frames or by SIGTERM, it ends
+// with status 0, no assertion and no crash report.
+struct WindowEndCase {
+  const char* name;
+  const char* show;  // the script line that shows the box or the page
+  bool bySignal;     // ended by SIGTERM, else by its frames
+};
+
+const WindowEndCase kEnds[] = {
+    {"AlertBoxByFrames", "CCMessageBox('hello', 'title')", false},
+    {"AlertBoxBySignal", "CCMessageBox('hello', 'title')", true},
+    {"PageByFrames", "openInnerUrl('http://127.0.0.1:9/', 'title')", false},
+    {"PageBySignal", "openInnerUrl('http://127.0.0.1:9/', 'title')", true},
+};
+
+// The box or page shows at the first tick; "shown" is written 30 ticks on.
+std::string endGame(const char* show) {
+  return std::string(
+             "local scene = CCScene:create()\n"
+             "local label = CCLabelTTF:create('some text', 'Helvetica', 32)\n"
+             "label:setPosition(CCPoint(512, 384))\n"
+             "scene:addChild(label)\n"
+             "CCDirector:sharedDirector():runWithScene(scene)\n"
+             "local ticks = 0\n"
+             "CCDirector:sharedDirector():getScheduler():scheduleScriptFunc(function()\n"
+             "  ticks = ticks + 1\n"
+             "  if ticks == 1 then ") +
+         show +
+         " end\n"
+         "  if ticks == 30 then print('shown') io.stdout:flush() end\n"
+         "end, 0, false)\n";
+}
+
+// The crash reports written under `folder`, at any depth.
+std::vector<std::string> crashReports(const std::string& folder) {
+  std::vector<std::string> reports;
+  std::error_code error;
+  for (auto it = std::filesystem::recursive_directory_iterator(folder, error);
+       !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+    if (it->path().filename().string().rfind("crash-", 0) == 0) reports.push_back(it->path().string());
+  }
+  return reports;
+}
+
+class ClientWindowEndTest : public ::testing::TestWithParam<WindowEndCase> {};
+
+TEST_P(ClientWindowEndTest, EndsWithStatusZeroAndNoCrashReport) {
+  VirtualXServer server(1280, 1024, {});
+  if (server.display().empty()) GTEST_SKIP() << "no virtual X server (Xvfb) to start";
+  TemporaryFolder scratch;
+  const std::string game = scratch.makeFolder("game");
+  scratch.write("game/script/main.lua", endGame(GetParam().show));
+  ClientProcess::Options options;
+  options.arguments = {GX_CLIENT_PATH, game, "--documents", scratch / "documents"};
+  if (!GetParam().bySignal) {
+    options.arguments.push_back("--frames");
+    options.arguments.push_back("60");
+  }
+  options.logPath = scratch / "client.log";
+  // The toolkit's text state lives to the exit in fontconfig, which holds
+  // its patterns' parts by offset: the leak checker sees them unreachable,
+  // and its fast unwinder stops in that library, which has no frame
+  // pointers, so no suppression can tell them from the engine's. (The slow
+  // unwinder deadlocks against the software rasteriser's compiler here.)
+  // The engine's own text is leak-checked by the headless runs.
+  const char* sanitizer = std::getenv("ASAN_OPTIONS");
+  options.environment = {{"GX_CACHES_DIR", scratch / "caches"},
+                         {"DISPLAY", server.display()},
+                         {"ALSOFT_DRIVERS", "null"},
+                         {"ASAN_OPTIONS", std::string(sanitizer ? sanitizer : "") + ":detect_leaks=0"}};
+  int status = -1;
+  std::string log;
+  if (GetParam().bySignal) {
+    ClientProcess client(options);
+    ASSERT_TRUE(client.waitForLog("\nshown\n", 120));
+    client.signal(SIGTERM);
+    status = client.wait(120);
+    log = client.log();
+  } else {
+    const FinishedRun run = runToEnd(options, 120);
+    status = run.status;
+    log = run.log;
+  }
+  EXPECT_EQ(status, 0) << log;
+  EXPECT_EQ(log.find("Assertion"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Sanitizer"), std::string::npos) << log;
+  EXPECT_TRUE(crashReports(scratch / "caches").empty()) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, ClientWindowEndTest, ::testing::ValuesIn(kEnds),
+                         [](const ::testing::TestParamInfo<WindowEndCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace gx::test

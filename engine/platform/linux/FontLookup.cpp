@@ -127,10 +127,19 @@ std::vector<FontFace> facesForName(const std::string& name, const std::vector<Fo
   return faces;
 }
 
+bool s_shared = false;
+
+void finishUnlessShared() {
+  if (!s_shared) FcFini();
+}
+
 std::vector<FontFace> resolve(const std::string& fontName) {
   static const bool started = [] {
     if (!FcInit()) return false;
-    std::atexit(FcFini);
+    // Finished at exit so that the leak checker sees everything freed
+    // (fontconfig holds its patterns' elements by offset, which the checker
+    // cannot follow), unless another user still holds its caches.
+    std::atexit(finishUnlessShared);
     return true;
   }();
   if (!started) {
@@ -152,6 +161,8 @@ std::vector<FontFace> resolve(const std::string& fontName) {
 }
 
 }  // namespace
+
+void FontLookup::sharedFromNowOn() { s_shared = true; }
 
 std::vector<FontFace> FontLookup::facesFor(const std::string& fontName) {
   static std::map<std::string, std::vector<FontFace>> cache;

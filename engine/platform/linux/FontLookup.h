@@ -25,6 +25,11 @@ class FontLookup {
   /// by "MarkerFelt-Wide" in the same way, and then by the system's default
   /// sans-serif font. Empty only when fontconfig finds no font at all.
   static std::vector<FontFace> facesFor(const std::string& fontName);
+
+  /// Another part of the process (the page windows' toolkit) uses fontconfig
+  /// from now on and may still hold its caches at exit: fontconfig is then
+  /// left to the process's end instead of being finished at exit.
+  static void sharedFromNowOn();
 };
 
 }  // namespace gx

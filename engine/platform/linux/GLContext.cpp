@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/platform/CCCommon.h"
+#include "engine/platform/linux/LoadedLibraries.h"
 #include "engine/rendering/GLCalls.h"
 
 namespace gx {
@@ -66,6 +67,8 @@ GLContext* GLContext::createOffscreen(int width, int height) {
     return nullptr;
   }
 
+  // Terminating the display closes the driver.
+  LoadedLibraries::keepLoaded();
   auto* result = new GLContext();
   result->m_display = display;
   result->m_surface = surface;

@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+#include "engine/platform/linux/LoadedLibraries.h"
+
 namespace gx {
 
 namespace {
@@ -88,6 +90,9 @@ GlxProbe GlxProbe::run() {
   s_errors = 0;
   s_previous = XSetErrorHandler(recordError);
   GlxProbe probe = tryContext(display);
+  // Closing the connection closes the GL driver that the probe's context
+  // loaded, unless it is kept.
+  LoadedLibraries::keepLoaded();
   // Closing flushes the connection: its last errors come in here too.
   XCloseDisplay(display);
   XSetErrorHandler(s_previous);

@@ -1,6 +1,7 @@
 #include "engine/platform/linux/Toolkit.h"
 
 #include "engine/platform/CCCommon.h"
+#include "engine/platform/linux/FontLookup.h"
 #include "engine/platform/linux/GameContextKept.h"
 #include "engine/platform/linux/WebKitLibrary.h"
 
@@ -23,6 +24,8 @@ bool Toolkit::open() {
   const GameContextKept kept;
   const WebKitFunctions* wk = webKit();
   if (wk == nullptr) return false;
+  // The toolkit lays its text out through fontconfig too.
+  FontLookup::sharedFromNowOn();
   if (!wk->gtk_init_check(nullptr, nullptr)) {
     CCLog("web pages: the display cannot be opened");
     return false;

@@ -5,6 +5,7 @@
 #include "engine/platform/CCCommon.h"
 #include "engine/platform/linux/CurrentGLContext.h"
 #include "engine/platform/linux/GlxProbe.h"
+#include "engine/platform/linux/LoadedLibraries.h"
 #include "engine/rendering/GLCalls.h"
 
 namespace gx {
@@ -49,6 +50,8 @@ std::unique_ptr<WindowGLSurface> WindowGLSurface::create(const char* title, int 
     CCLog("cannot create an OpenGL ES 2.0 context for the window: %s", SDL_GetError());
     return nullptr;
   }
+  // SDL closes the GL library and its display when the window goes.
+  LoadedLibraries::keepLoaded();
   glContextMadeCurrent(surface.get());
   if (SDL_GL_SetSwapInterval(1) != 0) {
     CCLog("the display offers no vertical-blank wait; frames follow the timer alone");
