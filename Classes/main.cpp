@@ -2,11 +2,14 @@
 // main loop, and the teardown, run here in order rather than by static
 // destructors.
 //
-// Exit status: 0 the run ended; 1 no GL surface or view could be made; 2 the
+// Exit status: 0 the run ended, or --help wrote the usage on standard output
+// and nothing ran; 1 no GL surface or view could be made; 2 the
 // command line or the game folder is wrong (logged; nothing runs); 3 after
 // the run has ended, when an entry script failed to load or run, or when a
 // run of --frames N logged any script error (a line gives their count).
 #include <SDL2/SDL.h>
+
+#include <cstdio>
 
 #include "Classes/AppController.h"
 #include "Classes/AppDelegate.h"
@@ -21,6 +24,10 @@ int main(int argc, char* argv[]) {
   gx::FreedMemory::keepWhilePlaying();
   gx::LaunchOptions options;
   if (!options.parse(argc, argv)) return 2;
+  if (options.help) {
+    std::printf("%s\n", gx::LaunchOptions::usage());
+    return 0;
+  }
   if (!options.gameDirectory.empty()) gx::DeviceFolders::setBundleDirectory(options.gameDirectory);
   if (!options.documentsDirectory.empty()) gx::DeviceFolders::setDocumentsDirectory(options.documentsDirectory);
 

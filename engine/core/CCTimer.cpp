@@ -34,7 +34,8 @@ bool CCTimer::initWithTarget(CCObject* target, SEL_SCHEDULE callback, float seco
   return true;
 }
 
-void CCTimer::fire(float elapsed) {
+void CCTimer::fire() {
+  const float elapsed = static_cast<float>(m_elapsed);
   if (m_target && m_selector) {
     (m_target->*m_selector)(elapsed);
   }
@@ -46,6 +47,18 @@ void CCTimer::fire(float elapsed) {
   }
 }
 
+bool CCTimer::reached(float due) const {
+  // Each frame time is a float within 2^-24 of the time it measures, and so
+  // are its product with the time scale, the interval and the delay; the
+  // double sum adds next to nothing. Frames that together span exactly `due`
+  // may thus sum to less by up to 3 x 2^-24 of the time counted since the
+  // clock last went to 0, at most the delay and an interval. A margin of
+  // 2^-21 of that covers it more than twice and stays far below one frame:
+  // it reaches one only past 2 million frames counted.
+  const double margin = (static_cast<double>(m_delay) + m_interval) * 0x1p-21;
+  return m_elapsed >= due - margin;
+}
+
 void CCTimer::update(float dt) {
   if (m_elapsed == -1) {
     m_elapsed = 0;
@@ -54,21 +67,21 @@ void CCTimer::update(float dt) {
   }
   m_elapsed += dt;
   if (m_runForever && !m_useDelay) {
-    if (m_elapsed >= m_interval) {
-      fire(m_elapsed);
+    if (reached(m_interval)) {
+      fire();
       m_elapsed = 0;
     }
     return;
   }
   if (m_useDelay) {
-    if (m_elapsed >= m_delay) {
-      fire(m_elapsed);
+    if (reached(m_delay)) {
+      fire();
       m_elapsed = m_elapsed - m_delay;
       m_timesExecuted += 1;
       m_useDelay = false;
     }
-  } else if (m_elapsed >= m_interval) {
-    fire(m_elapsed);
+  } else if (reached(m_interval)) {
+    fire();
     m_elapsed = 0;
     m_timesExecuted += 1;
   }

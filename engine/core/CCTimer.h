@@ -42,10 +42,15 @@ class CCTimer : public CCObject {
   void update(float dt) override;
 
  private:
-  void fire(float elapsed);
+  // Calls the callback and the script handler with the elapsed time.
+  void fire();
+  // Whether the time counted has reached `due` seconds, allowing for the
+  // rounding of the float frame times it was summed from.
+  bool reached(float due) const;
 
   CCObject* m_target = nullptr;
-  float m_elapsed = -1;
+  // Summed in double so that no step is lost to the rounding of the sum.
+  double m_elapsed = -1;
   bool m_runForever = false;
   bool m_useDelay = false;
   unsigned int m_timesExecuted = 0;

@@ -152,17 +152,15 @@ void CCMenu::onExit() {
   CCLayer::onExit();
 }
 
+// The pressed item goes, but its touch is still the menu's: the state stays
+// tracking until that touch ends, so no other touch starts a press meanwhile.
 void CCMenu::removeChild(CCNode* child, bool cleanup) {
-  if (child && child == m_pressedItem) {
-    m_pressedItem = nullptr;
-    m_state = kWaiting;
-  }
+  if (child && child == m_pressedItem) m_pressedItem = nullptr;
   CCLayer::removeChild(child, cleanup);
 }
 
 void CCMenu::removeAllChildrenWithCleanup(bool cleanup) {
   m_pressedItem = nullptr;
-  m_state = kWaiting;
   CCLayer::removeAllChildrenWithCleanup(cleanup);
 }
 

@@ -24,7 +24,9 @@ constexpr int kCCMenuHandlerPriority = -128;
 /// added among equal z; before the first frame, to the earliest added.
 ///
 /// The pressed item is not retained: every way of removing children clears
-/// it and the menu goes back to waiting. Main thread only.
+/// it. The touch that pressed it stays the menu's until it ends: it may
+/// press another item it moves onto, and no other touch starts a press
+/// meanwhile. Main thread only.
 class CCMenu : public CCLayer, public CCRGBAProtocol {
  public:
   /// An empty menu, autoreleased.

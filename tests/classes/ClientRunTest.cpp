@@ -280,6 +280,31 @@ TEST(ClientEventOptionTest, AnEventWithoutAFrameIsRefused) {
   EXPECT_NE(run.log.find("GX: --event needs FRAME:NAME, not \"tap:1,2\""), std::string::npos) << run.log;
 }
 
+// What the client writes on one of its streams, the other thrown away.
+FinishedRun clientStream(const TemporaryFolder& scratch, const std::string& argument, bool standardOutput) {
+  ClientProcess::Options options;
+  options.arguments = {"/bin/sh", "-c", std::string("exec \"$0\" \"$1\" ") + (standardOutput ? "2" : "") + ">/dev/null",
+                       GX_CLIENT_PATH, argument};
+  options.logPath = scratch / (argument + (standardOutput ? ".out" : ".err"));
+  return runToEnd(options, kRunSeconds);
+}
+
+TEST(ClientUsageTest, HelpPrintsTheUsageOnStandardOutputAWrongOptionOnStandardError) {
+  TemporaryFolder scratch;
+  const FinishedRun helpOut = clientStream(scratch, "--help", true);
+  const FinishedRun helpErr = clientStream(scratch, "--help", false);
+  const FinishedRun wrongOut = clientStream(scratch, "--bogus", true);
+  const FinishedRun wrongErr = clientStream(scratch, "--bogus", false);
+  EXPECT_EQ(helpOut.status, 0) << helpOut.log;
+  EXPECT_EQ(wrongOut.status, 2) << wrongOut.log;
+
+  EXPECT_EQ(helpOut.log.rfind("usage: gxclient [GAME_DIR] ", 0), 0u) << helpOut.log;
+  EXPECT_EQ(occurrences(helpOut.log, "\n"), 1u) << "the usage alone: nothing runs\n" << helpOut.log;
+  EXPECT_EQ(helpErr.log, "");
+  EXPECT_EQ(wrongErr.log, helpOut.log) << "the same usage";
+  EXPECT_EQ(wrongOut.log, "GX: unknown or incomplete argument \"--bogus\"\n");
+}
+
 TEST(ClientScreenshotTest, AHeadlessRunWithoutANamedFileWritesUnderTheCachesFolder) {
   TemporaryFolder scratch;
   const std::string game = scratch.makeFolder("game");

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -70,6 +72,76 @@ INSTANTIATE_TEST_SUITE_P(
                   {0, 0}},
         TimerCase{"TimeScaleHalvesTheFrameTime", 1, kCCRepeatForever, 0, 0.5f, {0, 1, 1}, {1}}),
     [](const ::testing::TestParamInfo<TimerCase>& info) { return info.param.name; });
+
+// A fixed-step run's frame time as the director measures it: the clock
+// moves in whole microseconds, refresh n at n / rate seconds rounded from
+// the start, and the difference reaches the scheduler as a float.
+float fixedStepFrameTime(int rate, long refresh) {
+  const auto at = [rate](long n) { return std::llround(n * 1e6 / rate); };
+  return static_cast<float>((at(refresh) - at(refresh - 1)) / 1e6);
+}
+
+struct StepCase {
+  float interval;
+  float delay;
+  int rate;        // steps a second
+  long firstStep;  // the step of the first firing
+  long everyStep;  // steps between later firings
+};
+
+void PrintTo(const StepCase& c, std::ostream* out) {
+  *out << "every " << c.interval << " s after " << c.delay << " s at " << c.rate << " steps a second";
+}
+
+class CCTimerStepTest : public test::EngineTest, public ::testing::WithParamInterface<StepCase> {
+ protected:
+  // The steps, counted from the one that starts the clock, at which the
+  // timer fires in its first `refreshes` refreshes.
+  std::vector<long> firingSteps(bool microsecondClock, long refreshes) {
+    const StepCase& c = GetParam();
+    std::vector<std::string> log;
+    auto* probe = new SchedulerProbe("p", &log);
+    CCScheduler* scheduler = CCDirector::sharedDirector()->getScheduler();
+    scheduler->scheduleSelector(SchedulerProbe::tickSelector(), probe, c.interval, kCCRepeatForever,
+                                c.delay, false);
+    std::vector<long> steps;
+    for (long refresh = 1; refresh <= refreshes; ++refresh) {
+      scheduler->update(microsecondClock ? fixedStepFrameTime(c.rate, refresh) : 1.0f / c.rate);
+      if (probe->times.size() > steps.size()) steps.push_back(refresh - 1);
+    }
+    scheduler->unscheduleAllForTarget(probe);
+    probe->release();
+    return steps;
+  }
+};
+
+// An interval that is a whole number of steps fires on that step, whether
+// the steps are the float 1 / rate or the microsecond clock's; one that is
+// not fires on the step after.
+TEST_P(CCTimerStepTest, FiresOnTheStepItsIntervalEnds) {
+  const StepCase& c = GetParam();
+  const std::vector<long> expected = {c.firstStep, c.firstStep + c.everyStep,
+                                      c.firstStep + 2 * c.everyStep};
+  const long refreshes = expected.back() + 1;
+  EXPECT_EQ(firingSteps(false, refreshes), expected) << "float steps of 1 / " << c.rate;
+  EXPECT_EQ(firingSteps(true, refreshes), expected) << "microsecond steps at " << c.rate;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, CCTimerStepTest,
+    ::testing::Values(StepCase{0.05f, 0, 60, 3, 3}, StepCase{0.1f, 0, 60, 6, 6},
+                      StepCase{0.25f, 0, 60, 15, 15}, StepCase{0.5f, 0, 60, 30, 30},
+                      StepCase{1, 0, 60, 60, 60}, StepCase{2, 0, 60, 120, 120},
+                      StepCase{0.05f, 0, 30, 2, 2}, StepCase{0.1f, 0, 30, 3, 3},
+                      StepCase{0.25f, 0, 30, 8, 8}, StepCase{0.5f, 0, 30, 15, 15},
+                      StepCase{1, 0, 30, 30, 30}, StepCase{2, 0, 30, 60, 60},
+                      // A delay of whole steps ends on its step too.
+                      StepCase{0.5f, 0.25f, 60, 15, 30}, StepCase{0.1f, 2, 30, 60, 3}),
+    [](const ::testing::TestParamInfo<StepCase>& info) {
+      const StepCase& c = info.param;
+      return "Every" + std::to_string(std::lround(c.interval * 1000)) + "msAfter" +
+             std::to_string(std::lround(c.delay * 1000)) + "msAt" + std::to_string(c.rate);
+    });
 
 using CCTimerTest = test::EngineTest;
 

@@ -97,10 +97,24 @@ TEST_F(CCMenuTest, TouchesPressFollowAndActivateItems) {
          t->ended(kAx, kY, 1);
        },
        "A+ layer A- 1!"},
-      {"removing the pressed item ends the press",
-       [](T* t) { t->began(kAx, kY); t->menu->removeChild(t->a); t->moved(kBx, kY); t->ended(kBx, kY); },
+      {"removing the pressed item clears the press; its lift activates nothing",
+       [](T* t) { t->began(kAx, kY); t->menu->removeChild(t->a); t->ended(kAx, kY); },
        "A+"},
-      {"emptying the menu ends the press",
+      {"after its item goes the press still follows its finger",
+       [](T* t) { t->began(kAx, kY); t->menu->removeChild(t->a); t->moved(kBx, kY); t->ended(kBx, kY); },
+       "A+ B+ B- 2!"},
+      {"after its item goes the touch stays the menu's until it ends",
+       [](T* t) {
+         t->began(kAx, kY, 1);
+         t->menu->removeChild(t->a);
+         t->began(kBx, kY, 2);
+         t->ended(kAx, kY, 1);
+         t->ended(kBx, kY, 2);
+         t->began(kBx, kY, 3);
+         t->ended(kBx, kY, 3);
+       },
+       "A+ layer B+ B- 2!"},
+      {"emptying the menu clears the press; its lift activates nothing",
        [](T* t) {
          t->began(kAx, kY);
          t->menu->removeAllChildrenWithCleanup(true);

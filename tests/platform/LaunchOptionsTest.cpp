@@ -56,6 +56,25 @@ TEST(LaunchOptionsTest, RefusesBadArguments) {
   }
 }
 
+TEST(LaunchOptionsTest, HelpEndsTheReadingUnlessAWrongArgumentCameFirst) {
+  const struct {
+    std::vector<const char*> args;
+    bool accepted;
+    bool help;
+  } cases[] = {
+      {{"--help"}, true, true},
+      {{"--headless", "--help", "--bogus", "--event", "0:nothing"}, true, true},
+      {{"--bogus", "--help"}, false, false},
+      {{"--frames", "--help"}, false, false},
+      {{"--headless"}, true, false},
+  };
+  for (const auto& c : cases) {
+    LaunchOptions options;
+    EXPECT_EQ(parse(c.args, options), c.accepted) << c.args[0];
+    EXPECT_EQ(options.help, c.help) << c.args[0];
+  }
+}
+
 TEST(LaunchOptionsTest, ChecksEventsAgainstTheSurfaceAndTheFramesWhereverTheyStand) {
   const struct {
     std::vector<const char*> args;

@@ -42,6 +42,15 @@ TEST(WebAddressTest, OnlyAbsoluteHttpAddressesWithAHostAreWebAddresses) {
       {"https://exa%6dple.invalid/", false},
       {"javascript://example.invalid/%0aalert(1)", false},
       {"", false},
+      // A browser drops tabs and line breaks anywhere and controls and spaces
+      // at either end: the address it loads is not the text given.
+      {"https://example.invalid/\n", false},
+      {"https://example.invalid/a\rb", false},
+      {"https://exam\tple.invalid/", false},
+      {"https://example.invalid/ ", false},
+      {"https://example.invalid/\x1f", false},
+      {"\x01https://example.invalid/", false},
+      {"https://example.invalid/a\x01" "b", true},
   };
   for (const auto& c : cases) EXPECT_EQ(WebAddress::isWebAddress(c.url), c.web) << c.url;
 }
@@ -67,6 +76,9 @@ TEST(WebAddressTest, ASiteHoldsOnlyItsOwnSchemeHostPortAndPathSegments) {
       {"https://m.example/app/../evil", "https://m.example/app", false},
       {"https://m.example/app/%2e%2e/evil", "https://m.example/app", false},
       {"https://m.example\\app\\x", "https://m.example/app", true},
+      {"https://m.example/app\\.\t.\\..\\x", "https://m.example/app", false},
+      {"https://m.example/app/.\n./x", "https://m.example/app", false},
+      {"https://m.example/app/.. ", "https://m.example/app", false},
       {"https://m.example/x", "not a site", false},
   };
   for (const auto& c : cases) EXPECT_EQ(WebAddress::isWithin(c.url, c.site), c.within) << c.url << " on " << c.site;

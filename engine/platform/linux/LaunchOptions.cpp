@@ -39,14 +39,17 @@ std::string frameFault(long frame, long frames, bool tap) {
 const char* LaunchOptions::usage() {
   return "usage: gxclient [GAME_DIR] [--headless] [--frames N] [--screenshot FILE] "
          "[--screenshot-every SECONDS] [--size WxH] [--documents DIR] [--keyboard X,Y,W,H] "
-         "[--photo FILE] [--event FRAME:NAME]... [--sample-every N]";
+         "[--photo FILE] [--event FRAME:NAME]... [--sample-every N] [--help]";
 }
 
 bool LaunchOptions::parse(int argc, const char* const argv[]) {
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
     const bool hasValue = i + 1 < argc;
-    if (std::strcmp(arg, "--headless") == 0) {
+    if (std::strcmp(arg, "--help") == 0) {
+      help = true;
+      return true;
+    } else if (std::strcmp(arg, "--headless") == 0) {
       headless = true;
     } else if (std::strcmp(arg, "--frames") == 0 && hasValue) {
       if (!parseLong(argv[++i], frames) || frames < 0) {
@@ -95,7 +98,8 @@ bool LaunchOptions::parse(int argc, const char* const argv[]) {
     } else if (arg[0] != '-' && gameDirectory.empty()) {
       gameDirectory = arg;
     } else {
-      CCLog("unknown or incomplete argument \"%s\"; %s", arg, usage());
+      CCLog("unknown or incomplete argument \"%s\"", arg);
+      std::fprintf(stderr, "%s\n", usage());
       return false;
     }
   }

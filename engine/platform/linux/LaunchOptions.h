@@ -37,8 +37,11 @@ struct LaunchOptions {
   float keyboardFrame[4] = {0, 0, 0, 0};
   std::vector<Event> events;
   long sampleEvery = 0;            // refreshes between memory samples; 0: none
+  bool help = false;               // --help: show the usage, run nothing
 
-  /// Reads argv; false with a log line naming the argument at fault. Every
+  /// Reads argv; false with a log line naming the argument at fault (an
+  /// unknown or incomplete one also writes the usage on standard error).
+  /// --help ends the reading: what follows it is not looked at. Every
   /// --event is checked here: its NAME (`readEventName` on the --size
   /// surface) and its FRAME, which must leave the event a refresh to be seen
   /// in a run of --frames N (below N, a tap below N - 1 since its release

@@ -59,9 +59,19 @@ std::string normalisedPath(std::string path) {
   return out.empty() ? "/" : out;
 }
 
+// A browser drops every tab, line feed and carriage return from an address,
+// and every control character and space at either end, before reading it:
+// an address holding one would be another address to the browser.
+bool readsAsWritten(const std::string& url) {
+  const auto controlOrSpace = [](unsigned char c) { return c <= 0x20; };
+  if (!url.empty() && (controlOrSpace(url.front()) || controlOrSpace(url.back()))) return false;
+  return url.find_first_of("\t\n\r") == std::string::npos;
+}
+
 }  // namespace
 
 std::optional<WebAddress> WebAddress::parse(const std::string& url) {
+  if (!readsAsWritten(url)) return std::nullopt;
   const size_t separator = url.find("://");
   if (separator == std::string::npos) return std::nullopt;
   WebAddress address;

@@ -28,7 +28,10 @@ struct WebAddress {
   /// None unless `url` is an absolute http(s) address with a host: no
   /// leading space or option dash, no user name ("a@host"), a host of
   /// letters, digits, '-', '.' and '_' (or a bracketed IPv6 literal), a
-  /// port of 1 to 65535.
+  /// port of 1 to 65535. Also none when it holds a tab, line feed or
+  /// carriage return, or begins or ends with a control character or a
+  /// space: a browser drops those silently and would load another address
+  /// than the one checked.
   static std::optional<WebAddress> parse(const std::string& url);
 
   /// Whether `url` is an address `parse` accepts: the one check for what
