@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "ClientProcess.h"
+#include "support/GuideBlocks.h"
 #include "support/SoundFixtures.h"
 #include "support/TemporaryFolder.h"
 
@@ -297,38 +298,8 @@ TEST(DemoTourTest, TheGridScreenShowsEachEffectWholeAndMoving) {
 // The README's guide, read from the checkout: the code blocks of its
 // chapters are the games below, word for word.
 
-// The indented code blocks of the README section headed `heading`, up to
-// the next heading, without their indentation.
-std::vector<std::string> guideBlocks(const std::string& heading) {
-  std::istringstream readme(TemporaryFolder::read(GX_README_PATH));
-  std::vector<std::string> blocks;
-  std::string line;
-  bool inSection = false;
-  bool inBlock = false;
-  bool afterBlank = false;
-  while (std::getline(readme, line)) {
-    if (line.rfind("#", 0) == 0) {
-      if (inSection) break;
-      inSection = line == heading;
-      continue;
-    }
-    if (!inSection) continue;
-    if (line.rfind("    ", 0) == 0 && (inBlock || afterBlank)) {
-      if (!inBlock) blocks.emplace_back();
-      inBlock = true;
-      blocks.back() += line.substr(4) + "\n";
-    } else if (!line.empty()) {
-      inBlock = false;
-    } else if (inBlock) {
-      blocks.back() += "\n";
-    }
-    afterBlank = line.empty();
-  }
-  for (std::string& block : blocks) {
-    while (block.size() > 1 && block[block.size() - 2] == '\n') block.pop_back();
-  }
-  return blocks;
-}
+// The indented code blocks of the README section headed `heading`.
+std::vector<std::string> guideBlocks(const std::string& heading) { return gx::test::guideBlocks(GX_README_PATH, heading); }
 
 // The first game: the block of "The game folder" that runs its scene.
 std::string firstGame() {
