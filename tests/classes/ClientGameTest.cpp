@@ -441,6 +441,25 @@ TEST(GuideGameTest, ConstantsAreGlobals) {
   EXPECT_EQ(right, 0);
 }
 
+// The sounds play (an effect that loads has an id other than the failure's,
+// 0xFEEDBAB), the alert's log line has the title in brackets before the
+// message, and the page, headless, is logged without being shown.
+TEST(GuideGameTest, SoundsAnAlertAndAPageAsTheGuideSays) {
+  TemporaryFolder folder;
+  const std::string game = guideGame(folder, {"### Sounds, alert boxes and in-game pages"});
+  folder.makeFolder("game/res");
+  ASSERT_TRUE(writeTone(folder / "game/res/music.wav", "wav", 1.0, 440.0));
+  ASSERT_TRUE(writeTone(folder / "game/res/click.wav", "wav", 0.1, 880.0));
+  const Played run = play(folder, game, 15, {});
+  ASSERT_EQ(run.status, 0) << run.log;
+  EXPECT_EQ(count(run.log, "click is effect "), 1u) << run.log;
+  EXPECT_EQ(run.log.find("click is effect " + std::to_string(0xFEEDBAB)), std::string::npos) << run.log;
+  EXPECT_EQ(count(run.log, "GX: [Connection] The server did not answer. Try again later.\n"), 1u) << run.log;
+  EXPECT_EQ(count(run.log, "GX: web page \"News\" not shown (no display): https://example.com/news\n"), 1u)
+      << run.log;
+  EXPECT_EQ(run.log.find("script error"), std::string::npos) << run.log;
+}
+
 // What the guide's table says of the flips under a 3D projection: the
 // screen corner toward which the old scene (a quarter into a 1 s flip) or
 // the new one (three quarters in) turns its near side is covered, the
