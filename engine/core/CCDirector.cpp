@@ -105,6 +105,7 @@ CCDirector::~CCDirector() {
     m_keypadDispatcher->release();
   }
   delete m_accelerometer;
+  // A giving back of freed memory runs on the director's frames.
   FreedMemory::stop();
   CCPoolManager::sharedPoolManager()->pop();
   CCPoolManager::purgePoolManager();
