@@ -105,6 +105,8 @@ CCDirector::~CCDirector() {
     m_keypadDispatcher->release();
   }
   delete m_accelerometer;
+  // A giving back of freed memory runs on the director's frames.
+  FreedMemory::stop();
   CCPoolManager::sharedPoolManager()->pop();
   CCPoolManager::purgePoolManager();
   if (s_sharedDirector == this) {
@@ -188,9 +190,12 @@ void CCDirector::setNextScene() {
     m_runningScene->onEnter();
     m_runningScene->onEnterTransitionDidFinish();
   }
-  // What the scene that went freed is given back; the one that came keeps
-  // what it frees while it plays.
-  FreedMemory::giveBack();
+  // What the scene that went freed is given back, once the scene that came
+  // is alone: a transition's outgoing scene goes when the transition ends.
+  // The scene that came keeps what it frees while it plays.
+  if (!dynamic_cast<CCTransitionScene*>(m_runningScene)) {
+    FreedMemory::sceneChanged();
+  }
 }
 
 // Frame.
@@ -240,6 +245,8 @@ void CCDirector::drawScene() {
         (now.tv_sec - m_lastUpdate.tv_sec) * 1000000 + (now.tv_usec - m_lastUpdate.tv_usec);
     m_secondsPerFrame = static_cast<float>(microseconds / 1e6);
   }
+  // After the frame is presented, so the frame does not wait for it.
+  FreedMemory::giveBackSlice();
   // Zeroed in every frame, shown or not, so no counter ever sums up more
   // than one frame.
   ccDrawCallCount = 0;

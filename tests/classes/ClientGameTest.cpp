@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "ClientProcess.h"
+#include "support/GuideBlocks.h"
 #include "support/SoundFixtures.h"
 #include "support/TemporaryFolder.h"
 
@@ -297,38 +298,8 @@ TEST(DemoTourTest, TheGridScreenShowsEachEffectWholeAndMoving) {
 // The README's guide, read from the checkout: the code blocks of its
 // chapters are the games below, word for word.
 
-// The indented code blocks of the README section headed `heading`, up to
-// the next heading, without their indentation.
-std::vector<std::string> guideBlocks(const std::string& heading) {
-  std::istringstream readme(TemporaryFolder::read(GX_README_PATH));
-  std::vector<std::string> blocks;
-  std::string line;
-  bool inSection = false;
-  bool inBlock = false;
-  bool afterBlank = false;
-  while (std::getline(readme, line)) {
-    if (line.rfind("#", 0) == 0) {
-      if (inSection) break;
-      inSection = line == heading;
-      continue;
-    }
-    if (!inSection) continue;
-    if (line.rfind("    ", 0) == 0 && (inBlock || afterBlank)) {
-      if (!inBlock) blocks.emplace_back();
-      inBlock = true;
-      blocks.back() += line.substr(4) + "\n";
-    } else if (!line.empty()) {
-      inBlock = false;
-    } else if (inBlock) {
-      blocks.back() += "\n";
-    }
-    afterBlank = line.empty();
-  }
-  for (std::string& block : blocks) {
-    while (block.size() > 1 && block[block.size() - 2] == '\n') block.pop_back();
-  }
-  return blocks;
-}
+// The indented code blocks of the README section headed `heading`.
+std::vector<std::string> guideBlocks(const std::string& heading) { return gx::test::guideBlocks(GX_README_PATH, heading); }
 
 // The first game: the block of "The game folder" that runs its scene.
 std::string firstGame() {
@@ -468,6 +439,25 @@ TEST(GuideGameTest, ConstantsAreGlobals) {
   }
   EXPECT_GT(left, 0);
   EXPECT_EQ(right, 0);
+}
+
+// The sounds play (an effect that loads has an id other than the failure's,
+// 0xFEEDBAB), the alert's log line has the title in brackets before the
+// message, and the page, headless, is logged without being shown.
+TEST(GuideGameTest, SoundsAnAlertAndAPageAsTheGuideSays) {
+  TemporaryFolder folder;
+  const std::string game = guideGame(folder, {"### Sounds, alert boxes and in-game pages"});
+  folder.makeFolder("game/res");
+  ASSERT_TRUE(writeTone(folder / "game/res/music.wav", "wav", 1.0, 440.0));
+  ASSERT_TRUE(writeTone(folder / "game/res/click.wav", "wav", 0.1, 880.0));
+  const Played run = play(folder, game, 15, {});
+  ASSERT_EQ(run.status, 0) << run.log;
+  EXPECT_EQ(count(run.log, "click is effect "), 1u) << run.log;
+  EXPECT_EQ(run.log.find("click is effect " + std::to_string(0xFEEDBAB)), std::string::npos) << run.log;
+  EXPECT_EQ(count(run.log, "GX: [Connection] The server did not answer. Try again later.\n"), 1u) << run.log;
+  EXPECT_EQ(count(run.log, "GX: web page \"News\" not shown (no display): https://example.com/news\n"), 1u)
+      << run.log;
+  EXPECT_EQ(run.log.find("script error"), std::string::npos) << run.log;
 }
 
 // What the guide's table says of the flips under a 3D projection: the
