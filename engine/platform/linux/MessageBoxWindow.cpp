@@ -113,13 +113,14 @@ void openBox(const Alert& alert) {
   GameWindows::opened(window);
 }
 
-/// Shows the front alert unless a box shows already. Without a display
-/// every held alert is logged as not shown and dropped.
+/// Shows the front alert unless a box shows already. Without the toolkit or
+/// a display every held alert is logged as not shown and dropped.
 void showNext() {
   Boxes& all = boxes();
   if (all.window != nullptr || all.held.empty()) return;
   if (!Toolkit::open()) {
-    for (const Alert& alert : all.held) CCLog("alert \"%s\" not shown: no display for its box", alert.title.c_str());
+    const char* reason = webKit() == nullptr ? "the toolkit's library cannot be loaded" : "no display for its box";
+    for (const Alert& alert : all.held) CCLog("alert \"%s\" not shown: %s", alert.title.c_str(), reason);
     all.held.clear();
     return;
   }

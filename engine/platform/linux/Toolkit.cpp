@@ -24,7 +24,7 @@ bool Toolkit::open() {
   const WebKitFunctions* wk = webKit();
   if (wk == nullptr) return false;
   if (!wk->gtk_init_check(nullptr, nullptr)) {
-    CCLog("web pages: the display cannot be opened");
+    CCLog("toolkit: the display cannot be opened");
     return false;
   }
   GtkCssProvider* css = wk->gtk_css_provider_new();
