@@ -14,7 +14,8 @@ const char kStyle[] =
     "#gx-web-toolbar { background-color: #000000; background-image: none; }"
     "#gx-web-toolbar label { color: #ffffff; }"
     "#gx-web-toolbar button { background: none; border: none; box-shadow: none; color: #ffffff; }"
-    "#gx-web-close { background: none; border: none; box-shadow: none; color: #666666; }";
+    "#gx-web-close { background: none; border: none; box-shadow: none; color: #666666; }"
+    "#gx-alert-title { font-weight: bold; }";
 
 }  // namespace
 
