@@ -410,10 +410,19 @@ TEST(MessageBoxWindowTest, AGameEndingUnderAnOpenBoxEndsCleanly) {
         XConnection display = connect();
         CCSetMessageBoxPresenter(MessageBoxWindow::show);
         CCMessageBox("The game ends under this alert.", "Left open", [] { std::exit(3); });
+        CCMessageBox("Never shown.", "Behind", [] { std::exit(4); });
         const Window box = display ? waitForBox(display.get(), "Left open") : 0;
-        if (box == 0) std::exit(2);
+        if (box == 0 || !waitUntilAnswerable()) std::exit(2);
         closeWindow(display.get(), box);  // arrives while the game ends
-        std::exit(0);                     // the sanitizers' checks run at exit
+        // The game's teardown (as the application controller's), then the
+        // toolkit's events, the close among them, and the main thread queue
+        // handled: nobody is told, the waiting box never shows, and the
+        // process ends under the sanitizers' checks at exit.
+        CCSetMessageBoxPresenter(nullptr);
+        MessageBoxWindow::closeAll();
+        handleEventsFor(0.5);
+        MainThreadQueue::sharedQueue()->runPending();
+        std::exit(findWindow(display.get(), "Behind") == 0 ? 0 : 5);  // the sanitizers' checks run at exit
       },
       testing::ExitedWithCode(0), "");
   GTEST_FLAG_SET(death_test_style, style);
