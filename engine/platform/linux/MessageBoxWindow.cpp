@@ -197,7 +197,9 @@ void openBox(const Alert& alert) {
   wk().gtk_box_pack_start(as<GtkBox>(column), button, FALSE, FALSE, 0);
 
   // The text takes its natural size up to what the work area leaves beside
-  // the border, the button and the room for a frame.
+  // the border, the button and the room for a frame (a hidden widget
+  // measures nothing).
+  wk().gtk_widget_show_all(column);
   const GdkRectangle area = workArea(window);
   int buttonHeight = 0;
   wk().gtk_widget_get_preferred_height(button, nullptr, &buttonHeight);
