@@ -2,6 +2,7 @@
 // Xlib's macros (None, Bool) come after GoogleTest's headers.
 #include <gtest/gtest.h>
 #include <GLES2/gl2.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <arpa/inet.h>
@@ -10,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -98,6 +100,54 @@ Window waitForBox(Display* display, const std::string& title) {
   return window;
 }
 
+/// Handles the toolkit's events until the shown box takes answers (its
+/// quiet time over); false when none does within the bound.
+bool waitUntilAnswerable() { return XDisplay::waitUntil(MessageBoxWindow::shownTakesAnswers, kBoxSeconds); }
+
+/// Handles the toolkit's events for `seconds`.
+void handleEventsFor(double seconds) {
+  XDisplay::waitUntil([] { return false; }, seconds);
+}
+
+struct Place {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+/// Where the X server has `window` on the screen.
+Place placeOf(Display* display, Window window) {
+  Place place;
+  XWindowAttributes attributes{};
+  Window child = 0;
+  if (XGetWindowAttributes(display, window, &attributes) &&
+      XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &place.x, &place.y, &child)) {
+    place.width = attributes.width;
+    place.height = attributes.height;
+  }
+  return place;
+}
+
+/// A point on the "OK" button of a box at `box`: it is centred at the
+/// bottom, inside the box's 16-pixel border, and taller than 8 pixels.
+void okButtonPoint(const Place& box, int& x, int& y) {
+  x = box.x + box.width / 2;
+  y = box.y + box.height - 16 - 8;
+}
+
+/// Runs `command` (xdotool) on a thread of its own while this one handles
+/// the toolkit's events, as the main run loop does between the player's
+/// clicks; its exit status.
+int runWhileHandlingEvents(const std::string& command) {
+  std::atomic<bool> done{false};
+  ShellRun run;
+  std::thread runner([&] {
+    run = runShell(command, std::chrono::seconds(30));
+    done = true;
+  });
+  XDisplay::waitUntil([&] { return done.load(); }, 60);
+  runner.join();
+  return run.status;
+}
+
 /// Ends this program with a message when `seconds` pass before it is
 /// disarmed: a frame loop or a present that blocks fails the run instead of
 /// hanging it.
@@ -141,8 +191,10 @@ TEST(MessageBoxWindowTest, FramesGoOnWhileTheBoxShowsAndTheCloseIsToldOnTheMainT
   CCMessageBox("The game was saved.", "Notice", [closed] { ++*closed; });
 
   // The main run loop draws and presents a frame per refresh; 30 frames
-  // after the box is up on the X server, the box is asked to close there.
+  // after the box is up on the X server, once it takes answers, the box is
+  // asked to close there.
   long frames = 0, shownAt = -1, closedAt = -1;
+  bool closeAsked = false;
   Window box = 0;
   RunLoop& loop = RunLoop::main();
   loop.setPacing(RunLoop::Pacing::FixedStep, 60.0);
@@ -152,7 +204,10 @@ TEST(MessageBoxWindowTest, FramesGoOnWhileTheBoxShowsAndTheCloseIsToldOnTheMainT
     surface->present();
     ++frames;
     if (shownAt < 0 && (box = findWindow(display.get(), "Notice")) != 0) shownAt = frames;
-    if (shownAt >= 0 && frames == shownAt + 30) closeWindow(display.get(), box);
+    if (!closeAsked && shownAt >= 0 && frames >= shownAt + 30 && MessageBoxWindow::shownTakesAnswers()) {
+      closeWindow(display.get(), box);
+      closeAsked = true;
+    }
     if (closedAt < 0 && shownAt >= 0 && MessageBoxWindow::heldCount() == 0) closedAt = frames;
     if (closedAt >= 0 && frames == closedAt + 30) loop.stop();
   });
@@ -333,6 +388,7 @@ TEST(MessageBoxWindowTest, ABoxClosedAfterThePresenterWentTellsNobody) {
   CCMessageBox("Waiting.", "Behind", [closed] { ++*closed; });
   const Window box = waitForBox(display.get(), "Going");
   ASSERT_NE(box, 0u) << "no box within " << kBoxSeconds << " s";
+  ASSERT_TRUE(waitUntilAnswerable());
 
   // As the game ends: the close is on its way when the presenter goes.
   closeWindow(display.get(), box);
@@ -354,10 +410,19 @@ TEST(MessageBoxWindowTest, AGameEndingUnderAnOpenBoxEndsCleanly) {
         XConnection display = connect();
         CCSetMessageBoxPresenter(MessageBoxWindow::show);
         CCMessageBox("The game ends under this alert.", "Left open", [] { std::exit(3); });
+        CCMessageBox("Never shown.", "Behind", [] { std::exit(4); });
         const Window box = display ? waitForBox(display.get(), "Left open") : 0;
-        if (box == 0) std::exit(2);
+        if (box == 0 || !waitUntilAnswerable()) std::exit(2);
         closeWindow(display.get(), box);  // arrives while the game ends
-        std::exit(0);                     // the sanitizers' checks run at exit
+        // The game's teardown (as the application controller's), then the
+        // toolkit's events, the close among them, and the main thread queue
+        // handled: nobody is told, the waiting box never shows, and the
+        // process ends under the sanitizers' checks at exit.
+        CCSetMessageBoxPresenter(nullptr);
+        MessageBoxWindow::closeAll();
+        handleEventsFor(0.5);
+        MainThreadQueue::sharedQueue()->runPending();
+        std::exit(findWindow(display.get(), "Behind") == 0 ? 0 : 5);  // the sanitizers' checks run at exit
       },
       testing::ExitedWithCode(0), "");
   GTEST_FLAG_SET(death_test_style, style);
@@ -378,6 +443,135 @@ TEST(MessageBoxWindowTest, BoxesShowWhenTheGameIsStartedThroughTheDynamicLoader)
   EXPECT_FALSE(run.timedOut) << "the run through the loader did not end within 120 s";
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_NE(run.output.find("[  PASSED  ] 1 test"), std::string::npos) << run.output;
+}
+
+TEST(MessageBoxWindowTest, TheSecondClickOfADoubleClickDoesNotAnswerTheNextBox) {
+  XConnection display = connect();
+  ASSERT_NE(display, nullptr);
+  CCSetMessageBoxPresenter(MessageBoxWindow::show);
+  CCMessageBox("One of two.", "First");
+  CCMessageBox("One of two.", "Second");  // a box of the same size, at the same place
+  const Window first = waitForBox(display.get(), "First");
+  ASSERT_NE(first, 0u) << "no box within " << kBoxSeconds << " s";
+  ASSERT_TRUE(waitUntilAnswerable());
+  int x = 0, y = 0;
+  okButtonPoint(placeOf(display.get(), first), x, y);
+
+  const std::string point = std::to_string(x) + " " + std::to_string(y);
+  ASSERT_EQ(runWhileHandlingEvents("xdotool mousemove " + point + " click --repeat 2 --delay 200 1"), 0);
+  handleEventsFor(0.2);  // whatever the X server still holds of the clicks
+  EXPECT_EQ(MessageBoxWindow::shownTitle(), "Second") << "the second click answered the box it opened";
+  EXPECT_NE(findWindow(display.get(), "Second"), 0u);
+
+  // Once its quiet time is over, a click at the same point answers it.
+  ASSERT_TRUE(waitUntilAnswerable());
+  ASSERT_TRUE(XDisplay::click(x, y));
+  EXPECT_TRUE(XDisplay::waitUntil([] { return MessageBoxWindow::heldCount() == 0; }, kBoxSeconds));
+}
+
+TEST(MessageBoxWindowTest, ABoxFitsTheScreenWithItsButtonOnIt) {
+  std::string lines;
+  for (int i = 0; i < 300; ++i) lines += "Line.\n";
+  const struct {
+    const char* name;
+    std::string message;
+  } cases[] = {
+      {"a word of 2,400 characters", std::string(2400, 'w')},
+      {"300 lines", lines},
+      {"an address of 300 characters in a sentence",
+       "The page https://example.com/" + std::string(280, 'p') + " cannot be opened."},
+  };
+  XConnection display = connect();
+  ASSERT_NE(display, nullptr);
+  const int screenWidth = DisplayWidth(display.get(), DefaultScreen(display.get()));
+  const int screenHeight = DisplayHeight(display.get(), DefaultScreen(display.get()));
+  CCSetMessageBoxPresenter(MessageBoxWindow::show);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CCMessageBox(c.message.c_str(), "Long");
+    const Window box = waitForBox(display.get(), "Long");
+    ASSERT_NE(box, 0u) << "no box within " << kBoxSeconds << " s";
+    ASSERT_TRUE(waitUntilAnswerable());
+    const Place place = placeOf(display.get(), box);
+    EXPECT_GE(place.x, 0);
+    EXPECT_GE(place.y, 0);
+    EXPECT_LE(place.x + place.width, screenWidth) << place.width << " pixels wide";
+    EXPECT_LE(place.y + place.height, screenHeight) << place.height << " pixels high";
+
+    int x = 0, y = 0;
+    okButtonPoint(place, x, y);
+    ASSERT_TRUE(XDisplay::click(x, y));
+    ASSERT_TRUE(XDisplay::waitUntil([] { return MessageBoxWindow::heldCount() == 0; }, kBoxSeconds))
+        << "a click on its button at (" << x << ", " << y << ") did not close it";
+  }
+}
+
+TEST(MessageBoxWindowTest, ABoxTakesTheFocusAndEnterOrEscapeClosesIt) {
+  XConnection display = connect();
+  ASSERT_NE(display, nullptr);
+  CCSetMessageBoxPresenter(MessageBoxWindow::show);
+  for (const char* key : {"Return", "Escape"}) {
+    SCOPED_TRACE(key);
+    // The focus is elsewhere (the game's window) when the alert comes; no
+    // window manager hands it over.
+    const unsigned long other = XDisplay::focusOtherWindow(0, 0);
+    ASSERT_NE(other, 0u);
+    auto closed = std::make_shared<int>(0);
+    CCMessageBox("Press a key.", "Keys", [closed] { ++*closed; });
+    ASSERT_NE(waitForBox(display.get(), "Keys"), 0u) << "no box within " << kBoxSeconds << " s";
+    ASSERT_TRUE(waitUntilAnswerable());
+    EXPECT_EQ(runWhileHandlingEvents(std::string("xdotool key ") + key), 0);
+    EXPECT_TRUE(XDisplay::waitUntil([] { return MessageBoxWindow::heldCount() == 0; }, kBoxSeconds));
+    MainThreadQueue::sharedQueue()->runPending();
+    EXPECT_EQ(*closed, 1);
+    XDisplay::destroyWindow(other);
+    if (MessageBoxWindow::heldCount() != 0) MessageBoxWindow::closeAll();
+  }
+}
+
+/// The pixels of `window` as the X server has them.
+std::vector<char> pixelsOf(Display* display, Window window) {
+  const Place place = placeOf(display, window);
+  XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(place.width),
+                            static_cast<unsigned>(place.height), AllPlanes, ZPixmap);
+  if (image == nullptr) return {};
+  std::vector<char> pixels(image->data, image->data + static_cast<size_t>(image->bytes_per_line) * image->height);
+  XDestroyImage(image);
+  return pixels;
+}
+
+TEST(MessageBoxWindowTest, ABoxIsADialogWithItsTitleAsItsHeading) {
+  XConnection display = connect();
+  ASSERT_NE(display, nullptr);
+  CCSetMessageBoxPresenter(MessageBoxWindow::show);
+  // Two alerts alike but for their titles: without a window manager a title
+  // shows only inside the box.
+  std::vector<std::vector<char>> pictures;
+  for (const char* title : {"Notice", "Warning"}) {
+    SCOPED_TRACE(title);
+    CCMessageBox("The same message.", title);
+    const Window box = waitForBox(display.get(), title);
+    ASSERT_NE(box, 0u) << "no box within " << kBoxSeconds << " s";
+    ASSERT_TRUE(waitUntilAnswerable());
+    handleEventsFor(0.3);  // the button drawn as taking clicks
+
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* value = nullptr;
+    const Atom property = XInternAtom(display.get(), "_NET_WM_WINDOW_TYPE", False);
+    ASSERT_EQ(XGetWindowProperty(display.get(), box, property, 0, 1, False, XA_ATOM, &type, &format, &count,
+                                 &after, &value),
+              Success);
+    const Atom dialog = XInternAtom(display.get(), "_NET_WM_WINDOW_TYPE_DIALOG", False);
+    EXPECT_TRUE(count == 1 && *reinterpret_cast<Atom*>(value) == dialog) << "the window manager sees no dialog";
+    if (value != nullptr) XFree(value);
+
+    pictures.push_back(pixelsOf(display.get(), box));
+    ASSERT_FALSE(pictures.back().empty());
+    ASSERT_TRUE(MessageBoxWindow::pressShownButton());
+  }
+  EXPECT_TRUE(pictures[0] != pictures[1]) << "the boxes look the same: neither shows its title";
 }
 
 TEST(MessageBoxWindowTest, WithoutAPresenterTheAlertIsALogLine) {

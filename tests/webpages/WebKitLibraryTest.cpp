@@ -14,10 +14,10 @@ TEST(WebKitLibraryTest, LoadsTheBrowserEngineOrSaysWhatIsMissing) {
     bool loads;
     const char* logged;
   } cases[] = {
-      {kWebKitLibrary, true, "GX: web pages: browser engine libwebkit2gtk-4.1.so.0 loaded"},
-      {"libgx-no-such-library.so.0", false, "GX: web pages: cannot load the browser engine libgx-no-such-library.so.0: "},
+      {kWebKitLibrary, true, "GX: toolkit: browser engine libwebkit2gtk-4.1.so.0 loaded"},
+      {"libgx-no-such-library.so.0", false, "GX: toolkit: cannot load the browser engine libgx-no-such-library.so.0: "},
       // A library that opens but is not the browser engine.
-      {"libz.so.1", false, "GX: web pages: the browser engine libz.so.1 has no function gdk_screen_get_default"},
+      {"libz.so.1", false, "GX: toolkit: the browser engine libz.so.1 has no function gdk_screen_get_default"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.library);

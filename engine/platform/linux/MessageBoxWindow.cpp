@@ -1,5 +1,6 @@
 #include "engine/platform/linux/MessageBoxWindow.h"
 
+#include <algorithm>
 #include <deque>
 #include <utility>
 
@@ -25,7 +26,16 @@ struct Boxes {
   GtkWidget* window = nullptr;
   GtkWidget* label = nullptr;
   GtkWidget* button = nullptr;
+  bool answerable = false;  // past its quiet time
+  guint quietTimer = 0;     // ends the quiet time; 0 when none runs
 };
+
+constexpr int kBorder = 16;  // around the box's content and between its parts
+/// Kept free of the work area around a box: a window manager's frame (its
+/// title bar and borders) and a scroll bar beside the text.
+constexpr int kFrameRoom = 48;
+/// Characters in a line of the box's text.
+constexpr int kLineCharacters = 60;
 
 // Never destroyed: a box's signal arriving while the game ends finds it whole.
 Boxes& boxes() {
@@ -63,14 +73,49 @@ void buttonClicked(GtkButton* /*button*/, gpointer window) {
 }
 
 gboolean windowClosing(GtkWidget* window, GdkEvent* /*event*/, gpointer /*data*/) {
-  if (window == boxes().window) closeShown(true);
+  if (window == boxes().window && boxes().answerable) closeShown(true);
   return TRUE;  // the window is destroyed here, not by the toolkit
+}
+
+/// Escape answers the box as its button does (Enter presses the button,
+/// which has the focus once the box takes answers).
+gboolean keyPressed(GtkWidget* window, GdkEventKey* event, gpointer /*data*/) {
+  if (event->keyval != GDK_KEY_Escape) return FALSE;
+  if (window == boxes().window && boxes().answerable) closeShown(true);
+  return TRUE;
+}
+
+gboolean quietEnded(gpointer window) {
+  Boxes& all = boxes();
+  if (window != all.window) return G_SOURCE_REMOVE;
+  all.quietTimer = 0;
+  all.answerable = true;
+  wk().gtk_widget_set_sensitive(all.button, TRUE);
+  wk().gtk_widget_grab_focus(all.button);
+  return G_SOURCE_REMOVE;
+}
+
+/// The box is on the screen: it takes the keyboard focus (a window manager
+/// is asked; without one the toolkit sets it on the X server), and its quiet
+/// time starts. The focus is asked for as of now: the toolkit's own time of
+/// the player's last input is older than the game window's taking the focus
+/// when that input went to the game, and the X server ignores a focus change
+/// older than the last.
+gboolean boxMapped(GtkWidget* window, GdkEvent* /*event*/, gpointer /*data*/) {
+  Boxes& all = boxes();
+  if (window != all.window || all.answerable || all.quietTimer != 0) return FALSE;
+  wk().gdk_window_focus(wk().gtk_widget_get_window(window), GDK_CURRENT_TIME);
+  all.quietTimer = g_timeout_add(MessageBoxWindow::kQuietMilliseconds, quietEnded, window);
+  return FALSE;
 }
 
 void destroyShown() {
   Boxes& all = boxes();
   GtkWidget* window = all.window;
+  if (all.quietTimer != 0) g_source_remove(all.quietTimer);
   all.window = all.label = all.button = nullptr;
+  all.answerable = false;
+  all.quietTimer = 0;
   const GameContextKept kept;
   GameWindows::closed(window);
   wk().gtk_widget_destroy(window);
@@ -86,40 +131,105 @@ void closeShown(bool pressed) {
   showNext();
 }
 
+/// The work area of the monitor under the pointer, where the toolkit
+/// centres a box.
+GdkRectangle workArea(GtkWidget* window) {
+  GdkDisplay* display = wk().gtk_widget_get_display(window);
+  GdkMonitor* monitor = nullptr;
+  if (GdkSeat* seat = wk().gdk_display_get_default_seat(display)) {
+    int x = 0;
+    int y = 0;
+    wk().gdk_device_get_position(wk().gdk_seat_get_pointer(seat), nullptr, &x, &y);
+    monitor = wk().gdk_display_get_monitor_at_point(display, x, y);
+  }
+  if (monitor == nullptr) monitor = wk().gdk_display_get_monitor(display, 0);
+  GdkRectangle area{0, 0, 640, 480};  // a display that names no monitor: a small screen's
+  if (monitor != nullptr) wk().gdk_monitor_get_workarea(monitor, &area);
+  return area;
+}
+
+/// A label of the box's text: centred lines of at most `kLineCharacters`,
+/// broken between words, or anywhere in a word longer than a line.
+GtkWidget* textLabel(const std::string& text) {
+  GtkWidget* label = wk().gtk_label_new(text.c_str());
+  wk().gtk_label_set_line_wrap(as<GtkLabel>(label), TRUE);
+  wk().gtk_label_set_line_wrap_mode(as<GtkLabel>(label), PANGO_WRAP_WORD_CHAR);
+  wk().gtk_label_set_max_width_chars(as<GtkLabel>(label), kLineCharacters);
+  wk().gtk_label_set_width_chars(as<GtkLabel>(label), kLineCharacters);
+  wk().gtk_label_set_justify(as<GtkLabel>(label), GTK_JUSTIFY_CENTER);
+  return label;
+}
+
+/// The box: the title as its heading over the message, the two scrolled
+/// together when they outgrow the work area, and the "OK" button below
+/// them, always in the box. A dialog to the window manager (no minimise or
+/// maximise), centred, kept above the game.
 void openBox(const Alert& alert) {
   Boxes& all = boxes();
   const GameContextKept kept;
   GtkWidget* window = wk().gtk_window_new(GTK_WINDOW_TOPLEVEL);
   wk().gtk_window_set_title(as<GtkWindow>(window), alert.title.c_str());
+  wk().gtk_window_set_type_hint(as<GtkWindow>(window), GDK_WINDOW_TYPE_HINT_DIALOG);
   wk().gtk_window_set_position(as<GtkWindow>(window), GTK_WIN_POS_CENTER);
   wk().gtk_window_set_keep_above(as<GtkWindow>(window), TRUE);
   wk().gtk_window_set_resizable(as<GtkWindow>(window), FALSE);
-  wk().gtk_container_set_border_width(as<GtkContainer>(window), 16);
-  GtkWidget* column = wk().gtk_box_new(GTK_ORIENTATION_VERTICAL, 16);
-  GtkWidget* label = wk().gtk_label_new(alert.message.c_str());
-  wk().gtk_label_set_line_wrap(as<GtkLabel>(label), TRUE);
-  wk().gtk_label_set_max_width_chars(as<GtkLabel>(label), 60);
+  wk().gtk_container_set_border_width(as<GtkContainer>(window), kBorder);
+  GtkWidget* column = wk().gtk_box_new(GTK_ORIENTATION_VERTICAL, kBorder);
+  wk().gtk_container_add(as<GtkContainer>(window), column);
+
+  GtkWidget* text = wk().gtk_box_new(GTK_ORIENTATION_VERTICAL, kBorder / 2);
+  if (!alert.title.empty()) {
+    GtkWidget* heading = textLabel(alert.title);
+    wk().gtk_widget_set_name(heading, "gx-alert-title");
+    wk().gtk_box_pack_start(as<GtkBox>(text), heading, FALSE, FALSE, 0);
+  }
+  GtkWidget* label = textLabel(alert.message);
+  wk().gtk_box_pack_start(as<GtkBox>(text), label, FALSE, FALSE, 0);
+  GtkWidget* scrolled = wk().gtk_scrolled_window_new(nullptr, nullptr);
+  wk().gtk_scrolled_window_set_policy(as<GtkScrolledWindow>(scrolled), GTK_POLICY_NEVER, GTK_POLICY_AUTOMATIC);
+  wk().gtk_container_add(as<GtkContainer>(scrolled), text);
+  wk().gtk_box_pack_start(as<GtkBox>(column), scrolled, TRUE, TRUE, 0);
+
+  // Pressed by nothing until its quiet time has passed (see kQuietMilliseconds).
   GtkWidget* button = wk().gtk_button_new_with_label("OK");
   wk().gtk_widget_set_halign(button, GTK_ALIGN_CENTER);
-  wk().gtk_box_pack_start(as<GtkBox>(column), label, TRUE, TRUE, 0);
+  wk().gtk_widget_set_sensitive(button, FALSE);
   wk().gtk_box_pack_start(as<GtkBox>(column), button, FALSE, FALSE, 0);
-  wk().gtk_container_add(as<GtkContainer>(window), column);
+
+  // The text takes its natural size up to what the work area leaves beside
+  // the border, the button and the room for a frame (a hidden widget
+  // measures nothing).
+  wk().gtk_widget_show_all(column);
+  const GdkRectangle area = workArea(window);
+  int buttonHeight = 0;
+  wk().gtk_widget_get_preferred_height(button, nullptr, &buttonHeight);
+  const int mostWidth = area.width - 2 * kBorder - kFrameRoom;
+  const int mostHeight = area.height - 3 * kBorder - buttonHeight - kFrameRoom;
+  GtkScrolledWindow* scroll = as<GtkScrolledWindow>(scrolled);
+  wk().gtk_scrolled_window_set_propagate_natural_width(scroll, TRUE);
+  wk().gtk_scrolled_window_set_propagate_natural_height(scroll, TRUE);
+  wk().gtk_scrolled_window_set_max_content_width(scroll, std::max(mostWidth, kBorder));
+  wk().gtk_scrolled_window_set_max_content_height(scroll, std::max(mostHeight, kBorder));
+
   g_signal_connect(button, "clicked", G_CALLBACK(buttonClicked), window);
   g_signal_connect(window, "delete-event", G_CALLBACK(windowClosing), nullptr);
-  wk().gtk_widget_show_all(window);
+  g_signal_connect(window, "key-press-event", G_CALLBACK(keyPressed), nullptr);
+  g_signal_connect(window, "map-event", G_CALLBACK(boxMapped), nullptr);
   all.window = window;
   all.label = label;
   all.button = button;
+  wk().gtk_widget_show_all(window);
   GameWindows::opened(window);
 }
 
-/// Shows the front alert unless a box shows already. Without a display
-/// every held alert is logged as not shown and dropped.
+/// Shows the front alert unless a box shows already. Without the toolkit or
+/// a display every held alert is logged as not shown and dropped.
 void showNext() {
   Boxes& all = boxes();
   if (all.window != nullptr || all.held.empty()) return;
   if (!Toolkit::open()) {
-    for (const Alert& alert : all.held) CCLog("alert \"%s\" not shown: no display for its box", alert.title.c_str());
+    const char* reason = webKit() == nullptr ? "the toolkit's library cannot be loaded" : "no display for its box";
+    for (const Alert& alert : all.held) CCLog("alert \"%s\" not shown: %s", alert.title.c_str(), reason);
     all.held.clear();
     return;
   }
@@ -159,6 +269,8 @@ std::string MessageBoxWindow::shownMessage() {
   const Boxes& all = boxes();
   return all.window != nullptr ? wk().gtk_label_get_text(as<GtkLabel>(all.label)) : "";
 }
+
+bool MessageBoxWindow::shownTakesAnswers() { return boxes().window != nullptr && boxes().answerable; }
 
 bool MessageBoxWindow::pressShownButton() {
   const Boxes& all = boxes();

@@ -7,20 +7,25 @@
 namespace gx {
 
 /// Alerts in a window: each is a box of the game's own (a top-level window
-/// of the toolkit the page windows use) with the alert's title, its message
-/// and one "OK" button. The boxes live in the game's process and are drawn
-/// as the main run loop hands the toolkit its events, so the frame loop
-/// never waits for the player and a box holds nothing of the game's but
-/// its own window.
+/// of the toolkit the page windows use) with the alert's title as its
+/// heading, its message and one "OK" button. The boxes live in the game's
+/// process and are drawn as the main run loop hands the toolkit its events,
+/// so the frame loop never waits for the player and a box holds nothing of
+/// the game's but its own window.
+///
+/// A box is a dialog that fits the work area of its screen (a text too long
+/// for it scrolls above the button) and takes the keyboard focus when it
+/// appears, with or without a window manager. The player closes it with
+/// its button, Enter, Escape or the window manager's close, but not in its
+/// first `kQuietMilliseconds`.
 ///
 /// One box shows at a time: alerts wait in the order asked and the next
-/// shows when the player closes the one before (its button, or the window
-/// manager's close). At most `kMostHeld` alerts are held, the one shown
-/// included; one asked beyond that is logged as not shown and dropped. A
-/// box shows at most `kMostMessageCharacters` of its message (the log line
-/// has it whole). Without a display for the toolkit an alert is logged as
-/// not shown. An alert dropped or not shown never counts as closed. Main
-/// thread only.
+/// shows when the player closes the one before. At most `kMostHeld` alerts
+/// are held, the one shown included; one asked beyond that is logged as not
+/// shown and dropped. A box shows at most `kMostMessageCharacters` of its
+/// message (the log line has it whole). Without the toolkit or a display
+/// for it an alert is logged as not shown, with the reason. An alert
+/// dropped or not shown never counts as closed. Main thread only.
 class MessageBoxWindow {
  public:
   /// Each held alert waits for a click of its own: thirty is past any burst
@@ -29,8 +34,15 @@ class MessageBoxWindow {
   static constexpr size_t kMostHeld = 30;
   /// About forty lines of a box sixty characters wide: it fits a screen.
   static constexpr size_t kMostMessageCharacters = 2400;
-  /// Likewise for the window's title.
+  /// Likewise for the title.
   static constexpr size_t kMostTitleCharacters = 120;
+  /// A new box opens where the one before was, so the second click of a
+  /// double-click on the old box's button, or a key held down, would answer
+  /// the new one before the player has seen it. Desktops count two clicks
+  /// as a double-click when they are at most 400 to 500 ms apart: a box
+  /// takes no click, key or close for that long after it appears, less
+  /// time than anyone takes to read it.
+  static constexpr unsigned kQuietMilliseconds = 500;
 
   /// Shows an alert, or queues it behind the one shown, and returns at once
   /// (the presenter of CCSetMessageBoxPresenter). `closed`, when set, is
@@ -46,8 +58,10 @@ class MessageBoxWindow {
   /// empty when no box shows.
   static std::string shownTitle();
   static std::string shownMessage();
-  /// Test driver: the shown box's "OK" button's own activation; false when
-  /// no box shows.
+  /// Whether a box shows and its quiet time has passed.
+  static bool shownTakesAnswers();
+  /// Test driver: the shown box's "OK" button's own activation, quiet time
+  /// or not; false when no box shows.
   static bool pressShownButton();
 };
 

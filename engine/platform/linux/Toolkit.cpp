@@ -15,7 +15,8 @@ const char kStyle[] =
     "#gx-web-toolbar { background-color: #000000; background-image: none; }"
     "#gx-web-toolbar label { color: #ffffff; }"
     "#gx-web-toolbar button { background: none; border: none; box-shadow: none; color: #ffffff; }"
-    "#gx-web-close { background: none; border: none; box-shadow: none; color: #666666; }";
+    "#gx-web-close { background: none; border: none; box-shadow: none; color: #666666; }"
+    "#gx-alert-title { font-weight: bold; }";
 
 }  // namespace
 
@@ -27,7 +28,7 @@ bool Toolkit::open() {
   // The toolkit lays its text out through fontconfig too.
   FontLookup::sharedFromNowOn();
   if (!wk->gtk_init_check(nullptr, nullptr)) {
-    CCLog("web pages: the display cannot be opened");
+    CCLog("toolkit: the display cannot be opened");
     return false;
   }
   GtkCssProvider* css = wk->gtk_css_provider_new();

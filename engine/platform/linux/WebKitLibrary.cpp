@@ -19,7 +19,7 @@ bool find(void* library, const char* name, Function& function) {
 std::unique_ptr<const WebKitFunctions> loadWebKit(const char* library) {
   void* handle = dlopen(library, RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) {
-    CCLog("web pages: cannot load the browser engine %s: %s", library, dlerror());
+    CCLog("toolkit: cannot load the browser engine %s: %s", library, dlerror());
     return nullptr;
   }
   auto functions = std::make_unique<WebKitFunctions>();
@@ -29,11 +29,11 @@ std::unique_ptr<const WebKitFunctions> loadWebKit(const char* library) {
   GX_WEBKIT_FUNCTIONS(GX_WEBKIT_FIND)
 #undef GX_WEBKIT_FIND
   if (missing != nullptr) {
-    CCLog("web pages: the browser engine %s has no function %s", library, missing);
+    CCLog("toolkit: the browser engine %s has no function %s", library, missing);
     dlclose(handle);
     return nullptr;
   }
-  CCLog("web pages: browser engine %s loaded", library);
+  CCLog("toolkit: browser engine %s loaded", library);
   return functions;
 }
 

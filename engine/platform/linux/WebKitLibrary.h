@@ -9,10 +9,10 @@ namespace gx {
 
 /// The browser engine's library, opened on first use rather than linked:
 /// loading it and the toolkit it brings costs every launch a noticeable
-/// time, and most runs never open a web page.
+/// time, and most runs never open a web page or an alert box.
 constexpr const char* kWebKitLibrary = "libwebkit2gtk-4.1.so.0";
 
-// Every toolkit and browser engine function the page windows call.
+// Every toolkit and browser engine function the page windows and alert boxes call.
 #define GX_WEBKIT_FUNCTIONS(F)                                                                  \
   F(gdk_screen_get_default)                                                                     \
   F(gtk_box_new) F(gtk_box_pack_start) F(gtk_box_set_center_widget) F(gtk_button_clicked)       \
@@ -29,6 +29,15 @@ constexpr const char* kWebKitLibrary = "libwebkit2gtk-4.1.so.0";
   F(gtk_container_set_border_width) F(gtk_label_get_text) F(gtk_label_set_line_wrap)            \
   F(gtk_label_set_max_width_chars) F(gtk_window_get_title) F(gtk_window_set_position)          \
   F(gtk_window_set_title)                                                                       \
+  F(gdk_device_get_position) F(gdk_display_get_default_seat) F(gdk_display_get_monitor)         \
+  F(gdk_display_get_monitor_at_point) F(gdk_monitor_get_workarea) F(gdk_seat_get_pointer)       \
+  F(gdk_window_focus) F(gtk_label_set_justify) F(gtk_label_set_line_wrap_mode)                  \
+  F(gtk_label_set_width_chars) F(gtk_scrolled_window_new)                                       \
+  F(gtk_scrolled_window_set_max_content_height) F(gtk_scrolled_window_set_max_content_width)    \
+  F(gtk_scrolled_window_set_policy) F(gtk_scrolled_window_set_propagate_natural_height)         \
+  F(gtk_scrolled_window_set_propagate_natural_width) F(gtk_widget_get_display)                  \
+  F(gtk_widget_get_preferred_height) F(gtk_widget_get_window) F(gtk_widget_grab_focus)          \
+  F(gtk_window_set_type_hint)                                                                   \
   F(jsc_value_to_string)                                                                        \
   F(webkit_navigation_action_get_request) F(webkit_navigation_policy_decision_get_navigation_action) \
   F(webkit_network_error_quark) F(webkit_policy_decision_ignore) F(webkit_policy_decision_use)  \
