@@ -23,6 +23,10 @@ bool Toolkit::open() {
   const GameContextKept kept;
   const WebKitFunctions* wk = webKit();
   if (wk == nullptr) return false;
+  // The game's window is an X window (through Xwayland on a Wayland
+  // desktop): its own windows open on the same X display, where they can
+  // be placed over it and the focus among them can be asked.
+  wk->gdk_set_allowed_backends("x11");
   if (!wk->gtk_init_check(nullptr, nullptr)) {
     CCLog("web pages: the display cannot be opened");
     return false;
