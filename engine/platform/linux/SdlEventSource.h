@@ -75,8 +75,8 @@ class SdlEventSource {
   std::map<std::pair<int64_t, int64_t>, intptr_t> m_fingers;
   bool m_minimised = false;
   bool m_resigned = false;
-  // The game's window, by its id, once it has had a window event (it has
-  // one before it ever loses the focus); 0: none yet.
+  // The game's window, by its id, from its window events (the focus leaving
+  // it is one); 0: none yet.
   uint32_t m_windowId = 0;
   // The focus is in one of the game's own windows: the game's window takes
   // it back when the last of them closes.
