@@ -170,7 +170,7 @@ TEST_F(ClientPageFocusTest, TheGameTicksWhileItsPageShowsAndAfterItClosesAndStop
   XDisplay::destroyWindow(other);
 }
 
-TEST_F(ClientPageFocusTest, APageOpenedAfterAnotherApplicationTookTheFocusResumesTheGameAndItsDoneButtonKeepsItRunning) {
+TEST_F(ClientPageFocusTest, APageTakingTheFocusFromAnotherApplicationResumesTheGameAndItsDoneButtonKeepsItRunning) {
   startClient(0);
   ASSERT_TRUE(client->waitForLog("tick 30\n", kWaitSeconds));
   ASSERT_TRUE(XDisplay::windowOrigin("gxclient", originX, originY)) << "the client's window";

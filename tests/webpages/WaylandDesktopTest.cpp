@@ -41,7 +41,9 @@ const char* const kScript =
 
 std::string describe(const std::vector<WaylandDesktop::ProgramWindow>& windows) {
   std::ostringstream text;
-  for (const auto& window : windows) text << "\"" << window.title << "\" " << window.width << "x" << window.height << "\n";
+  for (const auto& window : windows) {
+    text << "\"" << window.title << "\" " << window.width << "x" << window.height << "\n";
+  }
   return text.str();
 }
 
