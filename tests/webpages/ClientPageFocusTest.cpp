@@ -1,7 +1,9 @@
 // The game client in a window on the virtual display, with its own life
 // cycle: a script counts the scheduler's ticks and opens an in-game page;
 // the game goes on while the page shows and after its done button closes
-// it, and stops when another application takes the focus.
+// it, and stops when another application takes the focus. There is no
+// window manager: a page takes the focus when it opens, and nothing gives
+// it back but the client.
 #include <gtest/gtest.h>
 
 #include <json/json.h>
@@ -25,18 +27,30 @@ constexpr int64_t kPageColour = 0x3366cc;
 // Display refreshes between two of the client's sample lines.
 constexpr long kSampleEvery = 30;
 
-// Each tick is written down; the 30th opens the page.
+// Each tick is written down; the page opens at tick OPEN_AT_TICK or at the
+// first touch on the game, whichever comes first.
 const char* const kScript =
     "local scene = CCScene:create()\n"
-    "scene:addChild(CCLayer:create())\n"
+    "local layer = CCLayer:create()\n"
+    "scene:addChild(layer)\n"
     "CCDirector:sharedDirector():runWithScene(scene)\n"
+    "local opened = false\n"
+    "local function open()\n"
+    "  if not opened then openInnerUrl(PAGE, 'T') end\n"
+    "  opened = true\n"
+    "end\n"
     "local ticks = 0\n"
     "CCDirector:sharedDirector():getScheduler():scheduleScriptFunc(function()\n"
     "  ticks = ticks + 1\n"
     "  print('tick ' .. ticks)\n"
     "  io.stdout:flush()\n"
-    "  if ticks == 30 then openInnerUrl(PAGE, 'T') end\n"
-    "end, 0, false)\n";
+    "  if ticks == OPEN_AT_TICK then open() end\n"
+    "end, 0, false)\n"
+    "layer:registerScriptTouchHandler(function(eventType)\n"
+    "  if eventType == CCTOUCHBEGAN then open() end\n"
+    "  return true\n"
+    "end)\n"
+    "layer:setTouchEnabled(true)\n";
 
 // The number of the last "tick N" line of `log` before `end`; 0 when none.
 long lastTickBefore(const std::string& log, size_t end) {
@@ -54,9 +68,21 @@ class ClientPageFocusTest : public ::testing::Test {
     script["/notice"]["body"] = "<html><body style='margin:0;background:#3366cc'></body></html>";
     script["/notice"]["headers"]["Content-Type"] = "text/html";
     server->script(script);
+  }
+  void TearDown() override {
+    if (client) {
+      client->signal(SIGTERM);
+      client->wait(kWaitSeconds);
+      EXPECT_EQ(client->log().find("Sanitizer"), std::string::npos) << client->log();
+    }
+  }
+
+  /// Starts the client; its page opens at tick `openAtTick` (0: never) or
+  /// at the first touch.
+  void startClient(long openAtTick) {
     const std::string game = scratch.makeFolder("game");
-    scratch.write("game/script/main.lua",
-                  "PAGE = '" + server->httpUrl("/notice") + "'\n" + std::string(kScript));
+    scratch.write("game/script/main.lua", "PAGE = '" + server->httpUrl("/notice") + "'\nOPEN_AT_TICK = " +
+                                              std::to_string(openAtTick) + "\n" + std::string(kScript));
     ClientProcess::Options options;
     options.arguments = {GX_CLIENT_PATH, game, "--documents", scratch / "documents", "--sample-every",
                          std::to_string(kSampleEvery)};
@@ -67,13 +93,6 @@ class ClientPageFocusTest : public ::testing::Test {
                            {"ASAN_OPTIONS", "detect_leaks=0"},
                            {"ALSOFT_DRIVERS", "null"}};
     client = std::make_unique<ClientProcess>(options);
-  }
-  void TearDown() override {
-    if (client) {
-      client->signal(SIGTERM);
-      client->wait(kWaitSeconds);
-      EXPECT_EQ(client->log().find("Sanitizer"), std::string::npos) << client->log();
-    }
   }
 
   /// The display refresh of the next sample line after now.
@@ -92,6 +111,17 @@ class ClientPageFocusTest : public ::testing::Test {
     const size_t end = log.find("sample: frame " + std::to_string(to) + ",");
     if (start == std::string::npos) return -1;
     return lastTickBefore(log, end) - lastTickBefore(log, start);
+  }
+
+  /// Whether the ticks stop between two sample lines within the bound.
+  bool pauses() {
+    const long first = nextSample();
+    for (long refresh = first; refresh < first + 100 * kSampleEvery; refresh += kSampleEvery) {
+      const long ticks = ticksBetween(refresh, refresh + kSampleEvery);
+      if (ticks == 0) return true;
+      if (ticks < 0) return false;
+    }
+    return false;
   }
 
   /// Whether the display's pixel at (x, y) of the client's window becomes
@@ -113,6 +143,7 @@ class ClientPageFocusTest : public ::testing::Test {
 };
 
 TEST_F(ClientPageFocusTest, TheGameTicksWhileItsPageShowsAndAfterItClosesAndStopsWhenAnotherApplicationHasTheFocus) {
+  startClient(30);
   ASSERT_TRUE(client->waitForLog("tick 30\n", kWaitSeconds));
   ASSERT_TRUE(XDisplay::windowOrigin("gxclient", originX, originY)) << "the client's window";
   ASSERT_TRUE(client->waitForLog("GX: web page \"T\" shown over the game", kWaitSeconds));
@@ -136,6 +167,30 @@ TEST_F(ClientPageFocusTest, TheGameTicksWhileItsPageShowsAndAfterItClosesAndStop
   from = nextSample();
   EXPECT_EQ(ticksBetween(from, from + 2 * kSampleEvery), 0) << "ticks while another application has the focus\n"
                                                             << client->log();
+  XDisplay::destroyWindow(other);
+}
+
+TEST_F(ClientPageFocusTest, APageTakingTheFocusFromAnotherApplicationResumesTheGameAndItsDoneButtonKeepsItRunning) {
+  startClient(0);
+  ASSERT_TRUE(client->waitForLog("tick 30\n", kWaitSeconds));
+  ASSERT_TRUE(XDisplay::windowOrigin("gxclient", originX, originY)) << "the client's window";
+  const unsigned long other = XDisplay::focusOtherWindow(0, 0);
+  ASSERT_NE(other, 0u);
+  ASSERT_TRUE(pauses()) << "the game pausing while another application has the focus\n" << client->log();
+
+  // A touch on the paused game opens the page, which takes the focus.
+  ASSERT_TRUE(XDisplay::click(originX + 512, originY + 600));
+  ASSERT_TRUE(client->waitForLog("GX: web page \"T\" shown over the game", kWaitSeconds));
+  ASSERT_TRUE(pageShowsAt(512, 400, true)) << "the page on the display";
+  long from = nextSample();
+  EXPECT_EQ(ticksBetween(from, from + 2 * kSampleEvery), 2 * kSampleEvery) << "ticks while the page has the focus\n"
+                                                                           << client->log();
+
+  ASSERT_TRUE(XDisplay::click(originX + 24, originY + 20));
+  ASSERT_TRUE(pageShowsAt(512, 400, false)) << "the page closing after its done button";
+  from = nextSample();
+  EXPECT_EQ(ticksBetween(from, from + 2 * kSampleEvery), 2 * kSampleEvery) << "ticks after the page closed\n"
+                                                                           << client->log();
   XDisplay::destroyWindow(other);
 }
 

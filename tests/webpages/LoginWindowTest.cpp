@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
+#include <X11/Xlib.h>
 #include <json/json.h>
 
 #include <chrono>
@@ -193,6 +195,10 @@ class LoginOverTheGameTest : public LoginWindowTest {
     return true;
   }
 
+  void runFrames(int count) {
+    runUntil([&count] { return count-- == 0; });
+  }
+
   /// The display's pixel at (x, y) of the game's window.
   int64_t gamePixel(int x, int y) const {
     return XDisplay::pixel(static_cast<int>(origin.x) + x, static_cast<int>(origin.y) + y);
@@ -224,6 +230,29 @@ class LoginOverTheGameTest : public LoginWindowTest {
     EXPECT_TRUE(runUntil([&] { return server->requests().size() == 1 && !web.isLoading(); }))
         << "the authorization page's load";
     return window;
+  }
+
+  /// The requests the game's window's connection to the X server sends
+  /// while its events and the page windows' events are handled `frames`
+  /// times (no frame is drawn: drawing talks to the server).
+  unsigned long requestsIn(int frames) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(gameWindow, &info) || info.subsystem != SDL_SYSWM_X11) {
+      ADD_FAILURE() << "the game's window is not an X window";
+      return 0;
+    }
+    // SDL keeps the screen saver off with one request every 30 s.
+    SDL_EnableScreenSaver();
+    const unsigned long before = NextRequest(info.info.x11.display);
+    for (int i = 0; i < frames; ++i) {
+      events->poll();
+      WebPageWindow::pumpEvents();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    const unsigned long requests = NextRequest(info.info.x11.display) - before;
+    SDL_DisableScreenSaver();
+    return requests;
   }
 
   CCDirector* director = nullptr;
@@ -300,6 +329,33 @@ TEST_F(LoginOverTheGameTest, FocusGoingToAnotherApplicationPausesTheGameAndComin
   EXPECT_TRUE(runUntil([&] { return !director->isPaused(); }))
       << "the game resuming when the focus came back to its window";
   XDisplay::destroyWindow(again);
+}
+
+TEST_F(LoginOverTheGameTest, ASteadyFrameAsksTheXServerNothingWhereverTheFocusIs) {
+  SDL_SetWindowInputFocus(gameWindow);
+  ASSERT_TRUE(runUntil([&] { return SDL_GetKeyboardFocus() == gameWindow; })) << "the game's window taking the focus";
+  WebPageWindow* window = startOverTheGame();
+  ASSERT_NE(window, nullptr);
+  // The dialog is given the focus as a window manager gives it on a click:
+  // the toolkit asks for it as the dialog shows with the time of the last
+  // input it had, which loses to the game window's newer focus when an
+  // earlier test clicked one of the toolkit's windows.
+  ASSERT_TRUE(XDisplay::focusWindowAt(static_cast<int>(window->screenFrame().getMidX()),
+                                      static_cast<int>(window->screenFrame().getMidY())));
+  ASSERT_TRUE(runUntil([&] { return SDL_GetKeyboardFocus() == nullptr; }))
+      << "the dialog taking the focus from the game's window";
+  // SDL tells of the focus leaving its window 200 ms late; the dialog's
+  // own focus event came with it and is handled in the next frames.
+  runFrames(10);
+  EXPECT_EQ(requestsIn(20), 0u) << "while the game's dialog has the focus";
+  EXPECT_FALSE(director->isPaused());
+
+  const unsigned long other = XDisplay::focusOtherWindow(1000, 700);
+  ASSERT_NE(other, 0u);
+  ASSERT_TRUE(runUntil([&] { return director->isPaused(); })) << "the game pausing for another application";
+  runFrames(10);
+  EXPECT_EQ(requestsIn(20), 0u) << "while another application has the focus";
+  XDisplay::destroyWindow(other);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <SDL2/SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <glib-object.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +15,13 @@ namespace gx {
 namespace {
 
 std::vector<GtkWidget*> s_shown;
+bool s_focusChanged = false;
+
+// The toolkit's focus-in-event and focus-out-event handler.
+gboolean focusChanged(GtkWidget* /*window*/, void* /*event*/, gpointer /*data*/) {
+  s_focusChanged = true;
+  return FALSE;
+}
 
 // A window may go while it is asked about: its error is no fault here.
 int ignoreError(Display* /*display*/, XErrorEvent* /*error*/) { return 0; }
@@ -41,14 +49,26 @@ long ownerOf(Display* display, Window window) {
 }  // namespace
 
 void GameWindows::opened(GtkWidget* window) {
-  if (std::find(s_shown.begin(), s_shown.end(), window) == s_shown.end()) s_shown.push_back(window);
+  if (std::find(s_shown.begin(), s_shown.end(), window) != s_shown.end()) return;
+  s_shown.push_back(window);
+  g_signal_connect(window, "focus-in-event", G_CALLBACK(focusChanged), nullptr);
+  g_signal_connect(window, "focus-out-event", G_CALLBACK(focusChanged), nullptr);
 }
 
 void GameWindows::closed(GtkWidget* window) {
-  s_shown.erase(std::remove(s_shown.begin(), s_shown.end(), window), s_shown.end());
+  const auto found = std::find(s_shown.begin(), s_shown.end(), window);
+  if (found == s_shown.end()) return;
+  s_shown.erase(found);
+  g_signal_handlers_disconnect_by_func(window, reinterpret_cast<gpointer>(focusChanged), nullptr);
 }
 
 size_t GameWindows::count() { return s_shown.size(); }
+
+bool GameWindows::takeFocusChange() {
+  const bool changed = s_focusChanged;
+  s_focusChanged = false;
+  return changed;
+}
 
 bool GameWindows::haveFocus(SDL_Window* game) {
   SDL_SysWMinfo info;

@@ -13,16 +13,20 @@ namespace gx {
 /// application resigning active. Main thread only.
 class GameWindows {
  public:
-  /// A top-level window of the game's is being shown.
+  /// A top-level window of the game's is being shown; its focus changes are
+  /// noted from now on.
   static void opened(GtkWidget* window);
   /// It is hidden or about to be destroyed.
   static void closed(GtkWidget* window);
   /// How many are shown.
   static size_t count();
+  /// Whether the keyboard focus came to or left one of the shown windows
+  /// since the last call (the toolkit tells as it handles their events).
+  static bool takeFocusChange();
   /// Whether the display's keyboard focus is in a window of this process
   /// (the game's window `game` or one of its own windows), asked of the X
-  /// server through `game`'s connection; false when `game` is not an X
-  /// window.
+  /// server through `game`'s connection (a few round trips); false when
+  /// `game` is not an X window.
   static bool haveFocus(SDL_Window* game);
 };
 

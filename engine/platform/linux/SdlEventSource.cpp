@@ -105,14 +105,14 @@ void SdlEventSource::handleFinger(const SDL_Event& event) {
 }
 
 void SdlEventSource::handleWindowEvent(const SDL_Event& event) {
+  if (event.window.windowID != 0) m_windowId = event.window.windowID;
   switch (event.window.event) {
     case SDL_WINDOWEVENT_FOCUS_LOST:
       focusLost(SDL_GetWindowFromID(event.window.windowID));
       break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
       m_focusInOwnWindow = false;
-      m_resigned = false;
-      if (m_handlers.becomeActive) m_handlers.becomeActive();
+      becomeActive();
       break;
     case SDL_WINDOWEVENT_MINIMIZED:
       if (m_minimised) break;
@@ -137,40 +137,43 @@ void SdlEventSource::resign() {
   if (m_handlers.resignActive) m_handlers.resignActive();
 }
 
+void SdlEventSource::becomeActive() {
+  m_resigned = false;
+  if (m_handlers.becomeActive) m_handlers.becomeActive();
+}
+
 void SdlEventSource::focusLost(SDL_Window* window) {
   // A focus change made up by the shell has no window: it resigns.
-  if (window != nullptr && GameWindows::count() > 0) {
-    m_window = window;
-    if (GameWindows::haveFocus(window)) {
-      m_focusInOwnWindow = true;
-      return;
-    }
+  if (window != nullptr && GameWindows::count() > 0 && GameWindows::haveFocus(window)) {
+    m_focusInOwnWindow = true;
+    return;
   }
   resign();
 }
 
 void SdlEventSource::followFocus() {
-  if (m_window == nullptr || (!m_focusInOwnWindow && !m_resigned)) return;
+  const bool moved = GameWindows::takeFocusChange();
+  SDL_Window* window = SDL_GetWindowFromID(m_windowId);
   if (GameWindows::count() == 0) {
     // The last of the game's own windows closed with the focus: the
     // game's window takes it back (raised for a window manager, given
     // directly without one).
-    if (m_focusInOwnWindow) {
-      SDL_RaiseWindow(m_window);
-      SDL_SetWindowInputFocus(m_window);
+    if (m_focusInOwnWindow && window != nullptr) {
+      SDL_RaiseWindow(window);
+      SDL_SetWindowInputFocus(window);
     }
     m_focusInOwnWindow = false;
-    m_window = nullptr;
     return;
   }
-  const bool ours = GameWindows::haveFocus(m_window);
-  if (m_focusInOwnWindow && !ours) {
-    m_focusInOwnWindow = false;
-    resign();
-  } else if (m_resigned && ours) {
+  // While the game's window has the focus, its own focus-lost event tells
+  // where the focus goes.
+  if (!moved || window == nullptr || SDL_GetKeyboardFocus() == window) return;
+  if (GameWindows::haveFocus(window)) {
     m_focusInOwnWindow = true;
-    m_resigned = false;
-    if (m_handlers.becomeActive) m_handlers.becomeActive();
+    if (m_resigned) becomeActive();
+  } else {
+    m_focusInOwnWindow = false;
+    if (!m_resigned) resign();
   }
 }
 

@@ -26,9 +26,11 @@ class EAGLView;
 ///   view out; closing the window quits. The game's own windows are part of
 ///   the game (`GameWindows`): focus moving from the window to one of them
 ///   keeps the application active, focus leaving them for another
-///   application resigns it, coming back to them from there makes it
-///   active, and when the last of them closes the window takes the focus
-///   back;
+///   application resigns it, coming to them from there makes it active
+///   (also when it left the window before any of them opened), and when
+///   the last of them closes with the focus the window takes it back. The
+///   X server is asked where the focus is only when it moves to or from one
+///   of the game's windows, never in a steady frame;
 /// - a file dropped on the window goes to the file handler (the photo
 ///   picker's file source), when one is set.
 /// The shell initialises SDL's event subsystem (and the video one for a
@@ -54,7 +56,7 @@ class SdlEventSource {
   SdlEventSource& operator=(const SdlEventSource&) = delete;
 
   /// Handles every event waiting, then follows the focus among the game's
-  /// own windows.
+  /// own windows when it moved.
   void poll();
   void handle(const SDL_Event& event);
 
@@ -64,6 +66,7 @@ class SdlEventSource {
   void focusLost(SDL_Window* window);
   void followFocus();
   void resign();
+  void becomeActive();
 
   EAGLView* m_view;
   Handlers m_handlers;
@@ -72,9 +75,11 @@ class SdlEventSource {
   std::map<std::pair<int64_t, int64_t>, intptr_t> m_fingers;
   bool m_minimised = false;
   bool m_resigned = false;
-  // The window whose focus went to one of the game's own windows, or that
-  // lost it while they showed; null: none.
-  SDL_Window* m_window = nullptr;
+  // The game's window, by its id, from its window events (the focus leaving
+  // it is one); 0: none yet.
+  uint32_t m_windowId = 0;
+  // The focus is in one of the game's own windows: the game's window takes
+  // it back when the last of them closes.
   bool m_focusInOwnWindow = false;
   bool m_textInput = false;
 };

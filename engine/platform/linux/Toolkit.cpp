@@ -27,6 +27,10 @@ bool Toolkit::open() {
   if (wk == nullptr) return false;
   // The toolkit lays its text out through fontconfig too.
   FontLookup::sharedFromNowOn();
+  // The game's window is an X window (through Xwayland on a Wayland
+  // desktop): its own windows open on the same X display, where they can
+  // be placed over it and the focus among them can be asked.
+  wk->gdk_set_allowed_backends("x11");
   if (!wk->gtk_init_check(nullptr, nullptr)) {
     CCLog("toolkit: the display cannot be opened");
     return false;

@@ -14,7 +14,7 @@ constexpr const char* kWebKitLibrary = "libwebkit2gtk-4.1.so.0";
 
 // Every toolkit and browser engine function the page windows and alert boxes call.
 #define GX_WEBKIT_FUNCTIONS(F)                                                                  \
-  F(gdk_screen_get_default)                                                                     \
+  F(gdk_screen_get_default) F(gdk_set_allowed_backends)                                         \
   F(gtk_box_new) F(gtk_box_pack_start) F(gtk_box_set_center_widget) F(gtk_button_clicked)       \
   F(gtk_button_new_with_label) F(gtk_button_set_relief) F(gtk_container_add)                    \
   F(gtk_css_provider_load_from_data) F(gtk_css_provider_new) F(gtk_fixed_move) F(gtk_fixed_new) \
