@@ -56,10 +56,11 @@ namespace {
 // no file is named.
 constexpr const char* kDefaultScreenshot = "/gxclient-screenshot.png";
 
+// The game's windows are X11 windows (through Xwayland on a Wayland
+// desktop): a Wayland display without an X one runs headless.
 bool hasDisplay() {
   const char* x11 = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  return (x11 && *x11) || (wayland && *wayland);
+  return x11 && *x11;
 }
 
 void pushWindowEvent(Uint8 kind) {

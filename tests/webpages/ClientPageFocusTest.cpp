@@ -135,6 +135,22 @@ class ClientPageFocusTest : public ::testing::Test {
     return false;
   }
 
+  /// Once the page shows: one tick per display refresh while it shows,
+  /// and again after its done button closed it.
+  void runsWhileThePageShowsAndAfterItsDoneButton() {
+    ASSERT_TRUE(client->waitForLog("GX: web page \"T\" shown over the game", kWaitSeconds));
+    ASSERT_TRUE(pageShowsAt(512, 400, true)) << "the page on the display";
+    long from = nextSample();
+    EXPECT_EQ(ticksBetween(from, from + 2 * kSampleEvery), 2 * kSampleEvery) << "ticks while the page shows\n"
+                                                                             << client->log();
+    // The done button sits at the 40-point toolbar's left end.
+    ASSERT_TRUE(XDisplay::click(originX + 24, originY + 20));
+    ASSERT_TRUE(pageShowsAt(512, 400, false)) << "the page closing after its done button";
+    from = nextSample();
+    EXPECT_EQ(ticksBetween(from, from + 2 * kSampleEvery), 2 * kSampleEvery) << "ticks after the page closed\n"
+                                                                             << client->log();
+  }
+
   TemporaryFolder scratch;
   LoopbackServer* server = nullptr;
   std::unique_ptr<ClientProcess> client;
@@ -146,25 +162,13 @@ TEST_F(ClientPageFocusTest, TheGameTicksWhileItsPageShowsAndAfterItClosesAndStop
   startClient(30);
   ASSERT_TRUE(client->waitForLog("tick 30\n", kWaitSeconds));
   ASSERT_TRUE(XDisplay::windowOrigin("gxclient", originX, originY)) << "the client's window";
-  ASSERT_TRUE(client->waitForLog("GX: web page \"T\" shown over the game", kWaitSeconds));
-  ASSERT_TRUE(pageShowsAt(512, 400, true)) << "the page on the display";
-
-  // One tick per display refresh while the page shows.
-  long from = nextSample();
-  EXPECT_EQ(ticksBetween(from, from + 2 * kSampleEvery), 2 * kSampleEvery) << "ticks while the page shows\n"
-                                                                           << client->log();
-
-  // The done button sits at the 40-point toolbar's left end.
-  ASSERT_TRUE(XDisplay::click(originX + 24, originY + 20));
-  ASSERT_TRUE(pageShowsAt(512, 400, false)) << "the page closing after its done button";
-  from = nextSample();
-  EXPECT_EQ(ticksBetween(from, from + 2 * kSampleEvery), 2 * kSampleEvery) << "ticks after the page closed\n"
-                                                                           << client->log();
+  runsWhileThePageShowsAndAfterItsDoneButton();
+  if (HasFatalFailure()) return;
 
   // Another application's window takes the focus: the game pauses.
   const unsigned long other = XDisplay::focusOtherWindow(0, 0);
   ASSERT_NE(other, 0u);
-  from = nextSample();
+  const long from = nextSample();
   EXPECT_EQ(ticksBetween(from, from + 2 * kSampleEvery), 0) << "ticks while another application has the focus\n"
                                                             << client->log();
   XDisplay::destroyWindow(other);
@@ -180,17 +184,8 @@ TEST_F(ClientPageFocusTest, APageTakingTheFocusFromAnotherApplicationResumesTheG
 
   // A touch on the paused game opens the page, which takes the focus.
   ASSERT_TRUE(XDisplay::click(originX + 512, originY + 600));
-  ASSERT_TRUE(client->waitForLog("GX: web page \"T\" shown over the game", kWaitSeconds));
-  ASSERT_TRUE(pageShowsAt(512, 400, true)) << "the page on the display";
-  long from = nextSample();
-  EXPECT_EQ(ticksBetween(from, from + 2 * kSampleEvery), 2 * kSampleEvery) << "ticks while the page has the focus\n"
-                                                                           << client->log();
-
-  ASSERT_TRUE(XDisplay::click(originX + 24, originY + 20));
-  ASSERT_TRUE(pageShowsAt(512, 400, false)) << "the page closing after its done button";
-  from = nextSample();
-  EXPECT_EQ(ticksBetween(from, from + 2 * kSampleEvery), 2 * kSampleEvery) << "ticks after the page closed\n"
-                                                                           << client->log();
+  runsWhileThePageShowsAndAfterItsDoneButton();
+  if (HasFatalFailure()) return;
   XDisplay::destroyWindow(other);
 }
 

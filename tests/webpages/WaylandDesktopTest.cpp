@@ -99,5 +99,29 @@ TEST(WaylandDesktopTest, ThePageAndTheAlertBoxOpenOnTheGamesXDisplay) {
   EXPECT_EQ(client.log().find("Sanitizer"), std::string::npos) << client.log();
 }
 
+// The game's windows are X11 windows: where only the Wayland display is set
+// (no DISPLAY, as on a desktop without Xwayland) the client runs headless
+// to its end.
+TEST(WaylandDesktopTest, WithOnlyTheWaylandDisplayTheClientRunsHeadless) {
+  if (!WaylandDesktop::installed()) GTEST_SKIP() << "no Wayland compositor with Xwayland (weston, xwayland) to start";
+  TemporaryFolder scratch;
+  WaylandDesktop desktop(scratch.makeFolder("runtime"));
+  ASSERT_FALSE(desktop.xDisplay().empty());
+  const std::string game = scratch.makeFolder("game");
+  scratch.write("game/script/main.lua", "PAGE = 'http://127.0.0.1:9/'\nBOX = 'B'\n" + std::string(kScript));
+  ClientProcess::Options options;
+  options.arguments = {GX_CLIENT_PATH, game, "--frames", "20", "--documents", scratch / "documents"};
+  options.logPath = scratch / "client.log";
+  for (const auto& variable : desktop.environment()) {
+    if (variable.first != "DISPLAY") options.environment.push_back(variable);
+  }
+  options.environment.insert(options.environment.end(), {{"DISPLAY", ""},
+                                                         {"GX_CACHES_DIR", scratch / "caches"},
+                                                         {"ALSOFT_DRIVERS", "null"}});
+  const FinishedRun run = runToEnd(options, kWaitSeconds);
+  EXPECT_EQ(run.status, 0) << run.log;
+  EXPECT_NE(run.log.find("GX: GL surface: offscreen"), std::string::npos) << run.log;
+}
+
 }  // namespace
 }  // namespace gx::test

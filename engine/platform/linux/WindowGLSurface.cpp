@@ -19,6 +19,8 @@ std::unique_ptr<WindowGLSurface> WindowGLSurface::create(const char* title, int 
   // GLX) and gives up where the display has no GLX, where EGL serves.
   const GlxProbe glx = GlxProbe::run();
   SDL_SetHintWithPriority(SDL_HINT_VIDEO_X11_FORCE_EGL, glx.usable ? "0" : "1", SDL_HINT_OVERRIDE);
+  // The game's own windows and the focus among them are X11's.
+  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     CCLog("no display for a window: %s", SDL_GetError());
     return nullptr;
