@@ -21,6 +21,9 @@
 #include "engine/platform/linux/StopSignals.h"
 
 int main(int argc, char* argv[]) {
+  // A script's print reaches a pipe or a file line by line as the game runs,
+  // as the engine's log lines do, and in order with them: one stream.
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   gx::FreedMemory::keepWhilePlaying();
   gx::LaunchOptions options;
   if (!options.parse(argc, argv)) return 2;

@@ -1,5 +1,7 @@
 #include "engine/core/CCTimer.h"
 
+#include <algorithm>
+
 #include "engine/core/CCDirector.h"
 #include "engine/core/CCScheduler.h"
 #include "engine/core/CCScriptEngineManager.h"
@@ -49,14 +51,13 @@ void CCTimer::fire() {
 
 bool CCTimer::reached(float due) const {
   // Each frame time is a float within 2^-24 of the time it measures, and so
-  // are its product with the time scale, the interval and the delay; the
-  // double sum adds next to nothing. Frames that together span exactly `due`
-  // may thus sum to less by up to 3 x 2^-24 of the time counted since the
-  // clock last went to 0, at most the delay and an interval. A margin of
-  // 2^-21 of that covers it more than twice and stays far below one frame:
-  // it reaches one only past 2 million frames counted.
-  const double margin = (static_cast<double>(m_delay) + m_interval) * 0x1p-21;
-  return m_elapsed >= due - margin;
+  // are its product with the time scale and `due`; the double sum adds next
+  // to nothing. Frames that together span exactly `due` may thus sum to less
+  // by up to 3 x 2^-24 of it, counted from where the clock last went to 0:
+  // the start, the last firing, or the end of the delay. A margin of 2^-21
+  // of `due` covers that more than twice and stays far below one frame: it
+  // reaches one only for a `due` of 2 million frames.
+  return m_elapsed >= due - static_cast<double>(due) * 0x1p-21;
 }
 
 void CCTimer::update(float dt) {
@@ -76,7 +77,13 @@ void CCTimer::update(float dt) {
   if (m_useDelay) {
     if (reached(m_delay)) {
       fire();
-      m_elapsed = m_elapsed - m_delay;
+      // The count goes on from the delay's end with the overshoot. A sum
+      // short of the delay by rounding alone has reached it exactly: the
+      // count starts at 0, not below, or the delay's rounding would make an
+      // interval of whole frames a frame late. What rounding an overshoot
+      // holds (under 2^-21 of the delay) moves the next firing only where the
+      // delay and the interval end that close to the end of a frame.
+      m_elapsed = std::max(0.0, m_elapsed - m_delay);
       m_timesExecuted += 1;
       m_useDelay = false;
     }

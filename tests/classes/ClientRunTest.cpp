@@ -3,7 +3,10 @@
 // screenshot goes, and the exit status headless automation sees.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <ostream>
@@ -336,6 +339,74 @@ TEST(ClientStopTest, SigtermEndsAHeadlessRunWithItsLastScreenshot) {
   EXPECT_NE(log.find("GX: stopped by signal 15"), std::string::npos) << log;
   EXPECT_NE(log.find("GX: screenshot: " + scratch / "last.png"), std::string::npos) << log;
   EXPECT_EQ(TemporaryFolder::read(scratch / "last.png").substr(1, 3), "PNG");
+}
+
+// The reading end of a named pipe, opened before any writer so that a
+// writer's open does not wait; reads never wait either.
+class PipeReader {
+ public:
+  explicit PipeReader(const std::string& path) {
+    if (mkfifo(path.c_str(), 0600) == 0) m_fd = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+  }
+  ~PipeReader() {
+    if (m_fd >= 0) close(m_fd);
+  }
+  PipeReader(const PipeReader&) = delete;
+  PipeReader& operator=(const PipeReader&) = delete;
+
+  bool isOpen() const { return m_fd >= 0; }
+  /// Everything written so far and not yet read.
+  std::string readWaiting() {
+    std::string text;
+    char buffer[4096];
+    ssize_t length = 0;
+    while ((length = read(m_fd, buffer, sizeof(buffer))) > 0) text.append(buffer, static_cast<size_t>(length));
+    return text;
+  }
+
+ private:
+  int m_fd = -1;
+};
+
+TEST(ClientOutputTest, AScriptPrintReachesAPipeWhileTheGameRunsInOrderWithTheLogLines) {
+  TemporaryFolder scratch;
+  const std::string game = scratch.makeFolder("game");
+  // After its print, the game tells the standard error, which holds nothing
+  // back: by then the print must be in the pipe. Nothing else is logged
+  // while the game runs on, so no later line can carry the print along.
+  scratch.write("game/script/main.lua", std::string(kStage) +
+                                            "print('game: started')\n"
+                                            "local frames = 0\n"
+                                            "CCDirector:sharedDirector():getScheduler():scheduleScriptFunc(function()\n"
+                                            "  frames = frames + 1\n"
+                                            "  if frames == 30 then\n"
+                                            "    print('game: frame 30')\n"
+                                            "    io.stderr:write('game: printed\\n')\n"
+                                            "  end\n"
+                                            "end, 0, false)\n");
+  const std::string pipePath = scratch / "stdout.pipe";
+  PipeReader output(pipePath);
+  ASSERT_TRUE(output.isOpen()) << pipePath;
+  ClientProcess::Options options = clientOptions(scratch, game, {}, -1);
+  options.arguments.insert(options.arguments.begin(), {"/bin/sh", "-c", "exec \"$@\" >\"$0\"", pipePath});
+  ClientProcess client(options);
+  ASSERT_TRUE(client.waitForLog("game: printed", kRunSeconds));
+  std::string text = output.readWaiting();
+  EXPECT_NE(text.find("\ngame: frame 30\n"), std::string::npos) << "read while the game runs:\n" << text;
+
+  client.signal(SIGTERM);
+  EXPECT_EQ(client.wait(kRunSeconds), 0) << client.log();
+  text += output.readWaiting();
+  // The engine's lines before the entry script, the prints, then the stop.
+  const size_t started = text.find("\ngame: started\n");
+  const size_t frame = text.find("\ngame: frame 30\n");
+  const size_t stopped = text.find("\nGX: stopped by signal 15");
+  ASSERT_NE(started, std::string::npos) << text;
+  ASSERT_NE(frame, std::string::npos) << text;
+  ASSERT_NE(stopped, std::string::npos) << text;
+  EXPECT_EQ(text.rfind("GX: ", 0), 0u) << text;
+  EXPECT_LT(started, frame) << text;
+  EXPECT_LT(frame, stopped) << text;
 }
 
 }  // namespace

@@ -136,7 +136,16 @@ INSTANTIATE_TEST_SUITE_P(
                       StepCase{0.25f, 0, 30, 8, 8}, StepCase{0.5f, 0, 30, 15, 15},
                       StepCase{1, 0, 30, 30, 30}, StepCase{2, 0, 30, 60, 60},
                       // A delay of whole steps ends on its step too.
-                      StepCase{0.5f, 0.25f, 60, 15, 30}, StepCase{0.1f, 2, 30, 60, 3}),
+                      StepCase{0.5f, 0.25f, 60, 15, 30}, StepCase{0.1f, 2, 30, 60, 3},
+                      // After a long delay the interval alone sets the pace:
+                      // 33.4 ms is more than two steps, and 16.68 ms more
+                      // than one, however long the delay was.
+                      StepCase{0.0334f, 0, 60, 3, 3}, StepCase{0.0334f, 600, 60, 36000, 3},
+                      StepCase{0.01668f, 80, 60, 4800, 2},
+                      // Steps of 1 / 50 as floats are short of it: ten
+                      // minutes of them fall short of the delay, which is
+                      // still reached, and the next interval is five steps.
+                      StepCase{0.1f, 600, 50, 30000, 5}),
     [](const ::testing::TestParamInfo<StepCase>& info) {
       const StepCase& c = info.param;
       return "Every" + std::to_string(std::lround(c.interval * 1000)) + "msAfter" +

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/platform/CCCommon.h"
+#include "engine/platform/linux/LoadedLibraries.h"
 #include "engine/platform/linux/SoundDecoder.h"
 #include "engine/platform/linux/ThreadSignalStack.h"
 
@@ -147,7 +148,12 @@ bool open(DeviceState& s) {
       opened = s.context != nullptr;
     }
     libraryNoise.release(opened);
-    if (opened) CCLog("audio output: %s", alcGetString(s.device, ALC_DEVICE_SPECIFIER));
+    if (opened) {
+      CCLog("audio output: %s", alcGetString(s.device, ALC_DEVICE_SPECIFIER));
+      // The sound system's own modules, opened with the device, would go
+      // with it at its close.
+      LoadedLibraries::keepLoaded();
+    }
     if (!opened) {
       if (s.device != nullptr) alcCloseDevice(s.device);
       s.device = nullptr;
