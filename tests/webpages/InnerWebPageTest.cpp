@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <sstream>
 
 #include "../classes/DeviceServicesTest.h"
@@ -52,12 +53,12 @@ int closedPort() {
   return ntohs(address.sin_port);
 }
 
-/// Kills this process's own page processes of the browser engine (the
-/// sandbox is off in this program: they are its children); how many.
-int killPageProcesses() {
-  int killed = 0;
+/// This process's own page processes of the browser engine (the sandbox is
+/// off in this program: they are its children).
+std::set<pid_t> pageProcesses() {
+  std::set<pid_t> found;
   DIR* processes = opendir("/proc");
-  if (processes == nullptr) return 0;
+  if (processes == nullptr) return found;
   while (const dirent* entry = readdir(processes)) {
     const pid_t pid = static_cast<pid_t>(std::atoi(entry->d_name));
     if (pid <= 0) continue;
@@ -69,12 +70,10 @@ int killPageProcesses() {
     char state = 0;
     long parent = 0;
     std::istringstream(stat.substr(close + 1)) >> state >> parent;
-    if (parent == getpid() && stat.substr(open + 1, close - open - 1) == "WebKitWebProces" && kill(pid, SIGKILL) == 0) {
-      ++killed;
-    }
+    if (parent == getpid() && stat.substr(open + 1, close - open - 1) == "WebKitWebProces") found.insert(pid);
   }
   closedir(processes);
-  return killed;
+  return found;
 }
 
 size_t occurrences(const std::string& log, const std::string& text) {
@@ -218,13 +217,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(InnerWebPageTest, APageWhoseProcessEndsShowsTheAlert) {
   const std::string address = server->httpUrl("/notice");
+  // Pages of earlier tests may live on (the login's): only the processes
+  // started for this page are ended.
+  const std::set<pid_t> before = pageProcesses();
   openInnerUrl(address.c_str(), "T");
   WebViewLayer* layer = openedLayer();
   ASSERT_NE(layer, nullptr);
   WebView* web = layer->platformView()->webView();
   ASSERT_TRUE(test::XDisplay::waitUntil([web] { return web->userInteractionEnabled; })) << "the page never loaded";
   testing::internal::CaptureStdout();
-  const int killed = killPageProcesses();
+  int killed = 0;
+  for (const pid_t process : pageProcesses()) killed += before.count(process) == 0 && kill(process, SIGKILL) == 0;
   const bool failed = killed > 0 && test::XDisplay::waitUntil([] { return !AlertView::openAlerts().empty(); });
   if (!failed) {
     ADD_FAILURE() << killed << " page processes killed; no alert\n" << testing::internal::GetCapturedStdout();
