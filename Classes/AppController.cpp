@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include <unistd.h>
 
@@ -56,11 +57,37 @@ namespace {
 // no file is named.
 constexpr const char* kDefaultScreenshot = "/gxclient-screenshot.png";
 
+bool isSet(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value && *value;
+}
+
 // The game's windows are X11 windows (through Xwayland on a Wayland
 // desktop): a Wayland display without an X one runs headless.
 bool hasDisplay() {
-  const char* x11 = std::getenv("DISPLAY");
-  return x11 && *x11;
+  if (isSet("DISPLAY")) return true;
+  if (isSet("WAYLAND_DISPLAY")) {
+    CCLog("a Wayland display but no X display (DISPLAY is not set): running headless; the game's windows are X "
+          "windows, which a Wayland desktop shows through Xwayland (its X display in DISPLAY)");
+  }
+  return false;
+}
+
+// What paces the frames, as the surface line says it.
+std::string framePace(const RunLoop& loop, bool windowed, bool verticalBlank) {
+  char text[128];
+  if (loop.pacing() == RunLoop::Pacing::FixedStep) {
+    std::snprintf(text, sizeof text, "fixed-step clock (1/%g s a frame); frames %s", loop.refreshRate(),
+                  windowed && verticalBlank ? "wait for the display's vertical blank" : "run back to back");
+  } else if (!windowed) {
+    std::snprintf(text, sizeof text, "frames paced by a timer at %g Hz", loop.refreshRate());
+  } else if (verticalBlank) {
+    std::snprintf(text, sizeof text, "frames paced by the display's vertical blank (%g Hz)", loop.refreshRate());
+  } else {
+    std::snprintf(text, sizeof text, "frames paced by a timer at the display's refresh rate (%g Hz)",
+                  loop.refreshRate());
+  }
+  return text;
 }
 
 void pushWindowEvent(Uint8 kind) {
@@ -136,10 +163,12 @@ AppController::~AppController() {
 bool AppController::didFinishLaunching() {
   // 1. The window: a real one when a display exists, else an offscreen surface.
   std::unique_ptr<GLSurface> surface;
+  bool verticalBlank = false;
   if (!m_options.headless && hasDisplay()) {
     auto window = WindowGLSurface::create("gxclient", m_options.width, m_options.height);
     if (window) {
       RunLoop::main().setPacing(RunLoop::Pacing::Paced, window->refreshRate());
+      verticalBlank = window->waitsForVerticalBlank();
       SDL_Window* sdlWindow = window->window();
       WebPageWindow::setHostOrigin([sdlWindow] {
         int x = 0;
@@ -160,8 +189,8 @@ bool AppController::didFinishLaunching() {
   if (m_options.frames >= 0) RunLoop::main().setPacing(RunLoop::Pacing::FixedStep, 60.0);
   // Web pages: windows over the game's window, or logged and closed.
   WebPageWindow::choose(m_windowed ? WebPagePresentation::Window : WebPagePresentation::Headless);
-  CCLog("GL surface: %s %dx%d, %s clock", m_windowed ? "window" : "offscreen", m_options.width, m_options.height,
-        m_options.frames >= 0 ? "fixed-step" : "display-paced");
+  CCLog("GL surface: %s %dx%d, %s", m_windowed ? "window" : "offscreen", m_options.width, m_options.height,
+        framePace(RunLoop::main(), m_windowed, verticalBlank).c_str());
 
   // 2. The GL view: RGBA8 colour, 16-bit depth, no multisampling.
   EAGLView* view = EAGLView::create(std::move(surface), kGLColorFormatRGBA8, kGLDepthFormat16);

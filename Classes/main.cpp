@@ -3,8 +3,9 @@
 // destructors.
 //
 // Exit status: 0 the run ended, or --help wrote the usage on standard output
-// and nothing ran; 1 no GL surface or view could be made; 2 the
-// command line or the game folder is wrong (logged; nothing runs); 3 after
+// and nothing ran; 1 no GL surface or view could be made; 2 the command line
+// is wrong (the error and the usage on standard error) or the game folder
+// is (logged); nothing runs; 3 after
 // the run has ended, when an entry script failed to load or run, or when a
 // run of --frames N logged any script error (a line gives their count).
 #include <SDL2/SDL.h>
@@ -26,7 +27,10 @@ int main(int argc, char* argv[]) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   gx::FreedMemory::keepWhilePlaying();
   gx::LaunchOptions options;
-  if (!options.parse(argc, argv)) return 2;
+  if (!options.parse(argc, argv)) {
+    std::fprintf(stderr, "gxclient: %s\n%s\n", options.error.c_str(), gx::LaunchOptions::usage());
+    return 2;
+  }
   if (options.help) {
     std::printf("%s\n", gx::LaunchOptions::usage());
     return 0;

@@ -4,6 +4,7 @@
 #include "engine/core/CCDirector.h"
 #include "engine/platform/CCCommon.h"
 #include "engine/platform/CCEGLViewProtocol.h"
+#include "engine/platform/linux/WebAddress.h"
 
 namespace gx {
 
@@ -18,11 +19,6 @@ float pixelsPerPoint(const CCSize& layerSize) {
 
 CCRect scaled(const CCRect& rect, float scale) {
   return CCRect(rect.origin.x * scale, rect.origin.y * scale, rect.size.width * scale, rect.size.height * scale);
-}
-
-std::string withoutQuery(const char* url) {
-  const std::string text = url != nullptr ? url : "";
-  return text.substr(0, text.find_first_of("?#"));
 }
 
 }  // namespace
@@ -81,7 +77,7 @@ void CCWebViewIos::setLayerWebView(WebViewLayer* layer, const char* url, const c
   mView->addSubview(mWebView.get());
   PlatformView::glViewOverlay()->addSubview(mView.get());
   if (mHeadless) {
-    CCLog("web page \"%s\" not shown (no display): %s", title != nullptr ? title : "", withoutQuery(url).c_str());
+    CCLog("web page \"%s\" not shown (no display): %s", title != nullptr ? title : "", loggedAddress(url != nullptr ? url : "").c_str());
     return;
   }
   if (mWindow) mWindow->show();

@@ -11,6 +11,7 @@
 #include "engine/platform/linux/DeviceInfo.h"
 #include "engine/platform/linux/KeychainStore.h"
 #include "engine/platform/linux/UrlRouter.h"
+#include "engine/platform/linux/WebAddress.h"
 
 namespace gx {
 
@@ -107,16 +108,16 @@ void openInnerUrl(const char* url, const char* title) {
   }
   const std::string scheme = UrlRouter::schemeOf(url);
   if (scheme != "http" && scheme != "https") {
-    CCLog("openInnerUrl: refused %s: only http and https pages open", UrlRouter::withoutQuery(url).c_str());
+    CCLog("openInnerUrl: refused %s: only http and https pages open", loggedAddress(url).c_str());
     return;
   }
   CCDirector* director = CCDirector::sharedDirector();
   if (director->getRunningScene() == nullptr || director->getOpenGLView() == nullptr) {
-    CCLog("openInnerUrl: no running scene to show %s over", UrlRouter::withoutQuery(url).c_str());
+    CCLog("openInnerUrl: no running scene to show %s over", loggedAddress(url).c_str());
     return;
   }
   if (!innerWebPageOpener()) {
-    CCLog("openInnerUrl: no web layer to show %s", UrlRouter::withoutQuery(url).c_str());
+    CCLog("openInnerUrl: no web layer to show %s", loggedAddress(url).c_str());
     return;
   }
   const EAGLView* view = EAGLView::sharedEGLView();

@@ -215,7 +215,7 @@ TEST(ClientScriptErrorCountTest, AFixedRunWithHandlerErrorsEndsWithTheirCountAnd
 struct BadEvent {
   const char* name;
   std::vector<std::string> arguments;
-  const char* says;  // the line after "GX: --event \"<event>\": "
+  const char* says;  // the line after "gxclient: --event \"<event>\": "
 };
 
 void PrintTo(const BadEvent& event, std::ostream* out) { *out << event.name; }
@@ -223,7 +223,7 @@ void PrintTo(const BadEvent& event, std::ostream* out) { *out << event.name; }
 class ClientEventOptionTest : public ::testing::TestWithParam<BadEvent> {};
 
 // A wrong --event is found when the command line is read: one line naming
-// it and what is wrong, status 2, and nothing runs.
+// it and what is wrong, the usage after it, status 2, and nothing runs.
 TEST_P(ClientEventOptionTest, IsRefusedBeforeAnythingRuns) {
   const BadEvent& bad = GetParam();
   TemporaryFolder scratch;
@@ -233,10 +233,9 @@ TEST_P(ClientEventOptionTest, IsRefusedBeforeAnythingRuns) {
   EXPECT_EQ(run.status, 2) << run.log;
   const std::string event = bad.arguments[std::find(bad.arguments.begin(), bad.arguments.end(), "--event") -
                                           bad.arguments.begin() + 1];
-  EXPECT_EQ(lineStarting(run.log, "GX: --event \"" + event + "\": "), "GX: --event \"" + event + "\": " + bad.says)
-      << run.log;
-  EXPECT_EQ(occurrences(run.log, "GX: "), 1u) << "one line only\n" << run.log;
-  EXPECT_EQ(run.log.find("game: started"), std::string::npos) << run.log;
+  const std::string line = "gxclient: --event \"" + event + "\": " + bad.says;
+  EXPECT_EQ(run.log.rfind(line + "\nusage: gxclient ", 0), 0u) << run.log;
+  EXPECT_EQ(occurrences(run.log, "\n"), 2u) << "the line and the usage only\n" << run.log;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -280,32 +279,80 @@ TEST(ClientEventOptionTest, AnEventWithoutAFrameIsRefused) {
   scratch.write("game/script/main.lua", std::string(kStage));
   const FinishedRun run = runClient(scratch, game, {"--event", "tap:1,2"});
   EXPECT_EQ(run.status, 2) << run.log;
-  EXPECT_NE(run.log.find("GX: --event needs FRAME:NAME, not \"tap:1,2\""), std::string::npos) << run.log;
+  EXPECT_EQ(run.log.rfind("gxclient: --event needs FRAME:NAME, not \"tap:1,2\"\nusage: ", 0), 0u) << run.log;
 }
 
 // What the client writes on one of its streams, the other thrown away.
-FinishedRun clientStream(const TemporaryFolder& scratch, const std::string& argument, bool standardOutput) {
+FinishedRun clientStream(const TemporaryFolder& scratch, const std::vector<std::string>& arguments,
+                         bool standardOutput) {
   ClientProcess::Options options;
-  options.arguments = {"/bin/sh", "-c", std::string("exec \"$0\" \"$1\" ") + (standardOutput ? "2" : "") + ">/dev/null",
-                       GX_CLIENT_PATH, argument};
-  options.logPath = scratch / (argument + (standardOutput ? ".out" : ".err"));
+  options.arguments = {"/bin/sh", "-c", std::string("exec \"$0\" \"$@\" ") + (standardOutput ? "2" : "") + ">/dev/null",
+                       GX_CLIENT_PATH};
+  options.arguments.insert(options.arguments.end(), arguments.begin(), arguments.end());
+  options.logPath = scratch / (standardOutput ? "client.out" : "client.err");
   return runToEnd(options, kRunSeconds);
 }
 
-TEST(ClientUsageTest, HelpPrintsTheUsageOnStandardOutputAWrongOptionOnStandardError) {
+TEST(ClientUsageTest, HelpPrintsTheUsageOnStandardOutputAWrongCommandLineItsErrorAndTheUsageOnStandardError) {
   TemporaryFolder scratch;
-  const FinishedRun helpOut = clientStream(scratch, "--help", true);
-  const FinishedRun helpErr = clientStream(scratch, "--help", false);
-  const FinishedRun wrongOut = clientStream(scratch, "--bogus", true);
-  const FinishedRun wrongErr = clientStream(scratch, "--bogus", false);
+  const FinishedRun helpOut = clientStream(scratch, {"--help"}, true);
+  const FinishedRun helpErr = clientStream(scratch, {"--help"}, false);
   EXPECT_EQ(helpOut.status, 0) << helpOut.log;
-  EXPECT_EQ(wrongOut.status, 2) << wrongOut.log;
-
   EXPECT_EQ(helpOut.log.rfind("usage: gxclient [GAME_DIR] ", 0), 0u) << helpOut.log;
   EXPECT_EQ(occurrences(helpOut.log, "\n"), 1u) << "the usage alone: nothing runs\n" << helpOut.log;
   EXPECT_EQ(helpErr.log, "");
-  EXPECT_EQ(wrongErr.log, helpOut.log) << "the same usage";
-  EXPECT_EQ(wrongOut.log, "GX: unknown or incomplete argument \"--bogus\"\n");
+
+  const struct {
+    std::vector<std::string> arguments;
+    const char* error;
+  } wrong[] = {
+      {{"--bogus"}, "unknown or incomplete argument \"--bogus\""},
+      {{"--frames", "abc"}, "--frames needs a count, not \"abc\""},
+      {{"--size", "10x"}, "--size needs WIDTHxHEIGHT, not \"10x\""},
+      {{"--event", "3:jump"},
+       "--event \"3:jump\": unknown event \"jump\" (tap:X,Y, text:TEXT, resign, active, background, foreground or "
+       "quit)"},
+  };
+  for (const auto& c : wrong) {
+    const FinishedRun out = clientStream(scratch, c.arguments, true);
+    const FinishedRun err = clientStream(scratch, c.arguments, false);
+    EXPECT_EQ(out.status, 2) << c.arguments[0] << "\n" << out.log;
+    EXPECT_EQ(out.log, "") << c.arguments[0];
+    EXPECT_EQ(err.log, std::string("gxclient: ") + c.error + "\n" + helpOut.log) << c.arguments[0];
+  }
+}
+
+// The game's windows are X windows: without an X display the client runs
+// offscreen, and where a Wayland display is set (no X one) a line says why.
+TEST(ClientDisplayTest, AWaylandDisplayWithoutAnXOneRunsHeadlessAndSaysWhy) {
+  const char* const kWhy =
+      "GX: a Wayland display but no X display (DISPLAY is not set): running headless; the game's windows are X "
+      "windows, which a Wayland desktop shows through Xwayland (its X display in DISPLAY)\n";
+  const struct {
+    const char* name;
+    const char* wayland;
+    bool headless;  // --headless asked for
+    bool says;
+  } cases[] = {
+      {"WaylandOnly", "wayland-gx-test", false, true},
+      {"WaylandOnlyAskedHeadless", "wayland-gx-test", true, false},
+      {"NoDisplay", "", false, false},
+  };
+  TemporaryFolder scratch;
+  const std::string game = scratch.makeFolder("game");
+  scratch.write("game/script/main.lua", kStage);
+  for (const auto& c : cases) {
+    ClientProcess::Options options = clientOptions(scratch, game, {}, 3);
+    if (!c.headless) options.arguments.erase(std::find(options.arguments.begin(), options.arguments.end(), "--headless"));
+    options.environment.insert(options.environment.end(), {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", c.wayland}});
+    const FinishedRun run = runToEnd(options, kRunSeconds);
+    EXPECT_EQ(run.status, 0) << c.name << "\n" << run.log;
+    EXPECT_EQ(occurrences(run.log, kWhy), c.says ? 1u : 0u) << c.name << "\n" << run.log;
+    EXPECT_NE(run.log.find("GX: GL surface: offscreen 1024x768, fixed-step clock (1/60 s a frame); frames run back to "
+                           "back\n"),
+              std::string::npos)
+        << c.name << "\n" << run.log;
+  }
 }
 
 TEST(ClientScreenshotTest, AHeadlessRunWithoutANamedFileWritesUnderTheCachesFolder) {

@@ -64,6 +64,13 @@ std::array<int, 3> centreOf(const std::string& path) {
   return centre;
 }
 
+// Whether the client's log says its window's presents wait for the
+// vertical blank (a virtual X server offers no such wait).
+bool waitsForVerticalBlank(const std::string& log) {
+  return log.find("GX: the display offers no vertical-blank wait; frames follow the timer alone\n") ==
+         std::string::npos;
+}
+
 class ClientWindowTest : public ::testing::TestWithParam<XServerCase> {};
 
 TEST_P(ClientWindowTest, OpensItsWindowDrawsAndEndsWithStatusZero) {
@@ -82,7 +89,11 @@ TEST_P(ClientWindowTest, OpensItsWindowDrawsAndEndsWithStatusZero) {
   // take many times that.
   const FinishedRun run = runToEnd(options, 120);
   EXPECT_EQ(run.status, 0) << run.log;
-  EXPECT_NE(run.log.find("GX: GL surface: window"), std::string::npos) << run.log;
+  EXPECT_NE(run.log.find(std::string("GX: GL surface: window 1024x768, fixed-step clock (1/60 s a frame); frames ") +
+                         (waitsForVerticalBlank(run.log) ? "wait for the display's vertical blank\n"
+                                                         : "run back to back\n")),
+            std::string::npos)
+      << run.log;
   EXPECT_NE(run.log.find(std::string("GX: window GL context: ") + GetParam().context + ","), std::string::npos)
       << run.log;
   // The last frame, read back from the window's framebuffer.
@@ -91,6 +102,28 @@ TEST_P(ClientWindowTest, OpensItsWindowDrawsAndEndsWithStatusZero) {
 
 INSTANTIATE_TEST_SUITE_P(XServers, ClientWindowTest, ::testing::ValuesIn(kServers),
                          [](const ::testing::TestParamInfo<XServerCase>& info) { return info.param.name; });
+
+// Without --frames a window's frames follow the display: its vertical blank
+// where presenting waits for it, else a timer at its refresh rate. The
+// surface line says which, as the line before it found.
+TEST(ClientWindowClockTest, TheSurfaceLineSaysWhatPacesTheWindowsFrames) {
+  VirtualXServer server(1280, 1024, {});
+  if (server.display().empty()) GTEST_SKIP() << "no virtual X server (Xvfb) to start";
+  TemporaryFolder scratch;
+  const std::string game = scratch.makeFolder("game");
+  scratch.write("game/script/main.lua", kGame);
+  ClientProcess::Options options;
+  options.arguments = {GX_CLIENT_PATH, game, "--event", "3:quit", "--documents", scratch / "documents"};
+  options.logPath = scratch / "client.log";
+  options.environment = {{"GX_CACHES_DIR", scratch / "caches"}, {"DISPLAY", server.display()}};
+  const FinishedRun run = runToEnd(options, 120);
+  EXPECT_EQ(run.status, 0) << run.log;
+  EXPECT_NE(run.log.find(std::string("GX: GL surface: window 1024x768, frames paced by ") +
+                         (waitsForVerticalBlank(run.log) ? "the display's vertical blank ("
+                                                         : "a timer at the display's refresh rate (")),
+            std::string::npos)
+      << run.log;
+}
 
 // A game that draws text and then shows an alert box or an in-game page:
 // the toolkit behind the box or page shares the font library with the

@@ -44,16 +44,34 @@ TEST(LaunchOptionsTest, DefaultsWithoutArguments) {
   EXPECT_EQ(options.height, 768);
 }
 
-TEST(LaunchOptionsTest, RefusesBadArguments) {
-  const std::vector<std::vector<const char*>> cases = {
-      {"--frames"},          {"--frames", "ten"},     {"--frames", "-3"},  {"--size", "640"},
-      {"--size", "0x480"},   {"--event", "tap:1,2"},  {"--event", "x:y"},  {"--bogus"},
-      {"one", "two"},        {"--screenshot-every", "0"}, {"--keyboard", "1,2,3"},
+TEST(LaunchOptionsTest, RefusesBadArgumentsNamingTheArgumentAtFault) {
+  const struct {
+    std::vector<const char*> args;
+    const char* error;
+  } cases[] = {
+      {{"--frames"}, "unknown or incomplete argument \"--frames\""},
+      {{"--frames", "ten"}, "--frames needs a count, not \"ten\""},
+      {{"--frames", "-3"}, "--frames needs a count, not \"-3\""},
+      {{"--size", "640"}, "--size needs WIDTHxHEIGHT, not \"640\""},
+      {{"--size", "10x"}, "--size needs WIDTHxHEIGHT, not \"10x\""},
+      {{"--size", "0x480"}, "--size needs WIDTHxHEIGHT, not \"0x480\""},
+      {{"--event", "tap:1,2"}, "--event needs FRAME:NAME, not \"tap:1,2\""},
+      {{"--event", "3:x"},
+       "--event \"3:x\": unknown event \"x\" (tap:X,Y, text:TEXT, resign, active, background, foreground or quit)"},
+      {{"--bogus"}, "unknown or incomplete argument \"--bogus\""},
+      {{"one", "two"}, "unknown or incomplete argument \"two\""},
+      {{"--screenshot-every", "0"}, "--screenshot-every needs a positive number of seconds, not \"0\""},
+      {{"--keyboard", "1,2,3"}, "--keyboard needs X,Y,WIDTH,HEIGHT, not \"1,2,3\""},
+      {{"--sample-every", "0"}, "--sample-every needs a positive count, not \"0\""},
   };
-  for (const auto& args : cases) {
+  for (const auto& c : cases) {
     LaunchOptions options;
-    EXPECT_FALSE(parse(args, options)) << args[0];
+    EXPECT_FALSE(parse(c.args, options)) << c.args[0];
+    EXPECT_EQ(options.error, c.error) << c.args[0];
   }
+  LaunchOptions accepted;
+  EXPECT_TRUE(parse({"--frames", "10"}, accepted));
+  EXPECT_EQ(accepted.error, "");
 }
 
 TEST(LaunchOptionsTest, HelpEndsTheReadingUnlessAWrongArgumentCameFirst) {

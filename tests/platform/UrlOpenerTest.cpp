@@ -88,5 +88,30 @@ TEST_F(UrlOpenerTest, OnlyWebAddressesReachTheOpenerAndNoQueryReachesTheLog) {
   EXPECT_NE(log.find("GX: open URL: refused --manual"), std::string::npos) << log;
 }
 
+// A refused address is logged with the reason it is refused, on one line
+// whatever it holds, and never reaches the opener.
+TEST_F(UrlOpenerTest, ARefusedAddressIsLoggedOnOneLineWithItsReason) {
+  test::ScopedEnvironment display("DISPLAY", ":7");
+  const struct {
+    const char* url;
+    const char* line;
+  } cases[] = {
+      {"https://example.invalid/cb\n", "GX: open URL: refused https://example.invalid/cb\\n: it ends with a line feed\n"},
+      {"https://example.invalid/cb\r?code=1",
+       "GX: open URL: refused https://example.invalid/cb\\r: it holds a carriage return\n"},
+      {"https://example.invalid/cb ", "GX: open URL: refused https://example.invalid/cb : it ends with a space\n"},
+      {"https://example.invalid/\nGX: forged", "GX: open URL: refused https://example.invalid/\\nGX: forged: it holds a "
+                                               "line feed\n"},
+      {"file:///etc/passwd", "GX: open URL: refused file:///etc/passwd: not an absolute http or https address\n"},
+  };
+  for (const auto& c : cases) {
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(UrlOpener::open(c.url));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), c.line);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_NE(access((m_folder / "calls").c_str(), F_OK), 0) << "a refused address reached the opener";
+}
+
 }  // namespace
 }  // namespace gx

@@ -55,6 +55,53 @@ TEST(WebAddressTest, OnlyAbsoluteHttpAddressesWithAHostAreWebAddresses) {
   for (const auto& c : cases) EXPECT_EQ(WebAddress::isWebAddress(c.url), c.web) << c.url;
 }
 
+TEST(WebAddressTest, ARefusalSaysWhyAndAnAcceptedAddressHasNone) {
+  struct Case {
+    const char* url;
+    const char* refusal;
+  };
+  const Case cases[] = {
+      {"https://example.invalid/a?b=c", ""},
+      {"https://example.invalid/\n", "it ends with a line feed"},
+      {"https://example.invalid/\r", "it ends with a carriage return"},
+      {"https://example.invalid/ ", "it ends with a space"},
+      {"https://example.invalid/\x7f", ""},  // not a control character to a browser's address reader
+      {" https://example.invalid/", "it begins with a space"},
+      {"\x01https://example.invalid/", "it begins with a control character (0x01)"},
+      {"https://exam\tple.invalid/", "it holds a tab"},
+      {"https://example.invalid/a\nb", "it holds a line feed"},
+      {"file:///etc/passwd", "not an absolute http or https address"},
+      {"http:example.invalid", "not an absolute http or https address"},
+      {"", "not an absolute http or https address"},
+      {"https://user@example.invalid/", "it names a user before its host"},
+      {"http:///path", "it has no host"},
+      {"https://exa%6dple.invalid/", "its host holds characters no host name has"},
+      {"https://example.invalid:0/", "its port is not a number from 1 to 65535"},
+      {"https://example.invalid:8o/", "its port is not a number from 1 to 65535"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(WebAddress::refusal(c.url), c.refusal) << loggedAddress(c.url);
+    EXPECT_EQ(WebAddress::isWebAddress(c.url), std::string(c.refusal).empty()) << loggedAddress(c.url);
+  }
+}
+
+TEST(WebAddressTest, ALoggedAddressKeepsToOneLineAndLeavesOutItsQuery) {
+  struct Case {
+    const char* url;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"https://example.invalid/cb?code=c0de#frag", "https://example.invalid/cb"},
+      {"https://example.invalid/\n", "https://example.invalid/\\n"},
+      {"https://example.invalid/\r\nGX: forged", "https://example.invalid/\\r\\nGX: forged"},
+      {"https://exam\tple.invalid/ ", "https://exam\\tple.invalid/ "},
+      {"\x01https://x/\x1b[31m\x7f", "\\x01https://x/\\x1b[31m\\x7f"},
+      {"https://x/\xe5\x85\xac", "https://x/\xe5\x85\xac"},  // UTF-8 stays as it is
+      {"https://x/a\\b", "https://x/a\\b"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(loggedAddress(c.url), c.logged);
+}
+
 TEST(WebAddressTest, ASiteHoldsOnlyItsOwnSchemeHostPortAndPathSegments) {
   struct Case {
     const char* url;

@@ -3,10 +3,18 @@
 // (0, 32) on the display, pages from the loopback server.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <json/json.h>
 #include <netinet/in.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
 
 #include "../classes/DeviceServicesTest.h"
 #include "../kavel/LoopbackServer.h"
@@ -43,6 +51,35 @@ int closedPort() {
   getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
   close(fd);
   return ntohs(address.sin_port);
+}
+
+/// This process's own page processes of the browser engine (the sandbox is
+/// off in this program: they are its children).
+std::set<pid_t> pageProcesses() {
+  std::set<pid_t> found;
+  DIR* processes = opendir("/proc");
+  if (processes == nullptr) return found;
+  while (const dirent* entry = readdir(processes)) {
+    const pid_t pid = static_cast<pid_t>(std::atoi(entry->d_name));
+    if (pid <= 0) continue;
+    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const size_t open = stat.find('(');
+    const size_t close = stat.rfind(')');
+    if (open == std::string::npos || close == std::string::npos) continue;
+    char state = 0;
+    long parent = 0;
+    std::istringstream(stat.substr(close + 1)) >> state >> parent;
+    if (parent == getpid() && stat.substr(open + 1, close - open - 1) == "WebKitWebProces") found.insert(pid);
+  }
+  closedir(processes);
+  return found;
+}
+
+size_t occurrences(const std::string& log, const std::string& text) {
+  size_t count = 0;
+  for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++count;
+  return count;
 }
 
 class InnerWebPageTest : public test::DeviceServicesTest {
@@ -124,21 +161,82 @@ TEST_F(InnerWebPageTest, ThePageShowsUnderTheBlackToolbarAndTheDoneButtonClosesI
       << "the window leaves the screen";
 }
 
-TEST_F(InnerWebPageTest, AFailingAddressShowsTheAlertAndStaysInert) {
-  openInnerUrl(("http://127.0.0.1:" + std::to_string(closedPort()) + "/").c_str(), "T");
-  WebViewLayer* layer = openedLayer();
-  ASSERT_NE(layer, nullptr);
-  ASSERT_TRUE(test::XDisplay::waitUntil([] { return !AlertView::openAlerts().empty(); }))
-      << "the browser engine never reported the failed load (no alert)";
+// The one way every failure is shown: one log line naming the address (no
+// query) and what happened, and one "Network Error" box. Ends the capture
+// of standard output.
+void expectTheFailureShown(const std::string& address, const std::string& reason) {
+  const std::string log = testing::internal::GetCapturedStdout();
+  ASSERT_EQ(occurrences(log, "GX: web page failed: "), 1u) << log;
+  EXPECT_NE(log.find("GX: web page failed: " + address + ": " + reason), std::string::npos) << log;
+  ASSERT_EQ(AlertView::openAlerts().size(), 1u) << log;
   const AlertView::Record& alert = AlertView::openAlerts()[0];
   EXPECT_EQ(alert.title, "Network Error");
   EXPECT_EQ(alert.message, "Unable to load the page. Please keep network connection.");
   EXPECT_EQ(alert.buttons, std::vector<std::string>{"OK"});
+}
+
+struct FailingAddress {
+  const char* name;
+  bool blockedPort;  // else a loopback port nothing listens on
+  const char* reason;  // the start of what the log line says
+};
+
+void PrintTo(const FailingAddress& address, std::ostream* out) { *out << address.name; }
+
+class FailingAddressTest : public InnerWebPageTest, public ::testing::WithParamInterface<FailingAddress> {};
+
+TEST_P(FailingAddressTest, ShowsTheAlertAndStaysInert) {
+  const std::string address =
+      "http://127.0.0.1:" + std::to_string(GetParam().blockedPort ? 1 : closedPort()) + "/nothing";
+  testing::internal::CaptureStdout();
+  openInnerUrl((address + "?token=t0ken").c_str(), "T");
+  WebViewLayer* layer = openedLayer();
+  WebPageWindow* window = layer != nullptr ? layer->platformView()->pageWindow() : nullptr;
+  // The load's end is waited for too: a failure reported twice shows two boxes.
+  const bool failed = window != nullptr && test::XDisplay::waitUntil([window] {
+    return !AlertView::openAlerts().empty() && !window->isLoading();
+  });
+  if (!failed) {
+    ADD_FAILURE() << "the browser engine's failure never reached the player (no alert)\n"
+                  << testing::internal::GetCapturedStdout();
+    return;
+  }
+  expectTheFailureShown(address, GetParam().reason);
   EXPECT_FALSE(layer->platformView()->webView()->userInteractionEnabled);
   EXPECT_EQ(openedLayer(), layer) << "a failed page stays open";
-  layer->platformView()->pageWindow()->activateDoneButton();
+  window->activateDoneButton();
   EXPECT_EQ(openedLayer(), nullptr);
   EXPECT_TRUE(PlatformView::glViewOverlay()->subviews().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Addresses, FailingAddressTest,
+    ::testing::Values(FailingAddress{"ClosedPort", false, ""},
+                      FailingAddress{"BlockedPort", true, "the browser engine refuses to load this address"}),
+    [](const ::testing::TestParamInfo<FailingAddress>& info) { return std::string(info.param.name); });
+
+TEST_F(InnerWebPageTest, APageWhoseProcessEndsShowsTheAlert) {
+  const std::string address = server->httpUrl("/notice");
+  // Pages of earlier tests may live on (the login's): only the processes
+  // started for this page are ended.
+  const std::set<pid_t> before = pageProcesses();
+  openInnerUrl(address.c_str(), "T");
+  WebViewLayer* layer = openedLayer();
+  ASSERT_NE(layer, nullptr);
+  WebView* web = layer->platformView()->webView();
+  ASSERT_TRUE(test::XDisplay::waitUntil([web] { return web->userInteractionEnabled; })) << "the page never loaded";
+  testing::internal::CaptureStdout();
+  int killed = 0;
+  for (const pid_t process : pageProcesses()) killed += before.count(process) == 0 && kill(process, SIGKILL) == 0;
+  const bool failed = killed > 0 && test::XDisplay::waitUntil([] { return !AlertView::openAlerts().empty(); });
+  if (!failed) {
+    ADD_FAILURE() << killed << " page processes killed; no alert\n" << testing::internal::GetCapturedStdout();
+    return;
+  }
+  expectTheFailureShown(address, "the browser engine's page process ended");
+  EXPECT_EQ(openedLayer(), layer) << "the failed page stays open";
+  layer->platformView()->pageWindow()->activateDoneButton();
+  EXPECT_EQ(openedLayer(), nullptr);
 }
 
 }  // namespace

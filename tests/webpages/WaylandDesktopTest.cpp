@@ -121,6 +121,9 @@ TEST(WaylandDesktopTest, WithOnlyTheWaylandDisplayTheClientRunsHeadless) {
   const FinishedRun run = runToEnd(options, kWaitSeconds);
   EXPECT_EQ(run.status, 0) << run.log;
   EXPECT_NE(run.log.find("GX: GL surface: offscreen"), std::string::npos) << run.log;
+  EXPECT_NE(run.log.find("GX: a Wayland display but no X display (DISPLAY is not set): running headless"),
+            std::string::npos)
+      << run.log;
 }
 
 }  // namespace

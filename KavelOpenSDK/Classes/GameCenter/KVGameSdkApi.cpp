@@ -6,6 +6,7 @@
 #include "KavelOpenSDK/Classes/GameCenter/KVGameStats.h"
 #include "KavelOpenSDK/Classes/KVSDKSettings.h"
 #include "engine/platform/CCCommon.h"
+#include "engine/platform/linux/WebAddress.h"
 
 namespace gx {
 
@@ -15,8 +16,6 @@ using Pairs = std::vector<std::pair<std::string, std::string>>;
 using Text = KVGameSdkApi::Text;
 
 enum class Rewrite { None, Accounts, Ranks, Profile };
-
-std::string withoutQuery(const std::string& url) { return url.substr(0, url.find_first_of("?#")); }
 
 std::string trimmed(const std::string& text) {
   const char* space = " \t\r\n\v\f";
@@ -78,7 +77,7 @@ HttpPostExecutor::FinishBlock finishBlock(KVGameSdkApi::Completion done, Rewrite
 
 HttpPostExecutor::ErrorBlock errorBlock(KVGameSdkApi::Completion done, const std::string& url,
                                         bool reports) {
-  const std::string logged = withoutQuery(url);
+  const std::string logged = loggedAddress(url);
   return [done, logged, reports](const std::string& message, int code) {
     CCLog("url: %s ; status code %ld ; errmsg: %s", logged.c_str(), static_cast<long>(code),
           message.c_str());

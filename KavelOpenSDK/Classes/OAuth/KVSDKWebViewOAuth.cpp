@@ -22,8 +22,6 @@ bool blank(const std::optional<std::string>& text) {
   return !text || text->find_first_not_of(" \t\r\n\v\f") == std::string::npos;
 }
 
-std::string withoutQuery(const std::string& url) { return url.substr(0, url.find_first_of("?#")); }
-
 std::string withoutTrailingSlash(std::string base) {
   while (!base.empty() && base.back() == '/') base.pop_back();
   return base;
@@ -202,7 +200,7 @@ void KVSDKWebViewOAuthController::fitOnScreen() {
 
 bool KVSDKWebViewOAuthController::shouldStartLoad(const std::string& url) {
   if (!m_active || asciiLowered(url).rfind("http", 0) != 0) return false;
-  CCLog("url: %s", withoutQuery(url).c_str());
+  CCLog("url: %s", loggedAddress(url).c_str());
   if (isKavelOAuthCallbackURL(url)) {
     auto* response = new SendOAuthToKVResp();
     response->autorelease();
@@ -227,7 +225,7 @@ bool KVSDKWebViewOAuthController::shouldStartLoad(const std::string& url) {
     }
   }
   if (lower.rfind("https://", 0) != 0) {
-    CCLog("login page refused: %s is not https", withoutQuery(url).c_str());
+    CCLog("login page refused: %s is not https", loggedAddress(url).c_str());
     if (WebAddress::isWithin(url, authorizeAddress())) oauthEnd(nullptr);
     return false;
   }
@@ -244,7 +242,7 @@ void KVSDKWebViewOAuthController::didFinishLoad(const std::string& url) {
 
 void KVSDKWebViewOAuthController::didFailLoad(int code, const std::string& failingUrl) {
   if (!m_active) return;
-  CCLog("login page failed (%d): %s", code, withoutQuery(failingUrl).c_str());
+  CCLog("login page failed (%d): %s", code, loggedAddress(failingUrl).c_str());
   if (WebAddress::isWithin(failingUrl, authorizeAddress())) oauthEnd(nullptr);
 }
 

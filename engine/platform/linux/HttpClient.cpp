@@ -8,14 +8,13 @@
 #include <thread>
 
 #include "engine/platform/CCCommon.h"
+#include "engine/platform/linux/WebAddress.h"
 
 namespace gx {
 
 namespace {
 
 constexpr long kMaxRedirects = 5;
-
-std::string withoutQuery(const std::string& url) { return url.substr(0, url.find_first_of("?#")); }
 
 bool startsWithNoCase(const std::string& text, const char* prefix) {
   const size_t n = std::char_traits<char>::length(prefix);
@@ -124,19 +123,19 @@ HttpClient::~HttpClient() {
 int HttpClient::start(const HttpRequest& request, const HttpOptions& options, Completion completion) {
   const bool https = startsWithNoCase(request.url, "https://");
   if (!https && !startsWithNoCase(request.url, "http://")) {
-    CCLog("HTTP request refused: %s is not an http(s) address", withoutQuery(request.url).c_str());
+    CCLog("HTTP request refused: %s is not an http(s) address", loggedAddress(request.url).c_str());
     return 0;
   }
   const long timeout = timeoutMilliseconds(options.timeoutSeconds);
   if (timeout == 0) {
-    CCLog("HTTP request to %s refused: time-out %g s is not a positive number", withoutQuery(request.url).c_str(),
+    CCLog("HTTP request to %s refused: time-out %g s is not a positive number", loggedAddress(request.url).c_str(),
           options.timeoutSeconds);
     return 0;
   }
   auto transfer = std::make_unique<Transfer>();
   transfer->easy = curl_easy_init();
   if (!transfer->easy || !m_multi) {
-    CCLog("HTTP request to %s cannot start", withoutQuery(request.url).c_str());
+    CCLog("HTTP request to %s cannot start", loggedAddress(request.url).c_str());
     return 0;
   }
   CURL* easy = transfer->easy;
@@ -177,7 +176,7 @@ int HttpClient::start(const HttpRequest& request, const HttpOptions& options, Co
   curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
   curl_easy_setopt(easy, CURLOPT_HEADERDATA, transfer.get());
   if (curl_multi_add_handle(m_multi, easy) != CURLM_OK) {
-    CCLog("HTTP request to %s cannot start", withoutQuery(request.url).c_str());
+    CCLog("HTTP request to %s cannot start", loggedAddress(request.url).c_str());
     return 0;
   }
   const int id = m_nextId++;
@@ -213,7 +212,7 @@ void HttpClient::pump() {
       transfer.result.errorCode = static_cast<int>(code);
       transfer.result.error = transfer.overCap ? "response body over the size limit"
                                                : failureText(transfer.url, transfer.errorDetail, code);
-      CCLog("HTTP request to %s failed: %s", withoutQuery(transfer.url).c_str(),
+      CCLog("HTTP request to %s failed: %s", loggedAddress(transfer.url).c_str(),
             transfer.result.error.c_str());
     }
     curl_multi_remove_handle(m_multi, transfer.easy);

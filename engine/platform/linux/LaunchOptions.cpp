@@ -4,8 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-
-#include "engine/platform/CCCommon.h"
+#include <utility>
 
 namespace gx {
 
@@ -34,6 +33,12 @@ std::string frameFault(long frame, long frames, bool tap) {
                                      : ": the event is seen at the refresh after its frame)");
 }
 
+// Keeps what is wrong with the command line; false.
+bool refuse(std::string& error, std::string what) {
+  error = std::move(what);
+  return false;
+}
+
 }  // namespace
 
 const char* LaunchOptions::usage() {
@@ -53,26 +58,23 @@ bool LaunchOptions::parse(int argc, const char* const argv[]) {
       headless = true;
     } else if (std::strcmp(arg, "--frames") == 0 && hasValue) {
       if (!parseLong(argv[++i], frames) || frames < 0) {
-        CCLog("--frames needs a count, not \"%s\"", argv[i]);
-        return false;
+        return refuse(error, "--frames needs a count, not \"" + std::string(argv[i]) + "\"");
       }
     } else if (std::strcmp(arg, "--sample-every") == 0 && hasValue) {
       if (!parseLong(argv[++i], sampleEvery) || sampleEvery <= 0) {
-        CCLog("--sample-every needs a positive count, not \"%s\"", argv[i]);
-        return false;
+        return refuse(error, "--sample-every needs a positive count, not \"" + std::string(argv[i]) + "\"");
       }
     } else if (std::strcmp(arg, "--screenshot") == 0 && hasValue) {
       screenshot = argv[++i];
     } else if (std::strcmp(arg, "--screenshot-every") == 0 && hasValue) {
       screenshotEvery = std::atof(argv[++i]);
       if (screenshotEvery <= 0) {
-        CCLog("--screenshot-every needs a positive number of seconds, not \"%s\"", argv[i]);
-        return false;
+        return refuse(error,
+                      "--screenshot-every needs a positive number of seconds, not \"" + std::string(argv[i]) + "\"");
       }
     } else if (std::strcmp(arg, "--size") == 0 && hasValue) {
       if (std::sscanf(argv[++i], "%dx%d", &width, &height) != 2 || width <= 0 || height <= 0) {
-        CCLog("--size needs WIDTHxHEIGHT, not \"%s\"", argv[i]);
-        return false;
+        return refuse(error, "--size needs WIDTHxHEIGHT, not \"" + std::string(argv[i]) + "\"");
       }
     } else if (std::strcmp(arg, "--documents") == 0 && hasValue) {
       documentsDirectory = argv[++i];
@@ -81,8 +83,7 @@ bool LaunchOptions::parse(int argc, const char* const argv[]) {
     } else if (std::strcmp(arg, "--keyboard") == 0 && hasValue) {
       float* k = keyboardFrame;
       if (std::sscanf(argv[++i], "%f,%f,%f,%f", &k[0], &k[1], &k[2], &k[3]) != 4 || k[2] <= 0 || k[3] <= 0) {
-        CCLog("--keyboard needs X,Y,WIDTH,HEIGHT, not \"%s\"", argv[i]);
-        return false;
+        return refuse(error, "--keyboard needs X,Y,WIDTH,HEIGHT, not \"" + std::string(argv[i]) + "\"");
       }
       hasKeyboardFrame = true;
     } else if (std::strcmp(arg, "--event") == 0 && hasValue) {
@@ -90,17 +91,14 @@ bool LaunchOptions::parse(int argc, const char* const argv[]) {
       const char* colon = std::strchr(text, ':');
       Event event;
       if (!colon || !parseLong(std::string(text, colon).c_str(), event.frame) || event.frame < 0) {
-        CCLog("--event needs FRAME:NAME, not \"%s\"", text);
-        return false;
+        return refuse(error, "--event needs FRAME:NAME, not \"" + std::string(text) + "\"");
       }
       event.name = colon + 1;
       events.push_back(event);
     } else if (arg[0] != '-' && gameDirectory.empty()) {
       gameDirectory = arg;
     } else {
-      CCLog("unknown or incomplete argument \"%s\"", arg);
-      std::fprintf(stderr, "%s\n", usage());
-      return false;
+      return refuse(error, "unknown or incomplete argument \"" + std::string(arg) + "\"");
     }
   }
   // Events are checked once the surface size and the frame count are known.
@@ -109,8 +107,7 @@ bool LaunchOptions::parse(int argc, const char* const argv[]) {
     std::string fault = readEventName(event.name, width, height, action);
     if (fault.empty()) fault = frameFault(event.frame, frames, action.kind == EventAction::Kind::Tap);
     if (!fault.empty()) {
-      CCLog("--event \"%ld:%s\": %s", event.frame, event.name.c_str(), fault.c_str());
-      return false;
+      return refuse(error, "--event \"" + std::to_string(event.frame) + ":" + event.name + "\": " + fault);
     }
   }
   return true;

@@ -38,9 +38,10 @@ struct LaunchOptions {
   std::vector<Event> events;
   long sampleEvery = 0;            // refreshes between memory samples; 0: none
   bool help = false;               // --help: show the usage, run nothing
+  std::string error;               // after a refused command line: what is wrong, naming the argument
 
-  /// Reads argv; false with a log line naming the argument at fault (an
-  /// unknown or incomplete one also writes the usage on standard error).
+  /// Reads argv; false, with `error` set, at the first argument at fault;
+  /// nothing is written (the caller reports the error with the usage).
   /// --help ends the reading: what follows it is not looked at. Every
   /// --event is checked here: its NAME (`readEventName` on the --size
   /// surface) and its FRAME, which must leave the event a refresh to be seen

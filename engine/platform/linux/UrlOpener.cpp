@@ -9,7 +9,6 @@
 
 #include "engine/platform/CCCommon.h"
 #include "engine/platform/linux/ThreadSignalStack.h"
-#include "engine/platform/linux/UrlRouter.h"
 #include "engine/platform/linux/WebAddress.h"
 
 extern char** environ;
@@ -33,11 +32,12 @@ bool UrlOpener::open(const std::string& url) {
     CCLog("open URL: no address given");
     return false;
   }
-  if (!WebAddress::isWebAddress(url)) {
-    CCLog("open URL: refused %s: only absolute http and https addresses open", UrlRouter::withoutQuery(url).c_str());
+  const std::string refusal = WebAddress::refusal(url);
+  if (!refusal.empty()) {
+    CCLog("open URL: refused %s: %s", loggedAddress(url).c_str(), refusal.c_str());
     return false;
   }
-  CCLog("open URL: %s", UrlRouter::withoutQuery(url).c_str());
+  CCLog("open URL: %s", loggedAddress(url).c_str());
   if (!hasDisplay()) return true;
   std::string program = "xdg-open";
   std::string address = url;

@@ -24,10 +24,6 @@ std::string UrlRouter::schemeOf(const std::string& url) {
                                                                           : std::string();
 }
 
-std::string UrlRouter::withoutQuery(const std::string& url) {
-  return url.substr(0, url.find_first_of("?#"));
-}
-
 int UrlRouter::registerScheme(const std::string& scheme, Handler handler) {
   if (scheme.empty()) return 0;
   const int handle = m_nextHandle++;
@@ -61,12 +57,13 @@ bool UrlRouter::canOpenURL(const std::string& url) const {
 bool UrlRouter::openURL(const std::string& url) {
   const std::string scheme = schemeOf(url);
   if (scheme == "http" || scheme == "https") {
-    if (!WebAddress::isWebAddress(url)) {
-      CCLog("not a web address: %s", withoutQuery(url).c_str());
+    const std::string refusal = WebAddress::refusal(url);
+    if (!refusal.empty()) {
+      CCLog("not a web address: %s: %s", loggedAddress(url).c_str(), refusal.c_str());
       return false;
     }
     if (m_webOpener) return m_webOpener(url);
-    CCLog("no browser here to open %s", withoutQuery(url).c_str());
+    CCLog("no browser here to open %s", loggedAddress(url).c_str());
     return false;
   }
   auto it = m_handlers.find(scheme);
@@ -85,10 +82,10 @@ bool UrlRouter::openURL(const std::string& url) {
     return true;
   }
   if (!scheme.empty() && m_listed.count(scheme)) {
-    CCLog("opening %s in another app", withoutQuery(url).c_str());
+    CCLog("opening %s in another app", loggedAddress(url).c_str());
     return true;
   }
-  CCLog("no app opens %s", withoutQuery(url).c_str());
+  CCLog("no app opens %s", loggedAddress(url).c_str());
   return false;
 }
 

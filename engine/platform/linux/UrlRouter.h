@@ -33,13 +33,12 @@ class UrlRouter {
   bool canOpenURL(const std::string& url) const;
   /// Queues delivery to the scheme's handler and returns true; a listed
   /// scheme without a handler is logged and answers true; anything else is
-  /// logged and answers false. Logged addresses leave out their query.
+  /// logged and answers false. Addresses are logged as `loggedAddress`
+  /// shows them; a refused web address with the reason.
   bool openURL(const std::string& url);
 
   /// The scheme of a URL in lower case, or empty when it has none.
   static std::string schemeOf(const std::string& url);
-  /// The URL without its query and fragment, for log lines.
-  static std::string withoutQuery(const std::string& url);
 
  private:
   struct Entry {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <vector>
 
 namespace gx {
@@ -10,6 +11,27 @@ std::string asciiLowered(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return text;
+}
+
+std::string loggedAddress(const std::string& url) {
+  std::string logged;
+  for (const char c : url.substr(0, url.find_first_of("?#"))) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7f) {
+      logged += c;
+    } else if (c == '\n') {
+      logged += "\\n";
+    } else if (c == '\r') {
+      logged += "\\r";
+    } else if (c == '\t') {
+      logged += "\\t";
+    } else {
+      char escape[5];
+      std::snprintf(escape, sizeof escape, "\\x%02x", byte);
+      logged += escape;
+    }
+  }
+  return logged;
 }
 
 namespace {
@@ -59,28 +81,56 @@ std::string normalisedPath(std::string path) {
   return out.empty() ? "/" : out;
 }
 
-// A browser drops every tab, line feed and carriage return from an address,
-// and every control character and space at either end, before reading it:
-// an address holding one would be another address to the browser.
-bool readsAsWritten(const std::string& url) {
-  const auto controlOrSpace = [](unsigned char c) { return c <= 0x20; };
-  if (!url.empty() && (controlOrSpace(url.front()) || controlOrSpace(url.back()))) return false;
-  return url.find_first_of("\t\n\r") == std::string::npos;
+// A character a browser drops from an address, as a log line names it.
+std::string named(unsigned char c) {
+  switch (c) {
+    case '\t':
+      return "a tab";
+    case '\n':
+      return "a line feed";
+    case '\r':
+      return "a carriage return";
+    case ' ':
+      return "a space";
+    default: {
+      char name[32];
+      std::snprintf(name, sizeof name, "a control character (0x%02x)", c);
+      return name;
+    }
+  }
 }
 
-}  // namespace
+// A browser drops every tab, line feed and carriage return from an address,
+// and every control character and space at either end, before reading it:
+// an address holding one would be another address to the browser. The
+// empty text when there is none, else which and where.
+std::string droppedCharacter(const std::string& url) {
+  const auto controlOrSpace = [](unsigned char c) { return c <= 0x20; };
+  if (url.empty()) return std::string();
+  if (controlOrSpace(url.front())) return "it begins with " + named(url.front());
+  if (controlOrSpace(url.back())) return "it ends with " + named(url.back());
+  const size_t inside = url.find_first_of("\t\n\r");
+  return inside == std::string::npos ? std::string() : "it holds " + named(url[inside]);
+}
 
-std::optional<WebAddress> WebAddress::parse(const std::string& url) {
-  if (!readsAsWritten(url)) return std::nullopt;
+// `WebAddress::parse`, with the reason for a refusal in `refusal`.
+std::optional<WebAddress> read(const std::string& url, std::string& refusal) {
+  refusal = droppedCharacter(url);
+  if (!refusal.empty()) return std::nullopt;
   const size_t separator = url.find("://");
-  if (separator == std::string::npos) return std::nullopt;
   WebAddress address;
-  address.scheme = asciiLowered(url.substr(0, separator));
-  if (address.scheme != "http" && address.scheme != "https") return std::nullopt;
+  if (separator != std::string::npos) address.scheme = asciiLowered(url.substr(0, separator));
+  if (address.scheme != "http" && address.scheme != "https") {
+    refusal = "not an absolute http or https address";
+    return std::nullopt;
+  }
   const size_t start = separator + 3;
   const size_t end = url.find_first_of("/\\?#", start);
   std::string authority = url.substr(start, end == std::string::npos ? std::string::npos : end - start);
-  if (authority.find('@') != std::string::npos) return std::nullopt;
+  if (authority.find('@') != std::string::npos) {
+    refusal = "it names a user before its host";
+    return std::nullopt;
+  }
   std::string port;
   const size_t colon = authority.rfind(':');
   const size_t bracket = authority.rfind(']');
@@ -89,14 +139,21 @@ std::optional<WebAddress> WebAddress::parse(const std::string& url) {
     authority.erase(colon);
   }
   address.host = asciiLowered(authority);
-  if (!validHost(address.host)) return std::nullopt;
+  if (!validHost(address.host)) {
+    refusal = address.host.empty() ? "it has no host" : "its host holds characters no host name has";
+    return std::nullopt;
+  }
   if (port.empty()) {
     address.port = address.scheme == "https" ? 443 : 80;
   } else {
-    if (port.size() > 5 || !std::all_of(port.begin(), port.end(), [](unsigned char c) { return std::isdigit(c); }))
+    const bool number = port.size() <= 5 && std::all_of(port.begin(), port.end(), [](unsigned char c) {
+      return std::isdigit(c);
+    });
+    address.port = number ? std::stoi(port) : 0;
+    if (address.port < 1 || address.port > 65535) {
+      refusal = "its port is not a number from 1 to 65535";
       return std::nullopt;
-    address.port = std::stoi(port);
-    if (address.port < 1 || address.port > 65535) return std::nullopt;
+    }
   }
   std::string path;
   if (end != std::string::npos && (url[end] == '/' || url[end] == '\\')) {
@@ -105,6 +162,19 @@ std::optional<WebAddress> WebAddress::parse(const std::string& url) {
   }
   address.path = normalisedPath(path);
   return address;
+}
+
+}  // namespace
+
+std::optional<WebAddress> WebAddress::parse(const std::string& url) {
+  std::string refusal;
+  return read(url, refusal);
+}
+
+std::string WebAddress::refusal(const std::string& url) {
+  std::string refusal;
+  read(url, refusal);
+  return refusal;
 }
 
 bool WebAddress::isWebAddress(const std::string& url) { return parse(url).has_value(); }

@@ -9,6 +9,12 @@ namespace gx {
 /// compared this way.
 std::string asciiLowered(std::string text);
 
+/// An outside address as a log line shows it: without its query and
+/// fragment (which may carry codes and tokens), and with every control
+/// character written as an escape ("\n", "\r", "\t", "\x01"), so that
+/// the address stays on its one line.
+std::string loggedAddress(const std::string& url);
+
 /// An absolute http or https address taken apart the way a browser takes it
 /// apart: scheme and host in lower case, the port as a number (the scheme's
 /// own when none is written), the path with "." and ".." segments resolved
@@ -33,6 +39,10 @@ struct WebAddress {
   /// space: a browser drops those silently and would load another address
   /// than the one checked.
   static std::optional<WebAddress> parse(const std::string& url);
+
+  /// Why `parse` refuses `url`, in words for a log line ("it ends with a
+  /// line feed"); empty when `parse` accepts it.
+  static std::string refusal(const std::string& url);
 
   /// Whether `url` is an address `parse` accepts: the one check for what
   /// may be handed to a browser.

@@ -6,6 +6,7 @@
 #include "engine/platform/linux/GameContextKept.h"
 #include "engine/platform/linux/GameWindows.h"
 #include "engine/platform/linux/Toolkit.h"
+#include "engine/platform/linux/WebAddress.h"
 #include "engine/platform/linux/WebKitLibrary.h"
 
 namespace gx {
@@ -35,7 +36,9 @@ CCPoint hostOrigin() { return s_hostOrigin ? s_hostOrigin() : CCPoint(0, 0); }
 
 int px(float value) { return static_cast<int>(value); }
 
-std::string withoutQuery(const std::string& url) { return url.substr(0, url.find_first_of("?#")); }
+// The page the browser engine shows in place of an address it refuses to
+// load at all.
+bool isEmptyPage(const char* uri) { return uri == nullptr || std::string(uri) == "about:blank"; }
 
 /// A completion block carried through the toolkit's asynchronous calls,
 /// with the window's cancellable: a window that goes cancels them, and
@@ -63,6 +66,8 @@ struct WebPageWindow::Widgets {
   GCancellable* cancellable = nullptr;
   GTlsDatabase* authorities = nullptr;
   std::function<void()> onDone;
+  /// The address of the load under way, as the engine started it.
+  std::string started;
   bool loading = false;
   bool failed = false;
   bool shown = false;
@@ -118,6 +123,16 @@ class WebPageSignals {
     if (event == WEBKIT_LOAD_STARTED) {
       widgets.loading = true;
       widgets.failed = false;
+      const char* uri = wk().webkit_web_view_get_uri(page);
+      widgets.started = uri ? uri : "";
+      return;
+    }
+    if (event == WEBKIT_LOAD_COMMITTED) {
+      // An address the engine will not load at all (a port on its blocked
+      // list) reports no failure: the empty page is committed in its place.
+      if (isEmptyPage(wk().webkit_web_view_get_uri(page)) && !isEmptyPage(widgets.started.c_str())) {
+        failLoad(self, widgets.started, "the browser engine refuses to load this address (a port it blocks, for one)");
+      }
       return;
     }
     if (event != WEBKIT_LOAD_FINISHED) return;
@@ -127,18 +142,38 @@ class WebPageSignals {
     if (WebViewDelegate* delegate = self->m_view->delegate()) delegate->didFinishLoad(uri ? uri : "");
   }
 
+  /// Every way a page fails to show ends here: the log line and the
+  /// delegate's failed load, which tells the player.
+  static void failLoad(WebPageWindow* self, const std::string& uri, const char* reason) {
+    self->m_widgets->failed = true;
+    CCLog("web page failed: %s: %s", loggedAddress(uri).c_str(), reason);
+    if (WebViewDelegate* delegate = self->m_view->delegate()) delegate->didFailLoad(kFailedLoad, uri);
+  }
+
   static gboolean loadFailed(WebKitWebView* /*page*/, WebKitLoadEvent /*event*/, gchar* uri, GError* error,
                              gpointer data) {
     auto* self = static_cast<WebPageWindow*>(data);
-    self->m_widgets->failed = true;
     const bool cancelled = g_error_matches(error, wk().webkit_network_error_quark(), WEBKIT_NETWORK_ERROR_CANCELLED) ||
                            g_error_matches(error, wk().webkit_policy_error_quark(),
                                            WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE);
-    if (!cancelled) CCLog("web page failed: %s: %s", withoutQuery(uri).c_str(), error->message);
-    if (WebViewDelegate* delegate = self->m_view->delegate()) {
-      delegate->didFailLoad(cancelled ? kCancelledLoad : kFailedLoad, uri);
+    if (!cancelled) {
+      failLoad(self, uri, error->message);
+      return TRUE;  // the delegate tells the player; no engine error page
     }
-    return TRUE;  // the delegate tells the player; no engine error page
+    self->m_widgets->failed = true;
+    if (WebViewDelegate* delegate = self->m_view->delegate()) delegate->didFailLoad(kCancelledLoad, uri);
+    return TRUE;
+  }
+
+  /// The process that draws the page ended (it crashed or ran out of
+  /// memory): the page stays empty, as a page that failed to load.
+  static void pageProcessEnded(WebKitWebView* page, WebKitWebProcessTerminationReason reason, gpointer data) {
+    auto* self = static_cast<WebPageWindow*>(data);
+    self->m_widgets->loading = false;
+    const char* uri = wk().webkit_web_view_get_uri(page);
+    failLoad(self, uri ? uri : self->m_widgets->started,
+             reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "the browser engine's page process ran out of memory"
+                                                                 : "the browser engine's page process ended");
   }
 
   /// A certificate the system does not trust is accepted when it chains to
@@ -167,7 +202,7 @@ class WebPageSignals {
       wk().webkit_web_view_load_uri(page, uri);
       return TRUE;
     }
-    CCLog("web page refused: %s: the server's certificate is not trusted", withoutQuery(uri).c_str());
+    CCLog("web page refused: %s: the server's certificate is not trusted", loggedAddress(uri).c_str());
     if (WebViewDelegate* delegate = self->m_view->delegate()) delegate->didFailLoad(kUntrustedServer, uri);
     return TRUE;
   }
@@ -223,6 +258,7 @@ WebPageWindow::WebPageWindow(WebView* view, const CCRect& frame)
   g_signal_connect(w.page, "load-changed", G_CALLBACK(WebPageSignals::loadChanged), this);
   g_signal_connect(w.page, "load-failed", G_CALLBACK(WebPageSignals::loadFailed), this);
   g_signal_connect(w.page, "load-failed-with-tls-errors", G_CALLBACK(WebPageSignals::tlsFailed), this);
+  g_signal_connect(w.page, "web-process-terminated", G_CALLBACK(WebPageSignals::pageProcessEnded), this);
   placePage(CCRect(0, 0, frame.size.width, frame.size.height));
   setFrame(frame);
   s_windows.push_back(this);

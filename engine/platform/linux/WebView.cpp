@@ -138,7 +138,7 @@ void WebView::loadRequest(const std::string& url) {
   if (m_recording) {
     m_url = url;
     m_recordedLoad = true;
-    CCLog("web view: loading %s", url.substr(0, url.find_first_of("?#")).c_str());
+    CCLog("web view: loading %s", loggedAddress(url).c_str());
     return;
   }
   fetch(url, 0);

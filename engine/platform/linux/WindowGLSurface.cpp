@@ -55,9 +55,8 @@ std::unique_ptr<WindowGLSurface> WindowGLSurface::create(const char* title, int 
   // SDL closes the GL library and its display when the window goes.
   LoadedLibraries::keepLoaded();
   glContextMadeCurrent(surface.get());
-  if (SDL_GL_SetSwapInterval(1) != 0) {
-    CCLog("the display offers no vertical-blank wait; frames follow the timer alone");
-  }
+  surface->m_verticalBlank = SDL_GL_SetSwapInterval(1) == 0;
+  if (!surface->m_verticalBlank) CCLog("the display offers no vertical-blank wait; frames follow the timer alone");
   return surface;
 }
 

@@ -30,6 +30,10 @@ class WindowGLSurface : public GLSurface {
 
   /// The display's refresh rate in Hz (60 when the display does not say).
   double refreshRate() const;
+  /// Whether presenting waits for the display's vertical blank; false where
+  /// the display offers no such wait (a virtual X server), logged at
+  /// creation.
+  bool waitsForVerticalBlank() const { return m_verticalBlank; }
   SDL_Window* window() const { return m_window; }
 
  private:
@@ -37,6 +41,7 @@ class WindowGLSurface : public GLSurface {
 
   SDL_Window* m_window = nullptr;
   void* m_context = nullptr;
+  bool m_verticalBlank = false;
   FrameQueue m_frames;
 };
 
