@@ -16,12 +16,10 @@
 #include "Classes/GameFolder.h"
 #include "engine/platform/CCCommon.h"
 #include "engine/platform/linux/DeviceFolders.h"
-#include "engine/platform/linux/FreedMemory.h"
 #include "engine/platform/linux/LaunchOptions.h"
 #include "engine/platform/linux/StopSignals.h"
 
 int main(int argc, char* argv[]) {
-  gx::FreedMemory::keepWhilePlaying();
   gx::LaunchOptions options;
   if (!options.parse(argc, argv)) return 2;
   if (options.help) {

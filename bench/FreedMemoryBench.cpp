@@ -132,7 +132,6 @@ class FreeingThread {
 };
 
 void sceneChange(benchmark::State& state, Shape shape) {
-  gx::FreedMemory::keepWhilePlaying();
   double worstOfAll = 0;
   double over = 0;
   double framesToGiveBack = 0;
@@ -162,7 +161,6 @@ void sceneChange(benchmark::State& state, Shape shape) {
         gx::FreedMemory::sceneChanged();
       }
       drawFrame();
-      gx::FreedMemory::giveBackSlice();
       if (frame >= kFramesBefore && gx::FreedMemory::givingBack()) {
         framesToGiveBack = std::max<double>(framesToGiveBack, frame - kFramesBefore + 2);
       }
