@@ -17,7 +17,6 @@
 #include "Classes/GameFolder.h"
 #include "engine/platform/CCCommon.h"
 #include "engine/platform/linux/DeviceFolders.h"
-#include "engine/platform/linux/FreedMemory.h"
 #include "engine/platform/linux/LaunchOptions.h"
 #include "engine/platform/linux/StopSignals.h"
 
@@ -25,7 +24,6 @@ int main(int argc, char* argv[]) {
   // A script's print reaches a pipe or a file line by line as the game runs,
   // as the engine's log lines do, and in order with them: one stream.
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
-  gx::FreedMemory::keepWhilePlaying();
   gx::LaunchOptions options;
   if (!options.parse(argc, argv)) {
     std::fprintf(stderr, "gxclient: %s\n%s\n", options.error.c_str(), gx::LaunchOptions::usage());

@@ -30,7 +30,6 @@
 #include "Classes/AppController.h"
 #include "Classes/AppDelegate.h"
 #include "engine/platform/linux/DeviceFolders.h"
-#include "engine/platform/linux/FreedMemory.h"
 #include "engine/platform/linux/RunLoop.h"
 #include "engine/rendering/GLCalls.h"
 #include "engine/script/CCLuaEngine.h"
@@ -121,9 +120,6 @@ long anonymousResidentKilobytes() {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  // The heap as the client sets it, so that the resident-memory bound
-  // checks the shipped settings.
-  gx::FreedMemory::keepWhilePlaying();
   Settings settings;
   if (!readSettings(argc, argv, &settings)) return 2;
   // The game's scripts read their settings from the environment.

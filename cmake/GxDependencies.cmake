@@ -25,6 +25,11 @@ pkg_check_modules(GX_CURL REQUIRED IMPORTED_TARGET libcurl)
 pkg_check_modules(GX_TINYXML2 REQUIRED IMPORTED_TARGET tinyxml2)
 pkg_check_modules(GX_JSONCPP REQUIRED IMPORTED_TARGET jsoncpp)
 pkg_check_modules(GX_ICU REQUIRED IMPORTED_TARGET icu-uc icu-i18n)
+# The heap of every build without sanitizers (engine/platform/linux/ProcessHeap.h).
+if(NOT GX_SANITIZE AND NOT GX_FUZZ)
+  pkg_check_modules(GX_JEMALLOC REQUIRED IMPORTED_TARGET jemalloc)
+  add_library(gx::jemalloc ALIAS PkgConfig::GX_JEMALLOC)
+endif()
 
 add_library(gx::luajit ALIAS PkgConfig::GX_LUAJIT)
 add_library(gx::egl ALIAS PkgConfig::GX_EGL)

@@ -105,7 +105,7 @@ CCDirector::~CCDirector() {
     m_keypadDispatcher->release();
   }
   delete m_accelerometer;
-  // A giving back of freed memory runs on the director's frames.
+  // The giving-back thread ends with the director that asked for it.
   FreedMemory::stop();
   CCPoolManager::sharedPoolManager()->pop();
   CCPoolManager::purgePoolManager();
@@ -245,8 +245,6 @@ void CCDirector::drawScene() {
         (now.tv_sec - m_lastUpdate.tv_sec) * 1000000 + (now.tv_usec - m_lastUpdate.tv_usec);
     m_secondsPerFrame = static_cast<float>(microseconds / 1e6);
   }
-  // After the frame is presented, so the frame does not wait for it.
-  FreedMemory::giveBackSlice();
   // Zeroed in every frame, shown or not, so no counter ever sums up more
   // than one frame.
   ccDrawCallCount = 0;

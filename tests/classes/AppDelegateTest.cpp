@@ -254,16 +254,14 @@ TEST_F(AppDelegateTest, EnteringTheBackgroundGivesBackTheMemoryTheHeapKept) {
   AppDelegate application;
   ASSERT_TRUE(controller.didFinishLaunching());
   const KeptFreedMemory freed;
-  ASSERT_TRUE(freed.inARow()) << "the heap did not give 768 blocks of 64 KB in a row";
   controller.runMainLoop();
   EXPECT_EQ(freed.residentPages(), freed.pages()) << "frames keep the freed memory";
   ASSERT_TRUE(controller.injectEvent("background"));
   controller.runMainLoop();
-  // The trim keeps the page holding the freed run's header and the one it
-  // shares with the block after it; a build whose engine takes its memory
-  // from this heap (not the sanitizers') may put the background's few
-  // allocations in the run: under 64 KB, 16 pages.
-  EXPECT_LE(freed.residentPages(), 2u + 16u) << "of " << freed.pages();
+  // The giving back runs on this thread, so the blocks this thread freed
+  // last go back too; the heap may keep two blocks of the size it handed
+  // back in this thread's cache (at most 16 pages each).
+  EXPECT_LE(freed.residentPages(), 2u * 16u) << "of " << freed.pages();
 }
 
 TEST_F(AppDelegateTest, TheLifeCycleSilencesAndRestoresTheSoundAroundTheScriptsAndEndsItBeforeTheScripts) {

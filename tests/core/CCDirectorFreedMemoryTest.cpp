@@ -1,8 +1,11 @@
 // The memory a scene frees stays in the process heap while the scene plays
-// (its frames take and free the same blocks again) and is given back, a
-// slice after each frame, when the scene changes; through a transition,
-// when the transition ends and the scene that came is alone.
+// (its frames take and free the same blocks again) and goes back to the
+// system, on the giving-back thread, when the scene changes; through a
+// transition, when the transition ends and the scene that came is alone.
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 #include "DirectorTest.h"
 #include "engine/nodes/CCScene.h"
@@ -13,60 +16,54 @@
 namespace gx::test {
 namespace {
 
-// Of the freed run the giving back keeps the page holding the run's header
-// and the page it shares with the block after it, and at most two pages of
-// each block it took: its header's and the next one's, which the heap
-// writes as the blocks join into one free run again. The 48 MB run goes in
-// blocks of 2 MB or more (in the sanitizers' build the heap keeps its
-// default thresholds, so the first 4 MB block may be mapped on its own and
-// put back), at most 24 of them, and at most one of each smaller size down
-// to 64 KB: 29 blocks. In a build whose engine takes its memory from this
-// heap (not the sanitizers'), the few objects of the new scene may land in
-// the run: under 64 KB, 16 pages.
-constexpr size_t kPagesKeptAtMost = 2 + 2 * 29 + 16;
+// What a giving back may leave of the 48 MB: the blocks freed last may
+// still sit in the freeing thread's own cache (the sanitizers' allocator
+// keeps up to 1 MB of a thread's freed blocks there, 256 pages), and the
+// giving-back thread's cache may hold two blocks of the size it handed
+// back (at most 16 pages each: 15 when a block is not page aligned).
+constexpr size_t kPagesKeptAtMost = 256 + 2 * 16;
 
-// Frames enough for any giving back in these tests: 48 MB at a few
-// megabytes a frame.
-constexpr int kFramesToGiveBack = 600;
+// Bounds the wait for a giving back, so a fault fails instead of hanging.
+constexpr std::chrono::seconds kPatience{10};
 
 class CCDirectorFreedMemoryTest : public DirectorTest {
  protected:
-  void tickUntilGivenBack() {
-    for (int frame = 0; frame < kFramesToGiveBack && FreedMemory::givingBack(); ++frame) tick();
-    EXPECT_FALSE(FreedMemory::givingBack()) << "still giving back after " << kFramesToGiveBack << " frames";
+  void waitUntilGivenBack() {
+    const auto end = std::chrono::steady_clock::now() + kPatience;
+    while (FreedMemory::givingBack() && std::chrono::steady_clock::now() < end) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_FALSE(FreedMemory::givingBack()) << "still giving back after " << kPatience.count() << " s";
   }
 };
 
 TEST_F(CCDirectorFreedMemoryTest, ASceneChangeGivesBackWhatTheHeapKept) {
   director->runWithScene(CCScene::create());
   tick();
-  tickUntilGivenBack();
+  waitUntilGivenBack();
   const KeptFreedMemory freed;
-  ASSERT_TRUE(freed.inARow()) << "the heap did not give 768 blocks of 64 KB in a row";
   tick();
-  EXPECT_EQ(freed.residentPages(), freed.pages()) << "a frame of the same scene keeps the freed memory";
+  ASSERT_EQ(freed.residentPages(), freed.pages()) << "a frame of the same scene keeps the freed memory";
   director->replaceScene(CCScene::create());
   tick();
-  tickUntilGivenBack();
+  waitUntilGivenBack();
   EXPECT_LE(freed.residentPages(), kPagesKeptAtMost) << "of " << freed.pages();
 }
 
 TEST_F(CCDirectorFreedMemoryTest, ATransitionGivesBackWhenItEndsNotWhenItStarts) {
   director->runWithScene(CCScene::create());
   tick();
-  tickUntilGivenBack();
+  waitUntilGivenBack();
   const KeptFreedMemory freed;
-  ASSERT_TRUE(freed.inARow()) << "the heap did not give 768 blocks of 64 KB in a row";
   director->replaceScene(CCTransitionFade::create(0.5f, CCScene::create()));
   // The transition starts and runs: the outgoing scene still plays.
   for (int frame = 0; frame < 10; ++frame) tick();
-  EXPECT_FALSE(FreedMemory::givingBack());
+  waitUntilGivenBack();
   EXPECT_EQ(freed.residentPages(), freed.pages()) << "the transition's start gave back the freed memory";
   // Half a second of frames, then the frame that finishes and the one that
   // puts the incoming scene in the transition's place.
-  for (int frame = 0; frame < 32 && !FreedMemory::givingBack(); ++frame) tick();
-  EXPECT_TRUE(FreedMemory::givingBack()) << "the transition's end gives nothing back";
-  tickUntilGivenBack();
+  for (int frame = 0; frame < 32; ++frame) tick();
+  waitUntilGivenBack();
   EXPECT_LE(freed.residentPages(), kPagesKeptAtMost) << "of " << freed.pages();
 }
 

@@ -5,12 +5,8 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
-
-// The C library's heap itself, which the sanitizers' allocator does not
-// replace.
-extern "C" void* __libc_malloc(size_t size);
-extern "C" void __libc_free(void* block);
 
 namespace gx::test {
 namespace {
@@ -23,49 +19,40 @@ size_t pageBytes() { return static_cast<size_t>(sysconf(_SC_PAGESIZE)); }
 }  // namespace
 
 KeptFreedMemory::KeptFreedMemory() {
-  std::vector<char*> blocks;
+  std::vector<void*> blocks;
+  const uintptr_t page = pageBytes();
   for (size_t i = 0; i < kBlocks; ++i) {
-    auto* block = static_cast<char*>(__libc_malloc(kBlockBytes));
-    if (!block) break;
+    void* block = std::malloc(kBlockBytes);
+    if (!block) {
+      ADD_FAILURE() << "the heap refused a block of 64 KB";
+      break;
+    }
     std::memset(block, 1, kBlockBytes);
     blocks.push_back(block);
+    const uintptr_t start = reinterpret_cast<uintptr_t>(block);
+    const uintptr_t first = (start + page - 1) & ~(page - 1);
+    const uintptr_t end = (start + kBlockBytes) & ~(page - 1);
+    m_spans.push_back({reinterpret_cast<char*>(first), (end - first) / page});
   }
-  m_fence = __libc_malloc(64);
-  m_inARow = blocks.size() == kBlocks && m_fence != nullptr;
-  // Each block follows the one before it after the heap's own header.
-  for (size_t i = 1; m_inARow && i < blocks.size(); ++i) {
-    const uintptr_t step = reinterpret_cast<uintptr_t>(blocks[i]) - reinterpret_cast<uintptr_t>(blocks[i - 1]);
-    m_inARow = step >= kBlockBytes && step <= kBlockBytes + 64;
-  }
-  if (m_inARow) {
-    m_first = blocks.front();
-    m_end = blocks.back() + kBlockBytes;
-  }
-  for (char* block : blocks) __libc_free(block);
+  for (void* block : blocks) std::free(block);
 }
 
-KeptFreedMemory::~KeptFreedMemory() { __libc_free(m_fence); }
-
 size_t KeptFreedMemory::pages() const {
-  if (!m_inARow) return 0;
-  const uintptr_t page = pageBytes();
-  const uintptr_t first = reinterpret_cast<uintptr_t>(m_first) & ~(page - 1);
-  const uintptr_t end = (reinterpret_cast<uintptr_t>(m_end) + page - 1) & ~(page - 1);
-  return (end - first) / page;
+  size_t count = 0;
+  for (const Span& span : m_spans) count += span.pages;
+  return count;
 }
 
 size_t KeptFreedMemory::residentPages() const {
-  const size_t count = pages();
-  if (count == 0) return 0;
-  const uintptr_t first = reinterpret_cast<uintptr_t>(m_first) & ~(pageBytes() - 1);
-  std::vector<unsigned char> resident(count);
-  if (mincore(reinterpret_cast<void*>(first), count * pageBytes(), resident.data()) != 0) {
-    ADD_FAILURE() << "mincore could not read the freed run's pages";
-    return count;
+  size_t count = 0;
+  std::vector<unsigned char> resident;
+  for (const Span& span : m_spans) {
+    resident.assign(span.pages, 0);
+    // A span the heap has unmapped is not resident.
+    if (mincore(span.first, span.pages * pageBytes(), resident.data()) != 0) continue;
+    for (unsigned char state : resident) count += state & 1;
   }
-  size_t n = 0;
-  for (unsigned char page : resident) n += page & 1;
-  return n;
+  return count;
 }
 
 }  // namespace gx::test

@@ -1,0 +1,47 @@
+#include "engine/platform/linux/HeapPurger.h"
+
+#include "engine/platform/linux/ThreadSignalStack.h"
+
+namespace gx {
+
+void HeapPurger::request() {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_pending = true;
+  if (!m_thread.joinable()) {
+    m_stopping = false;
+    m_thread = std::thread([this] { run(); });
+  }
+  m_wake.notify_one();
+}
+
+bool HeapPurger::busy() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_pending || m_running;
+}
+
+void HeapPurger::stop() {
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_pending = false;
+    m_stopping = true;
+  }
+  m_wake.notify_one();
+  if (m_thread.joinable()) m_thread.join();
+}
+
+void HeapPurger::run() {
+  const ThreadSignalStack signalStack;
+  std::unique_lock<std::mutex> lock(m_mutex);
+  for (;;) {
+    m_wake.wait(lock, [this] { return m_pending || m_stopping; });
+    if (m_stopping) return;
+    m_pending = false;
+    m_running = true;
+    lock.unlock();
+    m_purge();
+    lock.lock();
+    m_running = false;
+  }
+}
+
+}  // namespace gx

@@ -1,0 +1,42 @@
+#include <jemalloc/jemalloc.h>
+
+#include <cstdio>
+
+#include "engine/platform/CCCommon.h"
+#include "engine/platform/linux/ProcessHeap.h"
+
+// The heap's settings, read at its first allocation (before main):
+// - freed pages are never given back by the heap's own decay, so a steady
+//   frame reuses mapped memory and takes no page fault;
+// - a purge gives them straight back to the kernel (no lazy middle state),
+//   so the resident memory falls at once;
+// - a freed run of any size serves any later request: the heap's default
+//   refuses runs over 64 times the request, counting on its decay to give
+//   them back, and with no decay the runs the frames free join into ever
+//   larger ones that no request takes (the bunnymark at 50,000 sprites grew
+//   from 1.4 to 13 GB in 550 frames);
+// - blocks of up to 4 KB come from runs of 16 pages (64 KB) rather than of
+//   one to five: each run the purge gives back costs a call that makes every
+//   CPU running the game drop its cached page mappings, and a scene whose
+//   small blocks lay between blocks that stay leaves a few long free runs
+//   instead of thousands of short ones (at 100,000 blocks of 1.1-3 KB each
+//   followed by one that stays, 40 ms of purging instead of 150-380 ms).
+// The engine links this file into every program (CMake makes the linker
+// take it); MALLOC_CONF in the environment still overrides it.
+const char* malloc_conf = "dirty_decay_ms:-1,muzzy_decay_ms:0,lg_extent_max_active_fit:63,slab_sizes:1-4096:16";
+
+namespace gx {
+
+void ProcessHeap::flushThreadCache() { mallctl("thread.tcache.flush", nullptr, nullptr, nullptr, 0); }
+
+bool ProcessHeap::purge() {
+  char name[32];
+  std::snprintf(name, sizeof name, "arena.%u.purge", MALLCTL_ARENAS_ALL);
+  if (const int error = mallctl(name, nullptr, nullptr, nullptr, 0)) {
+    CCLog("the heap refused \"%s\" (error %d): its free memory stays", name, error);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace gx
