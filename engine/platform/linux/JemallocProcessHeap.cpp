@@ -20,10 +20,18 @@
 //   CPU running the game drop its cached page mappings, and a scene whose
 //   small blocks lay between blocks that stay leaves a few long free runs
 //   instead of thousands of short ones (at 100,000 blocks of 1.1-3 KB each
-//   followed by one that stays, 40 ms of purging instead of 150-380 ms).
+//   followed by one that stays, 40 ms of purging instead of 150-380 ms);
+// - its mappings may take huge pages, and a reused block that must be zeroed
+//   is cleared in place: otherwise the heap zeroes one by giving its pages
+//   back and the kernel maps fresh ones at the next write, which made the
+//   launch to the first frame 7 to 13 % slower than on the C library's heap
+//   (300 more page-giving calls and 2,000 more page faults); with this it is
+//   about 10 % faster. The cost: a larger resident set where a huge page is
+//   partly used (the bunnymark at 50,000 sprites holds about 212 MB rather
+//   than 182 MB, flat as before).
 // The engine links this file into every program (CMake makes the linker
 // take it); MALLOC_CONF in the environment still overrides it.
-const char* malloc_conf = "dirty_decay_ms:-1,muzzy_decay_ms:0,lg_extent_max_active_fit:63,slab_sizes:1-4096:16";
+const char* malloc_conf = "dirty_decay_ms:-1,muzzy_decay_ms:0,lg_extent_max_active_fit:63,slab_sizes:1-4096:16,thp:always";
 
 namespace gx {
 
