@@ -45,6 +45,7 @@ namespace {
   CCSetMessageBoxPresenter(nullptr);
   MessageBoxWindow::closeAll();
   MainThreadQueue::sharedQueue()->clear();
+  WebPageWindow::choose(WebPagePresentation::Recording);
 });
 
 /// Asks the window to close through the X server, as a window manager's

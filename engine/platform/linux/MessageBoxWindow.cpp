@@ -219,7 +219,7 @@ void openBox(const Alert& alert) {
   all.label = label;
   all.button = button;
   wk().gtk_widget_show_all(window);
-  GameWindows::opened(window);
+  GameWindows::opened(window, GameWindows::Kind::AlertBox);
 }
 
 /// Shows the front alert unless a box shows already. Without the toolkit or

@@ -15,9 +15,10 @@ namespace gx {
 ///
 /// A box is a dialog that fits the work area of its screen (a text too long
 /// for it scrolls above the button) and takes the keyboard focus when it
-/// appears, with or without a window manager. The player closes it with
-/// its button, Enter, Escape or the window manager's close, but not in its
-/// first `kQuietMilliseconds`.
+/// appears, with or without a window manager. It stays above the game's
+/// pages and keeps the focus while they open and close (see GameWindows).
+/// The player closes it with its button, Enter, Escape or the window
+/// manager's close, but not in its first `kQuietMilliseconds`.
 ///
 /// One box shows at a time: alerts wait in the order asked and the next
 /// shows when the player closes the one before. At most `kMostHeld` alerts

@@ -31,7 +31,8 @@ constexpr const char* kWebKitLibrary = "libwebkit2gtk-4.1.so.0";
   F(gtk_window_set_title)                                                                       \
   F(gdk_device_get_position) F(gdk_display_get_default_seat) F(gdk_display_get_monitor)         \
   F(gdk_display_get_monitor_at_point) F(gdk_monitor_get_workarea) F(gdk_seat_get_pointer)       \
-  F(gdk_window_focus) F(gtk_label_set_justify) F(gtk_label_set_line_wrap_mode)                  \
+  F(gdk_window_focus) F(gdk_window_raise) F(gtk_label_set_justify)                             \
+  F(gtk_label_set_line_wrap_mode)                                                               \
   F(gtk_label_set_width_chars) F(gtk_scrolled_window_new)                                       \
   F(gtk_scrolled_window_set_max_content_height) F(gtk_scrolled_window_set_max_content_width)    \
   F(gtk_scrolled_window_set_policy) F(gtk_scrolled_window_set_propagate_natural_height)         \
