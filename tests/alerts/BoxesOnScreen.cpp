@@ -83,6 +83,15 @@ bool clickAt(Display* display, int x, int y) {
   return sent;
 }
 
+bool wheelDownAt(Display* display, int x, int y, int notches) {
+  bool sent = XTestFakeMotionEvent(display, DefaultScreen(display), x, y, CurrentTime);
+  for (int i = 0; i < notches && sent; ++i) {
+    sent = XTestFakeButtonEvent(display, 5, True, CurrentTime) && XTestFakeButtonEvent(display, 5, False, CurrentTime);
+  }
+  XSync(display, False);
+  return sent;
+}
+
 int runWhileHandlingEvents(const std::string& command) {
   std::atomic<bool> done{false};
   ShellRun run;

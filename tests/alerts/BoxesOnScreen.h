@@ -43,6 +43,9 @@ void okButtonPoint(const Place& box, int& x, int& y);
 /// caller's last look at the screen and the click.
 bool clickAt(Display* display, int x, int y);
 
+/// Turns the pointer's wheel `notches` steps down at (x, y), likewise.
+bool wheelDownAt(Display* display, int x, int y, int notches);
+
 /// Runs `command` (xdotool) on a thread of its own while this one handles
 /// the toolkit's events, as the main run loop does between the player's
 /// clicks; its exit status.

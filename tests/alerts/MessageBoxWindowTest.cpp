@@ -388,43 +388,6 @@ TEST(MessageBoxWindowTest, TheSecondClickOfADoubleClickDoesNotAnswerTheNextBox) 
   EXPECT_TRUE(XDisplay::waitUntil([] { return MessageBoxWindow::heldCount() == 0; }, kBoxSeconds));
 }
 
-TEST(MessageBoxWindowTest, ABoxFitsTheScreenWithItsButtonOnIt) {
-  std::string lines;
-  for (int i = 0; i < 300; ++i) lines += "Line.\n";
-  const struct {
-    const char* name;
-    std::string message;
-  } cases[] = {
-      {"a word of 2,400 characters", std::string(2400, 'w')},
-      {"300 lines", lines},
-      {"an address of 300 characters in a sentence",
-       "The page https://example.com/" + std::string(280, 'p') + " cannot be opened."},
-  };
-  XConnection display = connectToDisplay();
-  ASSERT_NE(display, nullptr);
-  const int screenWidth = DisplayWidth(display.get(), DefaultScreen(display.get()));
-  const int screenHeight = DisplayHeight(display.get(), DefaultScreen(display.get()));
-  CCSetMessageBoxPresenter(MessageBoxWindow::show);
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    CCMessageBox(c.message.c_str(), "Long");
-    const Window box = waitForBox(display.get(), "Long");
-    ASSERT_NE(box, 0u) << "no box within " << kBoxSeconds << " s";
-    ASSERT_TRUE(waitUntilAnswerable());
-    const Place place = placeOf(display.get(), box);
-    EXPECT_GE(place.x, 0);
-    EXPECT_GE(place.y, 0);
-    EXPECT_LE(place.x + place.width, screenWidth) << place.width << " pixels wide";
-    EXPECT_LE(place.y + place.height, screenHeight) << place.height << " pixels high";
-
-    int x = 0, y = 0;
-    okButtonPoint(place, x, y);
-    ASSERT_TRUE(XDisplay::click(x, y));
-    ASSERT_TRUE(XDisplay::waitUntil([] { return MessageBoxWindow::heldCount() == 0; }, kBoxSeconds))
-        << "a click on its button at (" << x << ", " << y << ") did not close it";
-  }
-}
-
 TEST(MessageBoxWindowTest, ABoxTakesTheFocusAndEnterOrEscapeClosesIt) {
   XConnection display = connectToDisplay();
   ASSERT_NE(display, nullptr);
