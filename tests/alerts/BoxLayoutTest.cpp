@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
+#include <iterator>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "../webpages/XDisplay.h"
 #include "BoxesOnScreen.h"
@@ -103,15 +105,22 @@ TEST(BoxLayoutTest, BoxesFitScreensFrom320PixelsWide) {
   const ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
   ASSERT_GT(length, 0);
   self[length] = '\0';
-  // The toolkit opens once a process, on one display: a process each.
-  for (const char* screen : {"320x480", "480x640", "640x400"}) {
-    SCOPED_TRACE(screen);
-    const std::string command = "GX_TEST_SCREEN=" + std::string(screen) + " " + self +
+  // The toolkit opens once a process, on one display: a process each, side
+  // by side. The narrowest screen, the lowest, and a small phone's.
+  const char* const screens[] = {"320x480", "480x320", "480x640"};
+  std::vector<ShellRun> runs(std::size(screens));
+  std::vector<std::thread> runners;
+  for (size_t i = 0; i < std::size(screens); ++i) {
+    const std::string command = "GX_TEST_SCREEN=" + std::string(screens[i]) + " " + self +
                                 " --gtest_filter=BoxLayoutTest.ABoxFitsTheScreenWithItsButtonOnIt 2>&1";
-    const ShellRun run = runShell(command, std::chrono::seconds(180));
-    EXPECT_FALSE(run.timedOut) << "the run did not end within 180 s";
-    EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_NE(run.output.find("[  PASSED  ] 1 test"), std::string::npos) << run.output;
+    runners.emplace_back([&runs, i, command] { runs[i] = runShell(command, std::chrono::seconds(180)); });
+  }
+  for (std::thread& runner : runners) runner.join();
+  for (size_t i = 0; i < std::size(screens); ++i) {
+    SCOPED_TRACE(screens[i]);
+    EXPECT_FALSE(runs[i].timedOut) << "the run did not end within 180 s";
+    EXPECT_EQ(runs[i].status, 0) << runs[i].output;
+    EXPECT_NE(runs[i].output.find("[  PASSED  ] 1 test"), std::string::npos) << runs[i].output;
   }
 }
 
