@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "../webpages/XDisplay.h"
+#include "BoxesOnScreen.h"
 #include "support/ChildProcess.h"
 #include "support/CleanStart.h"
 #include "engine/platform/CCCommon.h"
@@ -44,37 +45,8 @@ namespace {
   CCSetMessageBoxPresenter(nullptr);
   MessageBoxWindow::closeAll();
   MainThreadQueue::sharedQueue()->clear();
+  WebPageWindow::choose(WebPagePresentation::Recording);
 });
-
-constexpr double kBoxSeconds = 30;
-
-int ignoreXError(Display*, XErrorEvent*) { return 0; }
-
-/// The X server's own view: the top-level window named `title`, or 0. A
-/// window may go between the listing and the reading of its name: the X
-/// error that brings is ignored, where Xlib's own handler would end the
-/// process.
-Window findWindow(Display* display, const std::string& title) {
-  Window root = 0, parent = 0, *children = nullptr;
-  unsigned count = 0;
-  Window found = 0;
-  XSync(display, False);
-  XErrorHandler previous = XSetErrorHandler(ignoreXError);
-  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) count = 0;
-  for (unsigned i = 0; i < count && !found; ++i) {
-    XWindowAttributes attributes{};
-    if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable) continue;
-    XTextProperty name{};
-    if (XGetWMName(display, children[i], &name) && name.value) {
-      if (title == std::string(reinterpret_cast<const char*>(name.value), name.nitems)) found = children[i];
-      XFree(name.value);
-    }
-  }
-  if (children) XFree(children);
-  XSync(display, False);
-  XSetErrorHandler(previous);
-  return found;
-}
 
 /// Asks the window to close through the X server, as a window manager's
 /// close button does.
@@ -87,65 +59,6 @@ void closeWindow(Display* display, Window window) {
   event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
   XSendEvent(display, window, False, NoEventMask, &event);
   XFlush(display);
-}
-
-using XConnection = std::unique_ptr<Display, int (*)(Display*)>;
-XConnection connect() { return XConnection(XOpenDisplay(nullptr), XCloseDisplay); }
-
-/// Handles the toolkit's events until the box titled `title` is mapped on
-/// the X server (bounded); its window, or 0.
-Window waitForBox(Display* display, const std::string& title) {
-  Window window = 0;
-  XDisplay::waitUntil([&] { return (window = findWindow(display, title)) != 0; }, kBoxSeconds);
-  return window;
-}
-
-/// Handles the toolkit's events until the shown box takes answers (its
-/// quiet time over); false when none does within the bound.
-bool waitUntilAnswerable() { return XDisplay::waitUntil(MessageBoxWindow::shownTakesAnswers, kBoxSeconds); }
-
-/// Handles the toolkit's events for `seconds`.
-void handleEventsFor(double seconds) {
-  XDisplay::waitUntil([] { return false; }, seconds);
-}
-
-struct Place {
-  int x = 0, y = 0, width = 0, height = 0;
-};
-
-/// Where the X server has `window` on the screen.
-Place placeOf(Display* display, Window window) {
-  Place place;
-  XWindowAttributes attributes{};
-  Window child = 0;
-  if (XGetWindowAttributes(display, window, &attributes) &&
-      XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &place.x, &place.y, &child)) {
-    place.width = attributes.width;
-    place.height = attributes.height;
-  }
-  return place;
-}
-
-/// A point on the "OK" button of a box at `box`: it is centred at the
-/// bottom, inside the box's 16-pixel border, and taller than 8 pixels.
-void okButtonPoint(const Place& box, int& x, int& y) {
-  x = box.x + box.width / 2;
-  y = box.y + box.height - 16 - 8;
-}
-
-/// Runs `command` (xdotool) on a thread of its own while this one handles
-/// the toolkit's events, as the main run loop does between the player's
-/// clicks; its exit status.
-int runWhileHandlingEvents(const std::string& command) {
-  std::atomic<bool> done{false};
-  ShellRun run;
-  std::thread runner([&] {
-    run = runShell(command, std::chrono::seconds(30));
-    done = true;
-  });
-  XDisplay::waitUntil([&] { return done.load(); }, 60);
-  runner.join();
-  return run.status;
 }
 
 /// Ends this program with a message when `seconds` pass before it is
@@ -181,7 +94,7 @@ class Watchdog {
 TEST(MessageBoxWindowTest, FramesGoOnWhileTheBoxShowsAndTheCloseIsToldOnTheMainThread) {
   auto surface = WindowGLSurface::create("game", 64, 64);
   ASSERT_NE(surface, nullptr);
-  XConnection display = connect();
+  XConnection display = connectToDisplay();
   ASSERT_NE(display, nullptr);
   // From the alert on: showing it, drawing frames, closing it.
   std::unique_ptr<Watchdog> watchdog =
@@ -227,7 +140,7 @@ TEST(MessageBoxWindowTest, FramesGoOnWhileTheBoxShowsAndTheCloseIsToldOnTheMainT
 }
 
 TEST(MessageBoxWindowTest, ASocketTheGameClosesWhileABoxShowsCanBeBoundAgain) {
-  XConnection display = connect();
+  XConnection display = connectToDisplay();
   ASSERT_NE(display, nullptr);
   // A listening socket as a script's socket library makes it: no close-on-exec.
   const int listener = socket(AF_INET, SOCK_STREAM, 0);
@@ -317,7 +230,7 @@ TEST(MessageBoxWindowTest, ABoxShowsItsMessageAsTextTheToolkitTakes) {
 }
 
 TEST(MessageBoxWindowTest, AlertsShowOneAtATimeInOrderUpToTheBound) {
-  XConnection display = connect();
+  XConnection display = connectToDisplay();
   ASSERT_NE(display, nullptr);
   CCSetMessageBoxPresenter(MessageBoxWindow::show);
   const size_t asked = MessageBoxWindow::kMostHeld + 1;
@@ -380,7 +293,7 @@ TEST(MessageBoxWindowTest, AnAlertViewWhoseBoxCannotShowPressesNoButton) {
 }
 
 TEST(MessageBoxWindowTest, ABoxClosedAfterThePresenterWentTellsNobody) {
-  XConnection display = connect();
+  XConnection display = connectToDisplay();
   ASSERT_NE(display, nullptr);
   CCSetMessageBoxPresenter(MessageBoxWindow::show);
   auto closed = std::make_shared<int>(0);
@@ -407,7 +320,7 @@ TEST(MessageBoxWindowTest, AGameEndingUnderAnOpenBoxEndsCleanly) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
-        XConnection display = connect();
+        XConnection display = connectToDisplay();
         CCSetMessageBoxPresenter(MessageBoxWindow::show);
         CCMessageBox("The game ends under this alert.", "Left open", [] { std::exit(3); });
         CCMessageBox("Never shown.", "Behind", [] { std::exit(4); });
@@ -446,7 +359,7 @@ TEST(MessageBoxWindowTest, BoxesShowWhenTheGameIsStartedThroughTheDynamicLoader)
 }
 
 TEST(MessageBoxWindowTest, TheSecondClickOfADoubleClickDoesNotAnswerTheNextBox) {
-  XConnection display = connect();
+  XConnection display = connectToDisplay();
   ASSERT_NE(display, nullptr);
   CCSetMessageBoxPresenter(MessageBoxWindow::show);
   CCMessageBox("One of two.", "First");
@@ -457,57 +370,26 @@ TEST(MessageBoxWindowTest, TheSecondClickOfADoubleClickDoesNotAnswerTheNextBox) 
   int x = 0, y = 0;
   okButtonPoint(placeOf(display.get(), first), x, y);
 
-  const std::string point = std::to_string(x) + " " + std::to_string(y);
-  ASSERT_EQ(runWhileHandlingEvents("xdotool mousemove " + point + " click --repeat 2 --delay 200 1"), 0);
-  handleEventsFor(0.2);  // whatever the X server still holds of the clicks
+  // The first click answers the first box. The second reaches the second
+  // box the moment the X server shows it, as a double-click's second click
+  // would on a quick machine: its quiet time, which starts as it shows,
+  // has barely begun, however slowly the box came (no event is handled
+  // between the box showing and the click).
+  ASSERT_TRUE(clickAt(display.get(), x, y));
+  ASSERT_NE(waitForBox(display.get(), "Second"), 0u) << "the first click opened no second box";
+  ASSERT_TRUE(clickAt(display.get(), x, y));
+  handleEventsFor(0.2);  // the click handled
   EXPECT_EQ(MessageBoxWindow::shownTitle(), "Second") << "the second click answered the box it opened";
   EXPECT_NE(findWindow(display.get(), "Second"), 0u);
 
   // Once its quiet time is over, a click at the same point answers it.
   ASSERT_TRUE(waitUntilAnswerable());
-  ASSERT_TRUE(XDisplay::click(x, y));
+  ASSERT_TRUE(clickAt(display.get(), x, y));
   EXPECT_TRUE(XDisplay::waitUntil([] { return MessageBoxWindow::heldCount() == 0; }, kBoxSeconds));
 }
 
-TEST(MessageBoxWindowTest, ABoxFitsTheScreenWithItsButtonOnIt) {
-  std::string lines;
-  for (int i = 0; i < 300; ++i) lines += "Line.\n";
-  const struct {
-    const char* name;
-    std::string message;
-  } cases[] = {
-      {"a word of 2,400 characters", std::string(2400, 'w')},
-      {"300 lines", lines},
-      {"an address of 300 characters in a sentence",
-       "The page https://example.com/" + std::string(280, 'p') + " cannot be opened."},
-  };
-  XConnection display = connect();
-  ASSERT_NE(display, nullptr);
-  const int screenWidth = DisplayWidth(display.get(), DefaultScreen(display.get()));
-  const int screenHeight = DisplayHeight(display.get(), DefaultScreen(display.get()));
-  CCSetMessageBoxPresenter(MessageBoxWindow::show);
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    CCMessageBox(c.message.c_str(), "Long");
-    const Window box = waitForBox(display.get(), "Long");
-    ASSERT_NE(box, 0u) << "no box within " << kBoxSeconds << " s";
-    ASSERT_TRUE(waitUntilAnswerable());
-    const Place place = placeOf(display.get(), box);
-    EXPECT_GE(place.x, 0);
-    EXPECT_GE(place.y, 0);
-    EXPECT_LE(place.x + place.width, screenWidth) << place.width << " pixels wide";
-    EXPECT_LE(place.y + place.height, screenHeight) << place.height << " pixels high";
-
-    int x = 0, y = 0;
-    okButtonPoint(place, x, y);
-    ASSERT_TRUE(XDisplay::click(x, y));
-    ASSERT_TRUE(XDisplay::waitUntil([] { return MessageBoxWindow::heldCount() == 0; }, kBoxSeconds))
-        << "a click on its button at (" << x << ", " << y << ") did not close it";
-  }
-}
-
 TEST(MessageBoxWindowTest, ABoxTakesTheFocusAndEnterOrEscapeClosesIt) {
-  XConnection display = connect();
+  XConnection display = connectToDisplay();
   ASSERT_NE(display, nullptr);
   CCSetMessageBoxPresenter(MessageBoxWindow::show);
   for (const char* key : {"Return", "Escape"}) {
@@ -541,7 +423,7 @@ std::vector<char> pixelsOf(Display* display, Window window) {
 }
 
 TEST(MessageBoxWindowTest, ABoxIsADialogWithItsTitleAsItsHeading) {
-  XConnection display = connect();
+  XConnection display = connectToDisplay();
   ASSERT_NE(display, nullptr);
   CCSetMessageBoxPresenter(MessageBoxWindow::show);
   // Two alerts alike but for their titles: without a window manager a title

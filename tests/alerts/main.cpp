@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "../webpages/XDisplay.h"
 #include "support/CleanStart.h"
@@ -18,7 +19,12 @@ class CleanStartListener : public testing::EmptyTestEventListener {
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
-  if (!gx::test::XDisplay::start(1024, 768)) {
+  // GX_TEST_SCREEN=WIDTHxHEIGHT: a screen of that size, for the tests that
+  // run this program again on smaller screens.
+  int width = 1024;
+  int height = 768;
+  if (const char* screen = std::getenv("GX_TEST_SCREEN")) std::sscanf(screen, "%dx%d", &width, &height);
+  if (!gx::test::XDisplay::start(width, height)) {
     std::fprintf(stderr, "no virtual X display: the alert-box tests need Xvfb\n");
     return 1;
   }

@@ -10,11 +10,14 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/platform/linux/WebKitLibrary.h"
+
 namespace gx {
 
 namespace {
 
 std::vector<GtkWidget*> s_shown;
+GtkWidget* s_alertBox = nullptr;  // the alert box shown, one of s_shown
 bool s_focusChanged = false;
 
 // The toolkit's focus-in-event and focus-out-event handler.
@@ -46,13 +49,29 @@ long ownerOf(Display* display, Window window) {
   return pid;
 }
 
+/// The alert box goes to the top of the stack and takes the keyboard focus:
+/// a window manager is asked to raise and activate it; without one the
+/// toolkit raises it and sets the focus on the X server. The focus is asked
+/// for as of now, later than the focus a page just took.
+void raiseAlertBox() {
+  const WebKitFunctions& wk = *webKit();
+  GdkWindow* box = wk.gtk_widget_get_window(s_alertBox);
+  wk.gdk_window_raise(box);
+  wk.gdk_window_focus(box, GDK_CURRENT_TIME);
+}
+
 }  // namespace
 
-void GameWindows::opened(GtkWidget* window) {
+void GameWindows::opened(GtkWidget* window, Kind kind) {
   if (std::find(s_shown.begin(), s_shown.end(), window) != s_shown.end()) return;
   s_shown.push_back(window);
   g_signal_connect(window, "focus-in-event", G_CALLBACK(focusChanged), nullptr);
   g_signal_connect(window, "focus-out-event", G_CALLBACK(focusChanged), nullptr);
+  if (kind == Kind::AlertBox) {
+    s_alertBox = window;
+  } else if (s_alertBox != nullptr) {
+    raiseAlertBox();  // a page shown over it, with the focus
+  }
 }
 
 void GameWindows::closed(GtkWidget* window) {
@@ -60,6 +79,13 @@ void GameWindows::closed(GtkWidget* window) {
   if (found == s_shown.end()) return;
   s_shown.erase(found);
   g_signal_handlers_disconnect_by_func(window, reinterpret_cast<gpointer>(focusChanged), nullptr);
+  // A window that closes with the focus leaves it on the root window (no
+  // window manager) or wherever the window manager puts it.
+  if (window == s_alertBox) {
+    s_alertBox = nullptr;
+  } else if (s_alertBox != nullptr) {
+    raiseAlertBox();
+  }
 }
 
 size_t GameWindows::count() { return s_shown.size(); }

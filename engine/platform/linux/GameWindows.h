@@ -11,12 +11,17 @@ namespace gx {
 /// windows, the login dialog, alert boxes (the toolkit's top-level windows).
 /// They are part of the game: focus moving to one of them is not the
 /// application resigning active. Main thread only.
+///
+/// An alert box stays above the others while it shows and keeps the
+/// keyboard focus, with or without a window manager: a window shown after
+/// it goes below it, and when another closes the box takes the focus back.
 class GameWindows {
  public:
-  /// A top-level window of the game's is being shown; its focus changes are
-  /// noted from now on.
-  static void opened(GtkWidget* window);
-  /// It is hidden or about to be destroyed.
+  enum class Kind { Page, AlertBox };
+  /// A top-level window of the game's has just been shown; its focus
+  /// changes are noted from now on.
+  static void opened(GtkWidget* window, Kind kind = Kind::Page);
+  /// It is about to be hidden or destroyed.
   static void closed(GtkWidget* window);
   /// How many are shown.
   static size_t count();

@@ -24,7 +24,9 @@ struct Alert {
 struct Boxes {
   std::deque<Alert> held;  // the front one shows when `window` is set
   GtkWidget* window = nullptr;
+  GtkWidget* heading = nullptr;  // null without a title
   GtkWidget* label = nullptr;
+  GtkWidget* scrolled = nullptr;
   GtkWidget* button = nullptr;
   bool answerable = false;  // past its quiet time
   guint quietTimer = 0;     // ends the quiet time; 0 when none runs
@@ -113,7 +115,7 @@ void destroyShown() {
   Boxes& all = boxes();
   GtkWidget* window = all.window;
   if (all.quietTimer != 0) g_source_remove(all.quietTimer);
-  all.window = all.label = all.button = nullptr;
+  all.window = all.heading = all.label = all.scrolled = all.button = nullptr;
   all.answerable = false;
   all.quietTimer = 0;
   const GameContextKept kept;
@@ -160,10 +162,23 @@ GtkWidget* textLabel(const std::string& text) {
   return label;
 }
 
-/// The box: the title as its heading over the message, the two scrolled
-/// together when they outgrow the work area, and the "OK" button below
-/// them, always in the box. A dialog to the window manager (no minimise or
-/// maximise), centred, kept above the game.
+/// Narrows a text label to as many characters a line as `mostWidth` pixels
+/// hold, when its `kLineCharacters` do not fit. Its lines are exactly that
+/// many characters wide (its minimum width), so its natural height is the
+/// height of its lines at that width.
+void fitLabel(GtkWidget* label, int mostWidth) {
+  int lineWidth = 0;
+  wk().gtk_widget_get_preferred_width(label, &lineWidth, nullptr);
+  if (lineWidth <= mostWidth) return;
+  const int characters = std::max(1, kLineCharacters * std::max(mostWidth, 0) / lineWidth);
+  wk().gtk_label_set_width_chars(as<GtkLabel>(label), characters);
+  wk().gtk_label_set_max_width_chars(as<GtkLabel>(label), characters);
+}
+
+/// The box: the title as its heading over the message, the message
+/// scrolled when it outgrows the work area (the heading stays in view), and
+/// the "OK" button below them, always in the box. A dialog to the window
+/// manager (no minimise or maximise), centred, kept above the game.
 void openBox(const Alert& alert) {
   Boxes& all = boxes();
   const GameContextKept kept;
@@ -178,17 +193,20 @@ void openBox(const Alert& alert) {
   wk().gtk_container_add(as<GtkContainer>(window), column);
 
   GtkWidget* text = wk().gtk_box_new(GTK_ORIENTATION_VERTICAL, kBorder / 2);
+  wk().gtk_box_pack_start(as<GtkBox>(column), text, TRUE, TRUE, 0);
+  GtkWidget* heading = nullptr;
   if (!alert.title.empty()) {
-    GtkWidget* heading = textLabel(alert.title);
+    heading = textLabel(alert.title);
     wk().gtk_widget_set_name(heading, "gx-alert-title");
     wk().gtk_box_pack_start(as<GtkBox>(text), heading, FALSE, FALSE, 0);
   }
   GtkWidget* label = textLabel(alert.message);
-  wk().gtk_box_pack_start(as<GtkBox>(text), label, FALSE, FALSE, 0);
   GtkWidget* scrolled = wk().gtk_scrolled_window_new(nullptr, nullptr);
-  wk().gtk_scrolled_window_set_policy(as<GtkScrolledWindow>(scrolled), GTK_POLICY_NEVER, GTK_POLICY_AUTOMATIC);
-  wk().gtk_container_add(as<GtkContainer>(scrolled), text);
-  wk().gtk_box_pack_start(as<GtkBox>(column), scrolled, TRUE, TRUE, 0);
+  GtkScrolledWindow* scroll = as<GtkScrolledWindow>(scrolled);
+  // The scroll bar takes a column of its own beside the text, never over it.
+  wk().gtk_scrolled_window_set_overlay_scrolling(scroll, FALSE);
+  wk().gtk_container_add(as<GtkContainer>(scrolled), label);
+  wk().gtk_box_pack_start(as<GtkBox>(text), scrolled, TRUE, TRUE, 0);
 
   // Pressed by nothing until its quiet time has passed (see kQuietMilliseconds).
   GtkWidget* button = wk().gtk_button_new_with_label("OK");
@@ -196,30 +214,45 @@ void openBox(const Alert& alert) {
   wk().gtk_widget_set_sensitive(button, FALSE);
   wk().gtk_box_pack_start(as<GtkBox>(column), button, FALSE, FALSE, 0);
 
-  // The text takes its natural size up to what the work area leaves beside
-  // the border, the button and the room for a frame (a hidden widget
+  // The heading and the message take as many characters a line as the
+  // work area leaves beside the border, the room for a frame and a scroll
+  // bar; the message takes its natural height up to what the area leaves
+  // beside the heading and the button, and scrolls beyond (a hidden widget
   // measures nothing).
   wk().gtk_widget_show_all(column);
   const GdkRectangle area = workArea(window);
+  const int mostWidth = area.width - 2 * kBorder - kFrameRoom;
+  int headingHeight = 0;
+  if (heading != nullptr) {
+    fitLabel(heading, mostWidth);
+    wk().gtk_widget_get_preferred_height(heading, nullptr, &headingHeight);
+    headingHeight += kBorder / 2;
+  }
+  fitLabel(label, mostWidth);
   int buttonHeight = 0;
   wk().gtk_widget_get_preferred_height(button, nullptr, &buttonHeight);
-  const int mostWidth = area.width - 2 * kBorder - kFrameRoom;
-  const int mostHeight = area.height - 3 * kBorder - buttonHeight - kFrameRoom;
-  GtkScrolledWindow* scroll = as<GtkScrolledWindow>(scrolled);
+  const int mostHeight = std::max(area.height - 3 * kBorder - buttonHeight - headingHeight - kFrameRoom, kBorder);
+  int textHeight = 0;
+  wk().gtk_widget_get_preferred_height(label, nullptr, &textHeight);
+  // A scroll bar that shows only when needed would take its column out of
+  // the text's width: it shows throughout, or never.
+  wk().gtk_scrolled_window_set_policy(scroll, GTK_POLICY_NEVER,
+                                      textHeight > mostHeight ? GTK_POLICY_ALWAYS : GTK_POLICY_NEVER);
   wk().gtk_scrolled_window_set_propagate_natural_width(scroll, TRUE);
   wk().gtk_scrolled_window_set_propagate_natural_height(scroll, TRUE);
-  wk().gtk_scrolled_window_set_max_content_width(scroll, std::max(mostWidth, kBorder));
-  wk().gtk_scrolled_window_set_max_content_height(scroll, std::max(mostHeight, kBorder));
+  wk().gtk_scrolled_window_set_max_content_height(scroll, mostHeight);
 
   g_signal_connect(button, "clicked", G_CALLBACK(buttonClicked), window);
   g_signal_connect(window, "delete-event", G_CALLBACK(windowClosing), nullptr);
   g_signal_connect(window, "key-press-event", G_CALLBACK(keyPressed), nullptr);
   g_signal_connect(window, "map-event", G_CALLBACK(boxMapped), nullptr);
   all.window = window;
+  all.heading = heading;
   all.label = label;
+  all.scrolled = scrolled;
   all.button = button;
   wk().gtk_widget_show_all(window);
-  GameWindows::opened(window);
+  GameWindows::opened(window, GameWindows::Kind::AlertBox);
 }
 
 /// Shows the front alert unless a box shows already. Without the toolkit or
@@ -277,6 +310,25 @@ bool MessageBoxWindow::pressShownButton() {
   if (all.window == nullptr) return false;
   wk().gtk_button_clicked(as<GtkButton>(all.button));
   return true;
+}
+
+MessageBoxWindow::Layout MessageBoxWindow::shownLayout() {
+  const Boxes& all = boxes();
+  Layout layout;
+  if (all.window == nullptr) return layout;
+  const auto areaOf = [&all](GtkWidget* widget) {
+    Area area;
+    wk().gtk_widget_translate_coordinates(widget, all.window, 0, 0, &area.x, &area.y);
+    area.width = wk().gtk_widget_get_allocated_width(widget);
+    area.height = wk().gtk_widget_get_allocated_height(widget);
+    return area;
+  };
+  if (all.heading != nullptr) layout.heading = areaOf(all.heading);
+  layout.message = areaOf(all.label);
+  layout.view = areaOf(wk().gtk_widget_get_parent(all.label));
+  GtkWidget* bar = wk().gtk_scrolled_window_get_vscrollbar(as<GtkScrolledWindow>(all.scrolled));
+  if (wk().gtk_widget_get_mapped(bar)) layout.scrollBar = areaOf(bar);
+  return layout;
 }
 
 }  // namespace gx

@@ -13,11 +13,13 @@ namespace gx {
 /// so the frame loop never waits for the player and a box holds nothing of
 /// the game's but its own window.
 ///
-/// A box is a dialog that fits the work area of its screen (a text too long
-/// for it scrolls above the button) and takes the keyboard focus when it
-/// appears, with or without a window manager. The player closes it with
-/// its button, Enter, Escape or the window manager's close, but not in its
-/// first `kQuietMilliseconds`.
+/// A box is a dialog that fits the work area of its screen, 320 pixels wide
+/// or more (a message too long for it scrolls between the heading and the
+/// button, with a scroll bar beside it), and takes the keyboard focus when
+/// it appears, with or without a window manager. It stays above the game's
+/// pages and keeps the focus while they open and close (see GameWindows).
+/// The player closes it with its button, Enter, Escape or the window
+/// manager's close, but not in its first `kQuietMilliseconds`.
 ///
 /// One box shows at a time: alerts wait in the order asked and the next
 /// shows when the player closes the one before. At most `kMostHeld` alerts
@@ -63,6 +65,20 @@ class MessageBoxWindow {
   /// Test driver: the shown box's "OK" button's own activation, quiet time
   /// or not; false when no box shows.
   static bool pressShownButton();
+
+  struct Area {
+    int x = 0, y = 0, width = 0, height = 0;
+  };
+  struct Layout {
+    Area heading;    // empty for an alert without a title
+    Area message;    // the whole message, wherever it is scrolled to
+    Area view;       // the part of the box the message shows in
+    Area scrollBar;  // empty when none shows
+  };
+  /// Test driver: where the shown box's parts lie as the toolkit laid them
+  /// out, in pixels from the box's top-left corner; all empty when no box
+  /// shows.
+  static Layout shownLayout();
 };
 
 }  // namespace gx

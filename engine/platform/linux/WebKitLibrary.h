@@ -31,13 +31,17 @@ constexpr const char* kWebKitLibrary = "libwebkit2gtk-4.1.so.0";
   F(gtk_window_set_title)                                                                       \
   F(gdk_device_get_position) F(gdk_display_get_default_seat) F(gdk_display_get_monitor)         \
   F(gdk_display_get_monitor_at_point) F(gdk_monitor_get_workarea) F(gdk_seat_get_pointer)       \
-  F(gdk_window_focus) F(gtk_label_set_justify) F(gtk_label_set_line_wrap_mode)                  \
+  F(gdk_window_focus) F(gdk_window_raise) F(gtk_label_set_justify)                             \
+  F(gtk_label_set_line_wrap_mode)                                                               \
   F(gtk_label_set_width_chars) F(gtk_scrolled_window_new)                                       \
-  F(gtk_scrolled_window_set_max_content_height) F(gtk_scrolled_window_set_max_content_width)    \
+  F(gtk_scrolled_window_set_max_content_height)                                                 \
   F(gtk_scrolled_window_set_policy) F(gtk_scrolled_window_set_propagate_natural_height)         \
   F(gtk_scrolled_window_set_propagate_natural_width) F(gtk_widget_get_display)                  \
   F(gtk_widget_get_preferred_height) F(gtk_widget_get_window) F(gtk_widget_grab_focus)          \
-  F(gtk_window_set_type_hint)                                                                   \
+  F(gtk_window_set_type_hint) F(gtk_scrolled_window_set_overlay_scrolling)                      \
+  F(gtk_widget_get_preferred_width) F(gtk_widget_translate_coordinates)                         \
+  F(gtk_widget_get_allocated_width) F(gtk_widget_get_allocated_height) F(gtk_widget_get_parent) \
+  F(gtk_scrolled_window_get_vscrollbar) F(gtk_widget_get_mapped)                                \
   F(jsc_value_to_string)                                                                        \
   F(webkit_navigation_action_get_request) F(webkit_navigation_policy_decision_get_navigation_action) \
   F(webkit_network_error_quark) F(webkit_policy_decision_ignore) F(webkit_policy_decision_use)  \

@@ -1,0 +1,114 @@
+// An alert box and the game's pages on a virtual X display without a window
+// manager: the box stays above a page opened after it and keeps the keys.
+// Xlib's macros (None, Bool) come after GoogleTest's headers.
+#include <gtest/gtest.h>
+#include <X11/Xlib.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../webpages/XDisplay.h"
+#include "BoxesOnScreen.h"
+#include "engine/platform/CCCommon.h"
+#include "engine/platform/linux/MainThreadQueue.h"
+#include "engine/platform/linux/MessageBoxWindow.h"
+#include "engine/platform/linux/WebPageWindow.h"
+
+namespace gx::test {
+namespace {
+
+constexpr int kScreenWidth = 1024;  // the test program's display
+constexpr int kScreenHeight = 768;
+constexpr int kToolbarHeight = 40;
+
+/// The viewable top-level windows of the X server, lowest first.
+std::vector<Window> stacking(Display* display) {
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  std::vector<Window> viewable;
+  XSync(display, False);
+  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return viewable;
+  for (unsigned i = 0; i < count; ++i) {
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable) {
+      viewable.push_back(children[i]);
+    }
+  }
+  if (children != nullptr) XFree(children);
+  return viewable;
+}
+
+/// The viewable top-level window covering the whole screen: the page.
+Window screenCoveringWindow(Display* display) {
+  for (Window window : stacking(display)) {
+    const Place place = placeOf(display, window);
+    if (place.x == 0 && place.y == 0 && place.width == kScreenWidth && place.height == kScreenHeight) return window;
+  }
+  return 0;
+}
+
+/// How far up the stack `window` is; -1 when it is not viewable.
+long heightInStack(Display* display, Window window) {
+  const std::vector<Window> windows = stacking(display);
+  for (size_t i = 0; i < windows.size(); ++i) {
+    if (windows[i] == window) return static_cast<long>(i);
+  }
+  return -1;
+}
+
+TEST(BoxAbovePagesTest, APageOpenedOverABoxLeavesItAboveWithTheKeys) {
+  const struct {
+    const char* name;
+    bool pageClosedWithTheFocus;  // else Return is typed while both show
+  } cases[] = {
+      {"Return typed while the page shows", false},
+      {"Return typed after the page, clicked into, closed by its done button", true},
+  };
+  XConnection display = connectToDisplay();
+  ASSERT_NE(display, nullptr);
+  CCSetMessageBoxPresenter(MessageBoxWindow::show);
+  WebPageWindow::choose(WebPagePresentation::Window);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto closed = std::make_shared<int>(0);
+    CCMessageBox("Above the page.", "Box", [closed] { ++*closed; });
+    const Window box = waitForBox(display.get(), "Box");
+    ASSERT_NE(box, 0u) << "no box within " << kBoxSeconds << " s";
+    ASSERT_TRUE(waitUntilAnswerable());
+
+    // The page covers the screen, its done button at the toolbar's left end.
+    WebView view;
+    std::unique_ptr<WebPageWindow> page =
+        WebPageWindow::create(&view, CCRect(0, 0, kScreenWidth, kScreenHeight));
+    ASSERT_NE(page, nullptr);
+    bool donePressed = false;
+    page->addToolbar(CCRect(0, 0, kScreenWidth, kToolbarHeight), "Done", "Page", [&] { donePressed = true; });
+    page->show();
+    Window pageWindow = 0;
+    ASSERT_TRUE(XDisplay::waitUntil([&] { return (pageWindow = screenCoveringWindow(display.get())) != 0; },
+                                    kBoxSeconds))
+        << "the page never showed";
+    handleEventsFor(0.3);  // whatever the page's showing still brings
+    EXPECT_GT(heightInStack(display.get(), box), heightInStack(display.get(), pageWindow))
+        << "the page covers the box";
+
+    if (c.pageClosedWithTheFocus) {
+      // As a window manager gives the focus to a window clicked into.
+      ASSERT_TRUE(XDisplay::focusWindowAt(kScreenWidth / 8, kScreenHeight - 8));
+      ASSERT_EQ(runWhileHandlingEvents("xdotool mousemove 24 " + std::to_string(kToolbarHeight / 2) + " click 1"), 0);
+      ASSERT_TRUE(XDisplay::waitUntil([&] { return donePressed; }, kBoxSeconds)) << "the done button took no click";
+      page.reset();
+    }
+    EXPECT_EQ(runWhileHandlingEvents("xdotool key Return"), 0);
+    EXPECT_TRUE(XDisplay::waitUntil([] { return MessageBoxWindow::heldCount() == 0; }, kBoxSeconds))
+        << "Return did not reach the box";
+    MainThreadQueue::sharedQueue()->runPending();
+    EXPECT_EQ(*closed, 1);
+    page.reset();
+    MessageBoxWindow::closeAll();
+  }
+}
+
+}  // namespace
+}  // namespace gx::test
