@@ -1,6 +1,7 @@
 // The giving-back thread: purges run there, never on the asking thread; a
 // request during a purge makes exactly one more after it; stop waits for
-// the purge under way and drops one not begun.
+// the purge under way and drops one not begun; a purge on the calling
+// thread comes after the one under way, never beside it.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -119,6 +120,32 @@ TEST(HeapPurgerTest, StopWaitsForThePurgeUnderWayDropsTheNextAndALaterRequestSta
   purger.request();
   ASSERT_TRUE(purge.waitForStarts(2)) << "no purge after a stop";
   ASSERT_TRUE(waitUntilIdle(purger));
+}
+
+// The heap skips an arena that another thread is purging, so a purge here
+// that overlapped the thread's would return with what was just freed still
+// held: it waits for the one under way, runs on the calling thread, and
+// covers a request not yet begun.
+TEST(HeapPurgerTest, APurgeHereWaitsForThePurgeUnderWayAndCoversARequestNotBegun) {
+  HeldPurge purge;
+  HeapPurger purger([&] { purge(); });
+  purge.hold();
+  purger.request();
+  ASSERT_TRUE(purge.waitForStarts(1));
+  purger.request();
+  std::thread::id hereThread;
+  std::thread here([&] {
+    hereThread = std::this_thread::get_id();
+    purger.purgeHere();
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(purge.started(), 1) << "a purge here began while the thread's ran";
+  purge.letGo();
+  here.join();
+  ASSERT_TRUE(waitUntilIdle(purger));
+  const std::vector<std::thread::id> threads = purge.threads();
+  ASSERT_EQ(threads.size(), 2u) << "the request not begun made a purge of its own";
+  EXPECT_EQ(threads[1], hereThread);
 }
 
 }  // namespace

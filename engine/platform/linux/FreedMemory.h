@@ -17,7 +17,8 @@ namespace gx {
 /// small and large blocks apart, so a scene's blocks leave whole pages free
 /// even where they lay between small blocks that stay. A change while a
 /// giving back runs gives back again after it. In the background, where no
-/// frame waits, everything goes back at once on the calling thread.
+/// frame waits, everything goes back at once on the calling thread, once a
+/// giving back under way has ended.
 class FreedMemory {
  public:
   /// The scene changed: what the heap holds free goes back to the system,
@@ -27,7 +28,9 @@ class FreedMemory {
   /// Whether a giving back is asked for or under way.
   static bool givingBack();
   /// Gives all the heap's free memory back to the system at once, on the
-  /// calling thread, for the background.
+  /// calling thread, for the background: after the giving back under way on
+  /// the giving-back thread, if any (the heap skips what another thread is
+  /// giving back, which would leave what was just freed in place).
   static void giveBack();
   /// Waits for a giving back under way, drops one not yet begun, and ends
   /// the giving-back thread (a later scene change starts it again); when the

@@ -11,12 +11,27 @@ void HeapPurger::request() {
     m_stopping = false;
     m_thread = std::thread([this] { run(); });
   }
-  m_wake.notify_one();
+  m_changed.notify_all();
 }
 
 bool HeapPurger::busy() const {
   std::lock_guard<std::mutex> lock(m_mutex);
   return m_pending || m_running;
+}
+
+void HeapPurger::purgeHere() {
+  std::unique_lock<std::mutex> lock(m_mutex);
+  // What was asked for so far is covered by this purge: the thread need not
+  // take it up when the purge under way ends.
+  m_pending = false;
+  m_changed.wait(lock, [this] { return !m_running; });
+  m_pending = false;
+  m_running = true;
+  lock.unlock();
+  m_purge();
+  lock.lock();
+  m_running = false;
+  m_changed.notify_all();
 }
 
 void HeapPurger::stop() {
@@ -25,7 +40,7 @@ void HeapPurger::stop() {
     m_pending = false;
     m_stopping = true;
   }
-  m_wake.notify_one();
+  m_changed.notify_all();
   if (m_thread.joinable()) m_thread.join();
 }
 
@@ -33,7 +48,7 @@ void HeapPurger::run() {
   const ThreadSignalStack signalStack;
   std::unique_lock<std::mutex> lock(m_mutex);
   for (;;) {
-    m_wake.wait(lock, [this] { return m_pending || m_stopping; });
+    m_changed.wait(lock, [this] { return (m_pending && !m_running) || m_stopping; });
     if (m_stopping) return;
     m_pending = false;
     m_running = true;
@@ -41,6 +56,7 @@ void HeapPurger::run() {
     m_purge();
     lock.lock();
     m_running = false;
+    m_changed.notify_all();
   }
 }
 

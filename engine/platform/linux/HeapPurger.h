@@ -12,7 +12,9 @@ namespace gx {
 /// thread starts with the first request after construction or `stop`. A
 /// request made while a purge runs makes one more purge after it, since the
 /// running one may have passed what was freed meanwhile; any number of
-/// requests during one purge make that one more.
+/// requests during one purge make that one more. A purge may also run on
+/// the calling thread (`purgeHere`); no two purges ever overlap, since the
+/// heap skips an arena that another thread is purging.
 class HeapPurger {
  public:
   explicit HeapPurger(std::function<void()> purge) : m_purge(std::move(purge)) {}
@@ -24,6 +26,9 @@ class HeapPurger {
   void request();
   /// Whether a purge is asked for or running.
   bool busy() const;
+  /// Purges on the calling thread, after the purge under way (if any) has
+  /// ended; a purge asked for and not begun is covered by this one.
+  void purgeHere();
   /// Drops a purge asked for and not begun, waits for the one running, and
   /// ends the thread.
   void stop();
@@ -33,7 +38,8 @@ class HeapPurger {
 
   const std::function<void()> m_purge;
   mutable std::mutex m_mutex;
-  std::condition_variable m_wake;
+  // Signalled when a purge is asked for, one ends, or the thread must stop.
+  std::condition_variable m_changed;
   bool m_pending = false;
   bool m_running = false;
   bool m_stopping = false;

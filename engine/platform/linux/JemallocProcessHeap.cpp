@@ -21,14 +21,15 @@
 //   small blocks lay between blocks that stay leaves a few long free runs
 //   instead of thousands of short ones (at 100,000 blocks of 1.1-3 KB each
 //   followed by one that stays, 40 ms of purging instead of 150-380 ms);
-// - its mappings may take huge pages, and a reused block that must be zeroed
-//   is cleared in place: otherwise the heap zeroes one by giving its pages
-//   back and the kernel maps fresh ones at the next write, which made the
-//   launch to the first frame 7 to 13 % slower than on the C library's heap
-//   (300 more page-giving calls and 2,000 more page faults); with this it is
-//   about 10 % faster. The cost: a larger resident set where a huge page is
-//   partly used (the bunnymark at 50,000 sprites holds about 212 MB rather
-//   than 182 MB, flat as before).
+// - a reused block that must be zeroed is cleared in place: otherwise the
+//   heap zeroes one by giving its pages back and the kernel maps fresh ones
+//   at the next write, which made the launch to the first frame 7 to 13 %
+//   slower than on the C library's heap (300 more page-giving calls and
+//   2,000 more page faults). The heap clears in place only when it is set to
+//   ask for huge pages ("thp:always"); the process takes none all the same,
+//   since FreedMemory turns them off for it before main (a huge page would
+//   make a partly used 2 MB range resident, and the kernel would fill again
+//   the ranges a purge gave back).
 // The engine links this file into every program (CMake makes the linker
 // take it); MALLOC_CONF in the environment still overrides it.
 const char* malloc_conf = "dirty_decay_ms:-1,muzzy_decay_ms:0,lg_extent_max_active_fit:63,slab_sizes:1-4096:16,thp:always";
