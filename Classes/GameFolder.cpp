@@ -2,8 +2,6 @@
 
 #include <sys/stat.h>
 
-#include "engine/platform/CCCommon.h"
-
 namespace gx {
 
 namespace {
@@ -24,24 +22,17 @@ std::vector<std::string> gameSearchPaths(const std::string& writable) {
           "res"};
 }
 
-bool checkGameFolder(const std::string& bundle, const std::string& writable) {
+std::string checkGameFolder(const std::string& bundle, const std::string& writable) {
   struct stat info {};
-  if (stat(bundle.c_str(), &info) != 0) {
-    CCLog("cannot start: no game folder at %s (%s)", bundle.c_str(), kLayout);
-    return false;
-  }
-  if (!S_ISDIR(info.st_mode)) {
-    CCLog("cannot start: %s is not a folder (%s)", bundle.c_str(), kLayout);
-    return false;
-  }
+  if (stat(bundle.c_str(), &info) != 0) return "no game folder at " + bundle + " (" + kLayout + ")";
+  if (!S_ISDIR(info.st_mode)) return bundle + " is not a folder (" + kLayout + ")";
   std::vector<std::string> folders = gameSearchPaths(writable);
   folders.push_back("");
   for (const std::string& folder : folders) {
     const std::string base = folder.empty() || folder[0] != '/' ? bundle + "/" + folder : folder;
-    if (isFile(base + (base.back() == '/' ? "" : "/") + kMainScript)) return true;
+    if (isFile(base + (base.back() == '/' ? "" : "/") + kMainScript)) return std::string();
   }
-  CCLog("cannot start: %s holds no %s (%s)", bundle.c_str(), kMainScript, kLayout);
-  return false;
+  return bundle + " holds no " + kMainScript + " (" + kLayout + ")";
 }
 
 }  // namespace gx

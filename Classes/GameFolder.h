@@ -20,11 +20,10 @@ constexpr const char* kDownloadedScripts = "QARV_K7/Resources/script";
 /// top level last.
 std::vector<std::string> gameSearchPaths(const std::string& writable);
 
-/// Whether a game can start from the bundle folder: it exists, is a folder,
-/// and the main entry script is found on the game's search paths (the
-/// bundle itself included). When not, logs one line naming the folder and
-/// the layout expected, and returns false. `writable` as for
-/// gameSearchPaths.
-bool checkGameFolder(const std::string& bundle, const std::string& writable);
+/// Why a game cannot start from the bundle folder, in one line naming the
+/// folder and the layout expected; empty when it can: the folder exists, is
+/// a folder, and the main entry script is found on the game's search paths
+/// (the bundle itself included). `writable` as for gameSearchPaths.
+std::string checkGameFolder(const std::string& bundle, const std::string& writable);
 
 }  // namespace gx

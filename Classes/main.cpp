@@ -4,13 +4,14 @@
 //
 // Exit status: 0 the run ended, or --help wrote the usage on standard output
 // and nothing ran; 1 no GL surface or view could be made; 2 the command line
-// is wrong (the error and the usage on standard error) or the game folder
-// is (logged); nothing runs; 3 after
-// the run has ended, when an entry script failed to load or run, or when a
-// run of --frames N logged any script error (a line gives their count).
+// is wrong (the error and the usage on standard error) or the game folder is
+// (one line on standard error); nothing runs; 3 after the run has ended,
+// when an entry script failed to load or run, or when a run of --frames N
+// logged any script error (a line gives their count).
 #include <SDL2/SDL.h>
 
 #include <cstdio>
+#include <string>
 
 #include "Classes/AppController.h"
 #include "Classes/AppDelegate.h"
@@ -36,7 +37,10 @@ int main(int argc, char* argv[]) {
   if (!options.gameDirectory.empty()) gx::DeviceFolders::setBundleDirectory(options.gameDirectory);
   if (!options.documentsDirectory.empty()) gx::DeviceFolders::setDocumentsDirectory(options.documentsDirectory);
 
-  if (!gx::checkGameFolder(gx::DeviceFolders::bundleDirectory(), gx::DeviceFolders::documentsDirectory() + "/")) {
+  const std::string wrongFolder =
+      gx::checkGameFolder(gx::DeviceFolders::bundleDirectory(), gx::DeviceFolders::documentsDirectory() + "/");
+  if (!wrongFolder.empty()) {
+    std::fprintf(stderr, "gxclient: cannot start: %s\n", wrongFolder.c_str());
     return 2;
   }
 

@@ -1,7 +1,5 @@
 #include "engine/core/CCTimer.h"
 
-#include <algorithm>
-
 #include "engine/core/CCDirector.h"
 #include "engine/core/CCScheduler.h"
 #include "engine/core/CCScriptEngineManager.h"
@@ -57,8 +55,10 @@ bool CCTimer::reached(float due) const {
   // the start, the last firing, or the end of the delay. A margin of 2^-21
   // of `due` covers that more than twice and stays far below one frame: it
   // reaches one only for a `due` of 2 million frames.
-  return m_elapsed >= due - static_cast<double>(due) * 0x1p-21;
+  return m_elapsed >= due - margin(due);
 }
+
+double CCTimer::margin(float due) { return static_cast<double>(due) * 0x1p-21; }
 
 void CCTimer::update(float dt) {
   if (m_elapsed == -1) {
@@ -78,12 +78,12 @@ void CCTimer::update(float dt) {
     if (reached(m_delay)) {
       fire();
       // The count goes on from the delay's end with the overshoot. A sum
-      // short of the delay by rounding alone has reached it exactly: the
-      // count starts at 0, not below, or the delay's rounding would make an
-      // interval of whole frames a frame late. What rounding an overshoot
-      // holds (under 2^-21 of the delay) moves the next firing only where the
-      // delay and the interval end that close to the end of a frame.
-      m_elapsed = std::max(0.0, m_elapsed - m_delay);
+      // within the margin of the delay, short or over, has reached it
+      // exactly: its difference is the rounding of the delay's many frames,
+      // not time, and kept it would make the first interval a frame late
+      // (short) or early (over, where the interval ends just after a frame).
+      const double overshoot = m_elapsed - m_delay;
+      m_elapsed = overshoot > margin(m_delay) ? overshoot : 0.0;
       m_timesExecuted += 1;
       m_useDelay = false;
     }

@@ -47,6 +47,8 @@ class CCTimer : public CCObject {
   // Whether the time counted has reached `due` seconds, allowing for the
   // rounding of the float frame times it was summed from.
   bool reached(float due) const;
+  // How far the time counted toward `due` may lie from it by rounding alone.
+  static double margin(float due);
 
   CCObject* m_target = nullptr;
   // Summed in double so that no step is lost to the rounding of the sum.

@@ -44,6 +44,17 @@ FinishedRun runClient(const TemporaryFolder& scratch, const std::string& game,
   return runToEnd(clientOptions(scratch, game, withScreenshot, frames), kRunSeconds);
 }
 
+// What the client writes on one of its streams, the other thrown away.
+FinishedRun clientStream(const TemporaryFolder& scratch, const std::vector<std::string>& arguments,
+                         bool standardOutput) {
+  ClientProcess::Options options;
+  options.arguments = {"/bin/sh", "-c", std::string("exec \"$0\" \"$@\" ") + (standardOutput ? "2" : "") + ">/dev/null",
+                       GX_CLIENT_PATH};
+  options.arguments.insert(options.arguments.end(), arguments.begin(), arguments.end());
+  options.logPath = scratch / (standardOutput ? "client.out" : "client.err");
+  return runToEnd(options, kRunSeconds);
+}
+
 // How many times `text` occurs in `log`.
 size_t occurrences(const std::string& log, const std::string& text) {
   size_t count = 0;
@@ -145,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(Scripts, ClientScriptErrorTest,
                                   (std::get<1>(info.param) ? "WithGameHandler" : "");
                          });
 
-TEST(ClientGameFolderTest, AGameThatCannotStartGetsOneLineAndStatusTwo) {
+TEST(ClientGameFolderTest, AGameThatCannotStartGetsOneLineOnStandardErrorAndStatusTwo) {
   TemporaryFolder scratch;
   scratch.write("a-file", "not a game");
   scratch.write("misplaced/main.lua", "print('main outside script/')\n");
@@ -153,20 +164,23 @@ TEST(ClientGameFolderTest, AGameThatCannotStartGetsOneLineAndStatusTwo) {
     const char* folder;
     const char* says;
   } cases[] = {
-      {"nowhere", "cannot start: no game folder at "},
-      {"a-file", "cannot start: " },
-      {"misplaced", "cannot start: "},
+      {"nowhere", "gxclient: cannot start: no game folder at "},
+      {"a-file", "gxclient: cannot start: "},
+      {"misplaced", "gxclient: cannot start: "},
   };
   for (const auto& c : cases) {
     const std::string folder = scratch / c.folder;
-    const FinishedRun run = runClient(scratch, folder, {});
-    EXPECT_EQ(run.status, 2) << c.folder << "\n" << run.log;
-    const size_t at = run.log.find(std::string("GX: ") + c.says);
-    ASSERT_NE(at, std::string::npos) << run.log;
-    const std::string line = run.log.substr(at, run.log.find('\n', at) - at);
-    EXPECT_NE(line.find(folder), std::string::npos) << line;
-    EXPECT_NE(line.find("script/main.lua"), std::string::npos) << "the layout expected\n" << line;
-    EXPECT_EQ(run.log.find("GX: ", at + 1), std::string::npos) << "one line only\n" << run.log;
+    const std::vector<std::string> arguments = {folder, "--headless", "--frames", "6", "--documents",
+                                                scratch / "documents"};
+    const FinishedRun error = clientStream(scratch, arguments, false);
+    const FinishedRun output = clientStream(scratch, arguments, true);
+    EXPECT_EQ(error.status, 2) << c.folder << "\n" << error.log;
+    EXPECT_EQ(output.status, 2) << c.folder << "\n" << output.log;
+    EXPECT_EQ(output.log, "") << c.folder;
+    EXPECT_EQ(error.log.rfind(c.says, 0), 0u) << error.log;
+    EXPECT_EQ(occurrences(error.log, "\n"), 1u) << "one line only\n" << error.log;
+    EXPECT_NE(error.log.find(folder), std::string::npos) << error.log;
+    EXPECT_NE(error.log.find("script/main.lua"), std::string::npos) << "the layout expected\n" << error.log;
   }
 }
 
@@ -280,17 +294,6 @@ TEST(ClientEventOptionTest, AnEventWithoutAFrameIsRefused) {
   const FinishedRun run = runClient(scratch, game, {"--event", "tap:1,2"});
   EXPECT_EQ(run.status, 2) << run.log;
   EXPECT_EQ(run.log.rfind("gxclient: --event needs FRAME:NAME, not \"tap:1,2\"\nusage: ", 0), 0u) << run.log;
-}
-
-// What the client writes on one of its streams, the other thrown away.
-FinishedRun clientStream(const TemporaryFolder& scratch, const std::vector<std::string>& arguments,
-                         bool standardOutput) {
-  ClientProcess::Options options;
-  options.arguments = {"/bin/sh", "-c", std::string("exec \"$0\" \"$@\" ") + (standardOutput ? "2" : "") + ">/dev/null",
-                       GX_CLIENT_PATH};
-  options.arguments.insert(options.arguments.end(), arguments.begin(), arguments.end());
-  options.logPath = scratch / (standardOutput ? "client.out" : "client.err");
-  return runToEnd(options, kRunSeconds);
 }
 
 TEST(ClientUsageTest, HelpPrintsTheUsageOnStandardOutputAWrongCommandLineItsErrorAndTheUsageOnStandardError) {

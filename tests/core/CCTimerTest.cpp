@@ -138,17 +138,19 @@ INSTANTIATE_TEST_SUITE_P(
                       // A delay of whole steps ends on its step too.
                       StepCase{0.5f, 0.25f, 60, 15, 30}, StepCase{0.1f, 2, 30, 60, 3},
                       // After a long delay the interval alone sets the pace:
-                      // 33.4 ms is more than two steps, and 16.68 ms more
-                      // than one, however long the delay was.
+                      // 33.4 ms is more than two steps, and 16.68 ms and
+                      // 16.67 ms more than one, however long the delay was
+                      // and however its many steps rounded.
                       StepCase{0.0334f, 0, 60, 3, 3}, StepCase{0.0334f, 600, 60, 36000, 3},
-                      StepCase{0.01668f, 80, 60, 4800, 2},
+                      StepCase{0.0334f, 3600, 60, 216000, 3}, StepCase{0.01668f, 80, 60, 4800, 2},
+                      StepCase{0.01667f, 80, 60, 4800, 2},
                       // Steps of 1 / 50 as floats are short of it: ten
                       // minutes of them fall short of the delay, which is
                       // still reached, and the next interval is five steps.
                       StepCase{0.1f, 600, 50, 30000, 5}),
     [](const ::testing::TestParamInfo<StepCase>& info) {
       const StepCase& c = info.param;
-      return "Every" + std::to_string(std::lround(c.interval * 1000)) + "msAfter" +
+      return "Every" + std::to_string(std::lround(c.interval * 1e6)) + "usAfter" +
              std::to_string(std::lround(c.delay * 1000)) + "msAt" + std::to_string(c.rate);
     });
 

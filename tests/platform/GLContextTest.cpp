@@ -40,5 +40,14 @@ TEST_F(GLContextTest, ScissoredClearTouchesOnlyItsRect) {
   EXPECT_EQ(readPixel(15, 15), (Rgba{0, 0, 0, 255}));
 }
 
+// Tests draw into the context's own framebuffer: its depth buffer is the
+// one the game's frames are drawn with, the GL view's 16 bits.
+TEST_F(GLContextTest, ItsOwnFramebufferHasTheGLViewsDepthBits) {
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  GLint depthBits = 0;
+  glGetIntegerv(GL_DEPTH_BITS, &depthBits);
+  EXPECT_EQ(depthBits, 16);
+}
+
 }  // namespace
 }  // namespace gx::test

@@ -8,8 +8,8 @@ namespace gx {
 class GLContext {
  public:
   /// Creates an offscreen context with an RGBA8 pbuffer of width x height
-  /// and a 24-bit depth buffer. Returns null (and logs) when EGL cannot
-  /// give one.
+  /// and a 16-bit depth buffer, as the GL view's. Returns null (and logs)
+  /// when EGL cannot give one.
   static GLContext* createOffscreen(int width, int height);
 
   /// Destroys the context and its pbuffer; the EGL display, shared by every
