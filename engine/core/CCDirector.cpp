@@ -13,6 +13,8 @@
 #include "engine/core/CCNotificationCenter.h"
 #include "engine/core/CCPoolManager.h"
 #include "engine/core/CCScheduler.h"
+#include "engine/core/CCScriptEngineManager.h"
+#include "engine/core/CCScriptEngineProtocol.h"
 #include "engine/core/CCTouchDispatcher.h"
 #include "engine/core/CCUserDefault.h"
 #include "engine/core/ccFrameStatistics.h"
@@ -42,6 +44,10 @@ namespace gx {
 
 namespace {
 CCDirector* s_sharedDirector = nullptr;
+
+// A frame's time for collecting a released scene's script garbage: an
+// eighth of a 60 Hz frame.
+constexpr float kScriptCollectionSecondsPerFrame = 0.002f;
 
 // The time uniforms of GL programs run on the director's frames.
 CCFrameClock directorFrameClock() {
@@ -194,8 +200,26 @@ void CCDirector::setNextScene() {
   // is alone: a transition's outgoing scene goes when the transition ends.
   // The scene that came keeps what it frees while it plays.
   if (!dynamic_cast<CCTransitionScene*>(m_runningScene)) {
+    sceneReleased();
+  }
+}
+
+void CCDirector::sceneReleased() {
+  if (CCScriptEngineProtocol* engine = CCScriptEngineManager::sharedManager()->getScriptEngine()) {
+    engine->sceneReleased();
+    m_scriptGarbagePending = true;
+  } else {
     FreedMemory::sceneChanged();
   }
+}
+
+void CCDirector::collectScriptGarbage() {
+  CCScriptEngineProtocol* engine = CCScriptEngineManager::sharedManager()->getScriptEngine();
+  if (engine && !engine->collectGarbage(kScriptCollectionSecondsPerFrame)) {
+    return;
+  }
+  m_scriptGarbagePending = false;
+  FreedMemory::sceneChanged();
 }
 
 // Frame.
@@ -213,6 +237,12 @@ void CCDirector::drawScene() {
   calculateDeltaTime();
   const CCRect window(0, 0, m_winSizeInPoints.width, m_winSizeInPoints.height);
   m_cullRect = window;
+  // From the frame after a scene's release on, so that the collection
+  // starts after the autorelease pool has let go of what the change's frame
+  // made and released.
+  if (m_scriptGarbagePending) {
+    collectScriptGarbage();
+  }
   if (!m_paused) {
     m_scheduler->update(m_deltaTime);
   }

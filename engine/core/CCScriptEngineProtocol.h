@@ -76,6 +76,15 @@ class CCScriptEngineProtocol {
   virtual bool raiseScriptAssert(bool condition, const char* message) = 0;
   /// Appends a folder to the script module search path.
   virtual void addScriptSearchPath(const char* path) = 0;
+
+  /// A scene was released: what it held on the script side is garbage
+  /// that the next `collectGarbage` calls collect, whatever collection was
+  /// under way.
+  virtual void sceneReleased() = 0;
+  /// Collects script garbage for at most about `seconds`; true once the
+  /// garbage of every scene released so far is collected (at once when
+  /// there is none left).
+  virtual bool collectGarbage(float seconds) = 0;
 };
 
 }  // namespace gx

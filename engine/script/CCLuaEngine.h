@@ -90,6 +90,16 @@ class CCLuaEngine : public CCScriptEngineProtocol {
   /// Appends "<path>/?.lua" to `package.path`.
   void addScriptSearchPath(const char* path) override;
 
+  /// What a released scene held is collected once three collection cycles
+  /// have ended after the release: the cycle under way may have marked it
+  /// before it became garbage; the next finds its objects unreachable and
+  /// runs their finalizers (every engine type has one), which keeps them
+  /// and their field tables through that cycle; the third frees them.
+  void sceneReleased() override;
+  /// Incremental collection steps until the cycles a release asked for have
+  /// ended or `seconds` have passed (one step at least).
+  bool collectGarbage(float seconds) override;
+
   /// Calls a layer's touch handler for one touch with the event type (touch
   /// phase) and the touch's location in GL coordinates: (type, x, y). For a
   /// began, a non-zero answer claims the touch.
@@ -144,6 +154,9 @@ class CCLuaEngine : public CCScriptEngineProtocol {
   int m_engineErrorHandlerRef = 0;
   int m_tracebackNameRef = 0;
   int m_callDepth = 0;
+  // Collection cycles still to end before a released scene's garbage is
+  // surely collected.
+  int m_cyclesToCollect = 0;
   int m_loggedErrors = 0;
 };
 
