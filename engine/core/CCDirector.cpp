@@ -45,9 +45,12 @@ namespace gx {
 namespace {
 CCDirector* s_sharedDirector = nullptr;
 
-// A frame's time for collecting a released scene's script garbage: an
-// eighth of a 60 Hz frame.
-constexpr float kScriptCollectionSecondsPerFrame = 0.002f;
+// A frame's time for collecting released scenes' script garbage, at the
+// frame's start: over a third of a 60 Hz frame, so that a game whose Lua
+// data is about a scene's 50,000 strings of 1-2 KB (bench/scenedata: three
+// cycles of some 15 ms each) has it back within about 15 frames, and a
+// frame of up to 27 ms of the game's own work stays under 1/30 s.
+constexpr float kScriptCollectionSecondsPerFrame = 0.006f;
 
 // The time uniforms of GL programs run on the director's frames.
 CCFrameClock directorFrameClock() {
@@ -207,7 +210,6 @@ void CCDirector::setNextScene() {
 void CCDirector::sceneReleased() {
   if (CCScriptEngineProtocol* engine = CCScriptEngineManager::sharedManager()->getScriptEngine()) {
     engine->sceneReleased();
-    m_scriptGarbagePending = true;
   } else {
     FreedMemory::sceneChanged();
   }
@@ -215,11 +217,9 @@ void CCDirector::sceneReleased() {
 
 void CCDirector::collectScriptGarbage() {
   CCScriptEngineProtocol* engine = CCScriptEngineManager::sharedManager()->getScriptEngine();
-  if (engine && !engine->collectGarbage(kScriptCollectionSecondsPerFrame)) {
-    return;
+  if (engine && engine->collectGarbage(kScriptCollectionSecondsPerFrame)) {
+    FreedMemory::sceneChanged();
   }
-  m_scriptGarbagePending = false;
-  FreedMemory::sceneChanged();
 }
 
 // Frame.
@@ -237,12 +237,10 @@ void CCDirector::drawScene() {
   calculateDeltaTime();
   const CCRect window(0, 0, m_winSizeInPoints.width, m_winSizeInPoints.height);
   m_cullRect = window;
-  // From the frame after a scene's release on, so that the collection
-  // starts after the autorelease pool has let go of what the change's frame
-  // made and released.
-  if (m_scriptGarbagePending) {
-    collectScriptGarbage();
-  }
+  // Before a scene switch: a released scene's collection starts in the
+  // frame after its release, once the autorelease pool has let go of what
+  // the change's frame made and released.
+  collectScriptGarbage();
   if (!m_paused) {
     m_scheduler->update(m_deltaTime);
   }

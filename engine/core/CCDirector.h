@@ -263,12 +263,12 @@ class CCDirector : public CCObject, public TypeInfo {
   /// a transition before its end enters as any scene does.
   void setNextScene();
   /// The scene that went is released: the installed script engine is told,
-  /// and the heap gives back what it freed once the script engine has
-  /// collected what the scene held (`collectScriptGarbage`); at once when
-  /// there is no script engine.
+  /// and the heap gives back what the scene freed once the script engine
+  /// has collected what the scene held (`collectScriptGarbage`); at once
+  /// when there is no script engine.
   void sceneReleased();
-  /// A frame's share of that collection, then the giving back when it is
-  /// done.
+  /// A frame's share of the script engine's collection of released scenes'
+  /// garbage, and the giving back when a scene's is collected.
   void collectScriptGarbage();
   /// The orderly shutdown, run by the main loop after `end`: everything is
   /// unscheduled, every touch handler removed, the running scene exits and
@@ -297,8 +297,6 @@ class CCDirector : public CCObject, public TypeInfo {
   CCScene* m_nextScene = nullptr;
   bool m_sendCleanupToScene = false;
   CCArray* m_scenesStack = nullptr;
-  // A released scene's script garbage is still being collected.
-  bool m_scriptGarbagePending = false;
   float m_deltaTime = 0;
   int m_projection = kCCDirectorProjectionDefault;
   CCSize m_winSizeInPoints;

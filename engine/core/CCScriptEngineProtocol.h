@@ -78,12 +78,11 @@ class CCScriptEngineProtocol {
   virtual void addScriptSearchPath(const char* path) = 0;
 
   /// A scene was released: what it held on the script side is garbage
-  /// that the next `collectGarbage` calls collect, whatever collection was
-  /// under way.
+  /// that the following `collectGarbage` calls collect.
   virtual void sceneReleased() = 0;
-  /// Collects script garbage for at most about `seconds`; true once the
-  /// garbage of every scene released so far is collected (at once when
-  /// there is none left).
+  /// Collects released scenes' garbage for at most about `seconds` (nothing
+  /// when none is left to collect); true when the garbage of one or more
+  /// released scenes has just been wholly collected.
   virtual bool collectGarbage(float seconds) = 0;
 };
 

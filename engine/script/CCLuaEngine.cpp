@@ -112,15 +112,21 @@ bool CCLuaEngine::initLuaState() {
 
 int CCLuaEngine::getScriptLanguage() { return kLuaLanguage; }
 
-void CCLuaEngine::sceneReleased() { m_cyclesToCollect = kCyclesAfterRelease; }
+void CCLuaEngine::sceneReleased() { m_collectedAt.push_back(m_cyclesEnded + kCyclesAfterRelease); }
 
 bool CCLuaEngine::collectGarbage(float seconds) {
+  if (m_collectedAt.empty()) return false;
   const auto end = std::chrono::steady_clock::now() + std::chrono::duration<float>(seconds);
-  while (m_cyclesToCollect > 0) {
-    if (lua_gc(m_state, LUA_GCSTEP, 0)) --m_cyclesToCollect;
+  while (m_cyclesEnded < m_collectedAt.front()) {
+    if (lua_gc(m_state, LUA_GCSTEP, 0)) ++m_cyclesEnded;
     if (std::chrono::steady_clock::now() >= end) break;
   }
-  return m_cyclesToCollect == 0;
+  bool collected = false;
+  while (!m_collectedAt.empty() && m_collectedAt.front() <= m_cyclesEnded) {
+    m_collectedAt.pop_front();
+    collected = true;
+  }
+  return collected;
 }
 
 int CCLuaEngine::releaseScriptObject(CCObject* object) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <deque>
+
 #include "engine/core/CCScriptEngineProtocol.h"
 #include "engine/script/CCScriptValue.h"
 
@@ -96,8 +98,9 @@ class CCLuaEngine : public CCScriptEngineProtocol {
   /// runs their finalizers (every engine type has one), which keeps them
   /// and their field tables through that cycle; the third frees them.
   void sceneReleased() override;
-  /// Incremental collection steps until the cycles a release asked for have
-  /// ended or `seconds` have passed (one step at least).
+  /// Incremental collection steps until the cycles the oldest pending
+  /// release asked for have ended or `seconds` have passed (one step at
+  /// least while a release is pending).
   bool collectGarbage(float seconds) override;
 
   /// Calls a layer's touch handler for one touch with the event type (touch
@@ -154,9 +157,10 @@ class CCLuaEngine : public CCScriptEngineProtocol {
   int m_engineErrorHandlerRef = 0;
   int m_tracebackNameRef = 0;
   int m_callDepth = 0;
-  // Collection cycles still to end before a released scene's garbage is
-  // surely collected.
-  int m_cyclesToCollect = 0;
+  // Collection cycles ended in collectGarbage, and for each pending scene
+  // release, oldest first, the count at which its garbage is collected.
+  long m_cyclesEnded = 0;
+  std::deque<long> m_collectedAt;
   int m_loggedErrors = 0;
 };
 

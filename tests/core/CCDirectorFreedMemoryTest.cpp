@@ -89,8 +89,6 @@ TEST_F(CCDirectorFreedMemoryTest, WithAScriptEngineTheGivingBackWaitsForItsColle
   tick();
   waitUntilGivenBack();
   EXPECT_LE(freed.residentPages(), kPagesKeptAtMost) << "of " << freed.pages();
-  tick();
-  EXPECT_EQ(engine->collections, 3) << "collects on after its collection ended";
 }
 
 }  // namespace

@@ -91,6 +91,8 @@ void RecordingScriptEngine::sceneReleased() {
   ++releasedScenes;
   collections = 0;
 }
-bool RecordingScriptEngine::collectGarbage(float) { return ++collections >= collectionsNeeded; }
+bool RecordingScriptEngine::collectGarbage(float) {
+  return releasedScenes > 0 && ++collections == collectionsNeeded;
+}
 
 }  // namespace gx::test

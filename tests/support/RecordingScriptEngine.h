@@ -45,7 +45,7 @@ class RecordingScriptEngine : public CCScriptEngineProtocol {
   /// the last of them; neither is recorded in `calls`.
   int releasedScenes = 0;
   int collections = 0;
-  /// `collectGarbage` answers true from this call after a release on.
+  /// `collectGarbage` answers true at this call after a release.
   int collectionsNeeded = 1;
 
   /// The recorded calls of one operation.
