@@ -13,6 +13,8 @@
 #include "engine/core/CCNotificationCenter.h"
 #include "engine/core/CCPoolManager.h"
 #include "engine/core/CCScheduler.h"
+#include "engine/core/CCScriptEngineManager.h"
+#include "engine/core/CCScriptEngineProtocol.h"
 #include "engine/core/CCTouchDispatcher.h"
 #include "engine/core/CCUserDefault.h"
 #include "engine/core/ccFrameStatistics.h"
@@ -42,6 +44,13 @@ namespace gx {
 
 namespace {
 CCDirector* s_sharedDirector = nullptr;
+
+// A frame's time for collecting released scenes' script garbage, at the
+// frame's start: over a third of a 60 Hz frame, so that a game whose Lua
+// data is about a scene's 50,000 strings of 1-2 KB (bench/scenedata: three
+// cycles of some 15 ms each) has it back within about 15 frames, and a
+// frame of up to 27 ms of the game's own work stays under 1/30 s.
+constexpr float kScriptCollectionSecondsPerFrame = 0.006f;
 
 // The time uniforms of GL programs run on the director's frames.
 CCFrameClock directorFrameClock() {
@@ -194,6 +203,21 @@ void CCDirector::setNextScene() {
   // is alone: a transition's outgoing scene goes when the transition ends.
   // The scene that came keeps what it frees while it plays.
   if (!dynamic_cast<CCTransitionScene*>(m_runningScene)) {
+    sceneReleased();
+  }
+}
+
+void CCDirector::sceneReleased() {
+  if (CCScriptEngineProtocol* engine = CCScriptEngineManager::sharedManager()->getScriptEngine()) {
+    engine->sceneReleased();
+  } else {
+    FreedMemory::sceneChanged();
+  }
+}
+
+void CCDirector::collectScriptGarbage() {
+  CCScriptEngineProtocol* engine = CCScriptEngineManager::sharedManager()->getScriptEngine();
+  if (engine && engine->collectGarbage(kScriptCollectionSecondsPerFrame)) {
     FreedMemory::sceneChanged();
   }
 }
@@ -213,6 +237,10 @@ void CCDirector::drawScene() {
   calculateDeltaTime();
   const CCRect window(0, 0, m_winSizeInPoints.width, m_winSizeInPoints.height);
   m_cullRect = window;
+  // Before a scene switch: a released scene's collection starts in the
+  // frame after its release, once the autorelease pool has let go of what
+  // the change's frame made and released.
+  collectScriptGarbage();
   if (!m_paused) {
     m_scheduler->update(m_deltaTime);
   }

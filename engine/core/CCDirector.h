@@ -262,6 +262,14 @@ class CCDirector : public CCObject, public TypeInfo {
   /// running already and does not enter again, while a scene that replaces
   /// a transition before its end enters as any scene does.
   void setNextScene();
+  /// The scene that went is released: the installed script engine is told,
+  /// and the heap gives back what the scene freed once the script engine
+  /// has collected what the scene held (`collectScriptGarbage`); at once
+  /// when there is no script engine.
+  void sceneReleased();
+  /// A frame's share of the script engine's collection of released scenes'
+  /// garbage, and the giving back when a scene's is collected.
+  void collectScriptGarbage();
   /// The orderly shutdown, run by the main loop after `end`: everything is
   /// unscheduled, every touch handler removed, the running scene exits and
   /// is cleaned up, the stack is emptied, the animation stops, the engine's

@@ -76,6 +76,14 @@ class CCScriptEngineProtocol {
   virtual bool raiseScriptAssert(bool condition, const char* message) = 0;
   /// Appends a folder to the script module search path.
   virtual void addScriptSearchPath(const char* path) = 0;
+
+  /// A scene was released: what it held on the script side is garbage
+  /// that the following `collectGarbage` calls collect.
+  virtual void sceneReleased() = 0;
+  /// Collects released scenes' garbage for at most about `seconds` (nothing
+  /// when none is left to collect); true when the garbage of one or more
+  /// released scenes has just been wholly collected.
+  virtual bool collectGarbage(float seconds) = 0;
 };
 
 }  // namespace gx

@@ -1,5 +1,7 @@
 #include "engine/script/CCLuaEngine.h"
 
+#include <chrono>
+#include <cstdlib>
 #include <string>
 
 #include <lua.hpp>
@@ -14,6 +16,7 @@
 #include "engine/nodes/CCLayer.h"
 #include "engine/nodes/CCMenuItem.h"
 #include "engine/platform/CCAccelerometerDelegate.h"
+#include "engine/platform/CCCommon.h"
 #include "engine/script/LuaBindingSupport.h"
 #include "engine/script/LuaErrorReport.h"
 #include "engine/script/bindings/EngineScriptModule.h"
@@ -27,6 +30,28 @@ constexpr int kLuaLanguage = 1;
 constexpr const char* kTraceback = "__G__TRACKBACK__";
 
 CCLuaEngine* s_sharedEngine = nullptr;
+
+// See sceneReleased.
+constexpr int kCyclesAfterRelease = 3;
+
+// Lua's memory comes from the process heap, so that what its collector
+// frees goes back to the system with the heap's free memory at a scene
+// change (LuaJIT's own allocator would keep it).
+void* processHeapAllocate(void* /*context*/, void* block, size_t /*oldSize*/, size_t newSize) {
+  if (newSize == 0) {
+    std::free(block);
+    return nullptr;
+  }
+  return std::realloc(block, newSize);
+}
+
+// An error outside any protected call: logged, then LuaJIT ends the
+// process (a state made with lua_newstate has no panic function of its own).
+int panic(lua_State* L) {
+  const char* message = lua_tostring(L, -1);
+  CCLog("unprotected script error: %s", message ? message : "(not a string)");
+  return 0;
+}
 
 // A handler's answer as an integer.
 int resultAsInteger(lua_State* L, int index) {
@@ -73,7 +98,8 @@ CCLuaEngine::~CCLuaEngine() {
 }
 
 bool CCLuaEngine::initLuaState() {
-  m_state = luaL_newstate();
+  m_state = lua_newstate(processHeapAllocate, nullptr);
+  lua_atpanic(m_state, panic);
   luaL_openlibs(m_state);
   registerEngineScriptModule(m_state);
   openRefTables(m_state);
@@ -85,6 +111,23 @@ bool CCLuaEngine::initLuaState() {
 }
 
 int CCLuaEngine::getScriptLanguage() { return kLuaLanguage; }
+
+void CCLuaEngine::sceneReleased() { m_collectedAt.push_back(m_cyclesEnded + kCyclesAfterRelease); }
+
+bool CCLuaEngine::collectGarbage(float seconds) {
+  if (m_collectedAt.empty()) return false;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<float>(seconds);
+  while (m_cyclesEnded < m_collectedAt.front()) {
+    if (lua_gc(m_state, LUA_GCSTEP, 0)) ++m_cyclesEnded;
+    if (std::chrono::steady_clock::now() >= end) break;
+  }
+  bool collected = false;
+  while (!m_collectedAt.empty() && m_collectedAt.front() <= m_cyclesEnded) {
+    m_collectedAt.pop_front();
+    collected = true;
+  }
+  return collected;
+}
 
 int CCLuaEngine::releaseScriptObject(CCObject* object) {
   return removeObjectByRefId(m_state, object->getScriptId());

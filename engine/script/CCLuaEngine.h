@@ -1,5 +1,7 @@
 #pragma once
 
+#include <deque>
+
 #include "engine/core/CCScriptEngineProtocol.h"
 #include "engine/script/CCScriptValue.h"
 
@@ -90,6 +92,17 @@ class CCLuaEngine : public CCScriptEngineProtocol {
   /// Appends "<path>/?.lua" to `package.path`.
   void addScriptSearchPath(const char* path) override;
 
+  /// What a released scene held is collected once three collection cycles
+  /// have ended after the release: the cycle under way may have marked it
+  /// before it became garbage; the next finds its objects unreachable and
+  /// runs their finalizers (every engine type has one), which keeps them
+  /// and their field tables through that cycle; the third frees them.
+  void sceneReleased() override;
+  /// Incremental collection steps until the cycles the oldest pending
+  /// release asked for have ended or `seconds` have passed (one step at
+  /// least while a release is pending).
+  bool collectGarbage(float seconds) override;
+
   /// Calls a layer's touch handler for one touch with the event type (touch
   /// phase) and the touch's location in GL coordinates: (type, x, y). For a
   /// began, a non-zero answer claims the touch.
@@ -144,6 +157,10 @@ class CCLuaEngine : public CCScriptEngineProtocol {
   int m_engineErrorHandlerRef = 0;
   int m_tracebackNameRef = 0;
   int m_callDepth = 0;
+  // Collection cycles ended in collectGarbage, and for each pending scene
+  // release, oldest first, the count at which its garbage is collected.
+  long m_cyclesEnded = 0;
+  std::deque<long> m_collectedAt;
   int m_loggedErrors = 0;
 };
 

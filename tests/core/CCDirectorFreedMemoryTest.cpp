@@ -1,7 +1,8 @@
 // The memory a scene frees stays in the process heap while the scene plays
 // (its frames take and free the same blocks again) and goes back to the
 // system, on the giving-back thread, when the scene changes; through a
-// transition, when the transition ends and the scene that came is alone.
+// transition, when the transition ends and the scene that came is alone;
+// with a script engine, once it has collected the scene's garbage.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -12,6 +13,7 @@
 #include "engine/nodes/CCTransitionFade.h"
 #include "engine/platform/linux/FreedMemory.h"
 #include "support/KeptFreedMemory.h"
+#include "support/RecordingScriptEngine.h"
 
 namespace gx::test {
 namespace {
@@ -63,6 +65,28 @@ TEST_F(CCDirectorFreedMemoryTest, ATransitionGivesBackWhenItEndsNotWhenItStarts)
   // Half a second of frames, then the frame that finishes and the one that
   // puts the incoming scene in the transition's place.
   for (int frame = 0; frame < 32; ++frame) tick();
+  waitUntilGivenBack();
+  EXPECT_LE(freed.residentPages(), kPagesKeptAtMost) << "of " << freed.pages();
+}
+
+TEST_F(CCDirectorFreedMemoryTest, WithAScriptEngineTheGivingBackWaitsForItsCollection) {
+  RecordingScriptEngine* engine = RecordingScriptEngine::install();
+  engine->collectionsNeeded = 3;
+  director->runWithScene(CCScene::create());
+  for (int frame = 0; frame < 4; ++frame) tick();
+  ASSERT_EQ(engine->collections, 3);
+  waitUntilGivenBack();
+  const KeptFreedMemory freed;
+  director->replaceScene(CCScene::create());
+  tick();
+  EXPECT_EQ(engine->releasedScenes, 2);
+  EXPECT_EQ(engine->collections, 0) << "the change's own frame collects";
+  for (int frame = 1; frame <= 2; ++frame) {
+    tick();
+    waitUntilGivenBack();
+    ASSERT_EQ(freed.residentPages(), freed.pages()) << "given back before the collection ended, frame " << frame;
+  }
+  tick();
   waitUntilGivenBack();
   EXPECT_LE(freed.residentPages(), kPagesKeptAtMost) << "of " << freed.pages();
 }

@@ -87,4 +87,12 @@ bool RecordingScriptEngine::raiseScriptAssert(bool, const char*) {
 }
 void RecordingScriptEngine::addScriptSearchPath(const char*) { record({"addScriptSearchPath"}); }
 
+void RecordingScriptEngine::sceneReleased() {
+  ++releasedScenes;
+  collections = 0;
+}
+bool RecordingScriptEngine::collectGarbage(float) {
+  return releasedScenes > 0 && ++collections == collectionsNeeded;
+}
+
 }  // namespace gx::test

@@ -41,6 +41,13 @@ class RecordingScriptEngine : public CCScriptEngineProtocol {
   /// Ids handed out by duplicateScriptHandler, one after another.
   int duplicateIds = 1000;
 
+  /// Scene releases told (`sceneReleased`), and `collectGarbage` calls since
+  /// the last of them; neither is recorded in `calls`.
+  int releasedScenes = 0;
+  int collections = 0;
+  /// `collectGarbage` answers true at this call after a release.
+  int collectionsNeeded = 1;
+
   /// The recorded calls of one operation.
   std::vector<ScriptCall> callsOf(const std::string& operation) const;
 
@@ -65,6 +72,8 @@ class RecordingScriptEngine : public CCScriptEngineProtocol {
   int fireAccelerometerEvent(CCLayer* layer, CCAcceleration* acceleration) override;
   bool raiseScriptAssert(bool condition, const char* message) override;
   void addScriptSearchPath(const char* path) override;
+  void sceneReleased() override;
+  bool collectGarbage(float seconds) override;
 
  private:
   int record(ScriptCall call);
