@@ -10,7 +10,10 @@
 -- makes the new scene's strings and releases the old scene). A check that
 -- fails is a script error, so the run ends with exit status 3:
 --
---   gxclient bench/scenedata --headless --frames 845
+--   gxclient bench/scenedata --headless --frames 845 --screenshot-every 60
+--
+-- (a headless screenshot, every 5 s of game time by default, takes a frame's
+-- time of its own: here it comes only at the end).
 local socket = require("socket.core")
 
 local changeEvery = 40
