@@ -26,7 +26,7 @@ TEST(UrlRouterTest, ARefusedWebAddressIsLoggedOnOneLineWithItsReason) {
                                        "return\n"},
       {"https://example.invalid/cb ", "GX: not a web address: https://example.invalid/cb : it ends with a space\n"},
       {"http://us\ter@example.invalid/?code=1",
-       "GX: not a web address: http://us\\ter@example.invalid/: it holds a tab\n"},
+       "GX: not a web address: http://@example.invalid/: it holds a tab\n"},
   };
   for (const auto& c : cases) {
     testing::internal::CaptureStdout();

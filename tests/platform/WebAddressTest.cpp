@@ -102,6 +102,37 @@ TEST(WebAddressTest, ALoggedAddressKeepsToOneLineAndLeavesOutItsQuery) {
   for (const auto& c : cases) EXPECT_EQ(loggedAddress(c.url), c.logged);
 }
 
+TEST(WebAddressTest, ALoggedAddressNamesNoUserNorPassword) {
+  struct Case {
+    const char* url;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"https://user:secret@example.invalid/", "https://@example.invalid/"},
+      {"https://user@example.invalid:8443/a", "https://@example.invalid:8443/a"},
+      {"http://u:p@ss@example.invalid", "http://@example.invalid"},  // the last '@' ends them
+      {"HTTPS://user:secret@example.invalid", "HTTPS://@example.invalid"},
+      {"ftp://user:secret@example.invalid/f", "ftp://@example.invalid/f"},
+      {"https:user:secret@example.invalid/", "https:@example.invalid/"},  // no slashes, as a browser reads it
+      {"https:\\\\user:secret@example.invalid\\x", "https:\\\\@example.invalid\\x"},
+      {"//user:secret@example.invalid/", "//@example.invalid/"},
+      {" https://user:secret@example.invalid/", " https://@example.invalid/"},
+      {"ht\ttps://user:secret@example.invalid/", "ht\\ttps://@example.invalid/"},
+      {"https://user:sec\nret@example.invalid/", "https://@example.invalid/"},
+      {"https://user:secret@/", "https://@/"},
+      {"mailto:someone@example.invalid", "mailto:@example.invalid"},
+      {"https://example.invalid/a@b", "https://example.invalid/a@b"},  // a path's '@' names no user
+      {"https://example.invalid\\a@b", "https://example.invalid\\a@b"},
+      {"https://example.invalid/?to=user:secret@x#a@b", "https://example.invalid/"},
+      {"https://example.invalid/", "https://example.invalid/"},
+  };
+  for (const auto& c : cases) {
+    const std::string logged = loggedAddress(c.url);
+    EXPECT_EQ(logged, c.logged);
+    EXPECT_EQ(logged.find("secret"), std::string::npos) << logged;
+  }
+}
+
 TEST(WebAddressTest, ASiteHoldsOnlyItsOwnSchemeHostPortAndPathSegments) {
   struct Case {
     const char* url;

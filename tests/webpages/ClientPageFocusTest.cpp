@@ -1,16 +1,19 @@
 // The game client in a window on the virtual display, with its own life
 // cycle: a script counts the scheduler's ticks and opens an in-game page;
 // the game goes on while the page shows and after its done button closes
-// it, and stops when another application takes the focus. There is no
-// window manager: a page takes the focus when it opens, and nothing gives
-// it back but the client.
+// it, also when an alert box over the page closed first, and stops when
+// another application takes the focus. There is no window manager: a page
+// or a box takes the focus when it opens, and nothing gives it back but
+// the client.
 #include <gtest/gtest.h>
 
 #include <json/json.h>
 #include <signal.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "../classes/ClientProcess.h"
 #include "../kavel/LoopbackServer.h"
@@ -24,14 +27,16 @@ namespace {
 // machine draws a few frames a second at worst.
 constexpr double kWaitSeconds = 120;
 constexpr int64_t kPageColour = 0x3366cc;
+constexpr int64_t kGameColour = 0xcc3366;  // the game's layer
 // Display refreshes between two of the client's sample lines.
 constexpr long kSampleEvery = 30;
 
 // Each tick is written down; the page opens at tick OPEN_AT_TICK or at the
-// first touch on the game, whichever comes first.
+// first touch on the game, whichever comes first; a box of the game's own
+// shows at tick BOX_AT_TICK.
 const char* const kScript =
     "local scene = CCScene:create()\n"
-    "local layer = CCLayer:create()\n"
+    "local layer = CCLayerColor:create(ccc4(0xcc, 0x33, 0x66, 255))\n"
     "scene:addChild(layer)\n"
     "CCDirector:sharedDirector():runWithScene(scene)\n"
     "local opened = false\n"
@@ -45,6 +50,7 @@ const char* const kScript =
     "  print('tick ' .. ticks)\n"
     "  io.stdout:flush()\n"
     "  if ticks == OPEN_AT_TICK then open() end\n"
+    "  if ticks == BOX_AT_TICK then CCMessageBox('Over the page.', 'Notice') end\n"
     "end, 0, false)\n"
     "layer:registerScriptTouchHandler(function(eventType)\n"
     "  if eventType == CCTOUCHBEGAN then open() end\n"
@@ -77,12 +83,15 @@ class ClientPageFocusTest : public ::testing::Test {
     }
   }
 
-  /// Starts the client; its page opens at tick `openAtTick` (0: never) or
-  /// at the first touch.
-  void startClient(long openAtTick) {
+  /// Starts the client; its page (`page`, else the loopback server's blue
+  /// one) opens at tick `openAtTick` (0: never) or at the first touch, and
+  /// its box at tick `boxAtTick` (0: never).
+  void startClient(long openAtTick, const std::string& page = std::string(), long boxAtTick = 0) {
     const std::string game = scratch.makeFolder("game");
-    scratch.write("game/script/main.lua", "PAGE = '" + server->httpUrl("/notice") + "'\nOPEN_AT_TICK = " +
-                                              std::to_string(openAtTick) + "\n" + std::string(kScript));
+    scratch.write("game/script/main.lua", "PAGE = '" + (page.empty() ? server->httpUrl("/notice") : page) +
+                                              "'\nOPEN_AT_TICK = " + std::to_string(openAtTick) +
+                                              "\nBOX_AT_TICK = " + std::to_string(boxAtTick) + "\n" +
+                                              std::string(kScript));
     ClientProcess::Options options;
     options.arguments = {GX_CLIENT_PATH, game, "--documents", scratch / "documents", "--sample-every",
                          std::to_string(kSampleEvery)};
@@ -188,6 +197,84 @@ TEST_F(ClientPageFocusTest, APageTakingTheFocusFromAnotherApplicationResumesTheG
   if (HasFatalFailure()) return;
   XDisplay::destroyWindow(other);
 }
+
+struct BoxOverPage {
+  const char* name;
+  bool pageLoads;  // else it fails and the engine's "Network Error" box shows over it
+};
+
+void PrintTo(const BoxOverPage& box, std::ostream* out) { *out << box.name; }
+
+class ClientBoxOverPageTest : public ClientPageFocusTest, public ::testing::WithParamInterface<BoxOverPage> {
+ protected:
+  /// Whether a top-level window titled `title` is on the display.
+  static bool windowTitled(const std::string& title) {
+    int x = 0;
+    int y = 0;
+    return XDisplay::windowOrigin(title, x, y);
+  }
+
+  /// Types Escape until the box titled `title` has gone (it takes answers
+  /// only after its quiet time); false when it stays past the bound. A page
+  /// takes no action on Escape, so a key typed as the box went does nothing.
+  static bool closeBoxByEscape(const std::string& title) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kWaitSeconds);
+    while (windowTitled(title)) {
+      if (std::chrono::steady_clock::now() > deadline || !XDisplay::pressKey("Escape")) return false;
+      for (int wait = 0; wait < 40 && windowTitled(title); ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+    }
+    return true;
+  }
+};
+
+TEST_P(ClientBoxOverPageTest, TheGameTicksOnAfterTheBoxClosesAndAfterThePageClosesByItsDoneButton) {
+  const std::string title = GetParam().pageLoads ? "Notice" : "Network Error";
+  // Port 1 is on the browser engine's blocked list: the load fails at once.
+  startClient(30, GetParam().pageLoads ? std::string() : "http://127.0.0.1:1/nothing",
+              GetParam().pageLoads ? 60 : 0);
+  ASSERT_TRUE(client->waitForLog("tick 30\n", kWaitSeconds));
+  ASSERT_TRUE(XDisplay::windowOrigin("gxclient", originX, originY)) << "the client's window";
+  // Away from the centre, where the box shows.
+  const int x = 100;
+  const int y = 700;
+  if (GetParam().pageLoads) ASSERT_TRUE(pageShowsAt(x, y, true)) << "the page on the display";
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kWaitSeconds);
+  while (!windowTitled(title) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_TRUE(windowTitled(title)) << "no box over the page\n" << client->log();
+
+  // The pointer rests on the box, as a player's does, and is over the page
+  // once the box has gone: where the focus falls to the root window, the
+  // toolkit tells the window under the pointer that it has the focus.
+  int boxX = 0;
+  int boxY = 0;
+  ASSERT_TRUE(XDisplay::windowOrigin(title, boxX, boxY));
+  ASSERT_TRUE(XDisplay::movePointer(boxX + 8, boxY + 8));  // in the box's border
+  ASSERT_TRUE(closeBoxByEscape(title)) << "Escape did not close the box\n" << client->log();
+  ASSERT_NE(XDisplay::pixel(originX + x, originY + y), kGameColour) << "the page closed with the box";
+  long from = nextSample();
+  EXPECT_EQ(ticksBetween(from, from + 2 * kSampleEvery), 2 * kSampleEvery) << "ticks after the box closed\n"
+                                                                           << client->log();
+
+  // The done button sits at the 40-point toolbar's left end.
+  ASSERT_TRUE(XDisplay::click(originX + 24, originY + 20));
+  const auto closing = std::chrono::steady_clock::now() + std::chrono::duration<double>(kWaitSeconds);
+  while (XDisplay::pixel(originX + x, originY + y) != kGameColour && std::chrono::steady_clock::now() < closing) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_EQ(XDisplay::pixel(originX + x, originY + y), kGameColour) << "the game after its page closed";
+  from = nextSample();
+  EXPECT_EQ(ticksBetween(from, from + 2 * kSampleEvery), 2 * kSampleEvery) << "ticks after the page closed\n"
+                                                                           << client->log();
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, ClientBoxOverPageTest,
+                         ::testing::Values(BoxOverPage{"NetworkErrorOverAFailedPage", false},
+                                           BoxOverPage{"GameBoxOverALoadedPage", true}),
+                         [](const ::testing::TestParamInfo<BoxOverPage>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace gx::test

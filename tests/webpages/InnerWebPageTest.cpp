@@ -215,6 +215,58 @@ INSTANTIATE_TEST_SUITE_P(
                       FailingAddress{"BlockedPort", true, "the browser engine refuses to load this address"}),
     [](const ::testing::TestParamInfo<FailingAddress>& info) { return std::string(info.param.name); });
 
+struct PageLeavingItself {
+  const char* name;
+  const char* body;  // a page that goes to the empty page once loaded
+};
+
+void PrintTo(const PageLeavingItself& page, std::ostream* out) { *out << page.name; }
+
+class PageLeavingItselfTest : public InnerWebPageTest, public ::testing::WithParamInterface<PageLeavingItself> {};
+
+TEST_P(PageLeavingItselfTest, GoingToTheEmptyPageIsNoFailure) {
+  Json::Value script;
+  script["/leaves"]["body"] = GetParam().body;
+  script["/leaves"]["headers"]["Content-Type"] = "text/html";
+  server->script(script);
+  testing::internal::CaptureStdout();
+  openInnerUrl(server->httpUrl("/leaves").c_str(), "T");
+  WebViewLayer* layer = openedLayer();
+  WebPageWindow* window = layer != nullptr ? layer->platformView()->pageWindow() : nullptr;
+  // The empty page's document answers once it is committed, which is when
+  // a refusal would be told.
+  std::string location;
+  bool asking = false;
+  const bool left = window != nullptr && test::XDisplay::waitUntil([&] {
+    if (location == "about:blank" && !window->isLoading()) return true;
+    if (!asking) {
+      asking = true;
+      window->evaluate("location.href", [&](const std::string& answer) {
+        location = answer;
+        asking = false;
+      });
+    }
+    return false;
+  });
+  const std::string log = testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(left) << "the page never went to the empty page (last at \"" << location << "\")\n" << log;
+  EXPECT_EQ(log.find("web page failed"), std::string::npos) << log;
+  EXPECT_TRUE(AlertView::openAlerts().empty()) << log;
+  EXPECT_EQ(openedLayer(), layer) << "the page stays open";
+  window->activateDoneButton();
+  EXPECT_EQ(openedLayer(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, PageLeavingItselfTest,
+    ::testing::Values(
+        PageLeavingItself{"AddressSet", "<html><body onload=\"location.href = 'about:blank'\"></body></html>"},
+        PageLeavingItself{"AddressReplaced", "<html><body onload=\"location.replace('about:blank')\"></body></html>"},
+        PageLeavingItself{"MetaRefresh",
+                          "<html><head><meta http-equiv=\"refresh\" content=\"0; url=about:blank\"></head>"
+                          "<body></body></html>"}),
+    [](const ::testing::TestParamInfo<PageLeavingItself>& info) { return std::string(info.param.name); });
+
 TEST_F(InnerWebPageTest, APageWhoseProcessEndsShowsTheAlert) {
   const std::string address = server->httpUrl("/notice");
   // Pages of earlier tests may live on (the login's): only the processes

@@ -18,6 +18,10 @@ namespace gx::test {
 
 namespace {
 
+// A window of another client may go while it is asked about: its error is
+// no fault here.
+int ignoreError(Display* /*display*/, XErrorEvent* /*error*/) { return 0; }
+
 std::unique_ptr<VirtualXServer> s_server;
 // DISPLAY, the web engine's sandbox switch and the accessibility switch,
 // restored when the display stops.
@@ -70,12 +74,25 @@ int64_t XDisplay::pixel(int x, int y) {
   return static_cast<int64_t>(value & 0xffffff);
 }
 
-bool XDisplay::click(int x, int y) {
-  const std::string command = "xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1";
+namespace {
+
+bool runXdotool(const std::string& command) {
   const ShellRun run = runShell(command, std::chrono::seconds(30));
   if (run.timedOut) std::fprintf(stderr, "xdotool did not end within 30 s: killed (%s)\n", command.c_str());
   return run.status == 0;
 }
+
+}  // namespace
+
+bool XDisplay::click(int x, int y) {
+  return runXdotool("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+}
+
+bool XDisplay::movePointer(int x, int y) {
+  return runXdotool("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y));
+}
+
+bool XDisplay::pressKey(const std::string& key) { return runXdotool("xdotool key " + key); }
 
 unsigned long XDisplay::focusOtherWindow(int x, int y) {
   if (s_display == nullptr) return 0;
@@ -111,6 +128,7 @@ bool XDisplay::windowOrigin(const std::string& title, int& x, int& y) {
   Window* children = nullptr;
   unsigned int count = 0;
   if (!XQueryTree(s_display, root, &rootOut, &parent, &children, &count)) return false;
+  XErrorHandler previous = XSetErrorHandler(ignoreError);
   bool found = false;
   for (unsigned int i = 0; i < count && !found; ++i) {
     char* name = nullptr;
@@ -120,6 +138,7 @@ bool XDisplay::windowOrigin(const std::string& title, int& x, int& y) {
       XFree(name);
     }
   }
+  XSetErrorHandler(previous);
   if (children != nullptr) XFree(children);
   return found;
 }

@@ -23,6 +23,10 @@ class XDisplay {
   static int64_t pixel(int x, int y);
   /// Presses and releases the first button at (x, y) through the X server.
   static bool click(int x, int y);
+  /// Moves the pointer to (x, y) without a click.
+  static bool movePointer(int x, int y);
+  /// Types `key` (an X key name: "Escape") into the window with the focus.
+  static bool pressKey(const std::string& key);
   /// Maps a plain 100 x 100 window at (x, y) on this test's own connection
   /// (to the game, another application's window) and gives it the keyboard
   /// focus; its id, or 0 (and a message) when it could not be mapped.

@@ -49,15 +49,54 @@ long ownerOf(Display* display, Window window) {
   return pid;
 }
 
-/// The alert box goes to the top of the stack and takes the keyboard focus:
-/// a window manager is asked to raise and activate it; without one the
+/// `window` goes to the top of the stack and takes the keyboard focus: a
+/// window manager is asked to raise and activate it; without one the
 /// toolkit raises it and sets the focus on the X server. The focus is asked
 /// for as of now, later than the focus a page just took.
-void raiseAlertBox() {
+void activate(GtkWidget* window) {
   const WebKitFunctions& wk = *webKit();
-  GdkWindow* box = wk.gtk_widget_get_window(s_alertBox);
-  wk.gdk_window_raise(box);
-  wk.gdk_window_focus(box, GDK_CURRENT_TIME);
+  GdkWindow* shown = wk.gtk_widget_get_window(window);
+  wk.gdk_window_raise(shown);
+  wk.gdk_window_focus(shown, GDK_CURRENT_TIME);
+}
+
+/// Whether the display's keyboard focus is in a window that `matches`, or
+/// in a window inside one (the toolkit may give it to a child of its
+/// top-level window): each window up to the root is asked (a few round
+/// trips).
+template <typename Match>
+bool focusWithin(Display* display, Match matches) {
+  XErrorHandler previous = XSetErrorHandler(ignoreError);
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(display, &focus, &revert);
+  bool found = false;
+  while (focus != None && focus != PointerRoot) {
+    if (matches(focus)) {
+      found = true;
+      break;
+    }
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int childCount = 0;
+    if (!XQueryTree(display, focus, &root, &parent, &children, &childCount)) break;
+    if (children != nullptr) XFree(children);
+    focus = parent == root ? None : parent;
+  }
+  XSetErrorHandler(previous);
+  return found;
+}
+
+/// Whether the keyboard focus is in `window`, asked of the X server through
+/// the toolkit's connection.
+bool holdsFocus(GtkWidget* window) {
+  const WebKitFunctions& wk = *webKit();
+  GdkWindow* shown = wk.gtk_widget_get_window(window);
+  if (shown == nullptr) return false;
+  Display* display = wk.gdk_x11_display_get_xdisplay(wk.gtk_widget_get_display(window));
+  const Window own = wk.gdk_x11_window_get_xid(shown);
+  return focusWithin(display, [own](Window focus) { return focus == own; });
 }
 
 }  // namespace
@@ -70,21 +109,23 @@ void GameWindows::opened(GtkWidget* window, Kind kind) {
   if (kind == Kind::AlertBox) {
     s_alertBox = window;
   } else if (s_alertBox != nullptr) {
-    raiseAlertBox();  // a page shown over it, with the focus
+    activate(s_alertBox);  // a page shown over it, with the focus
   }
 }
 
 void GameWindows::closed(GtkWidget* window) {
   const auto found = std::find(s_shown.begin(), s_shown.end(), window);
   if (found == s_shown.end()) return;
+  // Asked while the window still shows: once it goes, the focus it held
+  // falls to the root window unless a window manager moves it.
+  const bool heldFocus = holdsFocus(window);
   s_shown.erase(found);
   g_signal_handlers_disconnect_by_func(window, reinterpret_cast<gpointer>(focusChanged), nullptr);
-  // A window that closes with the focus leaves it on the root window (no
-  // window manager) or wherever the window manager puts it.
-  if (window == s_alertBox) {
-    s_alertBox = nullptr;
-  } else if (s_alertBox != nullptr) {
-    raiseAlertBox();
+  if (window == s_alertBox) s_alertBox = nullptr;
+  if (s_alertBox != nullptr) {
+    activate(s_alertBox);
+  } else if (heldFocus && !s_shown.empty()) {
+    activate(s_shown.back());
   }
 }
 
@@ -101,29 +142,8 @@ bool GameWindows::haveFocus(SDL_Window* game) {
   SDL_VERSION(&info.version);
   if (game == nullptr || !SDL_GetWindowWMInfo(game, &info) || info.subsystem != SDL_SYSWM_X11) return false;
   Display* display = info.info.x11.display;
-  XErrorHandler previous = XSetErrorHandler(ignoreError);
-  Window focus = 0;
-  int revert = 0;
-  XGetInputFocus(display, &focus, &revert);
-  // The focus may sit in a child of a top-level window (the toolkit gives
-  // it to one of its own): each window up to the root is asked.
   const long self = getpid();
-  bool ours = false;
-  while (focus != None && focus != PointerRoot) {
-    if (ownerOf(display, focus) == self) {
-      ours = true;
-      break;
-    }
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned int childCount = 0;
-    if (!XQueryTree(display, focus, &root, &parent, &children, &childCount)) break;
-    if (children != nullptr) XFree(children);
-    focus = parent == root ? None : parent;
-  }
-  XSetErrorHandler(previous);
-  return ours;
+  return focusWithin(display, [display, self](Window focus) { return ownerOf(display, focus) == self; });
 }
 
 }  // namespace gx

@@ -15,13 +15,18 @@ namespace gx {
 /// An alert box stays above the others while it shows and keeps the
 /// keyboard focus, with or without a window manager: a window shown after
 /// it goes below it, and when another closes the box takes the focus back.
+/// A window that closes holding the focus hands it to the top-most one
+/// left (the alert box, else the page shown last), so that it never falls
+/// to the root window where no window manager moves it; when none is left,
+/// the game's window takes it back (`SdlEventSource`).
 class GameWindows {
  public:
   enum class Kind { Page, AlertBox };
   /// A top-level window of the game's has just been shown; its focus
   /// changes are noted from now on.
   static void opened(GtkWidget* window, Kind kind = Kind::Page);
-  /// It is about to be hidden or destroyed.
+  /// It is about to be hidden or destroyed (the X server is asked whether
+  /// it holds the focus: a few round trips).
   static void closed(GtkWidget* window);
   /// How many are shown.
   static size_t count();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 namespace gx {
@@ -13,9 +14,44 @@ std::string asciiLowered(std::string text) {
   return text;
 }
 
+namespace {
+
+// A browser skips these wherever they stand in an address.
+bool isDropped(char c) { return c == '\t' || c == '\n' || c == '\r'; }
+
+// The user name and password that `url` names before its host, as the
+// range [begin, end) with `end` at their '@' (begin == end when there are
+// none): whatever stands before the last '@' of the part that follows the
+// scheme (any scheme) and its slashes, up to the next slash or backslash.
+// Leading controls and spaces, and tabs and line breaks anywhere, are
+// skipped as a browser skips them.
+std::pair<size_t, size_t> userPart(const std::string& url) {
+  size_t at = 0;
+  while (at < url.size() && static_cast<unsigned char>(url[at]) <= 0x20) ++at;
+  size_t scan = at;
+  bool scheme = false;
+  for (; scan < url.size(); ++scan) {
+    const auto c = static_cast<unsigned char>(url[scan]);
+    if (isDropped(url[scan])) continue;
+    if (!(std::isalpha(c) || (scheme && (std::isdigit(c) || c == '+' || c == '-' || c == '.')))) break;
+    scheme = true;
+  }
+  if (scheme && scan < url.size() && url[scan] == ':') at = scan + 1;
+  while (at < url.size() && (url[at] == '/' || url[at] == '\\' || isDropped(url[at]))) ++at;
+  const size_t hostEnd = url.find_first_of("/\\", at);
+  const size_t user = url.rfind('@', hostEnd == std::string::npos ? std::string::npos : hostEnd - 1);
+  if (user == std::string::npos || user < at) return {at, at};
+  return {at, user};
+}
+
+}  // namespace
+
 std::string loggedAddress(const std::string& url) {
+  std::string shown = url.substr(0, url.find_first_of("?#"));
+  const auto [userBegin, userEnd] = userPart(shown);
+  shown.erase(userBegin, userEnd - userBegin);
   std::string logged;
-  for (const char c : url.substr(0, url.find_first_of("?#"))) {
+  for (const char c : shown) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte >= 0x20 && byte != 0x7f) {
       logged += c;

@@ -68,6 +68,8 @@ struct WebPageWindow::Widgets {
   std::function<void()> onDone;
   /// The address of the load under way, as the engine started it.
   std::string started;
+  /// The game asked for a load (`load`) that has committed nothing yet.
+  bool asked = false;
   bool loading = false;
   bool failed = false;
   bool shown = false;
@@ -129,8 +131,12 @@ class WebPageSignals {
     }
     if (event == WEBKIT_LOAD_COMMITTED) {
       // An address the engine will not load at all (a port on its blocked
-      // list) reports no failure: the empty page is committed in its place.
-      if (isEmptyPage(wk().webkit_web_view_get_uri(page)) && !isEmptyPage(widgets.started.c_str())) {
+      // list) reports no failure: the empty page is committed in place of
+      // the load the game asked for. A page that goes to the empty page
+      // itself committed before, and nothing failed.
+      const bool asked = widgets.asked;
+      widgets.asked = false;
+      if (asked && isEmptyPage(wk().webkit_web_view_get_uri(page)) && !isEmptyPage(widgets.started.c_str())) {
         failLoad(self, widgets.started, "the browser engine refuses to load this address (a port it blocks, for one)");
       }
       return;
@@ -362,6 +368,7 @@ void WebPageWindow::activateDoneButton() {
 
 void WebPageWindow::load(const std::string& url) {
   const GameContextKept kept;
+  m_widgets->asked = true;
   wk().webkit_web_view_load_uri(as<WebKitWebView>(m_widgets->page), url.c_str());
 }
 
