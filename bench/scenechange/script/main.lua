@@ -20,9 +20,11 @@
 -- change, printing the anonymous resident memory, and the part of it in
 -- huge pages, every 30 s; at the end that memory must be at most 1.15 times
 -- the figure of 230 frames after the change (memory given back stays given
--- back). --event ends the run some frames later:
+-- back). --event ends the run some frames later; the headless screenshots
+-- wait for the end (each one takes some 10 MB of blocks, which the heap then
+-- keeps for the next one, as it keeps whatever the playing scene frees):
 --
---   gxclient bench/scenechange --headless --event 18400:quit   (GX_WATCH_SECONDS=300)
+--   GX_WATCH_SECONDS=300 gxclient bench/scenechange --headless --event 18500:quit --screenshot-every 1000
 local socket = require("socket.core")
 
 local changeFrame = 20

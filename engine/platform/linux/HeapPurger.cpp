@@ -25,13 +25,7 @@ void HeapPurger::purgeHere() {
   // take it up when the purge under way ends.
   m_pending = false;
   m_changed.wait(lock, [this] { return !m_running; });
-  m_pending = false;
-  m_running = true;
-  lock.unlock();
-  m_purge();
-  lock.lock();
-  m_running = false;
-  m_changed.notify_all();
+  purgeOnce(lock);
 }
 
 void HeapPurger::stop() {
@@ -50,14 +44,18 @@ void HeapPurger::run() {
   for (;;) {
     m_changed.wait(lock, [this] { return (m_pending && !m_running) || m_stopping; });
     if (m_stopping) return;
-    m_pending = false;
-    m_running = true;
-    lock.unlock();
-    m_purge();
-    lock.lock();
-    m_running = false;
-    m_changed.notify_all();
+    purgeOnce(lock);
   }
+}
+
+void HeapPurger::purgeOnce(std::unique_lock<std::mutex>& lock) {
+  m_pending = false;
+  m_running = true;
+  lock.unlock();
+  m_purge();
+  lock.lock();
+  m_running = false;
+  m_changed.notify_all();
 }
 
 }  // namespace gx

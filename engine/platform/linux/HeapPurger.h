@@ -35,6 +35,9 @@ class HeapPurger {
 
  private:
   void run();
+  // One purge, with `lock` held on entry and exit but not during the purge;
+  // what was asked for so far is covered by it.
+  void purgeOnce(std::unique_lock<std::mutex>& lock);
 
   const std::function<void()> m_purge;
   mutable std::mutex m_mutex;
