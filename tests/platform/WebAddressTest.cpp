@@ -121,6 +121,17 @@ TEST(WebAddressTest, ALoggedAddressNamesNoUserNorPassword) {
       {"https://user:sec\nret@example.invalid/", "https://@example.invalid/"},
       {"https://user:secret@/", "https://@/"},
       {"mailto:someone@example.invalid", "mailto:@example.invalid"},
+      // Only http, https, ws, wss, ftp and file end the host at a backslash:
+      // for any other scheme a backslash is part of the user name or password.
+      {"myapp://user:pa\\ssecret@host/x", "myapp://@host/x"},
+      {"git+ssh://us\\er@x:p%40secret\\@host:22/r", "git+ssh://@host:22/r"},
+      {"MyApp://%5Cuser%40\\:%25secret@host", "MyApp://@host"},
+      {"foo://example.invalid\\secret@evil.test/", "foo://@evil.test/"},
+      {"myapp://\\:secret@host", "myapp://@host"},
+      {"my\tapp://\\secret@host/x", "my\\tapp://@host/x"},
+      {"x-y.z:/\n/us%er:secret\\@host", "x-y.z:/\\n/@host"},
+      {"Ht\ttp:\\\\user:secret@example.invalid\\x", "Ht\\ttp:\\\\@example.invalid\\x"},
+      {"WS://example.invalid\\a@b", "WS://example.invalid\\a@b"},
       {"https://example.invalid/a@b", "https://example.invalid/a@b"},  // a path's '@' names no user
       {"https://example.invalid\\a@b", "https://example.invalid\\a@b"},
       {"https://example.invalid/?to=user:secret@x#a@b", "https://example.invalid/"},

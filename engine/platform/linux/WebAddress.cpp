@@ -19,29 +19,40 @@ namespace {
 // A browser skips these wherever they stand in an address.
 bool isDropped(char c) { return c == '\t' || c == '\n' || c == '\r'; }
 
+// The schemes whose addresses a browser reads with a backslash as a slash.
+bool isSpecialScheme(const std::string& scheme) {
+  for (const char* special : {"http", "https", "ws", "wss", "ftp", "file"}) {
+    if (scheme == special) return true;
+  }
+  return false;
+}
+
 // The user name and password that `url` names before its host, as the
 // range [begin, end) with `end` at their '@' (begin == end when there are
 // none): whatever stands before the last '@' of the part that follows the
-// scheme (any scheme) and its slashes, up to the next slash or backslash.
-// Leading controls and spaces, and tabs and line breaks anywhere, are
-// skipped as a browser skips them.
+// scheme (any scheme) and its slashes, up to the next slash, or the next
+// backslash for the schemes that read it as a slash. Leading controls and
+// spaces, and tabs and line breaks anywhere, are skipped as a browser skips
+// them; the scheme is read in any case.
 std::pair<size_t, size_t> userPart(const std::string& url) {
   size_t at = 0;
   while (at < url.size() && static_cast<unsigned char>(url[at]) <= 0x20) ++at;
   size_t scan = at;
-  bool scheme = false;
+  std::string scheme;
   for (; scan < url.size(); ++scan) {
     const auto c = static_cast<unsigned char>(url[scan]);
     if (isDropped(url[scan])) continue;
-    if (!(std::isalpha(c) || (scheme && (std::isdigit(c) || c == '+' || c == '-' || c == '.')))) break;
-    scheme = true;
+    if (!(std::isalpha(c) || (!scheme.empty() && (std::isdigit(c) || c == '+' || c == '-' || c == '.')))) break;
+    scheme += static_cast<char>(std::tolower(c));
   }
-  if (scheme && scan < url.size() && url[scan] == ':') at = scan + 1;
-  while (at < url.size() && (url[at] == '/' || url[at] == '\\' || isDropped(url[at]))) ++at;
-  const size_t hostEnd = url.find_first_of("/\\", at);
-  const size_t user = url.rfind('@', hostEnd == std::string::npos ? std::string::npos : hostEnd - 1);
-  if (user == std::string::npos || user < at) return {at, at};
-  return {at, user};
+  const bool named = !scheme.empty() && scan < url.size() && url[scan] == ':';
+  if (named) at = scan + 1;
+  const std::string slashes = named && isSpecialScheme(scheme) ? "/\\" : "/";
+  while (at < url.size() && (slashes.find(url[at]) != std::string::npos || isDropped(url[at]))) ++at;
+  const size_t hostEnd = std::min(url.find_first_of(slashes, at), url.size());
+  const size_t user = url.substr(at, hostEnd - at).rfind('@');
+  if (user == std::string::npos) return {at, at};
+  return {at, at + user};
 }
 
 }  // namespace

@@ -12,7 +12,8 @@ std::string asciiLowered(std::string text);
 /// An outside address as a log line shows it: without its query and
 /// fragment (which may carry codes and tokens), without the user name and
 /// password before its host (its '@' stays, to show that one was there;
-/// found as a browser finds them, whatever the scheme), and with every control
+/// found as a browser finds them, whatever the scheme: a backslash ends the
+/// host only for http, https, ws, wss, ftp and file), and with every control
 /// character written as an escape ("\n", "\r", "\t", "\x01"), so that
 /// the address stays on its one line.
 std::string loggedAddress(const std::string& url);
