@@ -57,8 +57,14 @@ CCDirector* s_sharedDirector = nullptr;
 constexpr float kScriptCollectionSecondsPerFrame = 0.006f;
 // On a stepped frame clock (a run of --frames N, tests) a frame does a fixed
 // number of collector steps instead, so that the same frames do the same
-// collection whatever the machine's load, and the run repeats. KSTEPS_NOTE
-constexpr int kScriptCollectionStepsPerFrame = 64;
+// collection whatever the machine's load, and the run repeats. A step's time
+// depends on what it meets: with bench/scenedata's strings 256 steps take
+// some 12-17 ms and the scene's data is back as soon as with the 6 ms budget
+// (128 steps left it unreturned 39 frames after some changes, 512 made
+// frames of over 1/30 s); with 2,000,000 small tables kept, a step takes
+// microseconds and a released scene's finalizers run some 560 frames after
+// its release, against about 10 on the wall clock.
+constexpr int kScriptCollectionStepsPerFrame = 256;
 
 // The time uniforms of GL programs run on the director's frames.
 CCFrameClock directorFrameClock() {
