@@ -99,6 +99,16 @@ void BM_PeerField(benchmark::State& state) {
 }
 BENCHMARK(BM_PeerField)->Arg(0);
 
+// Pushing an object that already has a script value: the node's parent, by
+// reference id, 1000 times.
+void BM_PushKnownObject(benchmark::State& state) {
+  runLoop(state,
+          "node:addChild(sprite) "
+          "function calls() local p for i = 1, 1000 do p = sprite:getParent() end return p ~= nil and 1 or 0 end",
+          "");
+}
+BENCHMARK(BM_PushKnownObject)->Arg(0);
+
 // Without a raw counterpart: the native work (creating a sprite, starting an
 // action) outweighs the binding.
 void BM_CreateSpriteAndRunAction(benchmark::State& state) {

@@ -45,12 +45,26 @@ namespace gx {
 namespace {
 CCDirector* s_sharedDirector = nullptr;
 
-// A frame's time for collecting released scenes' script garbage, at the
-// frame's start: over a third of a 60 Hz frame, so that a game whose Lua
-// data is about a scene's 50,000 strings of 1-2 KB (bench/scenedata: three
-// cycles of some 15 ms each) has it back within about 15 frames, and a
-// frame of up to 27 ms of the game's own work stays under 1/30 s.
+// A frame's share of collecting released scenes' script garbage, at the
+// frame's start. On the wall clock: over a third of a 60 Hz frame, so that a
+// game whose Lua data is about a scene's 50,000 strings of 1-2 KB
+// (bench/scenedata: three cycles of some 15 ms each) has it back within
+// about 15 frames, and a frame of up to 27 ms of the game's own work stays
+// under 1/30 s. The budget is checked between collector steps, and one step
+// traverses a whole table: a game keeping a table of 4,000,000 entries has
+// frames of 10 to 20 ms of collection (against 1 ms for a frame without a
+// scene change), whatever the budget.
 constexpr float kScriptCollectionSecondsPerFrame = 0.006f;
+// On a stepped frame clock (a run of --frames N, tests) a frame does a fixed
+// number of collector steps instead, so that the same frames do the same
+// collection whatever the machine's load, and the run repeats. A step's time
+// depends on what it meets: with bench/scenedata's strings 256 steps take
+// some 12-17 ms and the scene's data is back as soon as with the 6 ms budget
+// (128 steps left it unreturned 39 frames after some changes, 512 made
+// frames of over 1/30 s); with 2,000,000 small tables kept, a step takes
+// microseconds and a released scene's finalizers run some 560 frames after
+// its release, against about 10 on the wall clock.
+constexpr int kScriptCollectionStepsPerFrame = 256;
 
 // The time uniforms of GL programs run on the director's frames.
 CCFrameClock directorFrameClock() {
@@ -217,7 +231,8 @@ void CCDirector::sceneReleased() {
 
 void CCDirector::collectScriptGarbage() {
   CCScriptEngineProtocol* engine = CCScriptEngineManager::sharedManager()->getScriptEngine();
-  if (engine && engine->collectGarbage(kScriptCollectionSecondsPerFrame)) {
+  const int steps = ccTimeSourceIsSet() ? kScriptCollectionStepsPerFrame : 0;
+  if (engine && engine->collectGarbage(kScriptCollectionSecondsPerFrame, steps)) {
     FreedMemory::sceneChanged();
   }
 }

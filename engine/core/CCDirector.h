@@ -268,7 +268,9 @@ class CCDirector : public CCObject, public TypeInfo {
   /// when there is no script engine.
   void sceneReleased();
   /// A frame's share of the script engine's collection of released scenes'
-  /// garbage, and the giving back when a scene's is collected.
+  /// garbage (a time budget on the wall clock, a fixed number of collector
+  /// steps on a stepped frame clock), and the giving back when a scene's is
+  /// collected.
   void collectScriptGarbage();
   /// The orderly shutdown, run by the main loop after `end`: everything is
   /// unscheduled, every touch handler removed, the running scene exits and

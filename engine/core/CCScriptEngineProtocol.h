@@ -80,10 +80,12 @@ class CCScriptEngineProtocol {
   /// A scene was released: what it held on the script side is garbage
   /// that the following `collectGarbage` calls collect.
   virtual void sceneReleased() = 0;
-  /// Collects released scenes' garbage for at most about `seconds` (nothing
-  /// when none is left to collect); true when the garbage of one or more
+  /// Collects released scenes' garbage (nothing when none is left to
+  /// collect): for about `seconds` of the wall clock or, when `steps` > 0,
+  /// for exactly that many collector steps whatever they take, so that runs
+  /// on a stepped frame clock repeat. True when the garbage of one or more
   /// released scenes has just been wholly collected.
-  virtual bool collectGarbage(float seconds) = 0;
+  virtual bool collectGarbage(float seconds, int steps) = 0;
 };
 
 }  // namespace gx

@@ -26,4 +26,6 @@ int ccGetTimeOfDay(cc_timeval* now, void*) {
 
 void ccSetTimeSource(ccTimeSource source) { s_timeSource = source ? source : readMonotonicClock; }
 
+bool ccTimeSourceIsSet() { return s_timeSource != readMonotonicClock; }
+
 }  // namespace gx

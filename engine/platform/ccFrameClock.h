@@ -26,4 +26,8 @@ using ccTimeSource = void (*)(cc_timeval* now);
 /// monotonic clock. Main thread only.
 void ccSetTimeSource(ccTimeSource source);
 
+/// True while a time source replaces the monotonic clock: frame times are
+/// then the source's (a fixed-step run, a test), not the wall clock's.
+bool ccTimeSourceIsSet();
+
 }  // namespace gx

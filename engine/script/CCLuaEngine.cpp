@@ -1,6 +1,7 @@
 #include "engine/script/CCLuaEngine.h"
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -45,12 +46,30 @@ void* processHeapAllocate(void* /*context*/, void* block, size_t /*oldSize*/, si
   return std::realloc(block, newSize);
 }
 
-// An error outside any protected call: logged, then LuaJIT ends the
-// process (a state made with lua_newstate has no panic function of its own).
+// The exit status when the script host cannot go on: an error reached no
+// protected call, or no Lua state could be made.
+constexpr int kScriptHostFailedStatus = 4;
+
+[[noreturn]] void endProcess() {
+  std::fflush(nullptr);
+  // Nothing else runs: the state may be half-way through a change.
+  std::_Exit(kScriptHostFailedStatus);
+}
+
+// An error outside any protected call: logged, then the process ends.
 int panic(lua_State* L) {
   const char* message = lua_tostring(L, -1);
   CCLog("unprotected script error: %s", message ? message : "(not a string)");
-  return 0;
+  endProcess();
+}
+
+// One call of the collector, run protected: a finalizer's error (LuaJIT
+// passes it on) must not end the game. Argument: the lua_gc request
+// (LUA_GCSTEP or LUA_GCCOLLECT); result: whether a step ended a cycle.
+int runCollector(lua_State* L) {
+  const int what = static_cast<int>(lua_tointeger(L, 1));
+  lua_pushboolean(L, lua_gc(L, what, 0));
+  return 1;
 }
 
 // A handler's answer as an integer.
@@ -99,6 +118,14 @@ CCLuaEngine::~CCLuaEngine() {
 
 bool CCLuaEngine::initLuaState() {
   m_state = lua_newstate(processHeapAllocate, nullptr);
+  if (!m_state) {
+    CCLog("the Lua runtime takes no allocator of ours: Lua memory comes from its own");
+    m_state = luaL_newstate();
+  }
+  if (!m_state) {
+    CCLog("cannot start: no Lua state could be made");
+    endProcess();
+  }
   lua_atpanic(m_state, panic);
   luaL_openlibs(m_state);
   registerEngineScriptModule(m_state);
@@ -107,6 +134,8 @@ bool CCLuaEngine::initLuaState() {
   m_engineErrorHandlerRef = luaL_ref(m_state, LUA_REGISTRYINDEX);
   lua_pushstring(m_state, kTraceback);
   m_tracebackNameRef = luaL_ref(m_state, LUA_REGISTRYINDEX);
+  lua_pushcfunction(m_state, runCollector);
+  m_collectorRef = luaL_ref(m_state, LUA_REGISTRYINDEX);
   return true;
 }
 
@@ -114,12 +143,18 @@ int CCLuaEngine::getScriptLanguage() { return kLuaLanguage; }
 
 void CCLuaEngine::sceneReleased() { m_collectedAt.push_back(m_cyclesEnded + kCyclesAfterRelease); }
 
-bool CCLuaEngine::collectGarbage(float seconds) {
+bool CCLuaEngine::collectGarbage(float seconds, int steps) {
   if (m_collectedAt.empty()) return false;
+  // The game stopped its collector: a step that ends a cycle would start it
+  // again. Its garbage stays; what the heap holds free still goes back.
+  if (!collectorRunning()) {
+    m_collectedAt.clear();
+    return true;
+  }
   const auto end = std::chrono::steady_clock::now() + std::chrono::duration<float>(seconds);
-  while (m_cyclesEnded < m_collectedAt.front()) {
-    if (lua_gc(m_state, LUA_GCSTEP, 0)) ++m_cyclesEnded;
-    if (std::chrono::steady_clock::now() >= end) break;
+  for (int done = 1; m_cyclesEnded < m_collectedAt.front(); ++done) {
+    if (runCollectorProtected(LUA_GCSTEP)) ++m_cyclesEnded;
+    if (steps > 0 ? done >= steps : std::chrono::steady_clock::now() >= end) break;
   }
   bool collected = false;
   while (!m_collectedAt.empty() && m_collectedAt.front() <= m_cyclesEnded) {
@@ -155,7 +190,7 @@ int CCLuaEngine::runChunk(Load load, bool collect) {
   if (failed) logError();
   // The chunk's results or the error message: nothing stays behind.
   lua_settop(L, top);
-  if (collect) lua_gc(L, LUA_GCCOLLECT, 0);
+  if (collect && collectorRunning()) runCollectorProtected(LUA_GCCOLLECT);
   return failed ? 1 : 0;
 }
 
@@ -342,6 +377,23 @@ bool CCLuaEngine::pushErrorHandler() {
 void CCLuaEngine::logError() {
   logScriptError(m_state, -1);
   ++m_loggedErrors;
+}
+
+bool CCLuaEngine::collectorRunning() const { return lua_gc(m_state, LUA_GCISRUNNING, 0) != 0; }
+
+bool CCLuaEngine::runCollectorProtected(int what) {
+  lua_State* L = m_state;
+  const int top = lua_gettop(L);
+  pushEngineErrorHandler();
+  lua_rawgeti(L, LUA_REGISTRYINDEX, m_collectorRef);
+  lua_pushinteger(L, what);
+  ++m_callDepth;
+  const int failed = lua_pcall(L, 1, 1, top + 1);
+  leaveScriptCall();
+  if (failed) logError();
+  const bool cycleEnded = !failed && lua_toboolean(L, -1);
+  lua_settop(L, top);
+  return cycleEnded;
 }
 
 void CCLuaEngine::pushEngineErrorHandler() { lua_rawgeti(m_state, LUA_REGISTRYINDEX, m_engineErrorHandlerRef); }

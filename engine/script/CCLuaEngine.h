@@ -27,7 +27,11 @@ class CCLuaEngine : public CCScriptEngineProtocol {
   ~CCLuaEngine() override;
 
   /// Creates the state: standard libraries, the engine script module, then
-  /// the reference tables. Returns true.
+  /// the reference tables. Returns true. Lua's memory comes from the process
+  /// heap; a Lua runtime that takes no allocator gives a state with its own
+  /// (one log line). When no state can be made at all, one log line and the
+  /// process ends with status 4; an error that reaches no protected call
+  /// ends it the same way, after the line "GX: unprotected script error: ".
   bool initLuaState();
   lua_State* getLuaState() const { return m_state; }
 
@@ -42,7 +46,8 @@ class CCLuaEngine : public CCScriptEngineProtocol {
   /// "GX: script error: " block: the message with its file and line and,
   /// for a run error, the stack traceback ("__G__TRACKBACK__" is not
   /// called). The string and buffer forms run a full garbage collection
-  /// afterwards.
+  /// afterwards (protected, as collectGarbage's steps are; none while the
+  /// game has stopped its collector).
   int runScriptString(const char* source) override;
   int runScriptBuffer(const char* bytes, size_t length, const char* chunkName) override;
   /// Source text or LuaJIT bytecode; the chunk is named after the path.
@@ -98,10 +103,20 @@ class CCLuaEngine : public CCScriptEngineProtocol {
   /// runs their finalizers (every engine type has one), which keeps them
   /// and their field tables through that cycle; the third frees them.
   void sceneReleased() override;
-  /// Incremental collection steps until the cycles the oldest pending
-  /// release asked for have ended or `seconds` have passed (one step at
-  /// least while a release is pending).
-  bool collectGarbage(float seconds) override;
+  /// Incremental collection steps (LuaJIT's `lua_gc` step of its default
+  /// size) until the cycles the oldest pending release asked for have ended,
+  /// or until `seconds` have passed, or, when `steps` > 0, `steps` steps have
+  /// run (one step at least while a release is pending). A step traverses a
+  /// whole table at once, so one step may outlast `seconds`: a game keeping
+  /// a table of 4,000,000 entries has steps of some 10 to 20 ms.
+  ///
+  /// Each step runs protected, under the engine's traceback handler: an
+  /// error a finalizer raises is logged and counted as a script error, and
+  /// collection goes on. A game that stopped its collector
+  /// (`collectgarbage("stop")`) keeps it stopped: no step runs, every pending
+  /// release counts as collected at once (true), and the garbage stays
+  /// until the game collects it or restarts its collector.
+  bool collectGarbage(float seconds, int steps) override;
 
   /// Calls a layer's touch handler for one touch with the event type (touch
   /// phase) and the touch's location in GL coordinates: (type, x, y). For a
@@ -148,6 +163,12 @@ class CCLuaEngine : public CCScriptEngineProtocol {
   bool pushErrorHandler();
   /// Pushes luaErrorWithTraceback.
   void pushEngineErrorHandler();
+  /// False when the game has stopped the collector.
+  bool collectorRunning() const;
+  /// One lua_gc request (LUA_GCSTEP or LUA_GCCOLLECT) under the engine's
+  /// error handler; an error is logged and counted. True when a step ended a
+  /// collection cycle.
+  bool runCollectorProtected(int what);
 
   lua_State* m_state = nullptr;
   // Registry references made once per state: the function
@@ -156,6 +177,8 @@ class CCLuaEngine : public CCScriptEngineProtocol {
   // anew after a collection).
   int m_engineErrorHandlerRef = 0;
   int m_tracebackNameRef = 0;
+  // The function that runs one collector request, protected.
+  int m_collectorRef = 0;
   int m_callDepth = 0;
   // Collection cycles ended in collectGarbage, and for each pending scene
   // release, oldest first, the count at which its garbage is collected.

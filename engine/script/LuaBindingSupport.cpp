@@ -61,6 +61,19 @@ int toluaIsNull(lua_State* L) {
   return 1;
 }
 
+// `tolua.takeownership` as the runtime has it (its upvalue), then, as for
+// `new_local`, the value is no longer kept for as long as its object lives.
+int toluaTakeOwnership(lua_State* L) {
+  lua_settop(L, 1);
+  lua_pushvalue(L, lua_upvalueindex(1));
+  lua_pushvalue(L, 1);
+  lua_call(L, 1, 1);
+  if (lua_type(L, 1) == LUA_TUSERDATA && isNativeValue(L, 1)) {
+    if (void* address = *static_cast<void**>(lua_touserdata(L, 1))) releaseObjectAnchor(L, address);
+  }
+  return 1;
+}
+
 // Class metatables that passed the user-type test, with the type tested
 // (script states run on the main thread).
 struct PassedTypeTest {
@@ -140,6 +153,15 @@ void openTolua(lua_State* L) {
   lua_pushstring(L, "isnull");
   lua_pushcfunction(L, toluaIsNull);
   lua_rawset(L, -3);
+  lua_pushstring(L, "takeownership");
+  lua_pushstring(L, "takeownership");
+  lua_rawget(L, -3);
+  if (lua_isfunction(L, -1)) {
+    lua_pushcclosure(L, toluaTakeOwnership, 1);
+    lua_rawset(L, -3);
+  } else {
+    lua_pop(L, 2);
+  }
   lua_pop(L, 1);
 }
 
@@ -420,7 +442,11 @@ void pushOwnedObjectAs(lua_State* L, CCObject* object, void* address, const char
 
 void pushCollectedObjectAs(lua_State* L, CCObject* object, void* address, const char* type) {
   pushObjectAs(L, object, address, type);
-  if (object) tolua_register_gc(L, lua_gettop(L));
+  if (!object) return;
+  tolua_register_gc(L, lua_gettop(L));
+  // The object now dies when its value is collected: keeping the value for
+  // as long as the object lives would keep both for ever.
+  releaseObjectAnchor(L, address);
 }
 
 void releaseOwnedAs(lua_State* L, CCObject* object, void* address) {

@@ -17,7 +17,8 @@ class CCObject;
 
 /// Opens the tolua++ runtime in a state (once per state) and adds
 /// `tolua.isnull`: true for nil, a non-userdata, or a userdata whose native
-/// object is gone.
+/// object is gone. `tolua.takeownership` also stops the keeping of the
+/// value for as long as its object lives (see toluafix.h).
 void openTolua(lua_State* L);
 /// Closes a state opened with `openTolua`.
 void closeTolua(lua_State* L);
@@ -196,7 +197,8 @@ template <class T>
 void pushOwnedObject(lua_State* L, T* object, const char* type) {
   pushOwnedObjectAs(L, object, object, type);
 }
-/// The same, marked for the collector, which gives the reference back.
+/// The same, marked for the collector, which gives the reference back; the
+/// value is not kept for as long as the object lives (see toluafix.h).
 void pushCollectedObjectAs(lua_State* L, CCObject* object, void* address, const char* type);
 template <class T>
 void pushCollectedObject(lua_State* L, T* object, const char* type) {

@@ -12,6 +12,9 @@ namespace {
 constexpr const char* kPtrMapping = "toluafix_refid_ptr_mapping";
 constexpr const char* kTypeMapping = "toluafix_refid_type_mapping";
 constexpr const char* kFunctionMapping = "toluafix_refid_function_mapping";
+constexpr const char* kValueAnchors = "toluafix_refid_value_anchors";
+// The runtime's marks of values its collector owns, keyed by address.
+constexpr const char* kCollected = "tolua_gc";
 
 int s_handlerCounter = 0;
 
@@ -42,10 +45,48 @@ bool isRecorded(lua_State* L, int refId) {
   return recorded;
 }
 
+// True when the table `key` holds a value under the address.
+bool holdsAddress(lua_State* L, const char* key, void* address) {
+  pushRegistryTable(L, key);
+  if (!lua_istable(L, -1)) {
+    lua_pop(L, 1);
+    return false;
+  }
+  lua_pushlightuserdata(L, address);
+  lua_rawget(L, -2);
+  const bool held = !lua_isnil(L, -1);
+  lua_pop(L, 2);
+  return held;
+}
+
+// Keeps the script value on top of the stack, the value of the object
+// recorded under `refId` at `address`, while that object lives. A value
+// already kept costs one lookup; the collector's own values, and values of
+// the object under another address (which its death does not empty), are
+// left to the collector.
+void anchorValue(lua_State* L, int refId, void* address) {
+  if (!lua_isuserdata(L, -1)) return;
+  StackGuard guard(L);
+  const int value = lua_gettop(L);
+  pushRegistryTable(L, kValueAnchors);  // anchors
+  if (!lua_istable(L, -1)) return;
+  lua_pushlightuserdata(L, address);
+  lua_rawget(L, -2);  // anchors kept
+  if (lua_rawequal(L, -1, value)) return;
+  lua_pop(L, 1);
+  pushRegistryTable(L, kPtrMapping);
+  lua_rawgeti(L, -1, refId);  // anchors ptrs recorded
+  if (lua_touserdata(L, -1) != address || holdsAddress(L, kCollected, address)) return;
+  lua_pop(L, 2);
+  lua_pushlightuserdata(L, address);
+  lua_pushvalue(L, value);
+  lua_rawset(L, -3);
+}
+
 }  // namespace
 
 void openRefTables(lua_State* L) {
-  for (const char* key : {kPtrMapping, kTypeMapping, kFunctionMapping}) {
+  for (const char* key : {kPtrMapping, kTypeMapping, kFunctionMapping, kValueAnchors}) {
     lua_pushstring(L, key);
     lua_newtable(L);
     lua_rawset(L, LUA_REGISTRYINDEX);
@@ -72,7 +113,17 @@ int pushObjectByRefId(lua_State* L, int refId, int* scriptId, void* object, cons
     lua_rawset(L, -3);
   }
   pushPlain(L, object, type);
+  anchorValue(L, *scriptId, object);
   return 0;
+}
+
+void releaseObjectAnchor(lua_State* L, void* address) {
+  StackGuard guard(L);
+  pushRegistryTable(L, kValueAnchors);
+  if (!lua_istable(L, -1)) return;
+  lua_pushlightuserdata(L, address);
+  lua_pushnil(L);
+  lua_rawset(L, -3);
 }
 
 int removeObjectByRefId(lua_State* L, int refId) {
@@ -93,6 +144,7 @@ int removeObjectByRefId(lua_State* L, int refId) {
   // The runtime keys its collection marks by address: a mark left behind
   // would make the collector of this value release the next object there.
   forgetOwnership(L, ptr);
+  releaseObjectAnchor(L, ptr);
 
   pushRegistryTable(L, kTypeMapping);  // types
   lua_pushinteger(L, refId);

@@ -33,8 +33,10 @@ TEST(ccFrameClockTest, NullTimeWritesNothing) { EXPECT_EQ(ccGetTimeOfDay(nullptr
 
 TEST(ccFrameClockTest, InstalledSourceIsReadUntilRemoved) {
   cc_timeval t;
+  EXPECT_FALSE(ccTimeSourceIsSet());
   {
     ManualClock clock;
+    EXPECT_TRUE(ccTimeSourceIsSet());
     ccGetTimeOfDay(&t, nullptr);
     EXPECT_EQ(t.tv_sec, 1000);
     EXPECT_EQ(t.tv_usec, 0);
@@ -46,6 +48,7 @@ TEST(ccFrameClockTest, InstalledSourceIsReadUntilRemoved) {
     EXPECT_EQ(t.tv_sec, 998);
     EXPECT_EQ(t.tv_usec, 16667);
   }
+  EXPECT_FALSE(ccTimeSourceIsSet());
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
   ccGetTimeOfDay(&t, nullptr);

@@ -108,12 +108,29 @@ TEST_F(RefTablesTest, AnObjectHasOneScriptValueAlsoUnderATypeWithoutClassTable) 
   EXPECT_EQ(state.run("asObject:retain()"), "invalid 'self' in function 'retain'");
 }
 
-TEST_F(RefTablesTest, RemovingAnObjectWhoseValueWasCollected) {
+TEST_F(RefTablesTest, AValueIsKeptWhileItsObjectLives) {
   auto* probe = new ScriptProbe();
   const int id = static_cast<int>(probe->getObjectId());
   pushObjectByRefId(L, id, probe->getScriptIdAddress(), probe, "ScriptProbe");
   lua_settop(L, 0);
   lua_gc(L, LUA_GCCOLLECT, 0);
+  lua_gc(L, LUA_GCCOLLECT, 0);
+  EXPECT_EQ(removeObjectByRefId(L, id), 0) << "the value went while its object lives";
+  EXPECT_EQ(lua_gettop(L), 0);
+  delete probe;
+}
+
+TEST_F(RefTablesTest, RemovingAnObjectWhoseValueWasCollected) {
+  // A value the collector owns is not kept: collecting it gives back the
+  // script's reference, and the object lives on with its other one.
+  auto* probe = new ScriptProbe();
+  probe->retain();
+  const int id = static_cast<int>(probe->getObjectId());
+  pushCollectedObject(L, probe, "ScriptProbe");
+  lua_settop(L, 0);
+  lua_gc(L, LUA_GCCOLLECT, 0);
+  lua_gc(L, LUA_GCCOLLECT, 0);
+  EXPECT_EQ(probe->retainCount(), 1u);
   EXPECT_EQ(removeObjectByRefId(L, id), -3);
   EXPECT_EQ(lua_gettop(L), 0);
   delete probe;

@@ -27,9 +27,9 @@ constexpr size_t kPagesKeptAtMost = 256 + 2 * 16;
 // Bounds the wait for a giving back, so a fault fails instead of hanging.
 constexpr std::chrono::seconds kPatience{10};
 
-// Frames of up to 6 ms of collection each: ten seconds of frames, far more than
-// three collection cycles of this small state take even under the
-// sanitizers; only a collection that never ends runs out of them.
+// Frames of the director's fixed collection steps each (the test's clock is
+// stepped): ten seconds of frames, far more than three collection cycles of
+// this small state take; only a collection that never ends runs out of them.
 constexpr int kFramesAtMost = 600;
 
 class SceneGarbageTest : public GLTest {

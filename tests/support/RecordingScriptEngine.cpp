@@ -91,7 +91,9 @@ void RecordingScriptEngine::sceneReleased() {
   ++releasedScenes;
   collections = 0;
 }
-bool RecordingScriptEngine::collectGarbage(float) {
+bool RecordingScriptEngine::collectGarbage(float seconds, int steps) {
+  collectionSeconds = seconds;
+  collectionSteps = steps;
   return releasedScenes > 0 && ++collections == collectionsNeeded;
 }
 

@@ -47,6 +47,9 @@ class RecordingScriptEngine : public CCScriptEngineProtocol {
   int collections = 0;
   /// `collectGarbage` answers true at this call after a release.
   int collectionsNeeded = 1;
+  /// The budget of the last `collectGarbage` call.
+  float collectionSeconds = 0;
+  int collectionSteps = 0;
 
   /// The recorded calls of one operation.
   std::vector<ScriptCall> callsOf(const std::string& operation) const;
@@ -73,7 +76,7 @@ class RecordingScriptEngine : public CCScriptEngineProtocol {
   bool raiseScriptAssert(bool condition, const char* message) override;
   void addScriptSearchPath(const char* path) override;
   void sceneReleased() override;
-  bool collectGarbage(float seconds) override;
+  bool collectGarbage(float seconds, int steps) override;
 
  private:
   int record(ScriptCall call);
