@@ -300,10 +300,7 @@ void AppController::logSample(long refreshes) {
   double scriptKilobytes = 0;
   auto* engine = dynamic_cast<CCLuaEngine*>(CCScriptEngineManager::sharedManager()->getScriptEngine());
   if (lua_State* L = engine ? engine->getLuaState() : nullptr) {
-    // Twice: the first cycle runs the finalisers of userdata, the second
-    // frees what they let go.
-    lua_gc(L, LUA_GCCOLLECT, 0);
-    lua_gc(L, LUA_GCCOLLECT, 0);
+    engine->collectAllGarbage();
     scriptKilobytes = lua_gc(L, LUA_GCCOUNT, 0) + lua_gc(L, LUA_GCCOUNTB, 0) / 1024.0;
   }
   // Resident pages less the shared ones (mapped files): what the heap and

@@ -7,7 +7,8 @@
 // is wrong (the error and the usage on standard error) or the game folder is
 // (one line on standard error); nothing runs; 3 after the run has ended,
 // when an entry script failed to load or run, or when a run of --frames N
-// logged any script error (a line gives their count).
+// logged any script error (a line gives their count); 4 the script host
+// could not go on (no Lua state, or an error outside any protected call).
 #include <SDL2/SDL.h>
 
 #include <cstdio>

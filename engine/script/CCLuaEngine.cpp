@@ -379,6 +379,12 @@ void CCLuaEngine::logError() {
   ++m_loggedErrors;
 }
 
+void CCLuaEngine::collectAllGarbage() {
+  if (!collectorRunning()) return;
+  runCollectorProtected(LUA_GCCOLLECT);
+  runCollectorProtected(LUA_GCCOLLECT);
+}
+
 bool CCLuaEngine::collectorRunning() const { return lua_gc(m_state, LUA_GCISRUNNING, 0) != 0; }
 
 bool CCLuaEngine::runCollectorProtected(int what) {

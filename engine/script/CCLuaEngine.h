@@ -117,6 +117,10 @@ class CCLuaEngine : public CCScriptEngineProtocol {
   /// release counts as collected at once (true), and the garbage stays
   /// until the game collects it or restarts its collector.
   bool collectGarbage(float seconds, int steps) override;
+  /// Two full collections (the first runs the finalizers, the second frees
+  /// what they let go), protected as collectGarbage's steps are; none while
+  /// the game has stopped its collector. For measuring what scripts hold.
+  void collectAllGarbage();
 
   /// Calls a layer's touch handler for one touch with the event type (touch
   /// phase) and the touch's location in GL coordinates: (type, x, y). For a
