@@ -11,11 +11,11 @@ namespace gx {
 /// "WebKit" under the game's Documents folder, owner-only. Main thread only.
 namespace WebPageStorage {
 
-/// The browser engine's context for new page views, keeping its files in
-/// the game's folders as they are now: made on first use, and made anew
-/// when the folders have changed since (pages still open keep theirs).
-/// When a folder cannot be made (logged), the context keeps nothing on
-/// disk. The toolkit must be open.
+/// The browser engine's context for every page view, keeping its files in
+/// the game's folders as they are at the first call, for the process's
+/// life (the engine's processes write there at any time). When a folder
+/// cannot be made (logged), the context keeps nothing on disk. The toolkit
+/// must be open.
 WebKitWebContext* context();
 
 /// While one lives, files and folders made by this process, and by the
