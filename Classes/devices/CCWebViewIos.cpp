@@ -25,6 +25,7 @@ CCRect scaled(const CCRect& rect, float scale) {
 
 CCWebViewIos::~CCWebViewIos() {
   AlertView::forgetDelegate(this);
+  layerWent();
   releaseViews();
 }
 
@@ -39,6 +40,8 @@ void CCWebViewIos::releaseViews() {
 void CCWebViewIos::setLayerWebView(WebViewLayer* layer, const char* url, const char* title) {
   releaseViews();
   mLayerWebView = layer;
+  mUrl = url != nullptr ? url : "";
+  mTitle = title != nullptr ? title : "";
   const CCSize size = layer->getContentSize();
 
   mView = std::make_unique<PlatformView>("container");
@@ -85,6 +88,19 @@ void CCWebViewIos::setLayerWebView(WebViewLayer* layer, const char* url, const c
 }
 
 void CCWebViewIos::backClicked() {
+  closeViews();
+  // The parent may hold the layer's last reference, whose destructor deletes
+  // this object: nothing here is touched afterwards.
+  if (mLayerWebView != nullptr) mLayerWebView->removeFromParentAndCleanup(true);
+}
+
+void CCWebViewIos::layerWent() {
+  if (!mView || mView->superview() == nullptr) return;
+  CCLog("web page \"%s\" closed with its scene: %s", mTitle.c_str(), loggedAddress(mUrl).c_str());
+  closeViews();
+}
+
+void CCWebViewIos::closeViews() {
   if (mWebView) {
     mWebView->setDelegate(nullptr);
     mWebView->removeFromSuperview();
@@ -93,9 +109,6 @@ void CCWebViewIos::backClicked() {
   }
   if (mToolbar) mToolbar->removeFromSuperview();
   if (mView) mView->removeFromSuperview();
-  // The parent may hold the layer's last reference, whose destructor deletes
-  // this object: nothing here is touched afterwards.
-  if (mLayerWebView != nullptr) mLayerWebView->removeFromParentAndCleanup(true);
 }
 
 bool CCWebViewIos::shouldStartLoad(const std::string& /*url*/) { return true; }

@@ -18,7 +18,8 @@ class WebViewLayer;
 /// page has loaded. A failed load (other than a cancelled one, code -999)
 /// shows the "Network Error" alert; the done button closes everything and
 /// takes the layer out of the scene. The views are owned here and leave
-/// the screen when this object goes.
+/// the screen when the layer leaves the scene graph (its scene went) or
+/// this object goes; a page still shown then is logged as closed.
 ///
 /// On a display the views are real: a page window over the game's window
 /// shows the toolbar and the page at the same frames, in pixels. Headless,
@@ -38,6 +39,9 @@ class CCWebViewIos : public WebViewDelegate, public AlertViewDelegate {
   /// The done button: the views leave the screen and the layer its parent
   /// (which may delete this object).
   void backClicked();
+  /// The layer left the scene graph (its scene went): a page still shown
+  /// leaves the screen, with a log line naming its address.
+  void layerWent();
 
   bool shouldStartLoad(const std::string& url) override;
   void didFinishLoad(const std::string& url) override;
@@ -55,8 +59,12 @@ class CCWebViewIos : public WebViewDelegate, public AlertViewDelegate {
 
  private:
   void releaseViews();
+  // The views leave the screen and the page window closes.
+  void closeViews();
 
   WebViewLayer* mLayerWebView = nullptr;
+  std::string mUrl;
+  std::string mTitle;
   std::unique_ptr<PlatformView> mView;
   std::unique_ptr<WebView> mWebView;
   std::unique_ptr<PlatformToolbar> mToolbar;

@@ -3,6 +3,7 @@
 #include "Classes/devices/CCWebViewIos.h"
 #include "engine/core/CCDirector.h"
 #include "engine/nodes/CCScene.h"
+#include "engine/nodes/CCTransitionScene.h"
 #include "engine/platform/DeviceInformation.h"
 
 namespace gx {
@@ -21,10 +22,27 @@ WebViewLayer::~WebViewLayer() = default;
 
 bool WebViewLayer::init() { return CCLayer::init(); }
 
+void WebViewLayer::cleanup() {
+  CCLayer::cleanup();
+  if (m_webView) m_webView->layerWent();
+}
+
 void WebViewLayer::webView(const char* url, const char* title) {
   if (!m_webView) m_webView = std::make_unique<CCWebViewIos>();
   m_webView->setLayerWebView(this, url, title);
 }
+
+namespace {
+
+// The scene the director shows once the running one has played: during a
+// transition, the scene it brings in.
+CCScene* sceneShowingPages() {
+  CCScene* scene = CCDirector::sharedDirector()->getRunningScene();
+  while (auto* transition = dynamic_cast<CCTransitionScene*>(scene)) scene = transition->getInScene();
+  return scene;
+}
+
+}  // namespace
 
 void installInnerWebPage() {
   setInnerWebPageOpener([](const char* url, const char* title, const CCSize& size) {
@@ -33,7 +51,7 @@ void installInnerWebPage() {
     layer->setContentSize(size);
     layer->webView(url, title);
     layer->setPosition(CCPoint(0, 0));
-    CCDirector::sharedDirector()->getRunningScene()->addChild(layer);
+    sceneShowingPages()->addChild(layer);
     if (layer->platformView()->closesAtOnce()) layer->platformView()->backClicked();
   });
 }

@@ -15,6 +15,7 @@
 #include "engine/core/CCNode.h"
 #include "engine/core/kmGLMatrixStack.h"
 #include "engine/nodes/CCScene.h"
+#include "engine/nodes/CCTransitionFade.h"
 #include "engine/platform/CCCommon.h"
 #include "engine/platform/DeviceInformation.h"
 #include "engine/platform/linux/AlertView.h"
@@ -48,10 +49,17 @@ class WebViewLayerTest : public test::DeviceServicesTest {
     kmGLFreeAll();
   }
 
-  WebViewLayer* openedLayer() {
-    CCArray* children = director->getRunningScene()->getChildren();
+  WebViewLayer* openedLayer() { return layerIn(director->getRunningScene()); }
+  static WebViewLayer* layerIn(CCScene* scene) {
+    CCArray* children = scene->getChildren();
     if (children == nullptr || children->count() == 0) return nullptr;
     return dynamic_cast<WebViewLayer*>(children->lastObject());
+  }
+  void frames(int count) {
+    for (int i = 0; i < count; ++i) {
+      clock.advanceSeconds(1.0 / 60);
+      director->mainLoop();
+    }
   }
   static const std::vector<PlatformView*>& overlay() { return PlatformView::glViewOverlay()->subviews(); }
 
@@ -179,6 +187,97 @@ TEST_F(WebViewLayerTest, HeadlessThePageIsLoggedAndLeavesNoLayer) {
   EXPECT_TRUE(overlay().empty());
   test::EngineTest::drainPool();
   EXPECT_EQ(CCObject::liveObjectCount(), before);
+}
+
+/// A node that opens a page as it enters, as a scene's "enter" handler does.
+class OpensPageOnEnter : public CCNode {
+ public:
+  static OpensPageOnEnter* create(const char* url) {
+    auto* node = new OpensPageOnEnter(url);
+    node->autorelease();
+    return node;
+  }
+  void onEnter() override {
+    CCNode::onEnter();
+    openInnerUrl(m_url, "T");
+  }
+
+ private:
+  explicit OpensPageOnEnter(const char* url) : m_url(url) {}
+  const char* m_url;
+};
+
+// The scene that enters through a fade opens the page while the fade is the
+// running scene: the page stays once the fade has handed over.
+TEST_F(WebViewLayerTest, APageOpenedDuringATransitionStaysWithTheSceneItBringsIn) {
+  CCScene* second = CCScene::create();
+  second->addChild(OpensPageOnEnter::create("http://example.invalid/news"));
+  director->replaceScene(CCTransitionFade::create(0.5f, second));
+  frames(1);
+  ASSERT_NE(director->getRunningScene(), second) << "the fade runs";
+  EXPECT_NE(layerIn(second), nullptr) << "the page's layer is in the scene coming in";
+  testing::internal::CaptureStdout();
+  frames(60);  // the fade's 0.5 s and the hand-over
+  const std::string log = testing::internal::GetCapturedStdout();
+  ASSERT_EQ(director->getRunningScene(), second);
+  WebViewLayer* layer = openedLayer();
+  ASSERT_NE(layer, nullptr);
+  ASSERT_EQ(overlay().size(), 1u);
+  EXPECT_EQ(overlay()[0], layer->platformView()->container());
+  EXPECT_EQ(log.find("closed"), std::string::npos) << log;
+  layer->platformView()->webView()->finishLoad();
+  EXPECT_TRUE(layer->platformView()->webView()->userInteractionEnabled) << "the page still loads";
+}
+
+// However the page's scene goes, the page goes with it and says so, also
+// while the game keeps the scene that went; the done button closes it
+// without that line.
+TEST_F(WebViewLayerTest, APageClosedWithItsSceneIsLogged) {
+  const char* const address = "http://alice:pa55word@example.invalid/news?token=secret";
+  CCScene* kept = nullptr;
+  struct Case {
+    const char* name;
+    bool duringTransition;  // opened by the scene a fade brings in
+    std::function<void()> close;
+    bool logged;
+  } const cases[] = {
+      {"done button", false, [this] { openedLayer()->platformView()->toolbar()->pressItem(0); }, false},
+      {"scene replaced", false, [this] { director->replaceScene(CCScene::create()); }, true},
+      {"scene replaced and kept", false,
+       [&] {
+         kept = director->getRunningScene();
+         kept->retain();
+         director->replaceScene(CCScene::create());
+       },
+       true},
+      {"fade replaced before its end", true, [this] { director->replaceScene(CCScene::create()); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.duringTransition) {
+      CCScene* second = CCScene::create();
+      second->addChild(OpensPageOnEnter::create(address));
+      director->replaceScene(CCTransitionFade::create(0.5f, second));
+    } else {
+      openInnerUrl(address, "公告");
+    }
+    frames(1);
+    ASSERT_EQ(overlay().size(), 1u);
+    testing::internal::CaptureStdout();
+    c.close();
+    frames(2);
+    test::EngineTest::drainPool();
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(overlay().empty());
+    if (kept != nullptr) kept->release();
+    kept = nullptr;
+    const std::string line = std::string("GX: web page \"") + (c.duringTransition ? "T" : "公告") +
+                             "\" closed with its scene: http://@example.invalid/news\n";
+    EXPECT_EQ(log.find(line) != std::string::npos, c.logged) << log;
+    EXPECT_EQ(log.find("closed"), log.rfind("closed")) << "one line\n" << log;
+    EXPECT_EQ(log.find("alice"), std::string::npos) << log;
+    EXPECT_EQ(log.find("secret"), std::string::npos) << log;
+  }
 }
 
 // The browser engine is opened with the first page window, not at launch:

@@ -14,10 +14,12 @@ and prints one line "ports HTTP HTTPS UNTRUSTED" once all listen.
 Answers come from FOLDER/script.json, read at every request: an object from
 path (without query) to {"status", "headers": {name: value}, "body" (text)
 or "body_hex", "delay" (seconds), "redirect" (a Location, status 302 unless
-given)}. Unknown paths answer 404. Every request is appended to
+given), "login" ("user:password": a request without that Basic login is
+answered 401 asking for it)}. Unknown paths answer 404. Every request is appended to
 FOLDER/requests.jsonl before it is answered: {"server", "method", "path",
 "query", "headers", "body_hex"}.
 """
+import base64
 import json
 import os
 import ssl
@@ -79,6 +81,11 @@ class Handler(BaseHTTPRequestHandler):
         entry = load_script().get(path)
         if entry is None:
             entry = {"status": 404, "body": "not found"}
+        login = entry.get("login")
+        if login and self.headers.get("Authorization") != \
+                "Basic " + base64.b64encode(login.encode()).decode():
+            entry = {"status": 401, "headers": {"WWW-Authenticate": 'Basic realm="test"'},
+                     "body": "login needed"}
         if entry.get("delay"):
             time.sleep(entry["delay"])
         headers = dict(entry.get("headers", {}))

@@ -27,7 +27,7 @@ TEST(WebKitLibraryTest, LoadsTheBrowserEngineOrSaysWhatIsMissing) {
     EXPECT_EQ(functions != nullptr, c.loads);
     EXPECT_NE(log.find(c.logged), std::string::npos) << log;
     if (functions) {
-      EXPECT_NE(functions->webkit_web_view_new, nullptr);
+      EXPECT_NE(functions->webkit_web_view_new_with_context, nullptr);
       EXPECT_NE(functions->gtk_init_check, nullptr);
     }
   }

@@ -35,11 +35,11 @@ constexpr const char* kWebKitLibrary = "libwebkit2gtk-4.1.so.0";
   F(gtk_window_resize) F(gtk_window_set_decorated) F(gtk_window_set_keep_above)                 \
   F(gtk_window_set_resizable) F(gtk_window_set_skip_taskbar_hint)                               \
   F(gtk_container_set_border_width) F(gtk_label_get_text) F(gtk_label_set_line_wrap)            \
-  F(gtk_label_set_max_width_chars) F(gtk_window_get_title) F(gtk_window_set_position)          \
+  F(gtk_label_set_max_width_chars) F(gtk_window_get_title) F(gtk_window_set_position)           \
   F(gtk_window_set_title)                                                                       \
   F(gdk_device_get_position) F(gdk_display_get_default_seat) F(gdk_display_get_monitor)         \
   F(gdk_display_get_monitor_at_point) F(gdk_monitor_get_workarea) F(gdk_seat_get_pointer)       \
-  F(gdk_window_focus) F(gdk_window_raise) F(gtk_label_set_justify)                             \
+  F(gdk_window_focus) F(gdk_window_raise) F(gtk_label_set_justify)                              \
   F(gdk_x11_display_get_xdisplay) F(gdk_x11_window_get_xid)                                     \
   F(gtk_label_set_line_wrap_mode)                                                               \
   F(gtk_label_set_width_chars) F(gtk_scrolled_window_new)                                       \
@@ -52,13 +52,20 @@ constexpr const char* kWebKitLibrary = "libwebkit2gtk-4.1.so.0";
   F(gtk_widget_get_allocated_width) F(gtk_widget_get_allocated_height) F(gtk_widget_get_parent) \
   F(gtk_scrolled_window_get_vscrollbar) F(gtk_widget_get_mapped)                                \
   F(jsc_value_to_string)                                                                        \
+  F(webkit_authentication_request_authenticate) F(webkit_authentication_request_get_host)       \
+  F(webkit_authentication_request_get_port) F(webkit_authentication_request_is_for_proxy)       \
+  F(webkit_authentication_request_is_retry)                                                     \
+  F(webkit_authentication_request_set_can_save_credentials)                                     \
+  F(webkit_credential_free) F(webkit_credential_new)                                            \
+  F(webkit_web_context_new_ephemeral) F(webkit_web_context_new_with_website_data_manager)       \
+  F(webkit_website_data_manager_new)                                                            \
   F(webkit_navigation_action_get_request) F(webkit_navigation_policy_decision_get_navigation_action) \
   F(webkit_network_error_quark) F(webkit_policy_decision_ignore) F(webkit_policy_decision_use)  \
   F(webkit_policy_error_quark) F(webkit_uri_request_get_uri)                                    \
   F(webkit_web_context_allow_tls_certificate_for_host) F(webkit_web_view_evaluate_javascript)   \
   F(webkit_web_view_evaluate_javascript_finish) F(webkit_web_view_get_context)                  \
   F(webkit_web_view_get_uri) F(webkit_web_view_get_website_data_manager)                        \
-  F(webkit_web_view_load_uri) F(webkit_web_view_new) F(webkit_web_view_stop_loading)            \
+  F(webkit_web_view_load_uri) F(webkit_web_view_new_with_context) F(webkit_web_view_stop_loading) \
   F(webkit_website_data_get_name) F(webkit_website_data_manager_fetch)                          \
   F(webkit_website_data_manager_fetch_finish) F(webkit_website_data_manager_remove)             \
   F(webkit_website_data_manager_remove_finish) F(webkit_website_data_unref)

@@ -1,13 +1,16 @@
 #include "engine/platform/linux/WebPageWindow.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/platform/CCCommon.h"
+#include "engine/platform/linux/AddressLogin.h"
 #include "engine/platform/linux/GameContextKept.h"
 #include "engine/platform/linux/GameWindows.h"
 #include "engine/platform/linux/Toolkit.h"
 #include "engine/platform/linux/WebAddress.h"
 #include "engine/platform/linux/WebKitLibrary.h"
+#include "engine/platform/linux/WebPageStorage.h"
 
 namespace gx {
 
@@ -70,6 +73,11 @@ struct WebPageWindow::Widgets {
   std::string started;
   /// The game asked for a load (`load`) that has committed nothing yet.
   bool asked = false;
+  /// The user name and password of the address the game asked for last,
+  /// given to its server (host, port) when it asks for a login.
+  AddressLogin login;
+  std::string loginHost;
+  int loginPort = 0;
   bool loading = false;
   bool failed = false;
   bool shown = false;
@@ -182,6 +190,29 @@ class WebPageSignals {
                                                                  : "the browser engine's page process ended");
   }
 
+  /// The server of the address the game asked for gets that address's user
+  /// name and password when it asks, kept in memory only (no persistence);
+  /// a wrong login, a proxy or another server gets the browser engine's
+  /// own dialog. The browser engine may store no login either way.
+  static gboolean authenticate(WebKitWebView* /*page*/, WebKitAuthenticationRequest* request, gpointer data) {
+    const Widgets& widgets = *static_cast<WebPageWindow*>(data)->m_widgets;
+    wk().webkit_authentication_request_set_can_save_credentials(request, FALSE);
+    if (!widgets.login.named || wk().webkit_authentication_request_is_retry(request) ||
+        wk().webkit_authentication_request_is_for_proxy(request)) {
+      return FALSE;
+    }
+    const char* host = wk().webkit_authentication_request_get_host(request);
+    if (host == nullptr || asciiLowered(host) != widgets.loginHost ||
+        static_cast<int>(wk().webkit_authentication_request_get_port(request)) != widgets.loginPort) {
+      return FALSE;
+    }
+    WebKitCredential* credential = wk().webkit_credential_new(
+        widgets.login.user.c_str(), widgets.login.password.c_str(), WEBKIT_CREDENTIAL_PERSISTENCE_NONE);
+    wk().webkit_authentication_request_authenticate(request, credential);
+    wk().webkit_credential_free(credential);
+    return TRUE;
+  }
+
   /// A certificate the system does not trust is accepted when it chains to
   /// the configured authorities and names the host; the page then loads
   /// again. Anything else fails the load.
@@ -229,6 +260,7 @@ void WebPageWindow::setHostOrigin(std::function<CCPoint()> origin) { s_hostOrigi
 
 void WebPageWindow::pumpEvents() {
   if (!Toolkit::isOpen()) return;
+  const WebPageStorage::OwnerOnly ownerOnly;  // the browser engine may start a process
   Toolkit::pumpEvents();
   for (WebPageWindow* window : s_windows) window->place();
 }
@@ -241,6 +273,7 @@ std::unique_ptr<WebPageWindow> WebPageWindow::create(WebView* view, const CCRect
     s_presentation = WebPagePresentation::Headless;
     return nullptr;
   }
+  const WebPageStorage::OwnerOnly ownerOnly;  // the page's browser engine processes start
   return std::unique_ptr<WebPageWindow>(new WebPageWindow(view, frame));
 }
 
@@ -258,12 +291,13 @@ WebPageWindow::WebPageWindow(WebView* view, const CCRect& frame)
   w.fixed = wk().gtk_fixed_new();
   wk().gtk_container_add(as<GtkContainer>(w.window), w.overlay);
   wk().gtk_container_add(as<GtkContainer>(w.overlay), w.fixed);
-  w.page = wk().webkit_web_view_new();
+  w.page = wk().webkit_web_view_new_with_context(WebPageStorage::context());
   wk().gtk_fixed_put(as<GtkFixed>(w.fixed), w.page, 0, 0);
   g_signal_connect(w.page, "decide-policy", G_CALLBACK(WebPageSignals::decidePolicy), this);
   g_signal_connect(w.page, "load-changed", G_CALLBACK(WebPageSignals::loadChanged), this);
   g_signal_connect(w.page, "load-failed", G_CALLBACK(WebPageSignals::loadFailed), this);
   g_signal_connect(w.page, "load-failed-with-tls-errors", G_CALLBACK(WebPageSignals::tlsFailed), this);
+  g_signal_connect(w.page, "authenticate", G_CALLBACK(WebPageSignals::authenticate), this);
   g_signal_connect(w.page, "web-process-terminated", G_CALLBACK(WebPageSignals::pageProcessEnded), this);
   placePage(CCRect(0, 0, frame.size.width, frame.size.height));
   setFrame(frame);
@@ -368,8 +402,25 @@ void WebPageWindow::activateDoneButton() {
 
 void WebPageWindow::load(const std::string& url) {
   const GameContextKept kept;
-  m_widgets->asked = true;
-  wk().webkit_web_view_load_uri(as<WebKitWebView>(m_widgets->page), url.c_str());
+  const WebPageStorage::OwnerOnly ownerOnly;
+  Widgets& w = *m_widgets;
+  w.login = AddressLogin::split(url);
+  if (w.login.named) {
+    // Its server is known for sure only when the rest reads plainly.
+    const std::optional<WebAddress> server = WebAddress::parse(w.login.address);
+    if (!server) {
+      const std::string address = w.login.address;
+      const std::string why =
+          "a user name or password before an address that is not plain: " + WebAddress::refusal(address);
+      w.login = AddressLogin();
+      WebPageSignals::failLoad(this, address, why.c_str());
+      return;
+    }
+    w.loginHost = server->host.front() == '[' ? server->host.substr(1, server->host.size() - 2) : server->host;
+    w.loginPort = server->port;
+  }
+  w.asked = true;
+  wk().webkit_web_view_load_uri(as<WebKitWebView>(w.page), w.login.address.c_str());
 }
 
 void WebPageWindow::stop() { wk().webkit_web_view_stop_loading(as<WebKitWebView>(m_widgets->page)); }
@@ -405,6 +456,7 @@ void WebPageWindow::evaluate(const std::string& script, std::function<void(const
 void WebPageWindow::clearCookies(const std::string& domain,
                                  std::function<void(const std::vector<std::string>&)> done) {
   using Block = std::function<void(const std::vector<std::string>&)>;
+  const WebPageStorage::OwnerOnly ownerOnly;  // may start the browser engine's network process
   WebKitWebsiteDataManager* manager = wk().webkit_web_view_get_website_data_manager(as<WebKitWebView>(m_widgets->page));
   char* lower = g_ascii_strdown(domain.c_str(), -1);
   auto* pending = new Pending<Block>(std::move(done), m_widgets->cancellable, lower);

@@ -1,0 +1,72 @@
+#include "engine/platform/linux/AddressLogin.h"
+
+#include <cctype>
+
+namespace gx {
+
+namespace {
+
+bool isDropped(char c) { return c == '\t' || c == '\n' || c == '\r'; }
+
+int hexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower >= 'a' && lower <= 'f' ? lower - 'a' + 10 : -1;
+}
+
+// `text` without the characters a browser drops, "%XX" decoded (a '%' not
+// followed by two hexadecimal digits stays as it is).
+std::string decoded(const std::string& text) {
+  std::string clean;
+  for (const char c : text) {
+    if (!isDropped(c)) clean += c;
+  }
+  std::string out;
+  for (size_t i = 0; i < clean.size(); ++i) {
+    if (clean[i] == '%' && i + 2 < clean.size() && hexValue(clean[i + 1]) >= 0 && hexValue(clean[i + 2]) >= 0) {
+      out += static_cast<char>(hexValue(clean[i + 1]) * 16 + hexValue(clean[i + 2]));
+      i += 2;
+    } else {
+      out += clean[i];
+    }
+  }
+  return out;
+}
+
+// Where the part after the scheme and its slashes begins (leading controls
+// and spaces skipped, as a browser skips them).
+size_t authorityStart(const std::string& url) {
+  size_t at = 0;
+  while (at < url.size() && static_cast<unsigned char>(url[at]) <= 0x20) ++at;
+  size_t scan = at;
+  bool scheme = false;
+  for (; scan < url.size(); ++scan) {
+    const auto c = static_cast<unsigned char>(url[scan]);
+    if (isDropped(url[scan])) continue;
+    if (!(std::isalpha(c) || (scheme && (std::isdigit(c) || c == '+' || c == '-' || c == '.')))) break;
+    scheme = true;
+  }
+  if (scheme && scan < url.size() && url[scan] == ':') at = scan + 1;
+  while (at < url.size() && (url[at] == '/' || url[at] == '\\' || isDropped(url[at]))) ++at;
+  return at;
+}
+
+}  // namespace
+
+AddressLogin AddressLogin::split(const std::string& url) {
+  AddressLogin login;
+  login.address = url;
+  const size_t start = authorityStart(url);
+  const size_t end = url.find_first_of("/\\?#", start);
+  const size_t at = url.rfind('@', end == std::string::npos ? std::string::npos : end - 1);
+  if (at == std::string::npos || at < start || (end != std::string::npos && at > end)) return login;
+  const std::string userInfo = url.substr(start, at - start);
+  const size_t colon = userInfo.find(':');
+  login.named = true;
+  login.user = decoded(userInfo.substr(0, colon));
+  login.password = colon == std::string::npos ? std::string() : decoded(userInfo.substr(colon + 1));
+  login.address.erase(start, at + 1 - start);
+  return login;
+}
+
+}  // namespace gx

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+namespace gx {
+
+/// The user name and password that an address names before its host,
+/// taken out of it, as a browser finds them: before the last '@' of the
+/// part that follows the scheme and its slashes, up to the first '/', '\',
+/// '?' or '#'; the name up to the first ':', the password after it, both
+/// percent-decoded, without the tabs and line breaks a browser drops. A
+/// page window loads the address without them and answers the server's
+/// request for a login with them, so that they reach none of the browser
+/// engine's files.
+struct AddressLogin {
+  /// The address without its user name and password (`url` itself when it
+  /// names none).
+  std::string address;
+  /// Whether `url` names a user name or password (either may be empty).
+  bool named = false;
+  std::string user;
+  std::string password;
+
+  static AddressLogin split(const std::string& url);
+};
+
+}  // namespace gx
