@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "engine/platform/linux/WebAddress.h"
+
 namespace gx {
 
 namespace {
@@ -33,33 +35,13 @@ std::string decoded(const std::string& text) {
   return out;
 }
 
-// Where the part after the scheme and its slashes begins (leading controls
-// and spaces skipped, as a browser skips them).
-size_t authorityStart(const std::string& url) {
-  size_t at = 0;
-  while (at < url.size() && static_cast<unsigned char>(url[at]) <= 0x20) ++at;
-  size_t scan = at;
-  bool scheme = false;
-  for (; scan < url.size(); ++scan) {
-    const auto c = static_cast<unsigned char>(url[scan]);
-    if (isDropped(url[scan])) continue;
-    if (!(std::isalpha(c) || (scheme && (std::isdigit(c) || c == '+' || c == '-' || c == '.')))) break;
-    scheme = true;
-  }
-  if (scheme && scan < url.size() && url[scan] == ':') at = scan + 1;
-  while (at < url.size() && (url[at] == '/' || url[at] == '\\' || isDropped(url[at]))) ++at;
-  return at;
-}
-
 }  // namespace
 
 AddressLogin AddressLogin::split(const std::string& url) {
   AddressLogin login;
   login.address = url;
-  const size_t start = authorityStart(url);
-  const size_t end = url.find_first_of("/\\?#", start);
-  const size_t at = url.rfind('@', end == std::string::npos ? std::string::npos : end - 1);
-  if (at == std::string::npos || at < start || (end != std::string::npos && at > end)) return login;
+  const auto [start, at] = userInfoSpan(url.substr(0, url.find_first_of("?#")));
+  if (start == at && (at >= url.size() || url[at] != '@')) return login;
   const std::string userInfo = url.substr(start, at - start);
   const size_t colon = userInfo.find(':');
   login.named = true;

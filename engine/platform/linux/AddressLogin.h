@@ -6,9 +6,10 @@ namespace gx {
 
 /// The user name and password that an address names before its host,
 /// taken out of it, as a browser finds them: before the last '@' of the
-/// part that follows the scheme and its slashes, up to the first '/', '\',
-/// '?' or '#'; the name up to the first ':', the password after it, both
-/// percent-decoded, without the tabs and line breaks a browser drops. A
+/// part that follows the scheme and its slashes, up to the first '/', '?'
+/// or '#' (or '\' in an http or https address: see userInfoSpan); the
+/// name up to the first ':', the password after it, both percent-decoded,
+/// without the tabs and line breaks a browser drops. A
 /// page window loads the address without them and answers the server's
 /// request for a login with them, so that they reach none of the browser
 /// engine's files.

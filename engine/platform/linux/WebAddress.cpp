@@ -27,14 +27,9 @@ bool isSpecialScheme(const std::string& scheme) {
   return false;
 }
 
-// The user name and password that `url` names before its host, as the
-// range [begin, end) with `end` at their '@' (begin == end when there are
-// none): whatever stands before the last '@' of the part that follows the
-// scheme (any scheme) and its slashes, up to the next slash, or the next
-// backslash for the schemes that read it as a slash. Leading controls and
-// spaces, and tabs and line breaks anywhere, are skipped as a browser skips
-// them; the scheme is read in any case.
-std::pair<size_t, size_t> userPart(const std::string& url) {
+}  // namespace
+
+std::pair<size_t, size_t> userInfoSpan(const std::string& url) {
   size_t at = 0;
   while (at < url.size() && static_cast<unsigned char>(url[at]) <= 0x20) ++at;
   size_t scan = at;
@@ -55,11 +50,9 @@ std::pair<size_t, size_t> userPart(const std::string& url) {
   return {at, at + user};
 }
 
-}  // namespace
-
 std::string loggedAddress(const std::string& url) {
   std::string shown = url.substr(0, url.find_first_of("?#"));
-  const auto [userBegin, userEnd] = userPart(shown);
+  const auto [userBegin, userEnd] = userInfoSpan(shown);
   shown.erase(userBegin, userEnd - userBegin);
   std::string logged;
   for (const char c : shown) {

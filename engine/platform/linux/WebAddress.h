@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace gx {
 
@@ -17,6 +18,17 @@ std::string asciiLowered(std::string text);
 /// character written as an escape ("\n", "\r", "\t", "\x01"), so that
 /// the address stays on its one line.
 std::string loggedAddress(const std::string& url);
+
+/// Where `url` (an address without its query and fragment) names a user
+/// name and password before its host, as a browser reads it: the range
+/// [begin, end) with `end` at their '@' (begin == end when there are none),
+/// whatever stands before the last '@' of the part that follows the scheme
+/// (any scheme) and its slashes, up to the next slash, or the next
+/// backslash for the schemes that read it as a slash (http, https, ws, wss,
+/// ftp, file). Leading controls and spaces, and tabs and line breaks
+/// anywhere, are skipped as a browser skips them; the scheme is read in any
+/// case.
+std::pair<size_t, size_t> userInfoSpan(const std::string& url);
 
 /// An absolute http or https address taken apart the way a browser takes it
 /// apart: scheme and host in lower case, the port as a number (the scheme's
