@@ -16,8 +16,10 @@ namespace {
 // larger. Set before the libraries' initialisers run, which already take
 // memory from the heap (an initialiser of our own would come after them,
 // when the heap's first ranges already hold huge pages). The setting holds
-// for every thread and is inherited by the processes the game starts (the
-// web pages').
+// for every thread, and the kernel hands it on to every process started
+// from this one: the browser engine's page processes keep it, as they are
+// part of the game; the outside programs the game starts (the URL opener)
+// are started through ProgramLauncher, which turns it back on for them.
 void keepSmallPages() { prctl(PR_SET_THP_DISABLE, 1, 0, 0, 0); }
 __attribute__((section(".preinit_array"), used)) void (*const keepSmallPagesFirst)() = keepSmallPages;
 

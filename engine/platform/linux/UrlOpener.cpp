@@ -1,6 +1,5 @@
 #include "engine/platform/linux/UrlOpener.h"
 
-#include <spawn.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -8,10 +7,9 @@
 #include <thread>
 
 #include "engine/platform/CCCommon.h"
+#include "engine/platform/linux/ProgramLauncher.h"
 #include "engine/platform/linux/ThreadSignalStack.h"
 #include "engine/platform/linux/WebAddress.h"
-
-extern char** environ;
 
 namespace gx {
 
@@ -43,7 +41,7 @@ bool UrlOpener::open(const std::string& url) {
   std::string address = url;
   char* const argv[] = {program.data(), address.data(), nullptr};
   pid_t child = 0;
-  const int failed = posix_spawnp(&child, "xdg-open", nullptr, nullptr, argv, environ);
+  const int failed = ProgramLauncher::start("xdg-open", argv, child);
   if (failed != 0) {
     CCLog("open URL: cannot start xdg-open (%s)", std::strerror(failed));
     return false;
