@@ -5,9 +5,10 @@
 -- collection of the last scene's data and the giving back of its memory
 -- take a time that depends on the machine and its load, and frames run back
 -- to back with --frames; at most 5 s are waited), 100 times; its layer holds
--- a table of 50,000 strings of 1 to 2 KB (`layer.strings = t`; the layer's
--- event handler keeps the layer, as a game's handlers do); the game never
--- collects garbage itself.
+-- a table of 50,000 strings of 1 to 2 KB (`layer.strings = t`, kept by that
+-- field alone: no variable or handler of the game refers to the layer); the
+-- game never collects garbage itself, and checks before each change that
+-- the running scene's layer, fetched by its tag, still holds its strings.
 --
 -- The lowest anonymous resident memory between the 100th change and the
 -- end (once the last scene's data has gone back) must be within 3 % of that
@@ -32,6 +33,7 @@ local settleBound = 1.1
 local settleSeconds = 5
 local changes = math.max(10, math.floor(tonumber(os.getenv("GX_SCENEDATA_CHANGES")) or 100))
 local strings = 50000
+local layerTag = 42
 local settledChange = 10
 local growthBound = 0.03
 local frameBound = 1 / 30
@@ -52,14 +54,18 @@ local function sceneWithStrings(change)
   end
   local layer = CCLayer:create()
   layer.strings = t
-  layer:registerScriptHandler(function(event)
-    if event.name == "exit" then
-      layer.exits = (layer.exits or 0) + 1
-    end
-  end)
   local scene = CCScene:create()
-  scene:addChild(layer)
+  scene:addChild(layer, 0, layerTag)
   return scene
+end
+
+-- The strings of the running scene, which only the layer's field keeps.
+local function checkFieldKept(change)
+  local layer = director:getRunningScene():getChildByTag(layerTag)
+  local kept = layer and layer.strings
+  if not kept or #kept ~= strings then
+    error(string.format("scenedata: the layer of change %d lost its strings (%s)", change, tostring(kept)))
+  end
 end
 
 local frame = 0
@@ -109,6 +115,9 @@ director:getScheduler():scheduleScriptFunc(function()
   if frame - changeFrame < changeFrames or now - changeTime < changeSeconds or
      (not settled and now - changeTime < settleSeconds) then
     return
+  end
+  if change > 0 then
+    checkFieldKept(change)
   end
   if change < changes then
     change = change + 1
