@@ -4,31 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/CCDirector.h"
-#include "engine/core/kmGLMatrixStack.h"
-#include "support/GLTestContext.h"
-#include "support/TestGLView.h"
 #include "tests/script/ScriptProbe.h"
-#include "tests/script/ScriptTestState.h"
+#include "tests/script/ScriptSceneTest.h"
 
 namespace gx::test {
 namespace {
 
-class ObjectFieldsTest : public GLTest {
- protected:
-  void SetUp() override {
-    GLTest::SetUp();
-    kmGLFreeAll();
-    CCDirector::sharedDirector()->setOpenGLView(view);
-  }
-  void TearDown() override {
-    CCDirector::sharedDirector()->setOpenGLView(nullptr);  // deletes the view
-    kmGLFreeAll();
-    GLTest::TearDown();
-  }
-
-  TestGLView* view = new TestGLView(128, 64);
-  ScriptTestState state;
-};
+using ObjectFieldsTest = ScriptSceneTest;
 
 // Two full collections: the first runs the finalizers of what it found
 // unreachable (every engine type has one), the second frees them.

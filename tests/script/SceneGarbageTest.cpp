@@ -8,13 +8,10 @@
 #include <thread>
 
 #include "engine/core/CCDirector.h"
-#include "engine/core/kmGLMatrixStack.h"
 #include "engine/platform/linux/FreedMemory.h"
-#include "support/GLTestContext.h"
 #include "support/KeptFreedMemory.h"
 #include "support/ManualClock.h"
-#include "support/TestGLView.h"
-#include "tests/script/ScriptTestState.h"
+#include "tests/script/ScriptSceneTest.h"
 
 namespace gx::test {
 namespace {
@@ -32,19 +29,8 @@ constexpr std::chrono::seconds kPatience{10};
 // this small state take; only a collection that never ends runs out of them.
 constexpr int kFramesAtMost = 600;
 
-class SceneGarbageTest : public GLTest {
+class SceneGarbageTest : public ScriptSceneTest {
  protected:
-  void SetUp() override {
-    GLTest::SetUp();
-    kmGLFreeAll();
-    CCDirector::sharedDirector()->setOpenGLView(view);
-  }
-  void TearDown() override {
-    CCDirector::sharedDirector()->setOpenGLView(nullptr);  // deletes the view
-    kmGLFreeAll();
-    GLTest::TearDown();
-  }
-
   void tick() {
     clock.advanceSeconds(1.0 / 60);
     CCDirector::sharedDirector()->mainLoop();
@@ -59,8 +45,6 @@ class SceneGarbageTest : public GLTest {
   bool tableAlive() { return state.run("assert(watched[1] == nil)") != ""; }
 
   ManualClock clock;
-  TestGLView* view = new TestGLView(256, 128);
-  ScriptTestState state;
 };
 
 TEST_F(SceneGarbageTest, ASceneLuaTableIsCollectedBeforeTheHeapGivesBack) {
