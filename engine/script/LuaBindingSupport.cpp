@@ -464,4 +464,13 @@ void forgetOwnership(lua_State* L, void* address) {
   dropMark(L, kOwnedObjects, address);
 }
 
+bool isCollectorOwned(lua_State* L, void* address) {
+  pushMarkTable(L, kCollected);
+  lua_pushlightuserdata(L, address);
+  lua_rawget(L, -2);
+  const bool owned = !lua_isnil(L, -1);
+  lua_pop(L, 2);
+  return owned;
+}
+
 }  // namespace gx

@@ -216,6 +216,9 @@ void releaseOwned(lua_State* L, T* object) {
 /// Drops every ownership mark of the value at `address`: called when its
 /// object dies, so that no later object at that address inherits it.
 void forgetOwnership(lua_State* L, void* address);
+/// True when the collector owns the value at `address` (marked for
+/// collection): its object dies when the value is collected.
+bool isCollectorOwned(lua_State* L, void* address);
 
 // --- Guard conditions of the tables (guard=EXPR).
 

@@ -13,8 +13,6 @@ constexpr const char* kPtrMapping = "toluafix_refid_ptr_mapping";
 constexpr const char* kTypeMapping = "toluafix_refid_type_mapping";
 constexpr const char* kFunctionMapping = "toluafix_refid_function_mapping";
 constexpr const char* kValueAnchors = "toluafix_refid_value_anchors";
-// The runtime's marks of values its collector owns, keyed by address.
-constexpr const char* kCollected = "tolua_gc";
 
 int s_handlerCounter = 0;
 
@@ -45,20 +43,6 @@ bool isRecorded(lua_State* L, int refId) {
   return recorded;
 }
 
-// True when the table `key` holds a value under the address.
-bool holdsAddress(lua_State* L, const char* key, void* address) {
-  pushRegistryTable(L, key);
-  if (!lua_istable(L, -1)) {
-    lua_pop(L, 1);
-    return false;
-  }
-  lua_pushlightuserdata(L, address);
-  lua_rawget(L, -2);
-  const bool held = !lua_isnil(L, -1);
-  lua_pop(L, 2);
-  return held;
-}
-
 // Keeps the script value on top of the stack, the value of the object
 // recorded under `refId` at `address`, while that object lives. A value
 // already kept costs one lookup; the collector's own values, and values of
@@ -76,7 +60,7 @@ void anchorValue(lua_State* L, int refId, void* address) {
   lua_pop(L, 1);
   pushRegistryTable(L, kPtrMapping);
   lua_rawgeti(L, -1, refId);  // anchors ptrs recorded
-  if (lua_touserdata(L, -1) != address || holdsAddress(L, kCollected, address)) return;
+  if (lua_touserdata(L, -1) != address || isCollectorOwned(L, address)) return;
   lua_pop(L, 2);
   lua_pushlightuserdata(L, address);
   lua_pushvalue(L, value);
