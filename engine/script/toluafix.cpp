@@ -44,24 +44,28 @@ bool isRecorded(lua_State* L, int refId) {
 }
 
 // Keeps the script value on top of the stack, the value of the object
-// recorded under `refId` at `address`, while that object lives. A value
-// already kept costs one lookup; the collector's own values, and values of
-// the object under another address (which its death does not empty), are
-// left to the collector.
-void anchorValue(lua_State* L, int refId, void* address) {
+// recorded under `refId` at `address`, while that object lives, unless the
+// collector owns it. At the object's first push the value is new and the
+// id was just recorded at `address`; later pushes find a value already kept
+// at the cost of one lookup, and leave values of the object under another
+// address (which its death does not empty) to the collector.
+void anchorValue(lua_State* L, int refId, void* address, bool firstPush) {
   if (!lua_isuserdata(L, -1)) return;
   StackGuard guard(L);
   const int value = lua_gettop(L);
   pushRegistryTable(L, kValueAnchors);  // anchors
   if (!lua_istable(L, -1)) return;
-  lua_pushlightuserdata(L, address);
-  lua_rawget(L, -2);  // anchors kept
-  if (lua_rawequal(L, -1, value)) return;
-  lua_pop(L, 1);
-  pushRegistryTable(L, kPtrMapping);
-  lua_rawgeti(L, -1, refId);  // anchors ptrs recorded
-  if (lua_touserdata(L, -1) != address || isCollectorOwned(L, address)) return;
-  lua_pop(L, 2);
+  if (!firstPush) {
+    lua_pushlightuserdata(L, address);
+    lua_rawget(L, -2);  // anchors kept
+    if (lua_rawequal(L, -1, value)) return;
+    lua_pop(L, 1);
+    pushRegistryTable(L, kPtrMapping);
+    lua_rawgeti(L, -1, refId);  // anchors ptrs recorded
+    if (lua_touserdata(L, -1) != address) return;
+    lua_pop(L, 2);
+  }
+  if (isCollectorOwned(L, address)) return;
   lua_pushlightuserdata(L, address);
   lua_pushvalue(L, value);
   lua_rawset(L, -3);
@@ -84,7 +88,8 @@ int pushObjectByRefId(lua_State* L, int refId, int* scriptId, void* object, cons
   }
   // An id set by an earlier state (the engine was replaced) is not in this
   // state's tables: record it here too, or the value would outlive the object.
-  if (*scriptId == 0 || !isRecorded(L, *scriptId)) {
+  const bool firstPush = *scriptId == 0 || !isRecorded(L, *scriptId);
+  if (firstPush) {
     StackGuard guard(L);
     *scriptId = refId;
     pushRegistryTable(L, kPtrMapping);
@@ -97,7 +102,7 @@ int pushObjectByRefId(lua_State* L, int refId, int* scriptId, void* object, cons
     lua_rawset(L, -3);
   }
   pushPlain(L, object, type);
-  anchorValue(L, *scriptId, object);
+  anchorValue(L, *scriptId, object, firstPush);
   return 0;
 }
 
