@@ -1,6 +1,5 @@
 #include "engine/script/CCLuaEngine.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -18,6 +17,7 @@
 #include "engine/nodes/CCMenuItem.h"
 #include "engine/platform/CCAccelerometerDelegate.h"
 #include "engine/platform/CCCommon.h"
+#include "engine/script/CollectionBudget.h"
 #include "engine/script/LuaBindingSupport.h"
 #include "engine/script/LuaErrorReport.h"
 #include "engine/script/bindings/EngineScriptModule.h"
@@ -151,10 +151,10 @@ bool CCLuaEngine::collectGarbage(float seconds, int steps) {
     m_collectedAt.clear();
     return true;
   }
-  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<float>(seconds);
-  for (int done = 1; m_cyclesEnded < m_collectedAt.front(); ++done) {
+  CollectionBudget budget(seconds, steps);
+  while (m_cyclesEnded < m_collectedAt.front()) {
     if (runCollectorProtected(LUA_GCSTEP)) ++m_cyclesEnded;
-    if (steps > 0 ? done >= steps : std::chrono::steady_clock::now() >= end) break;
+    if (!budget.allowsAnother()) break;
   }
   bool collected = false;
   while (!m_collectedAt.empty() && m_collectedAt.front() <= m_cyclesEnded) {

@@ -84,21 +84,20 @@ TEST_F(ScriptCollectionTest, ACollectorTheGameStoppedStaysStopped) {
   EXPECT_TRUE(collectorRunning());
 }
 
-TEST_F(ScriptCollectionTest, AStepBudgetDoesThatManyStepsWhateverTheTime) {
+TEST_F(ScriptCollectionTest, AStepBudgetBoundsTheWorkOfACall) {
   // A wall-clock budget far longer than the collection finishes in one call;
-  // a budget of one step takes a call per step, and a budget of n steps
-  // takes n times fewer calls (rounded up).
-  ASSERT_EQ(state.run("collectgarbage() garbage = {} for i = 1, 20000 do garbage[i] = {i} end garbage = nil"), "");
+  // a budget of one step takes a call per step. How many steps a budget
+  // allows is CollectionBudgetTest's: the same garbage does not always take
+  // the same number of steps (some 1,090 to 1,120 here, a few apart even
+  // between two collections of one run), so no count is compared here.
+  const char* garbage = "collectgarbage() garbage = {} for i = 1, 20000 do garbage[i] = {i} end garbage = nil";
+  ASSERT_EQ(state.run(garbage), "");
   engine->sceneReleased();
   EXPECT_EQ(callsUntilCollected(60.0f, 0), 1);
 
-  ASSERT_EQ(state.run("collectgarbage() garbage = {} for i = 1, 20000 do garbage[i] = {i} end garbage = nil"), "");
+  ASSERT_EQ(state.run(garbage), "");
   engine->sceneReleased();
-  const int singleSteps = callsUntilCollected(60.0f, 1);
-  EXPECT_GT(singleSteps, 3) << "three cycles of this heap take more than three steps";
-  ASSERT_EQ(state.run("collectgarbage() garbage = {} for i = 1, 20000 do garbage[i] = {i} end garbage = nil"), "");
-  engine->sceneReleased();
-  EXPECT_EQ(callsUntilCollected(60.0f, 4), (singleSteps + 3) / 4);
+  EXPECT_GT(callsUntilCollected(60.0f, 1), 3) << "three cycles of this heap take more than three steps";
 }
 
 TEST(ScriptCollectionDeathTest, AnUnprotectedErrorEndsTheProcessWithItsStatus) {
