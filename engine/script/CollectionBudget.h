@@ -13,11 +13,13 @@ class CollectionBudget {
  public:
   CollectionBudget(float seconds, int steps);
 
-  /// Told after each step: whether the budget allows another.
+  /// Told after each step: whether the budget allows another. Once it
+  /// answers false it always does.
   bool allowsAnother();
 
  private:
-  int m_stepsLeft;
+  int m_steps;
+  int m_stepsTaken = 1;
   std::chrono::steady_clock::time_point m_end;
 };
 

@@ -10,9 +10,12 @@ namespace {
 // More steps than any case below allows unless its time is not up.
 constexpr int kStepsAtMost = 10000;
 
+// Steps allowed, the first included; a budget that has said no must go on
+// saying it.
 int stepsAllowed(CollectionBudget budget) {
   int steps = 1;
   while (steps < kStepsAtMost && budget.allowsAnother()) ++steps;
+  if (steps < kStepsAtMost && budget.allowsAnother()) return -1;
   return steps;
 }
 
