@@ -10,9 +10,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <sstream>
 
@@ -62,8 +61,14 @@ std::set<pid_t> pageProcesses() {
   while (const dirent* entry = readdir(processes)) {
     const pid_t pid = static_cast<pid_t>(std::atoi(entry->d_name));
     if (pid <= 0) continue;
-    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
-    std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    // A process may end between the listing and the read: its file then
+    // reads as nothing (a stream would throw on the failed read). The name
+    // and the parent come first, well within the bytes read.
+    std::string stat(512, '\0');
+    FILE* file = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+    if (file == nullptr) continue;
+    stat.resize(std::fread(&stat[0], 1, stat.size(), file));
+    std::fclose(file);
     const size_t open = stat.find('(');
     const size_t close = stat.rfind(')');
     if (open == std::string::npos || close == std::string::npos) continue;
