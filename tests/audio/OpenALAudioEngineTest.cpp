@@ -130,15 +130,17 @@ TEST_F(OpenALAudioEngineTest, UnloadDropsTheBufferAndItsIdStopsNothing) {
   EXPECT_EQ(peak(1024), 0.0f);
 }
 
-TEST_F(OpenALAudioEngineTest, MissingFileFailsWithOneLogLine) {
+TEST_F(OpenALAudioEngineTest, MissingFileOrFolderFailsWithOneLogLine) {
   testing::internal::CaptureStdout();
   engine.willPlayBackgroundMusic();  // opens the device (its own log line)
   testing::internal::GetCapturedStdout();
-  testing::internal::CaptureStdout();
-  EXPECT_EQ(engine.playEffect((folder / "none.wav").c_str(), false, 1.0f, 0.0f, 1.0f), kEffectLoadFailed);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "GX: audio: cannot read " + (folder / "none.wav") + "\n");
-  engine.playBackgroundMusic((folder / "none.wav").c_str(), true);
-  EXPECT_FALSE(engine.isBackgroundMusicPlaying());
+  for (const std::string& path : {folder / "none.wav", folder.makeFolder("folder.wav")}) {
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(engine.playEffect(path.c_str(), false, 1.0f, 0.0f, 1.0f), kEffectLoadFailed);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "GX: audio: cannot read " + path + "\n");
+    engine.playBackgroundMusic(path.c_str(), true);
+    EXPECT_FALSE(engine.isBackgroundMusicPlaying());
+  }
 }
 
 }  // namespace

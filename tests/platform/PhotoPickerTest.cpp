@@ -86,16 +86,18 @@ TEST_F(PhotoPickerTest, InjectedImageIsPicked) {
   EXPECT_EQ(m_delegate.widths, std::vector<int>{3});
 }
 
-TEST_F(PhotoPickerTest, FileThatIsNotAnImageOffersNothing) {
+TEST_F(PhotoPickerTest, FileThatIsNotAnImageOrAFolderOffersNothing) {
   PhotoPicker* picker = PhotoPicker::create(PhotoPicker::kSourcePhotoLibrary, &m_delegate);
   picker->present();
   testing::internal::CaptureStdout();
   PhotoPicker::offerFile(m_folder.write("notes.txt", "not a picture"));
   PhotoPicker::offerFile(m_folder / "missing.png");
+  PhotoPicker::offerFile(m_folder.makeFolder("album.png"));  // a folder dropped on the window
   const std::string log = testing::internal::GetCapturedStdout();
   EXPECT_NE(log.find("GX: photo source: " + (m_folder / "notes.txt") + " is not an image"), std::string::npos)
       << log;
   EXPECT_NE(log.find("GX: photo source: cannot read " + (m_folder / "missing.png")), std::string::npos) << log;
+  EXPECT_NE(log.find("GX: photo source: cannot read " + (m_folder / "album.png")), std::string::npos) << log;
   EXPECT_TRUE(m_delegate.types.empty());
   EXPECT_TRUE(picker->isPresented());
   picker->dismiss();

@@ -1,13 +1,12 @@
 #include "engine/platform/linux/PhotoPicker.h"
 
-#include <fstream>
-#include <iterator>
-#include <vector>
+#include <string>
 
 #include "engine/platform/CCCommon.h"
 #include "engine/platform/CCImage.h"
 #include "engine/platform/linux/DeviceServiceSettings.h"
 #include "engine/platform/linux/MainThreadQueue.h"
+#include "engine/platform/linux/WholeFile.h"
 
 namespace gx {
 
@@ -25,9 +24,8 @@ PhotoSource& source() {
 }
 
 CCImage* decodedFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (!in.eof() && !in) {
+  std::string bytes;
+  if (!readWholeFile(path, &bytes)) {
     CCLog("photo source: cannot read %s", path.c_str());
     return nullptr;
   }

@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <string>
 
 #include "engine/platform/CCCommon.h"
+#include "engine/platform/linux/WholeFile.h"
 
 namespace gx {
 
@@ -65,12 +65,11 @@ bool decodeSound(const unsigned char* data, size_t size, DecodedSound* out) {
 }
 
 bool decodeSoundFile(const std::string& path, DecodedSound* out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  std::string bytes;
+  if (!readWholeFile(path, &bytes)) {
     CCLog("audio: cannot read %s", path.c_str());
     return false;
   }
-  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   if (!decodeSound(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), out)) {
     CCLog("audio: cannot decode %s", path.c_str());
     return false;
