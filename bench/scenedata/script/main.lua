@@ -1,10 +1,12 @@
 -- Scene changes in a game that keeps its data in Lua, and the check that
 -- the memory after a scene change stays flat over many of them. A new scene
--- comes at least 40 frames and 0.3 s after the last one, once the memory
--- has come back to within 10 % of the lowest after the change before (the
--- collection of the last scene's data and the giving back of its memory
--- take a time that depends on the machine and its load, and frames run back
--- to back with --frames; at most 5 s are waited), 100 times; its layer holds
+-- comes at least 40 frames and 0.3 s after the last one was built, once the
+-- memory has come back to within 10 % of the lowest after any change before
+-- (the collection of the last scene's data and the giving back of its
+-- memory take a time that depends on the machine and its load, and frames
+-- run back to back with --frames: building a scene can take longer than the
+-- 40 frames after it, and the heap gives memory back while they run; at
+-- most 5 s are waited), 100 times; its layer holds
 -- a table of 50,000 strings of 1 to 2 KB (`layer.strings = t`, kept by that
 -- field alone: no variable or handler of the game refers to the layer); the
 -- game never collects garbage itself, and checks before each change that
@@ -109,9 +111,15 @@ director:getScheduler():scheduleScriptFunc(function()
     end
   end
   -- The next change waits for the last scene's data to have gone back: the
-  -- memory near the lowest it was after the change before (for at most
-  -- settleSeconds; a figure still high then fails the check).
-  local settled = change < 2 or resident[change] <= settleBound * resident[change - 1]
+  -- memory near the lowest it was after any change before (for at most
+  -- settleSeconds; a figure still high then fails the check). Near the
+  -- change before alone would let a figure caught while the heap was still
+  -- giving back raise the bar for every change after it.
+  local lowest = math.huge
+  for earlier = 1, change - 1 do
+    lowest = math.min(lowest, resident[earlier])
+  end
+  local settled = change < 2 or resident[change] <= settleBound * lowest
   if frame - changeFrame < changeFrames or now - changeTime < changeSeconds or
      (not settled and now - changeTime < settleSeconds) then
     return
@@ -121,8 +129,8 @@ director:getScheduler():scheduleScriptFunc(function()
   end
   if change < changes then
     change = change + 1
-    changeFrame, changeTime = frame, now
     director:replaceScene(sceneWithStrings(change))
+    changeFrame, changeTime = frame, socket.gettime()
     return
   end
   report()
