@@ -6,14 +6,17 @@
 -- a second scene of the same kind comes 6 frames after that change and goes
 -- in the frame after.
 --
--- 230 frames after the change, the anonymous resident memory must be at
--- most half of what it was just before it, and no frame from the change on
--- may have taken over 1/30 s, aside from the game's own work: the frames
--- that release a scene (100,000 objects the scripts can reach, reported
--- apart) and the making of the second scene. A check that fails is a
--- script error, so a run of --frames N ends with exit status 3:
+-- 230 frames after the change, and no sooner than those frames take at
+-- 60 Hz (3.8 s), the anonymous resident memory must be at most half of what
+-- it was just before it, and none of those 230 frames may have taken over
+-- 1/30 s, aside from the game's own work: the frames that release a scene
+-- (100,000 objects the scripts can reach, reported apart) and the making of
+-- the second scene. (With --frames, frames run back to back: 230 of them
+-- can end before the heap, on its own thread, has given back what the
+-- collection freed.) The game then ends the run itself; a check that fails
+-- is a script error, so the run ends with exit status 3:
 --
---   gxclient bench/scenechange --headless --frames 252
+--   gxclient bench/scenechange --headless --frames 100000 --screenshot-every 100000
 --
 -- With GX_WATCH_SECONDS=S (a benchmark, run by hand, paced at 60 Hz rather
 -- than on --frames) the game goes on for S seconds of wall time after the
@@ -30,6 +33,7 @@ local socket = require("socket.core")
 local changeFrame = 20
 local secondComes = changeFrame + 6
 local checkFrame = changeFrame + 230
+local checkSeconds = (checkFrame - changeFrame) / 60
 local frameBound = 1 / 30
 local second = os.getenv("GX_SECOND_CHANGE") == "1"
 local watchSeconds = tonumber(os.getenv("GX_WATCH_SECONDS") or "0")
@@ -91,7 +95,7 @@ director:getScheduler():scheduleScriptFunc(function()
   -- The time since the last call is the frame before this one's.
   if releases[frame - 1] then
     releaseTimes[#releaseTimes + 1] = string.format("%.1f ms", (now - last) * 1000)
-  elseif frame > changeFrame and now - last > worst then
+  elseif frame > changeFrame and frame <= checkFrame and now - last > worst then
     worst, worstFrame = now - last, frame - 1
   end
   last = now
@@ -104,8 +108,11 @@ director:getScheduler():scheduleScriptFunc(function()
     last = socket.gettime()
   elseif second and frame == secondComes + 1 then
     director:replaceScene(CCScene:create())
-  elseif frame == checkFrame then
+  elseif not after and frame >= checkFrame and now - changeTime >= checkSeconds then
     after = residentAnonymousKb()
+    if watchSeconds == 0 then
+      director:endToLua()
+    end
     print(string.format("scenechange: %s; anonymous resident memory %d KB before the change, %d KB %d frames after " ..
                         "it; longest frame %.1f ms (frame %d); releasing the scenes %s",
                         second and "a second change 6 frames after the first" or "one change", before, after,
