@@ -28,11 +28,12 @@ class CCLuaEngine : public CCScriptEngineProtocol {
 
   /// Creates the state: standard libraries (their ways to install a
   /// finalizer protected, see ScriptFinalizers.h), the engine script module,
-  /// then the reference tables. Returns true. Lua's memory comes from the process
-  /// heap; a Lua runtime that takes no allocator gives a state with its own
-  /// (one log line). When no state can be made at all, one log line and the
-  /// process ends with status 4; an error that reaches no protected call
-  /// ends it the same way, after the line "GX: unprotected script error: ".
+  /// then the reference tables. Returns true. Lua's memory comes from the
+  /// process heap; a Lua runtime that takes no allocator gives a state with
+  /// its own (one log line). When no state can be made at all, one log line
+  /// and the process ends with status 4; an error that reaches no protected
+  /// call ends it the same way, after the line "GX: unprotected script
+  /// error: ".
   bool initLuaState();
   lua_State* getLuaState() const { return m_state; }
 

@@ -163,8 +163,8 @@ int protectedFfiMetatype(lua_State* L) {
 
 // Replaces table[name] (the table at `tableIndex`) with `replacement`, closed
 // over the runner and the original.
-void replaceField(lua_State* L, int tableIndex, const char* name, lua_CFunction replacement, int runnerIndex) {
-  lua_pushvalue(L, runnerIndex);
+void replaceField(lua_State* L, int tableIndex, const char* name, lua_CFunction replacement, int runner) {
+  lua_pushvalue(L, runner);
   lua_getfield(L, tableIndex, name);
   lua_pushcclosure(L, replacement, 2);
   lua_setfield(L, tableIndex, name);
