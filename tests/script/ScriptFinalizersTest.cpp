@@ -63,42 +63,44 @@ class ScriptFinalizersTest : public ::testing::Test {
 
 TEST_F(ScriptFinalizersTest, AFailingFinalizerIsLoggedAndCountedWhicheverStepRunsIt) {
   const char* kinds[] = {"newproxy", "sharedproxy", "ffigc", "metatype"};
+  // Each step drops the values and collects them; it answers what went
+  // wrong, "" when nothing did (the log is captured meanwhile).
   const struct {
     const char* step;
-    std::function<void(const std::string& kind)> dropAndCollect;
+    std::function<std::string(const std::string& kind)> dropAndCollect;
   } steps[] = {
       {"the game's collectgarbage",
        [&](const std::string& kind) {
-         EXPECT_EQ(state.run("drop('" + kind + "', " + std::to_string(kDropped) +
-                             ") collectgarbage() collectgarbage() finished = 1"),
-                   "");
-         EXPECT_EQ(global("finished"), 1) << "the script went on";
+         const std::string error =
+             state.run("drop('" + kind + "', " + std::to_string(kDropped) + ") collectgarbage() collectgarbage()");
+         return error.empty() ? std::string() : "the script stopped: " + error;
        }},
       {"a coroutine",
        [&](const std::string& kind) {
-         EXPECT_EQ(state.run("coroutine.wrap(function() drop('" + kind + "', " + std::to_string(kDropped) +
-                             ") collectgarbage() collectgarbage() finished = 2 end)()"),
-                   "");
-         EXPECT_EQ(global("finished"), 2) << "the coroutine went on";
+         const std::string error = state.run("coroutine.wrap(function() drop('" + kind + "', " +
+                                             std::to_string(kDropped) + ") collectgarbage() collectgarbage() end)()");
+         return error.empty() ? std::string() : "the coroutine stopped: " + error;
        }},
       {"a compiled loop",
        [&](const std::string& kind) {
-         EXPECT_EQ(state.run("drop('" + kind + "', " + std::to_string(kDropped) +
-                             ") inLoop = true "
-                             "for i = 1, 3e6 do local t = {i} if ran == " +
-                             std::to_string(kDropped) +
-                             " then break end end "
-                             "inLoop = false collectgarbage() collectgarbage()"),
-                   "");
-         EXPECT_GT(global("ranInLoop"), 0) << "no finalizer ran from the loop";
+         // The tables escape, so that the compiled loop allocates them.
+         const std::string error = state.run("drop('" + kind + "', " + std::to_string(kDropped) +
+                                             ") inLoop = true local keep = {} "
+                                             "for i = 1, 3e6 do keep[i % 64 + 1] = {i} if ran == " +
+                                             std::to_string(kDropped) +
+                                             " then break end end "
+                                             "inLoop = false collectgarbage() collectgarbage()");
+         if (!error.empty()) return "the script stopped: " + error;
+         return global("ranInLoop") > 0 ? std::string() : std::string("no finalizer ran from the loop");
        }},
       {"the engine's push of a node event",
        [&](const std::string& kind) {
          // Collection stopped while the values are dropped, then a cycle at
          // every allocation: the node event's table is the only one made.
-         EXPECT_EQ(state.run("collectgarbage('stop') drop('" + kind + "', " + std::to_string(kDropped) +
-                             ") collectgarbage('setpause', 0) collectgarbage('restart')"),
-                   "");
+         const std::string error = state.run("collectgarbage('stop') drop('" + kind + "', " +
+                                             std::to_string(kDropped) +
+                                             ") collectgarbage('setpause', 0) collectgarbage('restart')");
+         if (!error.empty()) return "the script stopped: " + error;
          luaL_dostring(L, "return function(event) end");
          const int handler = refScriptFunction(L, -1, 0);
          lua_pop(L, 1);
@@ -109,6 +111,7 @@ TEST_F(ScriptFinalizersTest, AFailingFinalizerIsLoggedAndCountedWhicheverStepRun
          }
          node->unregisterScriptHandler();
          lua_gc(L, LUA_GCSETPAUSE, 200);
+         return std::string();
        }},
   };
   for (const auto& step : steps) {
@@ -117,8 +120,9 @@ TEST_F(ScriptFinalizersTest, AFailingFinalizerIsLoggedAndCountedWhicheverStepRun
       ASSERT_EQ(state.run("ran, ranInLoop = 0, 0"), "");
       const int errors = engine->loggedErrorCount();
       testing::internal::CaptureStdout();
-      step.dropAndCollect(kind);
+      const std::string problem = step.dropAndCollect(kind);
       const std::string log = testing::internal::GetCapturedStdout();
+      EXPECT_EQ(problem, "") << name;
       EXPECT_EQ(global("ran"), kDropped) << name;
       EXPECT_EQ(engine->loggedErrorCount(), errors + kDropped) << name;
       for (int n = 1; n <= kDropped; ++n) {
