@@ -20,6 +20,7 @@
 #include "engine/script/CollectionBudget.h"
 #include "engine/script/LuaBindingSupport.h"
 #include "engine/script/LuaErrorReport.h"
+#include "engine/script/ScriptFinalizers.h"
 #include "engine/script/bindings/EngineScriptModule.h"
 #include "engine/script/toluafix.h"
 
@@ -128,6 +129,10 @@ bool CCLuaEngine::initLuaState() {
   }
   lua_atpanic(m_state, panic);
   luaL_openlibs(m_state);
+  lua_pushlightuserdata(m_state, this);
+  lua_pushcclosure(m_state, runFinalizer, 1);
+  protectScriptFinalizers(m_state, -1);
+  lua_pop(m_state, 1);
   registerEngineScriptModule(m_state);
   openRefTables(m_state);
   lua_pushcfunction(m_state, luaErrorWithTraceback);
@@ -377,6 +382,23 @@ bool CCLuaEngine::pushErrorHandler() {
 void CCLuaEngine::logError() {
   logScriptError(m_state, -1);
   ++m_loggedErrors;
+}
+
+// The collector runs a finalizer on whichever thread allocated: L may be a
+// coroutine of the engine's state.
+int CCLuaEngine::runFinalizer(lua_State* L) {
+  auto* engine = static_cast<CCLuaEngine*>(lua_touserdata(L, lua_upvalueindex(1)));
+  lua_settop(L, 2);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, engine->m_engineErrorHandlerRef);
+  lua_insert(L, 1);  // handler finalizer value
+  ++engine->m_callDepth;
+  const int failed = lua_pcall(L, 1, 0, 1);
+  engine->leaveScriptCall();
+  if (failed) {
+    logScriptError(L, -1);
+    ++engine->m_loggedErrors;
+  }
+  return 0;
 }
 
 void CCLuaEngine::collectAllGarbage() {

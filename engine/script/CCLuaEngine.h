@@ -26,12 +26,14 @@ class CCLuaEngine : public CCScriptEngineProtocol {
   /// Closes the Lua state; forgets the single engine when this is it.
   ~CCLuaEngine() override;
 
-  /// Creates the state: standard libraries, the engine script module, then
-  /// the reference tables. Returns true. Lua's memory comes from the process
-  /// heap; a Lua runtime that takes no allocator gives a state with its own
-  /// (one log line). When no state can be made at all, one log line and the
-  /// process ends with status 4; an error that reaches no protected call
-  /// ends it the same way, after the line "GX: unprotected script error: ".
+  /// Creates the state: standard libraries (their ways to install a
+  /// finalizer protected, see ScriptFinalizers.h), the engine script module,
+  /// then the reference tables. Returns true. Lua's memory comes from the
+  /// process heap; a Lua runtime that takes no allocator gives a state with
+  /// its own (one log line). When no state can be made at all, one log line
+  /// and the process ends with status 4; an error that reaches no protected
+  /// call ends it the same way, after the line "GX: unprotected script
+  /// error: ".
   bool initLuaState();
   lua_State* getLuaState() const { return m_state; }
 
@@ -160,6 +162,10 @@ class CCLuaEngine : public CCScriptEngineProtocol {
   void leaveScriptCall();
   /// Logs the error text on top of the stack and counts it.
   void logError();
+  /// The runner of the finalizers scripts install, runner(finalizer, value):
+  /// calls finalizer(value) under the engine's traceback handler; an error
+  /// is logged and counted, and never raised. Upvalue: the engine.
+  static int runFinalizer(lua_State* L);
   /// Pushes the message handler a script handler's call runs under: the
   /// game's "__G__TRACKBACK__" when it is a function (returns true), else
   /// luaErrorWithTraceback (returns false). Neither push allocates in the
