@@ -54,17 +54,16 @@ CCDirector* s_sharedDirector = nullptr;
 // traverses a whole table: a game keeping a table of 4,000,000 entries has
 // frames of 10 to 20 ms of collection (against 1 ms for a frame without a
 // scene change), whatever the budget.
+// On a stepped frame clock (a run of --frames N, tests) the frame after a
+// release collects all of it at once instead, so that its finalizers run in
+// the same frame in every run: how much of a cycle a count of collector
+// steps gets through depends on the order in which the collector meets the
+// objects, which varies from run to run (string hashes are seeded anew for
+// each Lua state, and tables keyed by objects are ordered by their
+// addresses). That frame takes what collecting all the game's Lua data
+// takes: some 60 ms with bench/scenedata's strings, 120 to 250 ms with
+// 2,000,000 small tables kept.
 constexpr float kScriptCollectionSecondsPerFrame = 0.006f;
-// On a stepped frame clock (a run of --frames N, tests) a frame does a fixed
-// number of collector steps instead, so that the same frames do the same
-// collection whatever the machine's load, and the run repeats. A step's time
-// depends on what it meets: with bench/scenedata's strings 256 steps take
-// some 12-17 ms and the scene's data is back as soon as with the 6 ms budget
-// (128 steps left it unreturned 39 frames after some changes, 512 made
-// frames of over 1/30 s); with 2,000,000 small tables kept, a step takes
-// microseconds and a released scene's finalizers run some 560 frames after
-// its release, against about 10 on the wall clock.
-constexpr int kScriptCollectionStepsPerFrame = 256;
 
 // The time uniforms of GL programs run on the director's frames.
 CCFrameClock directorFrameClock() {
@@ -231,8 +230,7 @@ void CCDirector::sceneReleased() {
 
 void CCDirector::collectScriptGarbage() {
   CCScriptEngineProtocol* engine = CCScriptEngineManager::sharedManager()->getScriptEngine();
-  const int steps = ccTimeSourceIsSet() ? kScriptCollectionStepsPerFrame : 0;
-  if (engine && engine->collectGarbage(kScriptCollectionSecondsPerFrame, steps)) {
+  if (engine && engine->collectGarbage(kScriptCollectionSecondsPerFrame, ccTimeSourceIsSet())) {
     FreedMemory::sceneChanged();
   }
 }

@@ -81,11 +81,11 @@ class CCScriptEngineProtocol {
   /// that the following `collectGarbage` calls collect.
   virtual void sceneReleased() = 0;
   /// Collects released scenes' garbage (nothing when none is left to
-  /// collect): for about `seconds` of the wall clock or, when `steps` > 0,
-  /// for exactly that many collector steps whatever they take, so that runs
-  /// on a stepped frame clock repeat. True when the garbage of one or more
-  /// released scenes has just been wholly collected.
-  virtual bool collectGarbage(float seconds, int steps) = 0;
+  /// collect): for about `seconds` of the wall clock or, when `atOnce`, all
+  /// of it in this call, so that runs on a stepped frame clock repeat. True
+  /// when the garbage of one or more released scenes has just been wholly
+  /// collected.
+  virtual bool collectGarbage(float seconds, bool atOnce) = 0;
 };
 
 }  // namespace gx

@@ -66,10 +66,12 @@ int panic(lua_State* L) {
 
 // One call of the collector, run protected: a finalizer's error (LuaJIT
 // passes it on) must not end the game. Argument: the lua_gc request
-// (LUA_GCSTEP or LUA_GCCOLLECT); result: whether a step ended a cycle.
+// (LUA_GCSTEP or LUA_GCCOLLECT); result: whether it ended a cycle (a full
+// collection always does).
 int runCollector(lua_State* L) {
   const int what = static_cast<int>(lua_tointeger(L, 1));
-  lua_pushboolean(L, lua_gc(L, what, 0));
+  const bool cycleEnded = lua_gc(L, what, 0) != 0 || what == LUA_GCCOLLECT;
+  lua_pushboolean(L, cycleEnded);
   return 1;
 }
 
@@ -148,7 +150,7 @@ int CCLuaEngine::getScriptLanguage() { return kLuaLanguage; }
 
 void CCLuaEngine::sceneReleased() { m_collectedAt.push_back(m_cyclesEnded + kCyclesAfterRelease); }
 
-bool CCLuaEngine::collectGarbage(float seconds, int steps) {
+bool CCLuaEngine::collectGarbage(float seconds, bool atOnce) {
   if (m_collectedAt.empty()) return false;
   // The game stopped its collector: a step that ends a cycle would start it
   // again. Its garbage stays; what the heap holds free still goes back.
@@ -156,10 +158,10 @@ bool CCLuaEngine::collectGarbage(float seconds, int steps) {
     m_collectedAt.clear();
     return true;
   }
-  CollectionBudget budget(seconds, steps);
-  while (m_cyclesEnded < m_collectedAt.front()) {
-    if (runCollectorProtected(LUA_GCSTEP)) ++m_cyclesEnded;
-    if (!budget.allowsAnother()) break;
+  if (atOnce) {
+    collectAtOnce();
+  } else {
+    collectFor(seconds);
   }
   bool collected = false;
   while (!m_collectedAt.empty() && m_collectedAt.front() <= m_cyclesEnded) {
@@ -167,6 +169,24 @@ bool CCLuaEngine::collectGarbage(float seconds, int steps) {
     collected = true;
   }
   return collected;
+}
+
+void CCLuaEngine::collectFor(float seconds) {
+  const CollectionBudget budget(seconds);
+  while (m_cyclesEnded < m_collectedAt.front()) {
+    if (runCollectorProtected(LUA_GCSTEP)) ++m_cyclesEnded;
+    if (!budget.allowsAnother()) break;
+  }
+}
+
+void CCLuaEngine::collectAtOnce() {
+  // A full collection ends the cycle under way (keeping all it has not
+  // swept) and runs a whole one: two collect all that the pending releases
+  // left. One that a finalizer's error cut short counts for nothing; the
+  // next call runs it again.
+  for (int collection = 0; collection < 2 && m_cyclesEnded < m_collectedAt.back(); ++collection) {
+    if (runCollectorProtected(LUA_GCCOLLECT)) m_cyclesEnded += 2;
+  }
 }
 
 int CCLuaEngine::releaseScriptObject(CCObject* object) {

@@ -107,18 +107,24 @@ class CCLuaEngine : public CCScriptEngineProtocol {
   void sceneReleased() override;
   /// Incremental collection steps (LuaJIT's `lua_gc` step of its default
   /// size) until the cycles the oldest pending release asked for have ended,
-  /// or until `seconds` have passed, or, when `steps` > 0, `steps` steps have
-  /// run (one step at least while a release is pending). A step traverses a
-  /// whole table at once, so one step may outlast `seconds`: a game keeping
-  /// a table of 4,000,000 entries has steps of some 10 to 20 ms.
+  /// or until `seconds` have passed (one step at least while a release is
+  /// pending). A step traverses a whole table at once, so one step may
+  /// outlast `seconds`: a game keeping a table of 4,000,000 entries has
+  /// steps of some 10 to 20 ms. When `atOnce`, two full collections instead,
+  /// whatever they take: the first ends the cycle under way and runs one
+  /// that finds every pending release's objects unreachable and runs their
+  /// finalizers, the second frees what those let go. How far steps get
+  /// depends on the order in which the collector meets objects, which
+  /// differs between runs; full collections end at the same call in every
+  /// run.
   ///
-  /// Each step runs protected, under the engine's traceback handler: an
+  /// Each step or collection runs protected, under the engine's traceback handler: an
   /// error a finalizer raises is logged and counted as a script error, and
   /// collection goes on. A game that stopped its collector
   /// (`collectgarbage("stop")`) keeps it stopped: no step runs, every pending
   /// release counts as collected at once (true), and the garbage stays
   /// until the game collects it or restarts its collector.
-  bool collectGarbage(float seconds, int steps) override;
+  bool collectGarbage(float seconds, bool atOnce) override;
   /// Two full collections (the first runs the finalizers, the second frees
   /// what they let go), protected as collectGarbage's steps are; none while
   /// the game has stopped its collector. For measuring what scripts hold.
@@ -173,6 +179,9 @@ class CCLuaEngine : public CCScriptEngineProtocol {
   bool pushErrorHandler();
   /// Pushes luaErrorWithTraceback.
   void pushEngineErrorHandler();
+  /// collectGarbage's two ways: steps for `seconds`, or full collections.
+  void collectFor(float seconds);
+  void collectAtOnce();
   /// False when the game has stopped the collector.
   bool collectorRunning() const;
   /// One lua_gc request (LUA_GCSTEP or LUA_GCCOLLECT) under the engine's

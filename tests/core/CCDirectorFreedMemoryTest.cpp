@@ -91,15 +91,15 @@ TEST_F(CCDirectorFreedMemoryTest, WithAScriptEngineTheGivingBackWaitsForItsColle
   EXPECT_LE(freed.residentPages(), kPagesKeptAtMost) << "of " << freed.pages();
 }
 
-TEST_F(CCDirectorFreedMemoryTest, OnASteppedClockTheCollectionDoesStepsNotTime) {
+TEST_F(CCDirectorFreedMemoryTest, OnASteppedClockTheCollectionIsWholeNotTimed) {
   RecordingScriptEngine* engine = RecordingScriptEngine::install();
   director->runWithScene(CCScene::create());
   tick();
-  EXPECT_GT(engine->collectionSteps, 0) << "a stepped clock's frame collects for a time";
+  EXPECT_TRUE(engine->collectionAtOnce) << "a stepped clock's frame collects for a time";
   // The wall clock: a time budget.
   ccSetTimeSource(nullptr);
   director->mainLoop();
-  EXPECT_EQ(engine->collectionSteps, 0);
+  EXPECT_FALSE(engine->collectionAtOnce);
   EXPECT_GT(engine->collectionSeconds, 0.0f);
 }
 

@@ -24,9 +24,9 @@ constexpr size_t kPagesKeptAtMost = 256 + 2 * 16;
 // Bounds the wait for a giving back, so a fault fails instead of hanging.
 constexpr std::chrono::seconds kPatience{10};
 
-// Frames of the director's fixed collection steps each (the test's clock is
-// stepped): ten seconds of frames, far more than three collection cycles of
-// this small state take; only a collection that never ends runs out of them.
+// Frames (the test's clock is stepped, so the director collects a released
+// scene at once, in the frame after its release): ten seconds of frames;
+// only a collection that never ends runs out of them.
 constexpr int kFramesAtMost = 600;
 
 class SceneGarbageTest : public ScriptSceneTest {

@@ -1,10 +1,11 @@
 // The engine's collection of released scenes' script garbage: protected
-// steps, a stopped collector left stopped, and a fixed amount of work per
-// call when asked for steps.
+// steps, a stopped collector left stopped, and a collection at once that
+// ends at the same call in every Lua state.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <lua.hpp>
 
@@ -21,9 +22,9 @@ class ScriptCollectionTest : public ::testing::Test {
  protected:
   // collectGarbage calls until the pending release is collected; 0 when it
   // never is.
-  int callsUntilCollected(float seconds, int steps) {
+  int callsUntilCollected(float seconds, bool atOnce) {
     for (int call = 1; call <= kCallsAtMost; ++call) {
-      if (engine->collectGarbage(seconds, steps)) return call;
+      if (engine->collectGarbage(seconds, atOnce)) return call;
     }
     return 0;
   }
@@ -46,7 +47,12 @@ TEST_F(ScriptCollectionTest, AFailingFinalizerIsAScriptErrorAndCollectionGoesOn)
       {"a scene's collection",
        [&] {
          engine->sceneReleased();
-         return callsUntilCollected(1.0f, 0) > 0;
+         return callsUntilCollected(1.0f, false) > 0;
+       }},
+      {"a scene's collection at once",
+       [&] {
+         engine->sceneReleased();
+         return callsUntilCollected(0.0f, true) > 0;
        }},
       {"the collection after a script string", [&] { return engine->runScriptString("local x = 1") == 0; }},
   };
@@ -64,14 +70,14 @@ TEST_F(ScriptCollectionTest, AFailingFinalizerIsAScriptErrorAndCollectionGoesOn)
   }
   // Later collections run as before.
   engine->sceneReleased();
-  EXPECT_GT(callsUntilCollected(1.0f, 0), 0);
+  EXPECT_GT(callsUntilCollected(1.0f, false), 0);
 }
 
 TEST_F(ScriptCollectionTest, ACollectorTheGameStoppedStaysStopped) {
   ASSERT_EQ(state.run("collectgarbage('stop')"), "");
   engine->sceneReleased();
-  EXPECT_TRUE(engine->collectGarbage(1.0f, 0)) << "a stopped collector's release is over at once";
-  EXPECT_FALSE(engine->collectGarbage(1.0f, 0)) << "nothing pending";
+  EXPECT_TRUE(engine->collectGarbage(1.0f, false)) << "a stopped collector's release is over at once";
+  EXPECT_FALSE(engine->collectGarbage(1.0f, false)) << "nothing pending";
   EXPECT_EQ(engine->runScriptString("local x = 1"), 0);
   EXPECT_FALSE(collectorRunning()) << "restarted";
 
@@ -79,25 +85,52 @@ TEST_F(ScriptCollectionTest, ACollectorTheGameStoppedStaysStopped) {
   ASSERT_EQ(state.run("collectgarbage('restart')"), "");
   ASSERT_EQ(state.run("watched = setmetatable({{}}, {__mode = 'v'})"), "");
   engine->sceneReleased();
-  EXPECT_GT(callsUntilCollected(1.0f, 0), 0);
+  EXPECT_GT(callsUntilCollected(1.0f, false), 0);
   EXPECT_EQ(state.run("assert(watched[1] == nil)"), "");
   EXPECT_TRUE(collectorRunning());
 }
 
-TEST_F(ScriptCollectionTest, AStepBudgetBoundsTheWorkOfACall) {
+TEST_F(ScriptCollectionTest, ATimeBudgetBoundsTheWorkOfACall) {
   // A wall-clock budget far longer than the collection finishes in one call;
-  // a budget of one step takes a call per step. How many steps a budget
-  // allows is CollectionBudgetTest's: the same garbage does not always take
-  // the same number of steps (some 1,090 to 1,120 here, a few apart even
-  // between two collections of one run), so no count is compared here.
+  // one already up takes a call per step. How many steps a budget allows is
+  // CollectionBudgetTest's.
   const char* garbage = "collectgarbage() garbage = {} for i = 1, 20000 do garbage[i] = {i} end garbage = nil";
   ASSERT_EQ(state.run(garbage), "");
   engine->sceneReleased();
-  EXPECT_EQ(callsUntilCollected(60.0f, 0), 1);
+  EXPECT_EQ(callsUntilCollected(60.0f, false), 1);
 
   ASSERT_EQ(state.run(garbage), "");
   engine->sceneReleased();
-  EXPECT_GT(callsUntilCollected(60.0f, 1), 3) << "three cycles of this heap take more than three steps";
+  EXPECT_GT(callsUntilCollected(0.0f, false), 3) << "three cycles of this heap take more than three steps";
+}
+
+// A game that keeps many small tables with string keys and releases a scene
+// whose finalizer notes the call of the collection that ran it, in fresh
+// Lua states: each seeds its string hashes anew and has its objects at other
+// addresses, so its collector meets the objects in another order.
+constexpr int kFreshStates = 4;
+constexpr const char* kGameWithAFinalizer =
+    "kept = {} for i = 1, 200000 do kept[i] = {x = i, y = -i} end "
+    "call = 1 "
+    "local scene = newproxy(true) "
+    "getmetatable(scene).__gc = function() finalizedAt = call end";
+
+TEST(ScriptCollectionRepeatTest, ACollectionAtOnceRunsTheFinalizerAtTheSameCallInEveryState) {
+  std::vector<int> finalizedAt;
+  for (int fresh = 0; fresh < kFreshStates; ++fresh) {
+    ScriptTestState state;
+    CCLuaEngine* engine = CCLuaEngine::sharedLuaEngine();
+    ASSERT_EQ(state.run(kGameWithAFinalizer), "");
+    engine->sceneReleased();
+    for (int call = 1; call <= kCallsAtMost && !engine->collectGarbage(0.0f, true); ++call) {
+      lua_pushinteger(state.L(), call + 1);
+      lua_setglobal(state.L(), "call");
+    }
+    lua_getglobal(state.L(), "finalizedAt");
+    finalizedAt.push_back(static_cast<int>(lua_tointeger(state.L(), -1)));
+    lua_pop(state.L(), 1);
+  }
+  EXPECT_EQ(finalizedAt, std::vector<int>(kFreshStates, 1)) << "the call that ran the finalizer, in each state";
 }
 
 TEST(ScriptCollectionDeathTest, AnUnprotectedErrorEndsTheProcessWithItsStatus) {

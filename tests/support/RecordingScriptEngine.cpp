@@ -91,9 +91,9 @@ void RecordingScriptEngine::sceneReleased() {
   ++releasedScenes;
   collections = 0;
 }
-bool RecordingScriptEngine::collectGarbage(float seconds, int steps) {
+bool RecordingScriptEngine::collectGarbage(float seconds, bool atOnce) {
   collectionSeconds = seconds;
-  collectionSteps = steps;
+  collectionAtOnce = atOnce;
   return releasedScenes > 0 && ++collections == collectionsNeeded;
 }
 

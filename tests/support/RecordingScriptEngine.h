@@ -49,7 +49,7 @@ class RecordingScriptEngine : public CCScriptEngineProtocol {
   int collectionsNeeded = 1;
   /// The budget of the last `collectGarbage` call.
   float collectionSeconds = 0;
-  int collectionSteps = 0;
+  bool collectionAtOnce = false;
 
   /// The recorded calls of one operation.
   std::vector<ScriptCall> callsOf(const std::string& operation) const;
@@ -76,7 +76,7 @@ class RecordingScriptEngine : public CCScriptEngineProtocol {
   bool raiseScriptAssert(bool condition, const char* message) override;
   void addScriptSearchPath(const char* path) override;
   void sceneReleased() override;
-  bool collectGarbage(float seconds, int steps) override;
+  bool collectGarbage(float seconds, bool atOnce) override;
 
  private:
   int record(ScriptCall call);
