@@ -1,21 +1,27 @@
 #include "Classes/devices/ShareFiles.h"
 
-#include <fstream>
-#include <iterator>
+#include <unistd.h>
 
 #include "engine/core/CCFileUtils.h"
 #include "engine/platform/CCCommon.h"
 #include "engine/platform/linux/DeviceFolders.h"
+#include "engine/platform/linux/RgbaPicture.h"
+#include "engine/platform/linux/WholeFile.h"
 
 namespace gx {
 
 namespace {
 
+// A shared file is a picture: no more than the pixels of the largest one
+// the decoders take, stored plainly, 4 bytes for each (1 GiB).
+constexpr size_t kMaxSharedFileBytes = RgbaPicture::kMaxPixels * 4;
+
 bool readFile(const std::string& path, std::string& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+  std::string reason;
+  if (readWholeFile(path, kMaxSharedFileBytes, &bytes, &reason)) return true;
+  // A file that is not there is the caller's to report.
+  if (access(path.c_str(), F_OK) == 0) CCLog("share: cannot read %s: %s", path.c_str(), reason.c_str());
+  return false;
 }
 
 bool checkedName(const std::string& name) {

@@ -1,31 +1,40 @@
 #include "KavelOpenSDK/Classes/KVBundleInfo.h"
 
 #include <plist/plist.h>
+#include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
+#include "engine/platform/CCCommon.h"
 #include "engine/platform/CCImage.h"
 #include "engine/platform/linux/DeviceFolders.h"
 #include "engine/platform/linux/JpegCodec.h"
+#include "engine/platform/linux/WholeFile.h"
 
 namespace gx {
 
 namespace {
 
-std::string readBundleFile(const std::string& name) {
-  std::ifstream in(DeviceFolders::bundleDirectory() + "/" + name, std::ios::binary);
-  if (!in) return std::string();
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
+// The bundle's Info.plist lists a few dozen keys, some KB; an icon used here
+// is under a few hundred pixels a side, some hundreds of KB as plain pixels.
+// 1 MB and 16 MB are far more than either can use.
+constexpr size_t kMaxInfoListBytes = size_t{1} << 20;
+constexpr size_t kMaxIconBytes = size_t{16} << 20;
+
+std::string readBundleFile(const std::string& name, size_t maxBytes) {
+  const std::string path = DeviceFolders::bundleDirectory() + "/" + name;
+  std::string content;
+  std::string reason;
+  if (!readWholeFile(path, maxBytes, &content, &reason) && access(path.c_str(), F_OK) == 0) {
+    CCLog("bundle information: cannot read %s: %s", path.c_str(), reason.c_str());
+  }
+  return content;
 }
 
 /// The bundle's Info.plist (XML or binary), owned by the caller; null when
 /// there is none or it is not a dictionary.
 plist_t infoDictionary() {
-  const std::string bytes = readBundleFile("Info.plist");
+  const std::string bytes = readBundleFile("Info.plist", kMaxInfoListBytes);
   if (bytes.empty()) return nullptr;
   plist_t root = nullptr;
   if (bytes.compare(0, 6, "bplist") == 0) {
@@ -90,8 +99,8 @@ std::optional<std::string> kvJpegOfImage(const CCImage* image, int quality) {
 
 std::optional<KVBundleIcon> kvBundleIcon(const std::string& name, int below) {
   if (name.empty() || name.find("..") != std::string::npos) return std::nullopt;
-  std::string bytes = readBundleFile(name);
-  if (bytes.empty()) bytes = readBundleFile(name + ".png");
+  std::string bytes = readBundleFile(name, kMaxIconBytes);
+  if (bytes.empty()) bytes = readBundleFile(name + ".png", kMaxIconBytes);
   if (bytes.empty()) return std::nullopt;
   CCImage image;
   if (!image.initWithFileData(bytes.data(), static_cast<long>(bytes.size()))) return std::nullopt;

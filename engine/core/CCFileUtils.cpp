@@ -13,10 +13,16 @@
 #include "engine/core/CCString.h"
 #include "engine/platform/CCCommon.h"
 #include "engine/platform/linux/DeviceFolders.h"
+#include "engine/platform/linux/RgbaPicture.h"
 
 namespace gx {
 
 namespace {
+
+// The largest file read here that a kind can use is a texture's: its pixels
+// stored plainly, 4 bytes for each pixel of the largest picture the decoders
+// take (1 GiB). Scripts, property lists, fonts and atlases are far smaller.
+constexpr unsigned long long kMaxFileBytes = RgbaPicture::kMaxPixels * 4;
 
 CCFileUtils* s_sharedFileUtils = nullptr;
 bool s_popupNotify = true;
@@ -136,7 +142,11 @@ unsigned char* CCFileUtils::readFile(const char* name, const std::string& path, 
   const int descriptor = path.empty() ? -1 : open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   struct stat info;
   if (descriptor >= 0 && fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode)) {
-    if (FILE* file = fdopen(descriptor, mode)) {
+    if (static_cast<unsigned long long>(info.st_size) > kMaxFileBytes) {
+      CCLog("%s: %lld bytes, over the %llu a file read whole can use", name, static_cast<long long>(info.st_size),
+            kMaxFileBytes);
+      close(descriptor);
+    } else if (FILE* file = fdopen(descriptor, mode)) {
       const size_t length = static_cast<size_t>(info.st_size);
       buffer = new (std::nothrow) unsigned char[length];
       if (buffer != nullptr) {

@@ -66,9 +66,10 @@ class CCFileUtils : public TypeInfo {
   /// Reads the whole file a name resolves to (mode as for fopen, e.g. "rb").
   /// Returns a new buffer (released with delete[]) and sets *size to the
   /// bytes read; an empty file gives a buffer of size 0. Returns null with
-  /// *size 0 when the file cannot be opened or is not a regular file (a
-  /// folder, a pipe), after a message box when the popup flag is set or a
-  /// log line otherwise.
+  /// *size 0 when the file cannot be opened, is not a regular file (a
+  /// folder, a pipe) or is larger than any kind of file read here can use
+  /// (1 GiB, with a log line saying so), after a message box when the popup
+  /// flag is set or a log line otherwise.
   unsigned char* getFileData(const char* name, const char* mode, unsigned long* size);
   /// getFileData for the bundle's top level only: no search paths, no
   /// resolution directories, no cache.

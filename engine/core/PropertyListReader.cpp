@@ -1,24 +1,26 @@
 #include "engine/core/PropertyListReader.h"
 
 #include <plist/plist.h>
-#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
-#include <limits>
 
 #include "engine/core/CCArray.h"
 #include "engine/core/CCDictionary.h"
 #include "engine/core/CCFileUtils.h"
 #include "engine/core/CCString.h"
 #include "engine/platform/CCCommon.h"
+#include "engine/platform/linux/WholeFile.h"
 
 namespace gx {
 
 namespace {
+
+// The parsed tree takes several times its text, and the largest lists a game
+// reads (an atlas's frames, a particle system with its picture inside) are a
+// few megabytes: 64 MB is far more than any can use.
+constexpr size_t kMaxPropertyListBytes = size_t{64} << 20;
 
 // Owns a parsed tree.
 struct PlistTree {
@@ -123,21 +125,17 @@ void passThroughXml(PlistTree* tree) {
 // file cannot be read or parsed, or its top level is not of the wanted kind.
 void parse(const std::string& fileName, plist_type wanted, PlistTree* tree) {
   const std::string path = CCFileUtils::sharedFileUtils()->fullPathForFilename(fileName);
-  struct stat info;
   std::string bytes;
-  if (stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-      info.st_size <= std::numeric_limits<uint32_t>::max()) {
-    std::ifstream file(path, std::ios::binary);
-    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    if (!file.bad() && !bytes.empty()) {
-      plist_from_memory(bytes.data(), static_cast<uint32_t>(bytes.size()), &tree->root);
-      if (tree->root != nullptr && plist_is_binary(bytes.data(), static_cast<uint32_t>(bytes.size()))) {
-        passThroughXml(tree);
-      }
-    }
-  } else {
-    CCLog("property list %s: cannot read the file", fileName.c_str());
+  std::string reason;
+  if (!readWholeFile(path, kMaxPropertyListBytes, &bytes, &reason)) {
+    CCLog("property list %s: cannot read the file: %s", fileName.c_str(), reason.c_str());
     return;
+  }
+  if (!bytes.empty()) {
+    plist_from_memory(bytes.data(), static_cast<uint32_t>(bytes.size()), &tree->root);
+    if (tree->root != nullptr && plist_is_binary(bytes.data(), static_cast<uint32_t>(bytes.size()))) {
+      passThroughXml(tree);
+    }
   }
   if (tree->root == nullptr) {
     CCLog("property list %s: not a property list", fileName.c_str());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <AL/al.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -130,15 +131,28 @@ TEST_F(OpenALAudioEngineTest, UnloadDropsTheBufferAndItsIdStopsNothing) {
   EXPECT_EQ(peak(1024), 0.0f);
 }
 
-TEST_F(OpenALAudioEngineTest, MissingFileOrFolderFailsWithOneLogLine) {
+TEST_F(OpenALAudioEngineTest, UnreadableFileFailsWithOneLogLineSayingWhy) {
   testing::internal::CaptureStdout();
   engine.willPlayBackgroundMusic();  // opens the device (its own log line)
   testing::internal::GetCapturedStdout();
-  for (const std::string& path : {folder / "none.wav", folder.makeFolder("folder.wav")}) {
+  // A sparse terabyte takes no disk, and reading it whole would take all
+  // memory: it is refused on its size before any byte is read.
+  const std::string huge = folder.write("huge.wav", "");
+  ASSERT_EQ(truncate(huge.c_str(), off_t{1} << 40), 0);
+  const struct {
+    std::string path;
+    std::string reason;
+  } cases[] = {
+      {folder / "none.wav", "No such file or directory"},
+      {folder.makeFolder("folder.wav"), "not a regular file"},
+      {huge, "1099511627776 bytes, over the 134217728 this kind of file can use"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
     testing::internal::CaptureStdout();
-    EXPECT_EQ(engine.playEffect(path.c_str(), false, 1.0f, 0.0f, 1.0f), kEffectLoadFailed);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "GX: audio: cannot read " + path + "\n");
-    engine.playBackgroundMusic(path.c_str(), true);
+    EXPECT_EQ(engine.playEffect(c.path.c_str(), false, 1.0f, 0.0f, 1.0f), kEffectLoadFailed);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "GX: audio: cannot read " + c.path + ": " + c.reason + "\n");
+    engine.playBackgroundMusic(c.path.c_str(), true);
     EXPECT_FALSE(engine.isBackgroundMusicPlaying());
   }
 }

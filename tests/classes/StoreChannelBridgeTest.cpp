@@ -1,6 +1,7 @@
 // The store channel bridge through the fake channel SDK and its driver.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <thread>
@@ -67,6 +68,18 @@ TEST_F(StoreChannelBridgeTest, KeyFileOpenToOthersIsRefused) {
   EXPECT_FALSE(sdk->appKeyEquals(kThrowawayKey));
   EXPECT_EQ(sdk->calls()[1], "setConsoleLogging 0") << "no key handed over";
   EXPECT_NE(log.find("open to other users"), std::string::npos) << log;
+  EXPECT_EQ(log.find(kThrowawayKey), std::string::npos) << log;
+}
+
+TEST_F(StoreChannelBridgeTest, KeyFileLargerThanAKeyIsRefusedUnread) {
+  const std::string& path = DeviceServiceSettings::shared().channelAppKeyFile;
+  ASSERT_EQ(truncate(path.c_str(), (off_t{64} << 10) + 1), 0);  // the key, then zeros: sparse
+  testing::internal::CaptureStdout();
+  front->initSdk();
+  const std::string log = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(sdk->calls()[1], "setConsoleLogging 0") << "no key handed over";
+  EXPECT_NE(log.find("secret file " + path + " cannot be read: 65537 bytes, over the 65536"), std::string::npos)
+      << log;
   EXPECT_EQ(log.find(kThrowawayKey), std::string::npos) << log;
 }
 

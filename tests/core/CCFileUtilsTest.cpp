@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <typeinfo>
@@ -177,6 +178,19 @@ TEST_F(CCFileUtilsTest, GetFileDataRefusesWhatIsNotARegularFile) {
     EXPECT_EQ(data, nullptr);
     EXPECT_EQ(size, 0u);
   }
+}
+
+TEST_F(CCFileUtilsTest, GetFileDataRefusesAFileLargerThanAnyKindCanUse) {
+  // Sparse: the terabyte takes no disk, and is refused before a byte is read.
+  ASSERT_EQ(truncate(m_bundle.write("huge.png", "").c_str(), off_t{1} << 40), 0);
+  m_utils->setPopupNotify(false);
+  unsigned long size = 99;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(m_utils->getFileData("huge.png", "rb", &size), nullptr);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "GX: huge.png: 1099511627776 bytes, over the 1073741824 a file read whole can use\n"
+            "GX: Get data from file(huge.png) failed!\n");
+  EXPECT_EQ(size, 0u);
 }
 
 TEST_F(CCFileUtilsTest, FailedReadShowsAMessageBoxWhenThePopupFlagIsSet) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <plist/plist.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
@@ -117,12 +118,16 @@ TEST_F(PropertyListReaderTest, UnreadableListsGiveEmptyContainersAndALogLine) {
   m_bundle.write("text.plist", "just some text");
   m_bundle.write("array.plist", "<?xml version=\"1.0\"?><plist version=\"1.0\"><array/></plist>");
   m_bundle.makeFolder("folder.plist");
+  // Sparse, one byte over the bound: refused on its size, never parsed.
+  ASSERT_EQ(truncate(m_bundle.write("huge.plist", "").c_str(), (off_t{64} << 20) + 1), 0);
   struct Case {
     const char* name;
     const char* logged;
   };
   const Case cases[] = {
-      {"missing.plist", "cannot read the file"},   {"folder.plist", "cannot read the file"},
+      {"missing.plist", "cannot read the file: No such file or directory"},
+      {"folder.plist", "cannot read the file: not a regular file"},
+      {"huge.plist", "cannot read the file: 67108865 bytes, over the 67108864 this kind of file can use"},
       {"empty.plist", "not a property list"},      {"broken.plist", "not a property list"},
       {"text.plist", "not a property list"},       {"array.plist", "the top level is not a dictionary"},
   };

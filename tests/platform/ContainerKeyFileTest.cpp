@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -63,6 +64,13 @@ TEST(ContainerKeyFileTest, RejectsMalformedFilesWithoutLoggingTheirContent) {
   testing::internal::CaptureStdout();
   EXPECT_FALSE(loadContainerKeyFile((folder / "missing.txt").c_str()));
   EXPECT_NE(testing::internal::GetCapturedStdout().find("cannot read"), std::string::npos);
+  // Sparse, a byte over the bound: refused on its size, never read.
+  const std::string huge = folder.write("huge.txt", "");
+  ASSERT_EQ(truncate(huge.c_str(), (off_t{256} << 10) + 1), 0);
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(loadContainerKeyFile(huge.c_str()));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "GX: container key: cannot read " + huge +
+                                                        ": 262145 bytes, over the 262144 this kind of file can use\n");
 }
 
 TEST(ContainerKeyFileTest, EnvironmentNamesTheFile) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -68,6 +69,22 @@ TEST(KeychainStoreTest, UnwritableFolderFailsWithALogLine) {
   const std::string log = testing::internal::GetCapturedStdout();
   EXPECT_EQ(log.rfind("GX: keychain: cannot", 0), 0u) << log;
   EXPECT_EQ(store.data("id"), "");
+}
+
+TEST(KeychainStoreTest, FileLargerThanAStoreCanUseIsRefusedAndKept) {
+  test::TemporaryFolder folder;
+  const std::string path = folder.write("keychain", "id\t\told\n");
+  ASSERT_EQ(truncate(path.c_str(), (off_t{1} << 20) + 1), 0);  // then zeros, sparse
+  KeychainStore store(path);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(store.data("id"), "");
+  EXPECT_FALSE(store.setData("id", "new"));
+  const std::string line =
+      "GX: keychain: cannot read " + path + ": 1048577 bytes, over the 1048576 this kind of file can use\n";
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), line + line);
+  struct stat info {};
+  ASSERT_EQ(stat(path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_size, (off_t{1} << 20) + 1) << "the file is left as it was";
 }
 
 }  // namespace

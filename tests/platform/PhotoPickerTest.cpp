@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <vector>
 
@@ -93,11 +94,20 @@ TEST_F(PhotoPickerTest, FileThatIsNotAnImageOrAFolderOffersNothing) {
   PhotoPicker::offerFile(m_folder.write("notes.txt", "not a picture"));
   PhotoPicker::offerFile(m_folder / "missing.png");
   PhotoPicker::offerFile(m_folder.makeFolder("album.png"));  // a folder dropped on the window
+  const std::string huge = m_folder.write("huge.png", "");
+  ASSERT_EQ(truncate(huge.c_str(), off_t{1} << 40), 0);  // sparse: no disk, refused on its size
+  PhotoPicker::offerFile(huge);
   const std::string log = testing::internal::GetCapturedStdout();
   EXPECT_NE(log.find("GX: photo source: " + (m_folder / "notes.txt") + " is not an image"), std::string::npos)
       << log;
   EXPECT_NE(log.find("GX: photo source: cannot read " + (m_folder / "missing.png")), std::string::npos) << log;
-  EXPECT_NE(log.find("GX: photo source: cannot read " + (m_folder / "album.png")), std::string::npos) << log;
+  EXPECT_NE(log.find("GX: photo source: cannot read " + (m_folder / "album.png") + ": not a regular file"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("GX: photo source: cannot read " + huge +
+                     ": 1099511627776 bytes, over the 1073741824 this kind of file can use"),
+            std::string::npos)
+      << log;
   EXPECT_TRUE(m_delegate.types.empty());
   EXPECT_TRUE(picker->isPresented());
   picker->dismiss();

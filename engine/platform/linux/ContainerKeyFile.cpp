@@ -2,13 +2,13 @@
 
 #include <cctype>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/core/support/CCZContainer.h"
 #include "engine/platform/CCCommon.h"
+#include "engine/platform/linux/WholeFile.h"
 
 namespace gx {
 
@@ -16,6 +16,9 @@ namespace {
 
 constexpr size_t kKeyWords = 4;
 constexpr size_t kTotalWords = kKeyWords + kCCZKeyStreamWords;
+// The 1,028 words take some 12 KB written out with their comments; 256 KB
+// is far more than any key file can use.
+constexpr size_t kMaxKeyFileBytes = size_t{256} << 10;
 
 // Parses the words; false on any token that is not a 32-bit hexadecimal number.
 bool parseWords(const std::string& text, std::vector<unsigned int>* words) {
@@ -46,15 +49,14 @@ bool parseWords(const std::string& text, std::vector<unsigned int>* words) {
 }  // namespace
 
 bool loadContainerKeyFile(const char* path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    CCLog("container key: cannot read %s", path);
+  std::string text;
+  std::string reason;
+  if (!readWholeFile(path, kMaxKeyFileBytes, &text, &reason)) {
+    CCLog("container key: cannot read %s: %s", path, reason.c_str());
     return false;
   }
-  std::ostringstream text;
-  text << file.rdbuf();
   std::vector<unsigned int> words;
-  if (!parseWords(text.str(), &words) || words.size() != kTotalWords) {
+  if (!parseWords(text, &words) || words.size() != kTotalWords) {
     CCLog("container key: %s must hold exactly %zu hexadecimal words", path, kTotalWords);
     return false;
   }

@@ -5,13 +5,13 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <sstream>
 
 #include "engine/platform/CCCommon.h"
 #include "engine/platform/linux/DeviceFolders.h"
 #include "engine/platform/linux/OwnerOnlyFile.h"
+#include "engine/platform/linux/WholeFile.h"
 
 namespace gx {
 
@@ -24,6 +24,9 @@ using Items = std::map<std::string, Item>;
 
 constexpr int kAccount = 0;
 constexpr int kData = 1;
+// The store holds a few identifiers and tokens of some tens of bytes each;
+// 1 MB is far more than it can use.
+constexpr size_t kMaxStoreBytes = size_t{1} << 20;
 
 std::string escaped(const std::string& text) {
   std::string out;
@@ -55,11 +58,13 @@ std::string unescaped(const std::string& text) {
 bool readItems(const std::string& path, Items& items) {
   struct stat info;
   if (stat(path.c_str(), &info) != 0 && errno == ENOENT) return true;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    CCLog("keychain: cannot read %s", path.c_str());
+  std::string text;
+  std::string reason;
+  if (!readWholeFile(path, kMaxStoreBytes, &text, &reason)) {
+    CCLog("keychain: cannot read %s: %s", path.c_str(), reason.c_str());
     return false;
   }
+  std::istringstream in(text);
   std::string line;
   while (std::getline(in, line)) {
     const size_t first = line.find('\t');

@@ -7,13 +7,20 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "engine/platform/CCCommon.h"
 #include "engine/platform/linux/DeviceFolders.h"
+#include "engine/platform/linux/WholeFile.h"
 
 namespace gx {
+
+namespace {
+
+// A board carries the messages games hand each other, encoded lists of some
+// hundreds of bytes to a few KB; 16 MB is far more than any can use.
+constexpr size_t kMaxBoardFileBytes = size_t{16} << 20;
+
+}  // namespace
 
 std::optional<std::string> MemoryPasteboard::dataForType(const std::string& type) const {
   if (!m_hasItem || m_isText || m_type != type) return std::nullopt;
@@ -67,10 +74,16 @@ std::string FilePasteboard::pathForBoard(const std::string& boardName) {
 
 std::optional<FilePasteboard::Item> FilePasteboard::load() const {
   if (m_path.empty()) return std::nullopt;
-  std::ifstream in(m_path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string header;
-  if (!std::getline(in, header)) return std::nullopt;
+  std::string text;
+  std::string reason;
+  if (!readWholeFile(m_path, kMaxBoardFileBytes, &text, &reason)) {
+    // No file is an empty board; one that is there but cannot be read is logged.
+    if (access(m_path.c_str(), F_OK) == 0) CCLog("board file %s cannot be read: %s", m_path.c_str(), reason.c_str());
+    return std::nullopt;
+  }
+  if (text.empty()) return std::nullopt;
+  const size_t lineEnd = text.find('\n');
+  const std::string header = text.substr(0, lineEnd);
   Item item;
   if (header.size() < 4 || header[1] != ' ' || header[3] != ' ' ||
       (header[2] != 't' && header[2] != 'd')) {
@@ -79,9 +92,7 @@ std::optional<FilePasteboard::Item> FilePasteboard::load() const {
   item.persistent = header[0] == '1';
   item.isText = header[2] == 't';
   item.type = header.substr(4);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  item.bytes = bytes.str();
+  item.bytes = lineEnd == std::string::npos ? std::string() : text.substr(lineEnd + 1);
   return item;
 }
 

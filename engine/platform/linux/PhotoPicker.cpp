@@ -6,11 +6,16 @@
 #include "engine/platform/CCImage.h"
 #include "engine/platform/linux/DeviceServiceSettings.h"
 #include "engine/platform/linux/MainThreadQueue.h"
+#include "engine/platform/linux/RgbaPicture.h"
 #include "engine/platform/linux/WholeFile.h"
 
 namespace gx {
 
 namespace {
+
+// A photo file can use no more than the pixels of the largest picture the
+// decoders take, stored plainly: 4 bytes for each (1 GiB).
+constexpr size_t kMaxPhotoFileBytes = RgbaPicture::kMaxPixels * 4;
 
 struct PhotoSource {
   CCImage* waiting = nullptr;          // retained
@@ -25,8 +30,9 @@ PhotoSource& source() {
 
 CCImage* decodedFile(const std::string& path) {
   std::string bytes;
-  if (!readWholeFile(path, &bytes)) {
-    CCLog("photo source: cannot read %s", path.c_str());
+  std::string reason;
+  if (!readWholeFile(path, kMaxPhotoFileBytes, &bytes, &reason)) {
+    CCLog("photo source: cannot read %s: %s", path.c_str(), reason.c_str());
     return nullptr;
   }
   CCImage* image = new CCImage();

@@ -2,12 +2,18 @@
 
 #include <sys/stat.h>
 
-#include <fstream>
-#include <iterator>
-
 #include "engine/platform/CCCommon.h"
+#include "engine/platform/linux/WholeFile.h"
 
 namespace gx {
+
+namespace {
+
+// A secret file holds one key or token of some tens of bytes; 64 KB is far
+// more than any key takes.
+constexpr size_t kMaxSecretFileBytes = size_t{64} << 10;
+
+}  // namespace
 
 bool readSecretFile(const std::string& path, std::string& secret) {
   struct stat info {};
@@ -20,13 +26,13 @@ bool readSecretFile(const std::string& path, std::string& secret) {
           static_cast<unsigned>(info.st_mode & 0777));
     return false;
   }
-  std::ifstream in(path, std::ios::binary);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const size_t first = text.find_first_not_of(" \t\r\n");
-  if (!in.good() && !in.eof()) {
-    CCLog("secret file %s cannot be read", path.c_str());
+  std::string text;
+  std::string reason;
+  if (!readWholeFile(path, kMaxSecretFileBytes, &text, &reason)) {
+    CCLog("secret file %s cannot be read: %s", path.c_str(), reason.c_str());
     return false;
   }
+  const size_t first = text.find_first_not_of(" \t\r\n");
   if (first == std::string::npos) {
     CCLog("secret file %s is empty", path.c_str());
     return false;

@@ -13,6 +13,12 @@ namespace gx {
 
 namespace {
 
+// A sound is read whole and decoded whole into 16-bit samples that stay in
+// memory while it plays. 128 MB holds 12 minutes of CD-quality stereo as
+// plain samples (176,400 bytes a second), longer than any game's music; a
+// compressed file that long is far smaller.
+constexpr size_t kMaxSoundFileBytes = size_t{128} << 20;
+
 struct MemoryFile {
   const unsigned char* data;
   sf_count_t size;
@@ -66,8 +72,9 @@ bool decodeSound(const unsigned char* data, size_t size, DecodedSound* out) {
 
 bool decodeSoundFile(const std::string& path, DecodedSound* out) {
   std::string bytes;
-  if (!readWholeFile(path, &bytes)) {
-    CCLog("audio: cannot read %s", path.c_str());
+  std::string reason;
+  if (!readWholeFile(path, kMaxSoundFileBytes, &bytes, &reason)) {
+    CCLog("audio: cannot read %s: %s", path.c_str(), reason.c_str());
     return false;
   }
   if (!decodeSound(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), out)) {

@@ -5,29 +5,63 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+#include <new>
 
 namespace gx {
 
-bool readWholeFile(const std::string& path, std::string* bytes) {
-  bytes->clear();
-  const int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (descriptor < 0) return false;
-  struct stat info {};
-  bool whole = fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode);
-  if (whole) bytes->reserve(static_cast<size_t>(info.st_size));
+namespace {
+
+// Reads to the end, failing at the first chunk past maxBytes, so that a file
+// grown past the bound since it was measured is still refused.
+bool readBounded(int descriptor, size_t maxBytes, std::string* bytes, std::string* reason) {
   char chunk[64 * 1024];
-  while (whole) {
+  for (;;) {
     const ssize_t length = read(descriptor, chunk, sizeof chunk);
-    if (length > 0) {
-      bytes->append(chunk, static_cast<size_t>(length));
-    } else if (length == 0) {
-      break;
-    } else if (errno != EINTR) {
-      whole = false;
+    if (length == 0) return true;
+    if (length < 0) {
+      if (errno == EINTR) continue;
+      *reason = std::strerror(errno);
+      return false;
+    }
+    if (bytes->size() + static_cast<size_t>(length) > maxBytes) {
+      *reason = "over " + std::to_string(maxBytes) + " bytes, the most this kind of file can use";
+      return false;
+    }
+    bytes->append(chunk, static_cast<size_t>(length));
+  }
+}
+
+}  // namespace
+
+bool readWholeFile(const std::string& path, size_t maxBytes, std::string* bytes, std::string* reason) {
+  bytes->clear();
+  reason->clear();
+  const int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (descriptor < 0) {
+    *reason = std::strerror(errno);
+    return false;
+  }
+  struct stat info {};
+  bool whole = false;
+  if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+    *reason = "not a regular file";
+  } else if (static_cast<unsigned long long>(info.st_size) > maxBytes) {
+    *reason = std::to_string(info.st_size) + " bytes, over the " + std::to_string(maxBytes) +
+              " this kind of file can use";
+  } else {
+    try {
+      bytes->reserve(static_cast<size_t>(info.st_size));
+      whole = readBounded(descriptor, maxBytes, bytes, reason);
+    } catch (const std::bad_alloc&) {
+      *reason = "out of memory";
     }
   }
   close(descriptor);
-  if (!whole) bytes->clear();
+  if (!whole) {
+    bytes->clear();
+    bytes->shrink_to_fit();
+  }
   return whole;
 }
 
