@@ -13,7 +13,8 @@
 -- before the change. None of the 230 frames after the change may have taken
 -- over 1/30 s of the main thread's CPU time, aside from the game's own
 -- work: the frames that release a scene (100,000 objects the scripts can
--- reach, reported apart) and the making of the second scene. CPU time, not
+-- reach, and in a counted run the collection of the Lua heap that follows
+-- a release; reported apart) and the making of the second scene. CPU time, not
 -- wall time, so that other work on the machine does not fail the check
 -- while a frame doing twice the work still does; the longest frame in wall
 -- time is printed beside it. (With --frames, frames run back to back: 230
@@ -94,9 +95,13 @@ local function heldScene()
   return scene
 end
 
--- The frames in which a scene holding the strings is released.
+-- The frames in which a scene is released: those holding the strings, and
+-- with a second change the empty scene it replaces (in a counted run the
+-- frame after a release collects the game's whole Lua heap at once, the
+-- 200,000 values of the strings made just before included).
 local releases = { [changeFrame] = true }
 if second then
+  releases[secondComes] = true
   releases[secondComes + 1] = true
 end
 
