@@ -187,37 +187,70 @@ CCScene* CCDirector::getTopScene() const {
 }
 
 void CCDirector::setNextScene() {
-  const bool runningIsTransition = dynamic_cast<CCTransitionScene*>(m_runningScene) != nullptr;
-  // A transition takes the running scene over as its outgoing scene, which
-  // goes on running under it. One made while another scene ran leaves this
-  // scene to exit as usual.
-  auto* nextTransition = dynamic_cast<CCTransitionScene*>(m_nextScene);
-  const bool takenOver = nextTransition && nextTransition->getOutScene() == m_runningScene;
-  if (m_runningScene) {
-    if (!takenOver) {
-      m_runningScene->onExitTransitionDidStart();
-      m_runningScene->onExit();
-      if (m_sendCleanupToScene) {
-        m_runningScene->cleanup();
-      }
+  // A transition still running ends first, as at its end, and leaves the
+  // scene it brought in: the change starts from that scene. So a change
+  // that comes during a transition never keeps it, and at most one
+  // transition's scenes are alive however fast changes come.
+  bool sceneWent = false;
+  while (auto* transition = dynamic_cast<CCTransitionScene*>(m_runningScene)) {
+    if (transition == m_nextScene) {
+      break;
     }
-    m_runningScene->release();
+    endRunningTransition(transition);
+    sceneWent = true;
   }
-  m_runningScene = m_nextScene;
-  m_nextScene->retain();
-  m_nextScene = nullptr;
-  // A transition's exit has just told its incoming scene that the
-  // transition is over: that scene runs already.
-  if (!(runningIsTransition && m_runningScene->isRunning())) {
+  if (m_nextScene == m_runningScene) {
+    // The transition's own hand-over: its incoming scene runs already.
+    m_nextScene = nullptr;
+  } else {
+    // A transition takes the running scene over as its outgoing scene,
+    // which goes on running under it. One made while another scene ran
+    // leaves this scene to exit as usual.
+    auto* nextTransition = dynamic_cast<CCTransitionScene*>(m_nextScene);
+    const bool takenOver = nextTransition && nextTransition->getOutScene() == m_runningScene;
+    if (m_runningScene) {
+      if (!takenOver) {
+        m_runningScene->onExitTransitionDidStart();
+        m_runningScene->onExit();
+        if (m_sendCleanupToScene) {
+          m_runningScene->cleanup();
+        }
+        sceneWent = true;
+      }
+      m_runningScene->release();
+    }
+    m_runningScene = m_nextScene;
+    m_nextScene->retain();
+    m_nextScene = nullptr;
     m_runningScene->onEnter();
     m_runningScene->onEnterTransitionDidFinish();
   }
-  // What the scene that went freed is given back, once the scene that came
-  // is alone: a transition's outgoing scene goes when the transition ends.
-  // The scene that came keeps what it frees while it plays.
-  if (!dynamic_cast<CCTransitionScene*>(m_runningScene)) {
+  // What the scene that went freed is given back, and its script data
+  // collected (for the first scene, what the game's start let go); a
+  // transition's outgoing scene goes when the transition ends. The scene
+  // that came keeps what it frees while it plays.
+  if (sceneWent || !dynamic_cast<CCTransitionScene*>(m_runningScene)) {
     sceneReleased();
   }
+}
+
+void CCDirector::endRunningTransition(CCTransitionScene* transition) {
+  transition->handOver();
+  transition->onExitTransitionDidStart();
+  transition->onExit();
+  transition->cleanup();
+  CCScene* in = transition->getInScene();
+  in->retain();
+  // Pushed over, the transition stands in the stack for its scene.
+  const unsigned int index = m_scenesStack->indexOfObject(transition);
+  if (index != kCCArrayNotFound) {
+    m_scenesStack->replaceObjectAtIndex(index, in);
+  }
+  if (m_nextScene == transition) {
+    m_nextScene = in;
+  }
+  m_runningScene = in;
+  transition->release();
 }
 
 void CCDirector::sceneReleased() {

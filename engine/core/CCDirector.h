@@ -18,6 +18,7 @@ class CCRenderTexture;
 class CCScene;
 class CCScheduler;
 class CCTouchDispatcher;
+class CCTransitionScene;
 
 /// Projection kinds of `setProjection`.
 constexpr int kCCDirectorProjection2D = 0;
@@ -71,7 +72,9 @@ class CCDirector : public CCObject, public TypeInfo {
   void end();
 
   // Scenes. A scene handed over takes over at the start of the next frame's
-  // drawing, after that frame's scheduler step.
+  // drawing, after that frame's scheduler step. A transition still running
+  // then ends first, as at its end: its outgoing scene exits and goes, and
+  // the change starts from the scene it brought in.
 
   /// Pushes the scene on the (empty) stack, makes it the next scene and
   /// starts the animation.
@@ -255,13 +258,20 @@ class CCDirector : public CCObject, public TypeInfo {
   /// There is no upper bound: a long stall is one long frame, and timers
   /// catch up with it as they would with many short ones.
   void calculateDeltaTime();
-  /// Hands over from the running scene to the next one: the old scene exits
-  /// (and gets cleanup when asked for), the new one enters. A transition
-  /// coming in takes the running scene over when that is its outgoing scene,
-  /// which then does not exit; the incoming scene of a transition that hands over is
-  /// running already and does not enter again, while a scene that replaces
-  /// a transition before its end enters as any scene does.
+  /// Hands over from the running scene to the next one. A running
+  /// transition that is not the next scene ends first (`endRunningTransition`,
+  /// again for a transition it brought in); when the next scene is the one
+  /// it brought in, that is all. Otherwise the old scene exits (and gets
+  /// cleanup when asked for) and the new one enters; a transition coming in
+  /// takes the running scene over when that is its outgoing scene, which
+  /// then does not exit. `sceneReleased` when a scene went, or when the new
+  /// running scene is not a transition.
   void setNextScene();
+  /// Ends the running transition as at its end (`CCTransitionScene::handOver`,
+  /// its exit and its cleanup) and makes the scene it brought in the running
+  /// scene, also in the transition's place in the stack and as the next
+  /// scene when the transition was either.
+  void endRunningTransition(CCTransitionScene* transition);
   /// The scene that went is released: the installed script engine is told,
   /// and the heap gives back what the scene freed once the script engine
   /// has collected what the scene held (`collectScriptGarbage`); at once

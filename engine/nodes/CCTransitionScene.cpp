@@ -54,7 +54,12 @@ bool CCTransitionScene::initWithDuration(float duration, CCScene* scene) {
   if (!CCScene::init()) {
     return false;
   }
+  // The scene the change starts from: a transition still running ends
+  // before the change, leaving the scene it brings in.
   CCScene* running = CCDirector::sharedDirector()->getRunningScene();
+  while (auto* transition = dynamic_cast<CCTransitionScene*>(running)) {
+    running = transition->getInScene();
+  }
   if (!scene) {
     CCLog("CCTransitionScene: no incoming scene");
     return false;
@@ -100,9 +105,16 @@ void CCTransitionScene::onEnter() {
   // never runs must not leave the game deaf to touches.
   setTouchDispatch(false);
   m_handedOver = false;
+  m_finished = false;
   // The outgoing scene is this transition's to exit and clean up only when
-  // it still runs: one that left before the transition came in is done.
-  m_outSceneTakenOver = m_outScene->isRunning();
+  // the director handed it over still running: one that left before the
+  // transition came in is done, and a transition brought in by another
+  // leaves it to that one.
+  CCDirector* director = CCDirector::sharedDirector();
+  m_outSceneTakenOver = m_outScene->isRunning() && director->getRunningScene() == this;
+  // The change that brought the transition in says whether the outgoing
+  // scene gets cleanup when it goes.
+  m_isSendCleanupToScene = director->isSendCleanupToScene();
   m_inScene->onEnter();
   if (isPlain()) {
     runAction(CCSequence::create(
@@ -121,12 +133,10 @@ void CCTransitionScene::onExit() {
     m_inScene->onEnterTransitionDidFinish();
     return;
   }
-  dropEffects(true);
-  // Replaced before the hand-over: nothing may go on running for a
-  // transition that is gone, and the finish call of its actions would keep
-  // it alive.
-  stopAllActions();
-  unschedule(static_cast<SEL_SCHEDULE>(&CCTransitionScene::switchScene));
+  // Gone without a hand-over (the director ended): nothing may go on
+  // running for a transition that is gone, and the finish call of its
+  // actions would keep it alive.
+  stopEffect();
   if (m_inScene->isRunning()) {
     m_inScene->onExit();
   }
@@ -144,9 +154,29 @@ void CCTransitionScene::cleanup() {
 }
 
 void CCTransitionScene::finish() {
+  m_finished = true;
   resetScene(m_inScene, true);
   resetScene(m_outScene, false);
   schedule(static_cast<SEL_SCHEDULE>(&CCTransitionScene::switchScene), 0);
+}
+
+void CCTransitionScene::handOver() {
+  if (!m_finished) {
+    // Cut short by a change: the effect stops where it stands and leaves
+    // the scenes as its end would.
+    stopEffect();
+    resetScene(m_inScene, true);
+    resetScene(m_outScene, false);
+  }
+  m_handedOver = true;
+  setTouchDispatch(true);
+  m_outScene->setVisible(true);
+}
+
+void CCTransitionScene::stopEffect() {
+  dropEffects(true);
+  stopAllActions();
+  unschedule(static_cast<SEL_SCHEDULE>(&CCTransitionScene::switchScene));
 }
 
 void CCTransitionScene::runEffect(CCNode* node, CCAction* action) {
@@ -192,17 +222,14 @@ void CCTransitionScene::hideOutShowIn() {
 }
 
 void CCTransitionScene::switchScene(float /*elapsed*/) {
-  unschedule(static_cast<SEL_SCHEDULE>(&CCTransitionScene::switchScene));
   CCDirector* director = CCDirector::sharedDirector();
+  // A change that came meanwhile ends the transition at the switch; one
+  // brought in by another transition waits for that one's hand-over.
   if (director->getRunningScene() != this || director->getTopScene() != this) {
-    CCLog("CCTransitionScene: replaced before its end, it hands nothing over");
     return;
   }
-  m_isSendCleanupToScene = director->isSendCleanupToScene();
-  m_handedOver = true;
+  unschedule(static_cast<SEL_SCHEDULE>(&CCTransitionScene::switchScene));
   director->replaceScene(m_inScene);
-  setTouchDispatch(true);
-  m_outScene->setVisible(true);
 }
 
 }  // namespace gx

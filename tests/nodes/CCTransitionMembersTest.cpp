@@ -300,6 +300,9 @@ TEST_F(CCTransitionMembersTest, AMemberReplacedHalfWayLeavesNothingBehind) {
       EXPECT_EQ(director->getActionManager()->numberOfRunningActionsInTarget(a), 0u);
       EXPECT_EQ(director->getActionManager()->numberOfRunningActionsInTarget(b), 0u);
       EXPECT_TRUE(a->getGrid() == nullptr || !a->getGrid()->isActive());
+      expectReset(b, "B, left as the effect's end leaves it");
+      EXPECT_TRUE(b->isVisible());
+      EXPECT_TRUE(a->isVisible());
       a->release();
       b->release();
       names.resize(1);
@@ -309,6 +312,83 @@ TEST_F(CCTransitionMembersTest, AMemberReplacedHalfWayLeavesNothingBehind) {
         EXPECT_EQ(CCObject::liveObjectCount(), before);
       }
     }
+  }
+  idle->release();
+}
+
+// Counts the scenes made and alive, their enters and exits, and the
+// scenes that went without exiting as often as they entered.
+struct SceneTally {
+  int made = 0;
+  int alive = 0;
+  int entered = 0;
+  int exited = 0;
+  int unbalanced = 0;
+};
+
+class TalliedScene : public CCScene {
+ public:
+  static TalliedScene* create(SceneTally* tally) {
+    auto* scene = new TalliedScene(tally);
+    scene->init();
+    scene->autorelease();
+    return scene;
+  }
+  ~TalliedScene() override {
+    --m_tally->alive;
+    if (m_enters != m_exits) ++m_tally->unbalanced;
+  }
+  void onEnter() override {
+    CCScene::onEnter();
+    ++m_enters;
+    ++m_tally->entered;
+  }
+  void onExit() override {
+    CCScene::onExit();
+    ++m_exits;
+    ++m_tally->exited;
+  }
+
+ private:
+  explicit TalliedScene(SceneTally* tally) : m_tally(tally) {
+    ++m_tally->made;
+    ++m_tally->alive;
+  }
+  SceneTally* m_tally;
+  int m_enters = 0;
+  int m_exits = 0;
+};
+
+// A game that changes the scene every other frame through transitions of a
+// tenth of a second: each change ends the transition before it, so no more
+// than its two scenes live, and every scene that goes exits as it goes.
+TEST_F(CCTransitionMembersTest, ChangesFasterThanTheTransitionsKeepOneTransitionsScenes) {
+  CCScene* idle = scene("idle", kGreen);
+  director->runWithScene(idle);
+  tick(kStep);
+  for (const Member& m : members()) {
+    SCOPED_TRACE(m.name);
+    SceneTally tally;
+    director->replaceScene(TalliedScene::create(&tally));
+    tick(kStep);
+    engine->releasedScenes = 0;
+    for (int change = 1; change <= 12; ++change) {
+      SCOPED_TRACE(change);
+      director->replaceScene(m.make(0.1f, TalliedScene::create(&tally)));
+      tick(kStep);
+      tick(kStep);
+      EXPECT_EQ(tally.alive, 2) << "the transition's outgoing and incoming scenes";
+      EXPECT_EQ(tally.exited, tally.made - 2);
+      EXPECT_EQ(engine->releasedScenes, change - 1) << "the script engine told of each that went";
+    }
+    EXPECT_EQ(tally.entered, tally.made);
+    director->replaceScene(idle);
+    tick(kStep);
+    tick(kStep);
+    EXPECT_EQ(tally.alive, 0);
+    EXPECT_EQ(tally.exited, tally.made);
+    EXPECT_EQ(tally.unbalanced, 0);
+    EXPECT_TRUE(dispatching());
   }
   idle->release();
 }

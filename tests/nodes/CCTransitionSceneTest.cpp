@@ -1,12 +1,14 @@
 // Transitions as the director runs them: touch dispatch, who enters and
-// exits when, and what a transition leaves behind when it never runs or is
-// replaced before its end.
+// exits when, what a transition leaves behind when it never runs, and how a
+// change that comes before its end ends it.
 #include "engine/nodes/CCTransitionScene.h"
 
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -77,6 +79,14 @@ class CCTransitionSceneTest : public DirectorTest {
     tick();
   }
   bool dispatching() const { return director->getTouchDispatcher()->isDispatchEvents(); }
+  // Runs the first scene, or replaces the running one.
+  void show(CCScene* s) {
+    if (director->getRunningScene()) {
+      director->replaceScene(s);
+    } else {
+      director->runWithScene(s);
+    }
+  }
 
   RecordingScriptEngine* engine = nullptr;
   std::vector<std::pair<const void*, std::string>> names;
@@ -161,38 +171,75 @@ TEST_F(CCTransitionSceneTest, ATransitionMadeAndNeverRunChangesNothing) {
   EXPECT_EQ(events(), Events());
 }
 
-TEST_F(CCTransitionSceneTest, AReplacedTransitionTakesBothScenesOutAndLeavesNothingBehind) {
-  CCScene* out = scene("out");
-  CCScene* in = scene("in");
-  CCScene* next = scene("next");
-  director->runWithScene(out);
-  tick();
-  auto* transition = CCTransitionScene::create(1, in);
-  transition->retain();
-  kept.push_back(transition);
-  director->replaceScene(transition);
-  tick();
-  in->runAction(CCMoveBy::create(5, CCPoint(10, 0)));
-  events();
+TEST_F(CCTransitionSceneTest, AChangeBeforeItsEndEndsTheTransitionAsAtItsEnd) {
+  const struct {
+    const char* name;
+    bool pushed;         // the transition came in by a push, not a replace
+    bool replaceByNext;  // else: push next, or pop when pushed
+    Events atChange;
+    const char* running;
+  } cases[] = {
+      {"replace", false, true,
+       {"out:exit", "out:cleanup", "in:exit", "in:cleanup", "next:enter"}, "next"},
+      {"push", false, false, {"out:exit", "out:cleanup", "in:exit", "next:enter"}, "next"},
+      {"pop", true, false, {"out:exit", "in:exit", "in:cleanup", "out:enter"}, "out"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CCScene* out = scene("out");
+    CCScene* in = scene("in");
+    CCScene* next = scene("next");
+    show(out);
+    tick();
+    auto* transition = CCTransitionScene::create(1, in);
+    transition->retain();
+    kept.push_back(transition);
+    if (c.pushed) {
+      director->pushScene(transition);
+    } else {
+      director->replaceScene(transition);
+    }
+    tick();
+    in->runAction(CCMoveBy::create(5, CCPoint(10, 0)));
+    tick();
+    events();
 
-  director->replaceScene(next);  // a script moves on before the end
-  tick();
-  EXPECT_EQ(director->getRunningScene(), next);
-  EXPECT_TRUE(dispatching());
-  EXPECT_EQ(events(), Events({"out:exit", "in:exit", "in:cleanup", "next:enter"}));
-  EXPECT_FALSE(out->isRunning());
-  EXPECT_FALSE(in->isRunning());
-  EXPECT_EQ(in->numberOfRunningActions(), 0u);
-  EXPECT_EQ(transition->numberOfRunningActions(), 0u);
-  EXPECT_EQ(transition->retainCount(), 1u) << "no action of its own keeps it alive";
+    // A script moves on before the end.
+    if (c.replaceByNext) {
+      director->replaceScene(next);
+    } else if (c.pushed) {
+      director->popScene();
+    } else {
+      director->pushScene(next);
+    }
+    tick();
+    EXPECT_EQ(events(), c.atChange);
+    const CCScene* running = director->getRunningScene();
+    EXPECT_EQ(running, std::string(c.running) == "next" ? next : out);
+    EXPECT_TRUE(dispatching());
+    EXPECT_FALSE(transition->isRunning());
+    EXPECT_EQ(transition->numberOfRunningActions(), 0u);
+    EXPECT_EQ(transition->retainCount(), 1u) << "neither the director nor an action keeps it";
+    EXPECT_TRUE(in->isVisible());
+    EXPECT_TRUE(out->isVisible());
 
-  tick(2);  // its effect would have ended by now: nothing switches back
-  EXPECT_EQ(director->getRunningScene(), next);
-  EXPECT_TRUE(next->isRunning());
-  EXPECT_EQ(events(), Events());
+    tick(2);  // its effect would have ended by now: nothing switches back
+    EXPECT_EQ(director->getRunningScene(), running);
+    EXPECT_EQ(events(), Events());
+    if (!c.replaceByNext && !c.pushed) {
+      // The scene the transition brought in is the one under the pushed one.
+      director->popScene();
+      tick();
+      EXPECT_EQ(director->getRunningScene(), in);
+      EXPECT_EQ(events(), Events({"next:exit", "next:cleanup", "in:enter"}));
+    }
+    show(scene("idle"));
+    tick();
+    events();
+  }
 }
 
-TEST_F(CCTransitionSceneTest, ATransitionReplacedByAnotherEndsWithOneSceneRunning) {
+TEST_F(CCTransitionSceneTest, ATransitionReplacedByAnotherLeavesItTheSceneItBroughtIn) {
   CCScene* first = scene("first");
   CCScene* second = scene("second");
   CCScene* third = scene("third");
@@ -200,26 +247,122 @@ TEST_F(CCTransitionSceneTest, ATransitionReplacedByAnotherEndsWithOneSceneRunnin
   tick();
   director->replaceScene(CCTransitionScene::create(0.5f, second));
   tick();
-  director->replaceScene(CCTransitionScene::create(1, third));
+  auto* later = CCTransitionScene::create(1, third);
+  EXPECT_EQ(later->getOutScene(), second) << "the change starts from the scene coming in";
+  director->replaceScene(later);
   tick();
   EXPECT_FALSE(dispatching());
-  EXPECT_EQ(events(), Events({"first:enter", "second:enter", "third:enter"}));
+  EXPECT_EQ(events(), Events({"first:enter", "second:enter", "first:exit", "first:cleanup",
+                              "third:enter"}));
+  EXPECT_TRUE(second->isRunning()) << "under the second transition";
 
-  tick(0.6);  // the first transition's effect ends under the second
+  tick(0.6);  // the first transition's effect would have ended by now
   tick();
-  EXPECT_NE(director->getRunningScene(), second) << "the replaced transition hands nothing over";
+  EXPECT_EQ(director->getRunningScene(), later);
   tick(0.6);
   tick(0.6);
   tick();
   EXPECT_EQ(director->getRunningScene(), third);
   EXPECT_TRUE(dispatching());
+  EXPECT_EQ(events(), Events({"second:exit", "second:cleanup"}));
   EXPECT_FALSE(first->isRunning());
   EXPECT_FALSE(second->isRunning());
   EXPECT_TRUE(third->isRunning());
-  const Events after = events();
-  EXPECT_NE(std::find(after.begin(), after.end(), "first:exit"), after.end());
-  EXPECT_NE(std::find(after.begin(), after.end(), "second:exit"), after.end());
-  EXPECT_EQ(std::count(after.begin(), after.end(), "third:enter"), 0);
+}
+
+// Calls a function when the transition that brought it in is over.
+class SceneWithFinishHandler : public CCScene {
+ public:
+  static SceneWithFinishHandler* create() {
+    auto* scene = new SceneWithFinishHandler();
+    scene->init();
+    scene->autorelease();
+    return scene;
+  }
+  void onEnterTransitionDidFinish() override {
+    CCScene::onEnterTransitionDidFinish();
+    if (onFinish) std::exchange(onFinish, nullptr)();
+  }
+  std::function<void()> onFinish;
+};
+
+TEST_F(CCTransitionSceneTest, AChangeMadeAsTheIncomingSceneEntersOrFinishesEnteringStartsFromIt) {
+  for (const bool onFinish : {false, true}) {
+    SCOPED_TRACE(onFinish ? "finishes entering" : "enters");
+    CCScene* out = scene("out");
+    auto* in = SceneWithFinishHandler::create();
+    in->retain();
+    kept.push_back(in);
+    in->registerScriptHandler(1);
+    names.push_back({in, "in"});
+    CCScene* next = scene("next");
+    show(out);
+    tick();
+    events();
+    CCTransitionScene* followUp = nullptr;
+    auto change = [&] {
+      followUp = CCTransitionScene::create(0.1f, next);
+      director->replaceScene(followUp);
+    };
+    if (onFinish) {
+      in->onFinish = change;
+    } else {
+      engine->onCall = [&, armed = true](const ScriptCall& call) mutable {
+        if (armed && call.operation == "fireNodeEvent" && call.object == in &&
+            call.event == kCCNodeOnEnter) {
+          armed = false;
+          change();
+        }
+      };
+    }
+    director->replaceScene(CCTransitionScene::create(0.1f, in));
+    tick();
+    if (onFinish) finishEffect();
+    tick();
+    ASSERT_NE(followUp, nullptr);
+    EXPECT_EQ(followUp->getOutScene(), in);
+    EXPECT_EQ(director->getRunningScene(), followUp);
+    EXPECT_EQ(events(), Events({"in:enter", "out:exit", "out:cleanup", "next:enter"}));
+    EXPECT_TRUE(in->isRunning()) << "under the transition that follows";
+    finishEffect();
+    EXPECT_EQ(director->getRunningScene(), next);
+    EXPECT_EQ(events(), Events({"in:exit", "in:cleanup"}));
+    EXPECT_TRUE(dispatching());
+    engine->onCall = nullptr;
+    show(scene("idle"));
+    tick();
+    events();
+  }
+}
+
+TEST_F(CCTransitionSceneTest, ATransitionBringingInATransitionHandsOverThroughIt) {
+  for (const bool changed : {false, true}) {
+    SCOPED_TRACE(changed ? "a change comes meanwhile" : "both run to their end");
+    CCScene* out = scene("out");
+    CCScene* in = scene("in");
+    show(out);
+    tick();
+    events();
+    director->replaceScene(CCTransitionScene::create(0.1f, CCTransitionScene::create(0.2f, in)));
+    tick();
+    if (changed) {
+      CCScene* next = scene("next");
+      director->replaceScene(next);
+      tick();
+      EXPECT_EQ(director->getRunningScene(), next);
+      EXPECT_EQ(events(), Events({"in:enter", "out:exit", "out:cleanup", "in:exit", "in:cleanup",
+                                  "next:enter"}));
+    } else {
+      finishEffect();
+      finishEffect();
+      EXPECT_EQ(director->getRunningScene(), in);
+      EXPECT_EQ(events(), Events({"in:enter", "out:exit", "out:cleanup"})) << "each once";
+    }
+    EXPECT_TRUE(dispatching());
+    show(scene("idle"));
+    tick();
+    events();
+  }
 }
 
 TEST_F(CCTransitionSceneTest, APushedTransitionLeavesTheOutgoingSceneOnTheStackUncleaned) {
