@@ -204,7 +204,7 @@ std::optional<WebAddress> read(const std::string& url, std::string& refusal) {
     return std::nullopt;
   }
   if (port.empty()) {
-    address.port = address.scheme == "https" ? 443 : 80;
+    address.port = WebAddress::ownPort(address.scheme);
   } else {
     const bool number = port.size() <= 5 && std::all_of(port.begin(), port.end(), [](unsigned char c) {
       return std::isdigit(c);
@@ -235,6 +235,11 @@ std::string WebAddress::refusal(const std::string& url) {
   std::string refusal;
   read(url, refusal);
   return refusal;
+}
+
+int WebAddress::ownPort(const std::string& scheme) {
+  if (scheme == "http") return 80;
+  return scheme == "https" ? 443 : 0;
 }
 
 bool WebAddress::isWebAddress(const std::string& url) { return parse(url).has_value(); }

@@ -63,6 +63,10 @@ struct WebAddress {
   /// may be handed to a browser.
   static bool isWebAddress(const std::string& url);
 
+  /// The port of `scheme` (in lower case) when an address names none: 80
+  /// for http, 443 for https, 0 for any other.
+  static int ownPort(const std::string& scheme);
+
   /// Whether `url` lies on `site`: both parse, scheme, host and port are
   /// equal, and the path of `url` is the path of `site` or lies under it at
   /// a segment boundary ("/app" holds "/app" and "/app/x", not "/apple";
