@@ -94,17 +94,29 @@ class ClientPagesTest : public ::testing::Test {
   std::unique_ptr<ClientProcess> client;
 };
 
-// The README's own example: the scene that a fade brings in opens its page
-// as it enters, while the fade is the running scene. The page asks for more
-// 3.5 s after it has loaded, well after the fade's 0.5 s.
-TEST_F(ClientPagesTest, APageOpenedAsAFadeBringsItsSceneInStaysAfterTheFade) {
+// Where the game opens the page of the scene a fade brings in: as that
+// scene enters, while the fade is the running scene (the README's own
+// example), or in the very call that starts the fade (a button that
+// changes screen and shows news), while the old scene still runs. The page
+// asks for more 4 s after it has loaded, well after the fade's 0.5 s.
+struct FadeOpening {
+  const char* name;
+  bool onEnter;
+};
+
+void PrintTo(const FadeOpening& opening, std::ostream* out) { *out << opening.name; }
+
+class ClientPageWithAFadeTest : public ClientPagesTest, public ::testing::WithParamInterface<FadeOpening> {};
+
+TEST_P(ClientPageWithAFadeTest, ThePageStaysWithTheSceneTheFadeBringsIn) {
   Json::Value script;
   script["/fading"]["body"] =
       "<html><body style='margin:0;background:#3366cc'>"
-      "<script>setTimeout(function() { fetch('/later'); }, 3500);</script></body></html>";
+      "<script>setTimeout(function() { fetch('/later'); }, 4000);</script></body></html>";
   script["/fading"]["headers"]["Content-Type"] = "text/html";
   script["/later"]["body"] = "ok";
   server->script(script);
+  const std::string open = "openInnerUrl('" + server->httpUrl("/fading") + "', 'T')\n";
   startClient("local director = CCDirector:sharedDirector()\n"
               "director:runWithScene(CCScene:create())\n"
               "local second\n"
@@ -112,11 +124,13 @@ TEST_F(ClientPagesTest, APageOpenedAsAFadeBringsItsSceneInStaysAfterTheFade) {
               "director:getScheduler():scheduleScriptFunc(function()\n"
               "  ticks = ticks + 1\n"
               "  if ticks == 30 then\n"
-              "    second = CCScene:create()\n"
-              "    second:registerScriptHandler(function(event)\n"
-              "      if event.name == 'enter' then openInnerUrl('" + server->httpUrl("/fading") + "', 'T') end\n"
-              "    end)\n"
-              "    director:replaceScene(CCTransitionFade:create(0.5, second))\n"
+              "    second = CCScene:create()\n" +
+              (GetParam().onEnter ? "    second:registerScriptHandler(function(event)\n"
+                                    "      if event.name == 'enter' then " + open + "      end\n"
+                                    "    end)\n"
+                                  : std::string()) +
+              "    director:replaceScene(CCTransitionFade:create(0.5, second))\n" +
+              (GetParam().onEnter ? std::string() : "    " + open) +
               "  end\n"
               "  if second and not over and director:getRunningScene() == second then\n"
               "    over = true\n"
@@ -131,6 +145,11 @@ TEST_F(ClientPagesTest, APageOpenedAsAFadeBringsItsSceneInStaysAfterTheFade) {
       << client->log();
   EXPECT_EQ(client->log().find("closed with its scene"), std::string::npos) << client->log();
 }
+
+INSTANTIATE_TEST_SUITE_P(Openings, ClientPageWithAFadeTest,
+                         ::testing::Values(FadeOpening{"AsTheSceneEnters", true},
+                                           FadeOpening{"InTheCallThatStartsTheFade", false}),
+                         [](const ::testing::TestParamInfo<FadeOpening>& info) { return std::string(info.param.name); });
 
 /// Every file and folder under `root` (none when it does not exist).
 std::vector<fs::path> everythingUnder(const fs::path& root) {
