@@ -244,10 +244,10 @@ TEST_F(WebViewLayerTest, APageOpenedWithAChangeOfSceneBelongsToTheSceneComingIn)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CCScene* second = CCScene::create();
-    testing::internal::CaptureStdout();
     c.change(second);
     openInnerUrl("http://example.invalid/news", "T");
     ASSERT_NE(layerIn(second), nullptr);
+    testing::internal::CaptureStdout();
     frames(30 + 240);
     const std::string log = testing::internal::GetCapturedStdout();
     ASSERT_EQ(director->getRunningScene(), second);
