@@ -30,6 +30,7 @@ CCWebViewIos::~CCWebViewIos() {
 }
 
 void CCWebViewIos::releaseViews() {
+  mShown = false;
   mWindow = nullptr;
   if (mWebView) mWebView->setDelegate(nullptr);
   mToolbar.reset();
@@ -83,8 +84,21 @@ void CCWebViewIos::setLayerWebView(WebViewLayer* layer, const char* url, const c
     CCLog("web page \"%s\" not shown (no display): %s", title != nullptr ? title : "", loggedAddress(url != nullptr ? url : "").c_str());
     return;
   }
+  if (layer->isRunning()) layerEntered();
+}
+
+void CCWebViewIos::layerEntered() {
+  if (mShown || mHeadless || !mView || mView->superview() == nullptr) return;
+  mShown = true;
   if (mWindow) mWindow->show();
-  CCLog("web page \"%s\" shown over the game (%g x %g)", title != nullptr ? title : "", size.width, size.height);
+  CCLog("web page \"%s\" shown over the game (%g x %g)", mTitle.c_str(), mView->frame.size.width,
+        mView->frame.size.height);
+}
+
+void CCWebViewIos::layerLeft() {
+  if (!mShown) return;
+  mShown = false;
+  if (mWindow) mWindow->hide();
 }
 
 void CCWebViewIos::backClicked() {
@@ -101,6 +115,7 @@ void CCWebViewIos::layerWent() {
 }
 
 void CCWebViewIos::closeViews() {
+  mShown = false;
   if (mWebView) {
     mWebView->setDelegate(nullptr);
     mWebView->removeFromSuperview();

@@ -22,6 +22,16 @@ WebViewLayer::~WebViewLayer() = default;
 
 bool WebViewLayer::init() { return CCLayer::init(); }
 
+void WebViewLayer::onEnter() {
+  CCLayer::onEnter();
+  if (m_webView) m_webView->layerEntered();
+}
+
+void WebViewLayer::onExit() {
+  CCLayer::onExit();
+  if (m_webView) m_webView->layerLeft();
+}
+
 void WebViewLayer::cleanup() {
   CCLayer::cleanup();
   if (m_webView) m_webView->layerWent();
@@ -34,10 +44,11 @@ void WebViewLayer::webView(const char* url, const char* title) {
 
 namespace {
 
-// The scene the director shows once the running one has played: during a
-// transition, the scene it brings in.
-CCScene* sceneShowingPages() {
-  CCScene* scene = CCDirector::sharedDirector()->getRunningScene();
+// The scene coming in: the top of the director's stack, which the running
+// scene is unless a change asked for takes over at the next frame; through
+// a transition, the scene it brings in.
+CCScene* sceneComingIn() {
+  CCScene* scene = CCDirector::sharedDirector()->getTopScene();
   while (auto* transition = dynamic_cast<CCTransitionScene*>(scene)) scene = transition->getInScene();
   return scene;
 }
@@ -51,7 +62,7 @@ void installInnerWebPage() {
     layer->setContentSize(size);
     layer->webView(url, title);
     layer->setPosition(CCPoint(0, 0));
-    sceneShowingPages()->addChild(layer);
+    sceneComingIn()->addChild(layer);
     if (layer->platformView()->closesAtOnce()) layer->platformView()->backClicked();
   });
 }

@@ -112,7 +112,9 @@ void openInnerUrl(const char* url, const char* title) {
     return;
   }
   CCDirector* director = CCDirector::sharedDirector();
-  if (director->getRunningScene() == nullptr || director->getOpenGLView() == nullptr) {
+  // A scene must run, and one stay on the stack: the page belongs to the top one.
+  if (director->getRunningScene() == nullptr || director->getTopScene() == nullptr ||
+      director->getOpenGLView() == nullptr) {
     CCLog("openInnerUrl: no running scene to show %s over", loggedAddress(url).c_str());
     return;
   }

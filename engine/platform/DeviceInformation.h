@@ -40,14 +40,15 @@ const char* getMacInfo();
 /// The text through the game's chat filter (CChatFilter::getInstance).
 const char* filterWord(const char* text);
 
-/// Shows the in-game web page of `url` with `title` over the running scene,
-/// sized to the GL view's frame (innerWebPageSize), through the installed
-/// web-page opener. Only http and https addresses open: any other (a file,
-/// a script) is logged and refused, as are calls without a url, a running
-/// scene, a GL view or an opener.
+/// Shows the in-game web page of `url` with `title` over the game, sized to
+/// the GL view's frame (innerWebPageSize), through the installed web-page
+/// opener (the game's gives it to the scene coming in).
+/// Only http and https addresses open: any other (a file, a script) is
+/// logged and refused, as are calls without a url, a running scene, a
+/// scene on the director's stack, a GL view or an opener.
 void openInnerUrl(const char* url, const char* title);
-/// Shows a web page over the running scene: url, title (never null) and the
-/// page's size in points.
+/// Shows a web page over the game: url, title (never null) and the page's
+/// size in points.
 using InnerWebPageOpener = std::function<void(const char* url, const char* title, const CCSize& size)>;
 /// The game installs its web layer here; null for none.
 void setInnerWebPageOpener(InnerWebPageOpener opener);

@@ -229,6 +229,80 @@ TEST_F(WebViewLayerTest, APageOpenedDuringATransitionStaysWithTheSceneItBringsIn
   EXPECT_TRUE(layer->platformView()->webView()->userInteractionEnabled) << "the page still loads";
 }
 
+// A page opened in the same call that asks for a change of scene belongs
+// to the scene coming in, also when a fade brings it in, and runs on once
+// the change is over (the fade's 0.5 s, then 4 s).
+TEST_F(WebViewLayerTest, APageOpenedWithAChangeOfSceneBelongsToTheSceneComingIn) {
+  struct Case {
+    const char* name;
+    std::function<void(CCScene*)> change;
+  } const cases[] = {
+      {"fade", [this](CCScene* scene) { director->replaceScene(CCTransitionFade::create(0.5f, scene)); }},
+      {"replace", [this](CCScene* scene) { director->replaceScene(scene); }},
+      {"push", [this](CCScene* scene) { director->pushScene(scene); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CCScene* second = CCScene::create();
+    c.change(second);
+    openInnerUrl("http://example.invalid/news", "T");
+    ASSERT_NE(layerIn(second), nullptr);
+    testing::internal::CaptureStdout();
+    frames(30 + 240);
+    const std::string log = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(director->getRunningScene(), second);
+    ASSERT_EQ(openedLayer(), layerIn(second));
+    CCWebViewIos* platform = openedLayer()->platformView();
+    EXPECT_TRUE(platform->shown());
+    ASSERT_EQ(overlay().size(), 1u);
+    EXPECT_EQ(overlay()[0], platform->container());
+    EXPECT_EQ(log.find("closed"), std::string::npos) << log;
+    platform->webView()->finishLoad();
+    EXPECT_TRUE(platform->webView()->userInteractionEnabled) << "the page still loads";
+    ASSERT_TRUE(platform->toolbar()->pressItem(0));
+    EXPECT_TRUE(overlay().empty());
+  }
+}
+
+// A page shows only while its scene runs: hidden, still open, while a
+// pushed scene covers it; shown again when that scene is popped; closed
+// when its scene goes without running again.
+TEST_F(WebViewLayerTest, APageIsHiddenWhileAPushedSceneCoversItsScene) {
+  CCScene* first = director->getRunningScene();
+  openInnerUrl("http://example.invalid/news", "T");
+  WebViewLayer* layer = layerIn(first);
+  ASSERT_NE(layer, nullptr);
+  CCWebViewIos* platform = layer->platformView();
+  EXPECT_TRUE(platform->shown());
+  director->pushScene(CCScene::create());
+  EXPECT_TRUE(platform->shown()) << "until the pushed scene takes over";
+  frames(1);
+  EXPECT_FALSE(platform->shown());
+  ASSERT_EQ(overlay().size(), 1u) << "still open";
+  EXPECT_EQ(layerIn(first), layer);
+  testing::internal::CaptureStdout();
+  director->popScene();
+  frames(1);
+  std::string log = testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(platform->shown());
+  EXPECT_NE(log.find("GX: web page \"T\" shown over the game (1024 x 768)\n"), std::string::npos) << log;
+
+  // Covered again, its scene goes under the one on top.
+  director->pushScene(CCScene::create());
+  frames(1);
+  EXPECT_FALSE(platform->shown());
+  testing::internal::CaptureStdout();
+  director->popScene();
+  director->replaceScene(CCScene::create());
+  frames(1);
+  test::EngineTest::drainPool();
+  log = testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(overlay().empty());
+  EXPECT_NE(log.find("GX: web page \"T\" closed with its scene: http://example.invalid/news\n"), std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("shown"), std::string::npos) << log;
+}
+
 // However the page's scene goes, the page goes with it and says so, also
 // while the game keeps the scene that went; the done button closes it
 // without that line.

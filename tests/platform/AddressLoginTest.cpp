@@ -48,5 +48,47 @@ TEST(AddressLoginTest, TakesTheUserNameAndPasswordOutAsABrowserFindsThem) {
   }
 }
 
+// The browser engine tells a server asking for a login by its scheme, host
+// and port, the port 0 for the scheme's own.
+TEST(AddressLoginTest, IsForTheServerOfItsAddressAloneWithTheSchemesOwnPortFilledIn) {
+  struct Case {
+    const char* url;
+    const char* scheme;
+    const char* host;
+    int port;
+    bool isFor;
+  };
+  const Case cases[] = {
+      {"http://alice:pw@127.0.0.1/login", "http", "127.0.0.1", 0, true},
+      {"http://alice:pw@127.0.0.1/login", "http", "127.0.0.1", 80, true},
+      {"http://alice:pw@127.0.0.1:80/login", "http", "127.0.0.1", 0, true},
+      {"https://alice:pw@example.invalid/", "https", "example.invalid", 0, true},
+      {"https://alice:pw@example.invalid/", "https", "example.invalid", 443, true},
+      {"HTTPS://alice:pw@Example.Invalid:8443/", "https", "EXAMPLE.invalid", 8443, true},
+      {"http://alice:pw@[::1]:8080/", "http", "::1", 8080, true},
+      {"http://alice:pw@[::1]/", "http", "[::1]", 0, true},
+      {"http://alice:pw@127.0.0.1:8080/", "http", "127.0.0.1", 8080, true},
+      // Another scheme on the same host and port.
+      {"https://alice:pw@127.0.0.1:8080/", "http", "127.0.0.1", 8080, false},
+      {"https://alice:pw@example.invalid/", "http", "example.invalid", 443, false},
+      {"http://alice:pw@example.invalid/", "https", "example.invalid", 0, false},
+      // Another port, or the other scheme's own.
+      {"http://alice:pw@127.0.0.1/", "http", "127.0.0.1", 8080, false},
+      {"http://alice:pw@127.0.0.1/", "http", "127.0.0.1", 443, false},
+      {"http://alice:pw@127.0.0.1:8080/", "http", "127.0.0.1", 0, false},
+      // Another host.
+      {"http://alice:pw@127.0.0.1/", "http", "127.0.0.2", 0, false},
+      {"http://alice:pw@example.invalid/", "http", "example.invalid.evil.test", 0, false},
+      // No login, or an address that does not read plainly.
+      {"http://127.0.0.1/", "http", "127.0.0.1", 0, false},
+      {"http://alice:pw@127.0.0.1:99999/", "http", "127.0.0.1", 0, false},
+      {"ftp://alice:pw@127.0.0.1/", "ftp", "127.0.0.1", 0, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(AddressLogin::split(c.url).isFor(c.scheme, c.host, c.port), c.isFor)
+        << c.url << " asked by " << c.scheme << "://" << c.host << ":" << c.port;
+  }
+}
+
 }  // namespace
 }  // namespace gx

@@ -103,6 +103,8 @@ TEST_F(UrlOpenerTest, ARefusedAddressIsLoggedOnOneLineWithItsReason) {
       {"https://example.invalid/\nGX: forged", "GX: open URL: refused https://example.invalid/\\nGX: forged: it holds a "
                                                "line feed\n"},
       {"file:///etc/passwd", "GX: open URL: refused file:///etc/passwd: not an absolute http or https address\n"},
+      // The host ends at the backslash: "Secr3tA" is a port no number.
+      {"http://user:Secr3tA\\@host/", "GX: open URL: refused http://@host/: its port is not a number from 1 to 65535\n"},
   };
   for (const auto& c : cases) {
     testing::internal::CaptureStdout();

@@ -131,9 +131,19 @@ TEST(WebAddressTest, ALoggedAddressNamesNoUserNorPassword) {
       {"my\tapp://\\secret@host/x", "my\\tapp://@host/x"},
       {"x-y.z:/\n/us%er:secret\\@host", "x-y.z:/\\n/@host"},
       {"Ht\ttp:\\\\user:secret@example.invalid\\x", "Ht\\ttp:\\\\@example.invalid\\x"},
-      {"WS://example.invalid\\a@b", "WS://example.invalid\\a@b"},
+      // A backslash, '?' or '#' would end the host for a browser, which then
+      // refuses the address; the log still drops all before the '@'.
+      {"http://user:secret\\@host/", "http://@host/"},
+      {"https://user:secret\\@host\\x", "https://@host\\x"},
+      {"http:\\\\user:secret\\@host/", "http:\\\\@host/"},
+      {"wss://user:secret\\@host/x", "wss://@host/x"},
+      {"https://user:secret?@host/", "https://@host/"},
+      {"https://user:secret#@host/", "https://@host/"},
+      {"https://user:secret\\?#@host", "https://@host"},
+      // The cost: before a '/', an '@' in a path or query takes the host with it.
+      {"WS://example.invalid\\a@b", "WS://@b"},
+      {"https://example.invalid?to=a@b", "https://@b"},
       {"https://example.invalid/a@b", "https://example.invalid/a@b"},  // a path's '@' names no user
-      {"https://example.invalid\\a@b", "https://example.invalid\\a@b"},
       {"https://example.invalid/?to=user:secret@x#a@b", "https://example.invalid/"},
       {"https://example.invalid/", "https://example.invalid/"},
   };

@@ -6,14 +6,22 @@
 #include <dirent.h>
 #include <json/json.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <mutex>
 #include <set>
 #include <sstream>
+#include <thread>
+#include <vector>
 
 #include "../classes/DeviceServicesTest.h"
 #include "../kavel/LoopbackServer.h"
@@ -80,6 +88,105 @@ std::set<pid_t> pageProcesses() {
   closedir(processes);
   return found;
 }
+
+/// A plain HTTP server on 127.0.0.1 port 80, the http scheme's own, that
+/// asks for a Basic login: a request for "/login" carrying `credentials`
+/// (base64 of "user:password") gets a blue page, any other a 401 asking
+/// for a login. It notes the login header of every request for "/login"
+/// (empty without one).
+class PortEightyServer {
+ public:
+  explicit PortEightyServer(std::string credentials) : m_credentials(std::move(credentials)) {
+    m_fd = socket(AF_INET, SOCK_STREAM, 0);
+    const int on = 1;
+    setsockopt(m_fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(80);
+    if (bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(m_fd, 8) != 0) {
+      error = std::strerror(errno);
+      close(m_fd);
+      m_fd = -1;
+      return;
+    }
+    m_thread = std::thread([this] { serve(); });
+  }
+  ~PortEightyServer() {
+    m_stop = true;
+    if (m_thread.joinable()) m_thread.join();
+    if (m_fd >= 0) close(m_fd);
+  }
+  PortEightyServer(const PortEightyServer&) = delete;
+  PortEightyServer& operator=(const PortEightyServer&) = delete;
+
+  bool listening() const { return m_fd >= 0; }
+  std::vector<std::string> logins() const {
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    return m_logins;
+  }
+  std::string error;
+
+ private:
+  // Whether `fd` has something to read within 100 ms.
+  static bool readable(int fd) {
+    pollfd entry{fd, POLLIN, 0};
+    return poll(&entry, 1, 100) == 1;
+  }
+
+  void serve() {
+    while (!m_stop) {
+      if (!readable(m_fd)) continue;
+      const int connection = accept(m_fd, nullptr, nullptr);
+      if (connection < 0) continue;
+      std::string request;
+      char buffer[4096];
+      for (int waits = 0; request.find("\r\n\r\n") == std::string::npos && waits < 50 && !m_stop; ++waits) {
+        if (!readable(connection)) continue;
+        const ssize_t got = recv(connection, buffer, sizeof buffer, 0);
+        if (got <= 0) break;
+        request.append(buffer, static_cast<size_t>(got));
+      }
+      answer(connection, request);
+      close(connection);
+    }
+  }
+
+  void answer(int connection, const std::string& request) {
+    std::string login;
+    std::istringstream lines(request);
+    std::string line;
+    std::getline(lines, line);
+    const bool page = line.rfind("GET /login ", 0) == 0;
+    while (std::getline(lines, line)) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      std::string name = line.substr(0, line.find(':'));
+      for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      if (name != "authorization") continue;
+      login = line.substr(line.find(':') + 1);
+      login.erase(0, login.find_first_not_of(' '));
+    }
+    if (page) {
+      const std::lock_guard<std::mutex> lock(m_mutex);
+      m_logins.push_back(login);
+    }
+    const bool allowed = page && login == "Basic " + m_credentials;
+    const std::string body =
+        allowed ? "<html><body style='margin:0;background:#3366cc'></body></html>" : "login needed";
+    const std::string response =
+        std::string(allowed ? "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n"
+                            : "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"test\"\r\n") +
+        "Content-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+    send(connection, response.data(), response.size(), MSG_NOSIGNAL);
+  }
+
+  std::string m_credentials;
+  int m_fd = -1;
+  std::atomic<bool> m_stop{false};
+  std::thread m_thread;
+  mutable std::mutex m_mutex;
+  std::vector<std::string> m_logins;
+};
 
 size_t occurrences(const std::string& log, const std::string& text) {
   size_t count = 0;
@@ -164,6 +271,56 @@ TEST_F(InnerWebPageTest, ThePageShowsUnderTheBlackToolbarAndTheDoneButtonClosesI
   EXPECT_EQ(CCObject::liveObjectCount(), before);
   ASSERT_TRUE(test::XDisplay::waitUntil([] { return test::XDisplay::pixel(640, kGameY + 500) != kPageColour; }))
       << "the window leaves the screen";
+}
+
+// An address without a port names its scheme's own, which the browser
+// engine tells as port 0: its login is answered all the same, on port 80.
+TEST_F(InnerWebPageTest, TheLoginOfAnAddressWithoutAPortIsAnswered) {
+  PortEightyServer portEighty("YWxpY2U6cHcxc2VjcmV0");  // base64 of alice:pw1secret
+  if (!portEighty.listening()) {
+    GTEST_SKIP() << "cannot listen on 127.0.0.1 port 80 (" << portEighty.error
+                 << "): a port below 1024 needs root or the capability to bind one; "
+                    "AddressLoginTest checks the matching of the login without it";
+  }
+  openInnerUrl("http://alice:pw1secret@127.0.0.1/login", "T");
+  WebViewLayer* layer = openedLayer();
+  ASSERT_NE(layer, nullptr);
+  WebView* web = layer->platformView()->webView();
+  ASSERT_TRUE(test::XDisplay::waitUntil([&] { return portEighty.logins().size() >= 2 && web->userInteractionEnabled; }))
+      << "the server never got the login; it got " << portEighty.logins().size() << " requests";
+  const std::vector<std::string> logins = portEighty.logins();
+  ASSERT_EQ(logins.size(), 2u);
+  EXPECT_EQ(logins[0], "") << "the address is loaded without its login first";
+  EXPECT_EQ(logins[1], "Basic YWxpY2U6cHcxc2VjcmV0");
+  EXPECT_TRUE(AlertView::openAlerts().empty());
+  layer->platformView()->pageWindow()->activateDoneButton();
+  EXPECT_EQ(openedLayer(), nullptr);
+}
+
+// A page shows only while its scene runs: its window is hidden while a
+// pushed scene covers the page's scene, and shown again at the pop.
+TEST_F(InnerWebPageTest, APageWindowIsHiddenWhileAPushedSceneCoversItsScene) {
+  openInnerUrl(server->httpUrl("/notice").c_str(), "T");
+  WebViewLayer* layer = openedLayer();
+  ASSERT_NE(layer, nullptr);
+  WebPageWindow* window = layer->platformView()->pageWindow();
+  ASSERT_NE(window, nullptr);
+  const int pageY = kGameY + 80;
+  const auto pageShows = [&] { return test::XDisplay::pixel(640, pageY + 400) == kPageColour; };
+  ASSERT_TRUE(test::XDisplay::waitUntil(pageShows)) << "the page never showed";
+  director->pushScene(CCScene::create());
+  clock.advanceSeconds(1.0 / 60);
+  director->mainLoop();
+  EXPECT_FALSE(window->visible());
+  EXPECT_TRUE(test::XDisplay::waitUntil([&] { return !pageShows(); })) << "the page window stays on the screen";
+  EXPECT_EQ(layer->platformView()->pageWindow(), window) << "the page stays open";
+  director->popScene();
+  clock.advanceSeconds(1.0 / 60);
+  director->mainLoop();
+  EXPECT_TRUE(window->visible());
+  EXPECT_TRUE(test::XDisplay::waitUntil(pageShows)) << "the page window never came back";
+  window->activateDoneButton();
+  EXPECT_EQ(openedLayer(), nullptr);
 }
 
 // The one way every failure is shown: one log line naming the address (no

@@ -1,6 +1,7 @@
 #include "engine/platform/linux/AddressLogin.h"
 
 #include <cctype>
+#include <optional>
 
 #include "engine/platform/linux/WebAddress.h"
 
@@ -14,6 +15,10 @@ int hexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return lower >= 'a' && lower <= 'f' ? lower - 'a' + 10 : -1;
+}
+
+std::string unbracketed(const std::string& host) {
+  return host.size() >= 2 && host.front() == '[' && host.back() == ']' ? host.substr(1, host.size() - 2) : host;
 }
 
 // `text` without the characters a browser drops, "%XX" decoded (a '%' not
@@ -49,6 +54,14 @@ AddressLogin AddressLogin::split(const std::string& url) {
   login.password = colon == std::string::npos ? std::string() : decoded(userInfo.substr(colon + 1));
   login.address.erase(start, at + 1 - start);
   return login;
+}
+
+bool AddressLogin::isFor(const std::string& scheme, const std::string& host, int port) const {
+  if (!named) return false;
+  const std::optional<WebAddress> server = WebAddress::parse(address);
+  const std::string asked = asciiLowered(scheme);
+  return server && asked == server->scheme && unbracketed(asciiLowered(host)) == unbracketed(server->host) &&
+         (port == 0 ? WebAddress::ownPort(asked) : port) == server->port;
 }
 
 }  // namespace gx

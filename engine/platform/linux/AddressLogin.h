@@ -23,6 +23,13 @@ struct AddressLogin {
   std::string password;
 
   static AddressLogin split(const std::string& url);
+
+  /// Whether a server asking for a login at `scheme`, `host` and `port`, as
+  /// the browser engine tells them (port 0 for the scheme's own; an IPv6
+  /// host with or without its brackets), is the server of `address`: the
+  /// login names one, `address` is a plain http or https address, and
+  /// scheme, host and port all match, the scheme's own port filled in.
+  bool isFor(const std::string& scheme, const std::string& host, int port) const;
 };
 
 }  // namespace gx

@@ -27,9 +27,10 @@ bool isSpecialScheme(const std::string& scheme) {
   return false;
 }
 
-}  // namespace
-
-std::pair<size_t, size_t> userInfoSpan(const std::string& url) {
+// Where the part of `url` after its scheme and the slashes that follow it
+// begins, as a browser reads it; `special` tells whether the scheme is one
+// whose addresses read a backslash as a slash.
+size_t authorityStart(const std::string& url, bool& special) {
   size_t at = 0;
   while (at < url.size() && static_cast<unsigned char>(url[at]) <= 0x20) ++at;
   size_t scan = at;
@@ -42,18 +43,37 @@ std::pair<size_t, size_t> userInfoSpan(const std::string& url) {
   }
   const bool named = !scheme.empty() && scan < url.size() && url[scan] == ':';
   if (named) at = scan + 1;
-  const std::string slashes = named && isSpecialScheme(scheme) ? "/\\" : "/";
+  special = named && isSpecialScheme(scheme);
+  const std::string slashes = special ? "/\\" : "/";
   while (at < url.size() && (slashes.find(url[at]) != std::string::npos || isDropped(url[at]))) ++at;
-  const size_t hostEnd = std::min(url.find_first_of(slashes, at), url.size());
-  const size_t user = url.substr(at, hostEnd - at).rfind('@');
-  if (user == std::string::npos) return {at, at};
-  return {at, at + user};
+  return at;
+}
+
+// [start, the last '@' before `ends`), or [start, start) without one.
+std::pair<size_t, size_t> spanToLastAt(const std::string& url, size_t start, const char* ends) {
+  const size_t hostEnd = std::min(url.find_first_of(ends, start), url.size());
+  const size_t user = url.substr(start, hostEnd - start).rfind('@');
+  if (user == std::string::npos) return {start, start};
+  return {start, start + user};
+}
+
+}  // namespace
+
+std::pair<size_t, size_t> userInfoSpan(const std::string& url) {
+  bool special = false;
+  const size_t start = authorityStart(url, special);
+  return spanToLastAt(url, start, special ? "/\\" : "/");
 }
 
 std::string loggedAddress(const std::string& url) {
-  std::string shown = url.substr(0, url.find_first_of("?#"));
-  const auto [userBegin, userEnd] = userInfoSpan(shown);
+  // A browser ends the host at a backslash, '?' or '#' too, and refuses an
+  // address whose user name or password holds one; a reader of the log
+  // would still find the password there: here the host runs to a '/'.
+  bool special = false;
+  const auto [userBegin, userEnd] = spanToLastAt(url, authorityStart(url, special), "/");
+  std::string shown = url;
   shown.erase(userBegin, userEnd - userBegin);
+  shown = shown.substr(0, shown.find_first_of("?#"));
   std::string logged;
   for (const char c : shown) {
     const auto byte = static_cast<unsigned char>(c);
@@ -184,7 +204,7 @@ std::optional<WebAddress> read(const std::string& url, std::string& refusal) {
     return std::nullopt;
   }
   if (port.empty()) {
-    address.port = address.scheme == "https" ? 443 : 80;
+    address.port = WebAddress::ownPort(address.scheme);
   } else {
     const bool number = port.size() <= 5 && std::all_of(port.begin(), port.end(), [](unsigned char c) {
       return std::isdigit(c);
@@ -215,6 +235,11 @@ std::string WebAddress::refusal(const std::string& url) {
   std::string refusal;
   read(url, refusal);
   return refusal;
+}
+
+int WebAddress::ownPort(const std::string& scheme) {
+  if (scheme == "http") return 80;
+  return scheme == "https" ? 443 : 0;
 }
 
 bool WebAddress::isWebAddress(const std::string& url) { return parse(url).has_value(); }

@@ -11,12 +11,12 @@ namespace gx {
 std::string asciiLowered(std::string text);
 
 /// An outside address as a log line shows it: without its query and
-/// fragment (which may carry codes and tokens), without the user name and
-/// password before its host (its '@' stays, to show that one was there;
-/// found as a browser finds them, whatever the scheme: a backslash ends the
-/// host only for http, https, ws, wss, ftp and file), and with every control
-/// character written as an escape ("\n", "\r", "\t", "\x01"), so that
-/// the address stays on its one line.
+/// fragment (which may carry codes and tokens), without whatever stands
+/// before the last '@' between the scheme's slashes and the next '/' (its
+/// '@' stays, to show that a user name or password was there), however a
+/// browser would end the host (at a backslash, '?' or '#' as well), and
+/// with every control character written as an escape ("\n", "\r", "\t",
+/// "\x01"), so that the address stays on its one line.
 std::string loggedAddress(const std::string& url);
 
 /// Where `url` (an address without its query and fragment) names a user
@@ -62,6 +62,10 @@ struct WebAddress {
   /// Whether `url` is an address `parse` accepts: the one check for what
   /// may be handed to a browser.
   static bool isWebAddress(const std::string& url);
+
+  /// The port of `scheme` (in lower case) when an address names none: 80
+  /// for http, 443 for https, 0 for any other.
+  static int ownPort(const std::string& scheme);
 
   /// Whether `url` lies on `site`: both parse, scheme, host and port are
   /// equal, and the path of `url` is the path of `site` or lies under it at

@@ -52,8 +52,10 @@ constexpr const char* kWebKitLibrary = "libwebkit2gtk-4.1.so.0";
   F(gtk_widget_get_allocated_width) F(gtk_widget_get_allocated_height) F(gtk_widget_get_parent) \
   F(gtk_scrolled_window_get_vscrollbar) F(gtk_widget_get_mapped)                                \
   F(jsc_value_to_string)                                                                        \
-  F(webkit_authentication_request_authenticate) F(webkit_authentication_request_get_host)       \
-  F(webkit_authentication_request_get_port) F(webkit_authentication_request_is_for_proxy)       \
+  F(webkit_authentication_request_authenticate) F(webkit_authentication_request_get_security_origin) \
+  F(webkit_authentication_request_is_for_proxy) F(webkit_security_origin_get_host)              \
+  F(webkit_security_origin_get_port) F(webkit_security_origin_get_protocol)                     \
+  F(webkit_security_origin_unref)                                                               \
   F(webkit_authentication_request_is_retry)                                                     \
   F(webkit_authentication_request_set_can_save_credentials)                                     \
   F(webkit_credential_free) F(webkit_credential_new)                                            \

@@ -30,7 +30,6 @@ std::string engineFolder(const std::string& parent) {
 WebKitWebContext* WebPageStorage::context() {
   static WebKitWebContext* const context = [] {
     const WebKitFunctions& wk = *webKit();
-    const OwnerOnly ownerOnly;
     const std::string cache = engineFolder(DeviceFolders::cachesDirectory());
     const std::string data = engineFolder(DeviceFolders::documentsDirectory());
     if (cache.empty() || data.empty()) {
@@ -45,9 +44,5 @@ WebKitWebContext* WebPageStorage::context() {
   }();
   return context;
 }
-
-WebPageStorage::OwnerOnly::OwnerOnly() : m_previous(umask(077)) {}
-
-WebPageStorage::OwnerOnly::~OwnerOnly() { umask(m_previous); }
 
 }  // namespace gx

@@ -1,7 +1,6 @@
 #include "engine/platform/linux/WebPageWindow.h"
 
 #include <algorithm>
-#include <optional>
 
 #include "engine/platform/CCCommon.h"
 #include "engine/platform/linux/AddressLogin.h"
@@ -74,10 +73,8 @@ struct WebPageWindow::Widgets {
   /// The game asked for a load (`load`) that has committed nothing yet.
   bool asked = false;
   /// The user name and password of the address the game asked for last,
-  /// given to its server (host, port) when it asks for a login.
+  /// given to its server (scheme, host, port) when it asks for a login.
   AddressLogin login;
-  std::string loginHost;
-  int loginPort = 0;
   bool loading = false;
   bool failed = false;
   bool shown = false;
@@ -201,11 +198,13 @@ class WebPageSignals {
         wk().webkit_authentication_request_is_for_proxy(request)) {
       return FALSE;
     }
-    const char* host = wk().webkit_authentication_request_get_host(request);
-    if (host == nullptr || asciiLowered(host) != widgets.loginHost ||
-        static_cast<int>(wk().webkit_authentication_request_get_port(request)) != widgets.loginPort) {
-      return FALSE;
-    }
+    WebKitSecurityOrigin* origin = wk().webkit_authentication_request_get_security_origin(request);
+    const char* scheme = origin != nullptr ? wk().webkit_security_origin_get_protocol(origin) : nullptr;
+    const char* host = origin != nullptr ? wk().webkit_security_origin_get_host(origin) : nullptr;
+    const bool forTheServer = scheme != nullptr && host != nullptr &&
+                              widgets.login.isFor(scheme, host, wk().webkit_security_origin_get_port(origin));
+    if (origin != nullptr) wk().webkit_security_origin_unref(origin);
+    if (!forTheServer) return FALSE;
     WebKitCredential* credential = wk().webkit_credential_new(
         widgets.login.user.c_str(), widgets.login.password.c_str(), WEBKIT_CREDENTIAL_PERSISTENCE_NONE);
     wk().webkit_authentication_request_authenticate(request, credential);
@@ -260,7 +259,6 @@ void WebPageWindow::setHostOrigin(std::function<CCPoint()> origin) { s_hostOrigi
 
 void WebPageWindow::pumpEvents() {
   if (!Toolkit::isOpen()) return;
-  const WebPageStorage::OwnerOnly ownerOnly;  // the browser engine may start a process
   Toolkit::pumpEvents();
   for (WebPageWindow* window : s_windows) window->place();
 }
@@ -273,7 +271,6 @@ std::unique_ptr<WebPageWindow> WebPageWindow::create(WebView* view, const CCRect
     s_presentation = WebPagePresentation::Headless;
     return nullptr;
   }
-  const WebPageStorage::OwnerOnly ownerOnly;  // the page's browser engine processes start
   return std::unique_ptr<WebPageWindow>(new WebPageWindow(view, frame));
 }
 
@@ -402,13 +399,11 @@ void WebPageWindow::activateDoneButton() {
 
 void WebPageWindow::load(const std::string& url) {
   const GameContextKept kept;
-  const WebPageStorage::OwnerOnly ownerOnly;
   Widgets& w = *m_widgets;
   w.login = AddressLogin::split(url);
   if (w.login.named) {
     // Its server is known for sure only when the rest reads plainly.
-    const std::optional<WebAddress> server = WebAddress::parse(w.login.address);
-    if (!server) {
+    if (!WebAddress::isWebAddress(w.login.address)) {
       const std::string address = w.login.address;
       const std::string why =
           "a user name or password before an address that is not plain: " + WebAddress::refusal(address);
@@ -416,8 +411,6 @@ void WebPageWindow::load(const std::string& url) {
       WebPageSignals::failLoad(this, address, why.c_str());
       return;
     }
-    w.loginHost = server->host.front() == '[' ? server->host.substr(1, server->host.size() - 2) : server->host;
-    w.loginPort = server->port;
   }
   w.asked = true;
   wk().webkit_web_view_load_uri(as<WebKitWebView>(w.page), w.login.address.c_str());
@@ -456,7 +449,6 @@ void WebPageWindow::evaluate(const std::string& script, std::function<void(const
 void WebPageWindow::clearCookies(const std::string& domain,
                                  std::function<void(const std::vector<std::string>&)> done) {
   using Block = std::function<void(const std::vector<std::string>&)>;
-  const WebPageStorage::OwnerOnly ownerOnly;  // may start the browser engine's network process
   WebKitWebsiteDataManager* manager = wk().webkit_web_view_get_website_data_manager(as<WebKitWebView>(m_widgets->page));
   char* lower = g_ascii_strdown(domain.c_str(), -1);
   auto* pending = new Pending<Block>(std::move(done), m_widgets->cancellable, lower);
