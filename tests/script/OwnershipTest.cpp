@@ -29,6 +29,9 @@ TEST_F(OwnershipTest, TheCollectorReleasesEngineObjectsOfClassesWithoutACollecto
     const char* make;
   } cases[] = {
       {"CCString", "CCString:create('x')"},
+      {"const CCString",
+       "(function() local d = CCDictionary:create() d:setObject(CCString:create('x'), 'k') "
+       "return d:valueForKey('k') end)()"},
       {"CCNode with a child", "(function() local n = CCNode:create() n:addChild(CCNode:create()) return n end)()"},
       {"CCSprite with a child", "(function() local s = CCSprite:create() s:addChild(CCNode:create()) return s end)()"},
   };
