@@ -27,6 +27,21 @@ lua_CFunction runtimeTakeOwnership() {
   return function;
 }
 
+// Drops the collection marks of the values in the global `nodes` (as the
+// runtime's `releaseownership` does, without its full collection per call).
+void dropMarks(lua_State* L) {
+  lua_getglobal(L, "nodes");
+  lua_getfield(L, LUA_REGISTRYINDEX, "tolua_gc");
+  for (int i = 1; i <= kCalls; ++i) {
+    lua_rawgeti(L, -2, i);
+    lua_pushlightuserdata(L, *static_cast<void**>(lua_touserdata(L, -1)));
+    lua_pushnil(L);
+    lua_rawset(L, -4);
+    lua_pop(L, 1);
+  }
+  lua_pop(L, 2);
+}
+
 // state.range(0): 0 the engine's function, 1 the runtime's; state.range(1):
 // the number of tables the game keeps.
 void BM_TakeOwnership(benchmark::State& state) {
@@ -44,13 +59,14 @@ void BM_TakeOwnership(benchmark::State& state) {
       "kept = {} for i = 1, keptTables do kept[i] = {i} end "
       "function make() nodes = {} for i = 1, 2000 do local n = CCNode:create() n:retain() nodes[i] = n end end "
       "function take() for i = 1, 2000 do tolua.takeownership(nodes[i]) end end "
-      "function undo() for i = 1, 2000 do tolua.releaseownership(nodes[i]) nodes[i]:release() end nodes = nil end");
+      "function undo() for i = 1, 2000 do nodes[i]:release() end nodes = nil end");
   for (auto _ : state) {
     state.PauseTiming();
     engine->callScriptGlobal("make");
     state.ResumeTiming();
     engine->callScriptGlobal("take");
     state.PauseTiming();
+    dropMarks(L);
     engine->callScriptGlobal("undo");
     CCPoolManager::sharedPoolManager()->pop();
     state.ResumeTiming();
