@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/core/CCObject.h"
 #include "engine/platform/CCCommon.h"
@@ -61,16 +62,131 @@ int toluaIsNull(lua_State* L) {
   return 1;
 }
 
-// `tolua.takeownership` as the runtime has it (its upvalue), then, as for
-// `new_local`, the value is no longer kept for as long as its object lives.
+// The collector of an engine object's value for classes without one of
+// their own: gives back the reference the collector owned. A value emptied
+// by its object's death holds null and releases nothing.
+int collectEngineValue(lua_State* L) {
+  if (lua_type(L, 1) != LUA_TUSERDATA) return 0;
+  if (void* address = *static_cast<void**>(lua_touserdata(L, 1))) static_cast<CCObject*>(address)->release();
+  return 0;
+}
+
+// True when the class of the value at `index` has a collector, installing
+// the engine's in the class metatable of an engine object (a class of the
+// CCObject tree, whose values hold the object itself, as CCObject's own
+// bindings take them) that has none.
+bool hasCollector(lua_State* L, int index) {
+  if (!lua_getmetatable(L, index)) return false;  // mt
+  const int mt = lua_gettop(L);
+  lua_pushstring(L, ".collector");
+  lua_rawget(L, mt);
+  const bool own = lua_isfunction(L, -1);
+  lua_pop(L, 1);
+  if (own) {
+    lua_pop(L, 1);
+    return true;
+  }
+  lua_pushvalue(L, mt);
+  lua_rawget(L, LUA_REGISTRYINDEX);  // mt name
+  const char* name = lua_tostring(L, -1);
+  bool engineObject = name && (std::strcmp(name, "CCObject") == 0 || std::strcmp(name, "const CCObject") == 0);
+  lua_pop(L, 1);
+  if (!engineObject) {
+    lua_pushstring(L, "tolua_super");
+    lua_rawget(L, LUA_REGISTRYINDEX);  // mt supers
+    if (lua_istable(L, -1)) {
+      lua_pushvalue(L, mt);
+      lua_rawget(L, -2);  // mt supers super
+      if (lua_istable(L, -1)) {
+        lua_pushstring(L, "CCObject");
+        lua_rawget(L, -2);
+        engineObject = lua_toboolean(L, -1) != 0;
+        lua_pop(L, 1);
+      }
+      lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+  }
+  if (engineObject) {
+    lua_pushstring(L, ".collector");
+    lua_pushcfunction(L, collectEngineValue);
+    lua_rawset(L, mt);
+  }
+  lua_pop(L, 1);
+  return engineObject;
+}
+
+// Values the collector owns, as weak keys: the runtime marks ownership by
+// address, and a value waiting for its finalizer leaves its mark there while
+// a new value of the same object may already be pushed.
+constexpr const char* kCollectedValues = "gx_collected_values";
+
+void pushCollectedValues(lua_State* L) {
+  lua_pushstring(L, kCollectedValues);
+  lua_rawget(L, LUA_REGISTRYINDEX);
+  if (lua_istable(L, -1)) return;
+  lua_pop(L, 1);
+  lua_newtable(L);
+  lua_newtable(L);
+  lua_pushstring(L, "__mode");
+  lua_pushstring(L, "k");
+  lua_rawset(L, -3);
+  lua_setmetatable(L, -2);
+  lua_pushstring(L, kCollectedValues);
+  lua_pushvalue(L, -2);
+  lua_rawset(L, LUA_REGISTRYINDEX);
+}
+
+bool isCollectedValue(lua_State* L, int index) {
+  pushCollectedValues(L);
+  lua_pushvalue(L, index);
+  lua_rawget(L, -2);
+  const bool collected = lua_toboolean(L, -1) != 0;
+  lua_pop(L, 2);
+  return collected;
+}
+
+// Marks the value at `index` (a native value holding `address`) for the
+// collector, once; false when another mark at that address stays.
+bool markCollected(lua_State* L, int index, void* address) {
+  if (isCollectorOwned(L, address)) {
+    if (isCollectedValue(L, index)) return false;
+    // The mark of an earlier value of this address whose finalizer has not
+    // run: run it now, leaving a stopped collector stopped.
+    const bool running = lua_gc(L, LUA_GCISRUNNING, 0) != 0;
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    if (!running) lua_gc(L, LUA_GCSTOP, 0);
+    if (isCollectorOwned(L, address)) return false;
+  }
+  if (!tolua_register_gc(L, index)) return false;
+  pushCollectedValues(L);
+  lua_pushvalue(L, index);
+  lua_pushboolean(L, 1);
+  lua_rawset(L, -3);
+  lua_pop(L, 1);
+  return true;
+}
+
+// `tolua.takeownership(value)`: the collector gets the script's reference of
+// the value's object and gives it back when the value is collected; the
+// value is no longer kept for as long as its object lives (as for
+// `new_local`). True when the collector took it; false for anything but a
+// live native value, for a value it already owns, and for a value whose
+// class has no collector (one log line).
 int toluaTakeOwnership(lua_State* L) {
   lua_settop(L, 1);
-  lua_pushvalue(L, lua_upvalueindex(1));
-  lua_pushvalue(L, 1);
-  lua_call(L, 1, 1);
+  bool taken = false;
   if (lua_type(L, 1) == LUA_TUSERDATA && isNativeValue(L, 1)) {
-    if (void* address = *static_cast<void**>(lua_touserdata(L, 1))) releaseObjectAnchor(L, address);
+    void* address = *static_cast<void**>(lua_touserdata(L, 1));
+    if (address && !hasCollector(L, 1)) {
+      CCLog("tolua.takeownership of a '%s' value refused: its class has no collector", tolua_typename(L, 1));
+      lua_pop(L, 1);
+    } else if (address && markCollected(L, 1, address)) {
+      releaseObjectAnchor(L, address);
+      taken = true;
+    }
   }
+  lua_pushboolean(L, taken);
   return 1;
 }
 
@@ -154,14 +270,8 @@ void openTolua(lua_State* L) {
   lua_pushcfunction(L, toluaIsNull);
   lua_rawset(L, -3);
   lua_pushstring(L, "takeownership");
-  lua_pushstring(L, "takeownership");
-  lua_rawget(L, -3);
-  if (lua_isfunction(L, -1)) {
-    lua_pushcclosure(L, toluaTakeOwnership, 1);
-    lua_rawset(L, -3);
-  } else {
-    lua_pop(L, 2);
-  }
+  lua_pushcfunction(L, toluaTakeOwnership);
+  lua_rawset(L, -3);
   lua_pop(L, 1);
 }
 
@@ -443,7 +553,7 @@ void pushOwnedObjectAs(lua_State* L, CCObject* object, void* address, const char
 void pushCollectedObjectAs(lua_State* L, CCObject* object, void* address, const char* type) {
   pushObjectAs(L, object, address, type);
   if (!object) return;
-  tolua_register_gc(L, lua_gettop(L));
+  markCollected(L, lua_gettop(L), address);
   // The object now dies when its value is collected: keeping the value for
   // as long as the object lives would keep both for ever.
   releaseObjectAnchor(L, address);

@@ -17,8 +17,14 @@ class CCObject;
 
 /// Opens the tolua++ runtime in a state (once per state) and adds
 /// `tolua.isnull`: true for nil, a non-userdata, or a userdata whose native
-/// object is gone. `tolua.takeownership` also stops the keeping of the
-/// value for as long as its object lives (see toluafix.h).
+/// object is gone; and the engine's `tolua.takeownership(value)`: the
+/// collector gets the script's reference of the value's object (engine
+/// objects of classes without a collector of their own get one that calls
+/// `release()`) and the value is no longer kept for as long as its object
+/// lives (see toluafix.h). It returns false, taking nothing, for a value
+/// already owned and for a value whose class has no collector (logged). It
+/// collects only when an earlier value of the same address still waits for
+/// its finalizer, and leaves a stopped collector stopped.
 void openTolua(lua_State* L);
 /// Closes a state opened with `openTolua`.
 void closeTolua(lua_State* L);

@@ -170,6 +170,10 @@ int removeObjectByRefId(lua_State* L, int refId) {
     return -1;
   }
   *block = nullptr;
+  // The fields a script stored on the object go with it: a variable that
+  // still names the dead object's value keeps only the empty value.
+  lua_pushvalue(L, TOLUA_NOPEER);
+  lua_setfenv(L, -2);
   lua_pop(L, 1);
   lua_pushlightuserdata(L, ptr);
   lua_pushnil(L);
