@@ -2,6 +2,9 @@
 // clock.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -133,6 +136,33 @@ TEST_F(PushServiceTest, DamagedQueueFileLoadsAsEmpty) {
     scheduler->close();
     EXPECT_EQ(scheduled().size(), 1u) << "the file works again after " << content;
   }
+}
+
+TEST_F(PushServiceTest, AQueueFileTooLargeToUseIsRefusedAndLeftAsItIs) {
+  scheduler->close();
+  const std::string path = folder.write("Documents/local-notifications.json", "");
+  ASSERT_EQ(truncate(path.c_str(), off_t{1} << 40), 0);
+  testing::internal::CaptureStdout();
+  EXPECT_TRUE(scheduled().empty());
+  const std::string log = testing::internal::GetCapturedStdout();
+  EXPECT_NE(log.find("local notifications: cannot read " + path + ": 1099511627776 bytes, over the"),
+            std::string::npos)
+      << log;
+  struct stat info {};
+  ASSERT_EQ(stat(path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_size, off_t{1} << 40) << "the refused file is not written over";
+}
+
+TEST_F(PushServiceTest, ASettingsFileTooLargeToUseIsRefused) {
+  const std::string path = folder.write("services.json", "");
+  ASSERT_EQ(truncate(path.c_str(), off_t{1} << 40), 0);
+  DeviceServiceSettings settings;
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(settings.loadFile(path));
+  const std::string log = testing::internal::GetCapturedStdout();
+  EXPECT_NE(log.find("cannot read the device settings of " + path + ": 1099511627776 bytes, over the"),
+            std::string::npos)
+      << log;
 }
 
 TEST_F(PushServiceTest, PendingCountNeverGoesNegative) {

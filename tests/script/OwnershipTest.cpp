@@ -40,13 +40,15 @@ TEST_F(OwnershipTest, TheCollectorReleasesEngineObjectsOfClassesWithoutACollecto
     ASSERT_EQ(state.run(std::string("local first = ") + c.make), "") << c.name;
     ScriptProbe::drainPool();
     const unsigned int before = CCObject::liveObjectCount();
-    ASSERT_EQ(state.run(std::string("for i = 1, 1000 do local v = ") + c.make +
+    // The collector stopped meanwhile: its own pace would take some of the
+    // dropped values before they are counted.
+    ASSERT_EQ(state.run(std::string("collectgarbage('stop') for i = 1, 1000 do local v = ") + c.make +
                         " v:retain() assert(tolua.takeownership(v), 'not taken') v.me = v end"),
               "")
         << c.name;
     ScriptProbe::drainPool();
     EXPECT_GE(CCObject::liveObjectCount(), before + 1000) << c.name << ": the script's references";
-    ASSERT_EQ(state.run(kCollectTwice), "") << c.name;
+    ASSERT_EQ(state.run(std::string("collectgarbage('restart') ") + kCollectTwice), "") << c.name;
     EXPECT_EQ(CCObject::liveObjectCount(), before) << c.name << ": objects kept after their values went";
   }
 }

@@ -3,11 +3,20 @@
 #include <json/json.h>
 
 #include <cstdlib>
-#include <fstream>
+#include <memory>
 
 #include "engine/platform/CCCommon.h"
+#include "engine/platform/linux/WholeFile.h"
 
 namespace gx {
+
+namespace {
+
+// The settings are a few dozen short keys: a megabyte is far beyond any
+// file of them.
+constexpr size_t kMaxSettingsFileBytes = size_t{1} << 20;
+
+}  // namespace
 
 DeviceServiceSettings& DeviceServiceSettings::shared() {
   static DeviceServiceSettings* settings = [] {
@@ -20,11 +29,16 @@ DeviceServiceSettings& DeviceServiceSettings::shared() {
 }
 
 bool DeviceServiceSettings::loadFile(const std::string& path) {
-  std::ifstream in(path);
+  std::string bytes;
+  std::string reason;
+  if (!readWholeFile(path, kMaxSettingsFileBytes, &bytes, &reason)) {
+    CCLog("cannot read the device settings of %s: %s", path.c_str(), reason.c_str());
+    return false;
+  }
   Json::Value root;
-  Json::CharReaderBuilder builder;
   std::string errors;
-  if (!in || !Json::parseFromStream(builder, in, &root, &errors) || !root.isObject()) {
+  const std::unique_ptr<Json::CharReader> reader(Json::CharReaderBuilder().newCharReader());
+  if (!reader->parse(bytes.data(), bytes.data() + bytes.size(), &root, &errors) || !root.isObject()) {
     CCLog("cannot read the device settings of %s", path.c_str());
     return false;
   }

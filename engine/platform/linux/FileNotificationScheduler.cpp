@@ -8,16 +8,24 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
+
+#include <sys/stat.h>
 
 #include "engine/core/CCScheduler.h"
 #include "engine/platform/CCCommon.h"
 #include "engine/platform/linux/DeviceFolders.h"
 #include "engine/platform/linux/OwnerOnlyFile.h"
 #include "engine/platform/linux/WallClock.h"
+#include "engine/platform/linux/WholeFile.h"
 
 namespace gx {
 
 namespace {
+
+// The device keeps at most 64 scheduled notifications, each a few hundred
+// bytes here: 4 MB is far beyond any file of them.
+constexpr size_t kMaxRecordsFileBytes = size_t{4} << 20;
 
 Json::Value toJson(const LocalNotification& n) {
   Json::Value record(Json::objectValue);
@@ -66,12 +74,19 @@ void FileNotificationScheduler::load() {
   m_loaded = true;
   m_records.clear();
   const std::string path = filePath();
-  std::ifstream in(path);
-  if (!in) return;
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0 && errno == ENOENT) return;
+  std::string text;
+  std::string reason;
+  if (!readWholeFile(path, kMaxRecordsFileBytes, &text, &reason)) {
+    CCLog("local notifications: cannot read %s: %s; starting with none", path.c_str(), reason.c_str());
+    return;
+  }
   Json::Value root;
-  Json::CharReaderBuilder builder;
   std::string errors;
-  bool valid = Json::parseFromStream(builder, in, &root, &errors) && root.isObject() && root["records"].isArray();
+  const std::unique_ptr<Json::CharReader> reader(Json::CharReaderBuilder().newCharReader());
+  bool valid = reader->parse(text.data(), text.data() + text.size(), &root, &errors) &&
+               root.isObject() && root["records"].isArray();
   std::vector<LocalNotification> records;
   if (valid) {
     for (const Json::Value& record : root["records"]) {
