@@ -15,10 +15,10 @@ constexpr int kRunner = 1;
 constexpr int kFinalizer = 2;
 constexpr int kOriginal = 2;
 
-// A view's metatable holds the proxy's real metatable and the game's
-// finalizer under these indices.
+// A front's metatable (its "meta") sends reads to the entries table as its
+// `__index`, writes to frontNewIndex as its `__newindex`, and holds the
+// proxy's real metatable under this index.
 constexpr int kRealMetatable = 1;
-constexpr int kGameFinalizer = 2;
 
 bool isKey(lua_State* L, int index, const char* name) {
   return lua_type(L, index) == LUA_TSTRING && std::strcmp(lua_tostring(L, index), name) == 0;
@@ -54,55 +54,64 @@ int runThroughRunner(lua_State* L) {
 }
 
 // Pushes the protected form of the finalizer at `index`: nil stays nil, and
-// one already protected stays as it is. Called from functions holding the
-// runner.
-void pushProtected(lua_State* L, int index) {
+// one already protected stays as it is. `runner` is a stack index.
+void pushProtected(lua_State* L, int index, int runner) {
   if (lua_isnil(L, index) || lua_tocfunction(L, index) == runThroughRunner) {
     lua_pushvalue(L, index);
     return;
   }
-  lua_pushvalue(L, lua_upvalueindex(kRunner));
+  lua_pushvalue(L, runner);
   lua_pushvalue(L, index);
   lua_pushcclosure(L, runThroughRunner, 2);
 }
 
-// view[key]: the real metatable's entry, the game's own finalizer for
-// "__gc", and nil for the "__metatable" entry that is the view itself.
-int viewIndex(lua_State* L) {
-  lua_getmetatable(L, 1);  // view key viewmt
-  if (isKey(L, 2, "__gc")) {
-    lua_rawgeti(L, 3, kGameFinalizer);
-    return 1;
-  }
-  lua_rawgeti(L, 3, kRealMetatable);
-  lua_pushvalue(L, 2);
+int frontNewIndex(lua_State* L);
+
+// Pushes the entries table of the value at `index` when it is a front, and
+// returns true; pushes nothing otherwise.
+bool pushEntriesOfFront(lua_State* L, int index) {
+  if (!lua_istable(L, index) || !lua_getmetatable(L, index)) return false;
+  lua_pushstring(L, "__newindex");
   lua_rawget(L, -2);
-  if (lua_rawequal(L, -1, 1)) lua_pushnil(L);
-  return 1;
+  const bool front = lua_tocfunction(L, -1) == frontNewIndex;
+  lua_pop(L, 1);
+  if (front) {
+    lua_pushstring(L, "__index");
+    lua_rawget(L, -2);
+  }
+  lua_remove(L, front ? -2 : -1);
+  return front;
 }
 
-// view[key] = value: into the real metatable, "__gc" protected; a removed
-// "__metatable" entry gives the view back its place.
-int viewNewIndex(lua_State* L) {
+// front[key] = value, for every key (the front stays empty): the entries
+// hold the value as written; the real metatable holds `__gc` protected, a
+// removed `__metatable` as the front (what `getmetatable` gives), and an
+// `__index` that is a front as that front's entries, so that a lookup
+// through the usual class idiom (`mt.__index = mt`) is one plain table
+// lookup; any other entry as written. Upvalue: the runner.
+int frontNewIndex(lua_State* L) {
   lua_settop(L, 3);
-  lua_getmetatable(L, 1);  // view key value viewmt
-  lua_rawgeti(L, 4, kRealMetatable);
+  lua_getmetatable(L, 1);  // front key value meta
+  lua_pushstring(L, "__index");
+  lua_rawget(L, 4);  // ... meta entries
+  lua_pushvalue(L, 2);
+  lua_pushvalue(L, 3);
+  lua_rawset(L, 5);
+  lua_rawgeti(L, 4, kRealMetatable);  // ... meta entries real
   lua_pushvalue(L, 2);
   if (isKey(L, 2, "__gc")) {
-    lua_pushvalue(L, 3);
-    lua_rawseti(L, 4, kGameFinalizer);
-    pushProtected(L, 3);
+    pushProtected(L, 3, lua_upvalueindex(kRunner));
   } else if (isKey(L, 2, "__metatable") && lua_isnil(L, 3)) {
     lua_pushvalue(L, 1);
-  } else {
+  } else if (!isKey(L, 2, "__index") || !pushEntriesOfFront(L, 3)) {
     lua_pushvalue(L, 3);
   }
-  lua_rawset(L, 5);
+  lua_rawset(L, 6);
   return 0;
 }
 
-// newproxy(arg). Upvalues: the runner, the runtime's newproxy, viewIndex and
-// viewNewIndex (made once).
+// newproxy(arg). Upvalues: the runner, the runtime's newproxy and
+// frontNewIndex (made once).
 int protectedNewproxy(lua_State* L) {
   lua_settop(L, 1);
   lua_pushvalue(L, lua_upvalueindex(kOriginal));
@@ -113,33 +122,38 @@ int protectedNewproxy(lua_State* L) {
   } else {
     callOriginal(L, 1);
   }  // arg proxy
-  // A proxy given its own metatable gets a view of it; one sharing another
-  // proxy's metatable shares its view too.
+  // A proxy given its own metatable gets a front for it; one sharing another
+  // proxy's metatable shares its front too.
   if (!lua_isboolean(L, 1) || !lua_toboolean(L, 1)) return 1;
-  lua_getmetatable(L, 2);       // arg proxy mt
-  lua_createtable(L, 0, 0);     // arg proxy mt view
-  lua_createtable(L, 2, 3);     // arg proxy mt view viewmt
+  lua_getmetatable(L, 2);    // arg proxy real
+  lua_createtable(L, 0, 0);  // arg proxy real front
+  lua_createtable(L, 1, 3);  // arg proxy real front meta
   lua_pushvalue(L, 3);
   lua_rawseti(L, 5, kRealMetatable);
-  lua_pushvalue(L, lua_upvalueindex(3));
+  lua_createtable(L, 0, 2);
   lua_setfield(L, 5, "__index");
-  lua_pushvalue(L, lua_upvalueindex(4));
+  lua_pushvalue(L, lua_upvalueindex(3));
   lua_setfield(L, 5, "__newindex");
   lua_pushboolean(L, 0);
   lua_setfield(L, 5, "__metatable");
-  lua_setmetatable(L, 4);  // arg proxy mt view
+  lua_setmetatable(L, 4);  // arg proxy real front
   lua_setfield(L, 3, "__metatable");
   lua_settop(L, 2);
   return 1;
 }
 
-// ffi.gc(cdata, finalizer). Upvalues: the runner, the runtime's ffi.gc.
+// ffi.gc(cdata, finalizer), its arguments checked by the runtime as given.
+// Upvalues: the runner, the runtime's ffi.gc.
 int protectedFfiGc(lua_State* L) {
-  lua_settop(L, 2);
+  const int given = lua_gettop(L) < 2 ? lua_gettop(L) : 2;
+  lua_settop(L, given);
   lua_pushvalue(L, lua_upvalueindex(kOriginal));
-  lua_pushvalue(L, 1);
-  pushProtected(L, 2);
-  callOriginal(L, 2);
+  lua_insert(L, 1);
+  if (given == 2) {
+    pushProtected(L, 3, lua_upvalueindex(kRunner));
+    lua_replace(L, 3);
+  }
+  callOriginal(L, given);
   return 1;
 }
 
@@ -150,7 +164,7 @@ int protectedFfiMetatype(lua_State* L) {
   if (lua_istable(L, 2)) {
     lua_getfield(L, 2, "__gc");
     if (!lua_isnil(L, -1)) {
-      pushProtected(L, 3);
+      pushProtected(L, 3, lua_upvalueindex(kRunner));
       lua_setfield(L, 2, "__gc");
     }
     lua_settop(L, 2);
@@ -178,10 +192,9 @@ void protectScriptFinalizers(lua_State* L, int runnerIndex) {
 
   lua_pushvalue(L, runner);
   lua_getglobal(L, "newproxy");
-  lua_pushcfunction(L, viewIndex);
   lua_pushvalue(L, runner);
-  lua_pushcclosure(L, viewNewIndex, 1);
-  lua_pushcclosure(L, protectedNewproxy, 4);
+  lua_pushcclosure(L, frontNewIndex, 1);
+  lua_pushcclosure(L, protectedNewproxy, 3);
   lua_setglobal(L, "newproxy");
 
   lua_getglobal(L, "require");

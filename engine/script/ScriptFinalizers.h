@@ -9,11 +9,14 @@
 //
 // The ways in: `newproxy(true)`'s metatable, as `getmetatable(proxy)` gives
 // it; `ffi.gc`; the `__gc` of the table given to `ffi.metatype`. What
-// `getmetatable(proxy)` gives is a view of the proxy's metatable: every
-// read and write goes to that metatable, `__gc` reads back as the game's
-// own function, and the view lists no entries of its own (`pairs` and
-// `rawget` find nothing in it). A metatable the game sets or changes through
-// the debug library is the game's own affair.
+// `getmetatable(proxy)` gives is a front for the proxy's metatable: every
+// entry written to it reads back as written and reaches the metatable
+// (`__gc` protected there), and a lookup through it costs what one through
+// a plain table does. The front itself stays empty, so `rawset`, `rawget`,
+// `next` and `pairs` on it, and a table given it with `setmetatable`, see
+// none of its entries. A metatable the game sets or changes through the
+// debug library, or a `__gc` put into a metatype's table after
+// `ffi.metatype`, is the game's own affair.
 
 struct lua_State;
 

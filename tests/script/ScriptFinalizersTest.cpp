@@ -34,6 +34,13 @@ constexpr const char* kMakers = R"(
   sharedNumbers = setmetatable({}, {__mode = 'k'})
   makers = {
     newproxy = function(n) getmetatable(newproxy(true)).__gc = function() fail(n) end end,
+    -- The class idiom, the finalizer replaced: the one that runs is protected too.
+    classproxy = function(n)
+      local mt = getmetatable(newproxy(true))
+      mt.__index = mt
+      mt.__gc = function() end
+      mt.__gc = function() fail(n) end
+    end,
     sharedproxy = function(n) sharedNumbers[newproxy(shared)] = n end,
     ffigc = function(n) ffi.gc(ffi.new('int[1]'), function() fail(n) end) end,
     metatype = function(n) finalized(n) end,
@@ -62,7 +69,7 @@ class ScriptFinalizersTest : public ::testing::Test {
 };
 
 TEST_F(ScriptFinalizersTest, AFailingFinalizerIsLoggedAndCountedWhicheverStepRunsIt) {
-  const char* kinds[] = {"newproxy", "sharedproxy", "ffigc", "metatype"};
+  const char* kinds[] = {"newproxy", "classproxy", "sharedproxy", "ffigc", "metatype"};
   // Each step drops the values and collects them; it answers what went
   // wrong, "" when nothing did (the log is captured meanwhile).
   const struct {
@@ -163,11 +170,32 @@ TEST_F(ScriptFinalizersTest, AProxyMetatableReadsAndWritesAsTheGamesOwn) {
       "assert(getmetatable(p) == 'locked')",
       "local p = newproxy(true) local mt = getmetatable(p) assert(mt.__metatable == nil) "
       "mt.__metatable = 'locked' mt.__metatable = nil assert(getmetatable(p) == mt)",
+      // The class idiom: the metatable as its own __index reads back as
+      // written, and extends through it.
+      "local p = newproxy(true) local mt = getmetatable(p) mt.__index = mt "
+      "function mt.hello(self) return self == p and 'hi' end "
+      "assert(p:hello() == 'hi' and mt.__index == mt and p.__index == mt) "
+      "assert(rawequal(getmetatable(p).__index, getmetatable(p))) "
+      "getmetatable(p).__index.extra = function() return 'more' end assert(p:extra() == 'more') "
+      "mt.__index = {answer = 42} assert(p.answer == 42 and p.hello == nil) "
+      "mt.__index = mt assert(p:hello() == 'hi')",
+      // One proxy's metatable as another's __index, and writes through the proxy.
+      "local base, derived = newproxy(true), newproxy(true) local bmt, dmt = getmetatable(base), getmetatable(derived) "
+      "bmt.__index = bmt dmt.__index = bmt bmt.kind = 'base' assert(derived.kind == 'base') "
+      "bmt.kind = 'changed' assert(derived.kind == 'changed' and dmt.__index == bmt)",
+      "local p = newproxy(true) local mt = getmetatable(p) mt.__index = mt mt.__newindex = mt "
+      "p.value = 5 assert(p.value == 5 and mt.value == 5)",
       // A finalizer given to ffi stays the game's to call.
       "local ffi = require('ffi') ffi.cdef('typedef struct { int n; } gx_kept;') "
       "local mt = {__gc = function(c) kept = c.n end} ffi.metatype('gx_kept', mt) "
       "mt.__gc(ffi.new('gx_kept', 7)) assert(kept == 7) "
       "local c = ffi.gc(ffi.new('int[1]'), function() end) assert(ffi.gc(c, nil) == c)",
+      // ffi.gc still checks its arguments.
+      "local ffi = require('ffi') finalized = false local c = ffi.gc(ffi.new('int[1]'), function() finalized = true end) "
+      "local ok, e = pcall(function() local answer = ffi.gc(c) return answer end) "
+      "assert(not ok and e:find(\"bad argument #2 to 'gc'\"), e) "
+      "ok, e = pcall(function() local answer = ffi.gc() return answer end) assert(not ok and e:find(\"bad argument #1 to 'gc'\"), e) "
+      "c = nil collectgarbage() collectgarbage() assert(finalized)",
   };
   for (const char* check : checks) EXPECT_EQ(state.run(check), "") << check;
 }
