@@ -137,6 +137,11 @@ TEST_F(CCLuaEngineTest, EveryErrorTheGameDoesNotHandleIsLoggedWithItsPlaceAndTra
   ASSERT_EQ(engine->runScriptString("function failing() error('in a global') end"), 0);
   const int raises = handler("function() local t = nil\n return t.x end");
   const int raisesATable = handler("function() error({}) end");
+  ASSERT_EQ(engine->runScriptString("TableError = {__tostring = function(e) return 'TableError code ' .. e.code end}"), 0);
+  const int raisesATableError = handler("function() error(setmetatable({code = 5}, TableError)) end");
+  const int raisesABadTableError = handler(
+      "function() error(setmetatable({}, {__tostring = function() error('not now') end})) end");
+  const int raisesANul = handler("function() error('before\\0after') end");
   const struct {
     const char* name;
     std::function<int()> call;
@@ -153,6 +158,18 @@ TEST_F(CCLuaEngineTest, EveryErrorTheGameDoesNotHandleIsLoggedWithItsPlaceAndTra
        ":2: attempt to index local 't' (a nil value)\nstack traceback:"},
       {"non-text error", [&] { return engine->fireScheduleEvent(raisesATable, 0, nullptr); }, 0,
        ":1: (error object is a table value)\nstack traceback:"},
+      {"error with __tostring", [&] { return engine->fireScheduleEvent(raisesATableError, 0, nullptr); }, 0,
+       ":1: TableError code 5\nstack traceback:"},
+      {"error whose __tostring fails", [&] { return engine->fireScheduleEvent(raisesABadTableError, 0, nullptr); },
+       0, ":1: (error object is a table value)\nstack traceback:"},
+      {"finalizer's error with __tostring",
+       [&] {
+         return engine->runScriptString(
+             "getmetatable(newproxy(true)).__gc = function() error(setmetatable({code = 7}, TableError)) end");
+       },
+       0, ":1: TableError code 7\nstack traceback:"},
+      {"NUL in the message", [&] { return engine->fireScheduleEvent(raisesANul, 0, nullptr); }, 0,
+       ":1: before\\0after\nstack traceback:"},
       {"game's handler", [&] {
          engine->runScriptString("function __G__TRACKBACK__(m) handled = m end");
          const int result = engine->fireScheduleEvent(raises, 0, nullptr);
