@@ -116,9 +116,13 @@ bool hasCollector(lua_State* L, int index) {
   return engineObject;
 }
 
-// Values the collector owns, as weak keys: the runtime marks ownership by
-// address, and a value waiting for its finalizer leaves its mark there while
-// a new value of the same object may already be pushed.
+// The value that holds each collector mark, by the address marked, held
+// weakly: the runtime marks ownership by address, and a value waiting for
+// its finalizer leaves its mark there while a new value of the same object
+// may already be pushed. Keyed by address, not by value: in a table whose
+// weak keys have finalizers each key stays a cycle longer than its value
+// lives, and at a steady rate of owned values the table, counted as live,
+// raises each collection's threshold, so the heap grows without bound.
 constexpr const char* kCollectedValues = "gx_collected_values";
 
 void pushCollectedValues(lua_State* L) {
@@ -129,7 +133,7 @@ void pushCollectedValues(lua_State* L) {
   lua_newtable(L);
   lua_newtable(L);
   lua_pushstring(L, "__mode");
-  lua_pushstring(L, "k");
+  lua_pushstring(L, "v");
   lua_rawset(L, -3);
   lua_setmetatable(L, -2);
   lua_pushstring(L, kCollectedValues);
@@ -137,20 +141,41 @@ void pushCollectedValues(lua_State* L) {
   lua_rawset(L, LUA_REGISTRYINDEX);
 }
 
-bool isCollectedValue(lua_State* L, int index) {
+// Whether the value at `index` (a native value holding `address`) is the
+// one that holds the collector's mark at that address.
+bool isCollectedValue(lua_State* L, int index, void* address) {
+  if (index < 0) index = lua_gettop(L) + index + 1;
   pushCollectedValues(L);
-  lua_pushvalue(L, index);
+  lua_pushlightuserdata(L, address);
   lua_rawget(L, -2);
-  const bool collected = lua_toboolean(L, -1) != 0;
+  const bool collected = lua_rawequal(L, -1, index) != 0;
   lua_pop(L, 2);
   return collected;
+}
+
+// Each value the collector owns keeps entries in the runtime's tables (its
+// mark, its cached value, its object's reference id) until its finalizer
+// runs, and the collector counts those tables as live memory. Paced by
+// bytes alone, a cycle lets more values wait than the one before, their
+// entries raise the next cycle's threshold, and at any steady rate of such
+// values the heap grows without bound. One collector step for every few
+// values made ties the collector's pace to them instead, so that the
+// values waiting stay bounded; a collector the game stopped stays stopped.
+constexpr int kCollectedValuesPerStep = 4;
+int s_collectedValuesSinceStep = 0;
+
+void paceCollector(lua_State* L) {
+  if (++s_collectedValuesSinceStep < kCollectedValuesPerStep) return;
+  s_collectedValuesSinceStep = 0;
+  if (lua_gc(L, LUA_GCISRUNNING, 0) != 0) lua_gc(L, LUA_GCSTEP, 0);
 }
 
 // Marks the value at `index` (a native value holding `address`) for the
 // collector, once; false when another mark at that address stays.
 bool markCollected(lua_State* L, int index, void* address) {
+  if (index < 0) index = lua_gettop(L) + index + 1;
   if (isCollectorOwned(L, address)) {
-    if (isCollectedValue(L, index)) return false;
+    if (isCollectedValue(L, index, address)) return false;
     // The mark of an earlier value of this address whose finalizer has not
     // run: run it now, leaving a stopped collector stopped.
     const bool running = lua_gc(L, LUA_GCISRUNNING, 0) != 0;
@@ -160,10 +185,11 @@ bool markCollected(lua_State* L, int index, void* address) {
   }
   if (!tolua_register_gc(L, index)) return false;
   pushCollectedValues(L);
+  lua_pushlightuserdata(L, address);
   lua_pushvalue(L, index);
-  lua_pushboolean(L, 1);
   lua_rawset(L, -3);
   lua_pop(L, 1);
+  paceCollector(L);
   return true;
 }
 
