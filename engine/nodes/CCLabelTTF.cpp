@@ -78,7 +78,6 @@ bool CCLabelTTF::initWithString(const char* text, const char* fontName, float fo
 void CCLabelTTF::setString(const char* text) {
   if (!text || m_string == text) return;
   m_string = text;
-  if (m_string == " ") m_string.clear();
   removeStroke();
   updateTexture();
 }

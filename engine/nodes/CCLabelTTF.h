@@ -48,7 +48,8 @@ class CCLabelTTF : public CCSprite, public CCLabelProtocol {
                       CCVerticalTextAlignment vAlignment);
 
   /// Renders the text; a null text is ignored, the same text changes
-  /// nothing, a single space counts as the empty text.
+  /// nothing. Spaces take their room: a label of one space is as wide as a
+  /// space.
   void setString(const char* text) override;
   const char* getString() override { return m_string.c_str(); }
 

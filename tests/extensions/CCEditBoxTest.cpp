@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,11 +12,14 @@
 #include "engine/extensions/editbox/CCEditBox.h"
 #include "engine/extensions/editbox/CCEditBoxImplLinux.h"
 #include "engine/extensions/scrollview/CCScrollView.h"
+#include "engine/nodes/CCLayer.h"
 #include "engine/nodes/CCScene.h"
 #include "engine/platform/EAGLView.h"
 #include "engine/platform/ccFrameClock.h"
+#include "engine/platform/linux/FreeTypeFont.h"
 #include "engine/platform/linux/ScriptedTextFieldInput.h"
 #include "engine/platform/linux/TextField.h"
+#include "engine/platform/linux/TextRasterizer.h"
 
 namespace gx::test {
 namespace {
@@ -157,6 +162,143 @@ TEST_F(CCEditBoxTest, PasswordEntryDrawsBullets) {
   EXPECT_EQ(redPixels(drawFrame()), 0);
 }
 
+// The box of the red pixels of a frame, in design points (y up).
+struct RedInk {
+  int left = 256, bottom = 256, right = -1, top = -1;
+  bool any() const { return right >= 0; }
+  bool inside(const CCRect& box) const {
+    return left >= box.getMinX() && right < box.getMaxX() && bottom >= box.getMinY() && top < box.getMaxY();
+  }
+};
+
+RedInk redInk(const std::vector<Rgba>& frame) {
+  RedInk ink;
+  for (int row = 0; row < 256; ++row) {
+    for (int x = 0; x < 256; ++x) {
+      const Rgba& p = frame[row * 256 + x];
+      if (p[0] <= 128 || p[2] >= 128) continue;
+      const int y = 255 - row;
+      ink.left = std::min(ink.left, x);
+      ink.right = std::max(ink.right, x);
+      ink.bottom = std::min(ink.bottom, y);
+      ink.top = std::max(ink.top, y);
+    }
+  }
+  return ink;
+}
+
+// A 200 x 60 box (preferred size 200 x 60) editing red text in its default
+// font, the caret showing, over the design rectangle `onScreen` under a
+// parent of the scale: its text and caret lie inside that rectangle,
+// whatever the anchor point puts where.
+TEST_F(CCEditBoxTest, TextAndCaretLieInsideTheBoxWhateverItsAnchor) {
+  const struct {
+    const char* name;
+    CCPoint anchor;
+    float parentScale;
+    CCRect onScreen;
+  } cases[] = {
+      {"centre", CCPoint(0.5f, 0.5f), 1, CCRect(28, 98, 200, 60)},
+      {"bottom left", CCPoint(0, 0), 1, CCRect(28, 98, 200, 60)},
+      {"top right", CCPoint(1, 1), 1, CCRect(28, 98, 200, 60)},
+      {"top left", CCPoint(0, 1), 1, CCRect(28, 98, 200, 60)},
+      {"centre, half size", CCPoint(0.5f, 0.5f), 0.5f, CCRect(78, 113, 100, 30)},
+      {"bottom left, half size", CCPoint(0, 0), 0.5f, CCRect(78, 113, 100, 30)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CCNode* parent = CCNode::create();
+    parent->setScale(c.parentScale);
+    scene()->addChild(parent);
+    CCEditBox* box = EditBoxTest::box(200, 60);
+    EXPECT_EQ(box->getContentSize().height, 60);
+    box->setAnchorPoint(c.anchor);
+    // The anchor point at its place in the rectangle, in the parent's units.
+    const CCRect& r = c.onScreen;
+    box->setPosition(CCPoint((r.getMinX() + c.anchor.x * r.size.width) / c.parentScale,
+                             (r.getMinY() + c.anchor.y * r.size.height) / c.parentScale));
+    parent->addChild(box);
+    box->setFontColor(ccc3(255, 0, 0));
+    box->setText("Wyg");
+    box->touchDownAction();
+    const RedInk ink = redInk(drawFrame());
+    ASSERT_TRUE(ink.any());
+    EXPECT_TRUE(ink.inside(r)) << "x " << ink.left << "-" << ink.right << ", y " << ink.bottom << "-"
+                               << ink.top;
+    // The text starts at the box's left edge, 5 points in.
+    EXPECT_LE(ink.left, r.getMinX() + 5 + 2);
+    // The font follows the box: 40 points (2 x 60 / 3) at full size.
+    EXPECT_EQ(fieldOf(box)->fontSize(), 40 * c.parentScale);
+    m_input->pressReturn();
+    parent->removeFromParent();
+  }
+}
+
+// Boxes that are not on the running stage draw nothing and take no focus:
+// one made and kept, one in a popup built ahead, a password box in the
+// next scene. A box shows while it is on the stage, and only then.
+TEST_F(CCEditBoxTest, BoxesOffTheStageDrawNothing) {
+  scene()->addChild(CCLayer::create());
+  const auto redBox = [](const char* text) {
+    CCEditBox* box = EditBoxTest::box(200, 60);
+    box->setPosition(CCPoint(128, 128));
+    box->setFontColor(ccc3(255, 0, 0));
+    box->setText(text);
+    return box;
+  };
+  CCEditBox* kept = redBox("kept");
+  kept->retain();
+  CCLayer* popup = CCLayer::create();
+  popup->retain();
+  CCEditBox* inPopup = redBox("popup");
+  popup->addChild(inPopup);
+  CCScene* next = CCScene::create();
+  next->retain();
+  CCEditBox* password = redBox("secret");
+  password->setInputFlag(extension::kEditBoxInputFlagPassword);
+  next->addChild(password);
+  kept->setVisible(true);  // visible, yet off the stage
+
+  EXPECT_FALSE(redInk(drawFrame()).any());
+  for (CCEditBox* box : {kept, inPopup, password}) {
+    EXPECT_TRUE(fieldOf(box)->isHidden());
+    EXPECT_FALSE(m_input->focus(*fieldOf(box)));
+  }
+  kept->touchDownAction();
+  EXPECT_FALSE(fieldOf(kept)->isEditing());
+
+  scene()->addChild(popup);
+  EXPECT_TRUE(redInk(drawFrame()).any());
+  popup->removeFromParent();
+  EXPECT_FALSE(redInk(drawFrame()).any());
+  EXPECT_TRUE(fieldOf(inPopup)->isHidden());
+
+  kept->release();
+  popup->release();
+  next->release();
+}
+
+// The caret stands after the text, spaces included: typing a space moves it
+// by the space's width (the text's measured width is whole pixels).
+TEST_F(CCEditBoxTest, TheCaretMovesWhenASpaceIsTyped) {
+  CCEditBox* box = placedBox(scene(), 20, 150);
+  box->setFont("DejaVu Sans", 20);
+  box->setFontColor(ccc3(255, 0, 0));
+  box->touchDownAction();
+  std::unique_ptr<FreeTypeFont> font = FreeTypeFont::create("DejaVu Sans", 20);
+  ASSERT_NE(font, nullptr);
+  const TextExtent unconstrained{2147483648.0f, 2147483648.0f};
+  ASSERT_TRUE(m_input->type("a"));
+  const int afterLetter = redInk(drawFrame()).right;
+  ASSERT_TRUE(m_input->type(" "));
+  const int afterSpace = redInk(drawFrame()).right;
+  EXPECT_EQ(afterSpace - afterLetter,
+            measureTextLines("a ", *font, unconstrained).width - measureTextLines("a", *font, unconstrained).width);
+  ASSERT_TRUE(m_input->type(" "));
+  EXPECT_GT(redInk(drawFrame()).right, afterSpace);
+  m_input->pressReturn();
+}
+
 TEST_F(CCEditBoxTest, OnARetinaViewPointsAreHalfPixels) {
   m_platformView->setContentScaleFactor(2);
   CCEditBoxImplLinux impl(nullptr);
@@ -184,6 +326,14 @@ TEST_F(CCEditBoxTest, TheFieldFollowsItsAncestors) {
   parent->setScale(2);
   parent->setPosition(CCPoint(0, 0));
   EXPECT_TRUE(field->frame().origin.equals(CCPoint(20, 256 - 124)));
+  // The field covers the box: twice its size, in a font twice 26 points.
+  EXPECT_TRUE(field->frame().size.equals(CCSize(200, 84)));
+  EXPECT_EQ(field->fontSize(), 52);
+  // A scale alone reaches the field at the next frame.
+  parent->setScale(1);
+  drawFrame();
+  EXPECT_TRUE(field->frame().equals(CCRect(10, 256 - 62, 100, 42)));
+  EXPECT_EQ(field->fontSize(), 26);
   parent->setVisible(false);
   EXPECT_TRUE(field->isHidden());
   EXPECT_FALSE(field->isEnabled());

@@ -178,6 +178,43 @@ TEST_F(CCRichTextTest, LayoutWrapsAtTheWidthAndGrowsDownward) {
   EXPECT_EQ(text->getContentSize().height, 4 * h);
 }
 
+// A space is a character with a width: it keeps its own atom and pushes the
+// next one along, on screen too.
+TEST_F(CCRichTextTest, SpacesKeepTheirRoom) {
+  const int space = static_cast<int>(labelSize(" ").width);
+  ASSERT_GT(space, 0);
+  const int a = static_cast<int>(labelSize("a").width);
+  CCRichText* spaced = richText();
+  spaced->setText("a b");
+  EXPECT_EQ(words(spaced), (std::vector<std::string>{"a", " ", "b"}));
+  EXPECT_EQ(spaced->getAtoms()[2]->getNode()->getPosition().x, a + space);
+  CCRichText* words3 = richText();
+  words3->setText("Hello #Rred#G green");
+  EXPECT_EQ(words(words3).size(), 15u);
+  EXPECT_EQ(words(words3)[5], " ");
+  EXPECT_EQ(words(words3)[9], " ");
+
+  // The rightmost ink column of each text, drawn at (10, 100).
+  const auto inkRight = [&](const char* string) {
+    CCRichText* text = richText();
+    text->setText(string);
+    text->setPosition(CCPoint(10, 100));
+    const std::vector<Rgba> frame = drawFrame(text);
+    int right = -1;
+    for (int y = 0; y < 256; ++y) {
+      for (int x = 0; x < 256; ++x) {
+        if (pixel(frame, x, y)[0] > 0) right = std::max(right, x);
+      }
+    }
+    return right;
+  };
+  const int joined = inkRight("ab");
+  ASSERT_GE(joined, 10);
+  // Atoms stand at whole units, so the space moves the "b" by exactly its
+  // truncated width.
+  EXPECT_EQ(inkRight("a b") - joined, space);
+}
+
 TEST_F(CCRichTextTest, AtomsOfALineRestOnItsBottomEdge) {
   const CCSize a = labelSize("A");
   CCRichText* text = richText(500);

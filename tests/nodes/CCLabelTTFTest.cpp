@@ -103,8 +103,7 @@ TEST_F(CCLabelTTFTest, OnlyRealChangesRenderAgain) {
   label->setVerticalAlignment(kCCVerticalTextAlignmentTop);
   EXPECT_EQ(glCallCount(GLCall::TexImage2D), 0u);
 
-  label->setString(" ");  // a single space is the empty text
-  EXPECT_STREQ(label->getString(), "");
+  label->setString("");
   resetGLCallCounts();
   label->setFontSize(30);
   label->setDimensions(CCSize(120, 50));
@@ -114,6 +113,40 @@ TEST_F(CCLabelTTFTest, OnlyRealChangesRenderAgain) {
   label->setString("x");
   EXPECT_EQ(glCallCount(GLCall::TexImage2D), 1u);
   EXPECT_EQ(label->getContentSize().width, 120);
+}
+
+// A label measures its spaces like any other character; a centred label
+// with trailing spaces draws its ink a space to the left, as its text is
+// wider by one.
+TEST_F(CCLabelTTFTest, SpacesTakeTheirRoom) {
+  const float space = measured(" ", 24).width;
+  ASSERT_GT(space, 0);
+  CCLabelTTF* blank = CCLabelTTF::create(" ", kDejaVuSans, 24);
+  EXPECT_STREQ(blank->getString(), " ");
+  EXPECT_EQ(blank->getContentSize().width, space);
+  EXPECT_EQ(blank->getContentSize().height, measured("a", 24).height);
+  const struct {
+    const char* text;
+    const char* shorter;
+  } wider[] = {{"ab  ", "ab"}, {"  ab", "ab"}, {"a b", "ab"}, {"ab ", "ab"}};
+  for (const auto& c : wider) {
+    SCOPED_TRACE(c.text);
+    const float width = CCLabelTTF::create(c.text, kDejaVuSans, 24)->getContentSize().width;
+    EXPECT_EQ(width, measured(c.text, 24).width);
+    EXPECT_GT(width, CCLabelTTF::create(c.shorter, kDejaVuSans, 24)->getContentSize().width);
+  }
+  // Centred on x = 128, a label spans 128 - w / 2 to 128 + w / 2: two
+  // trailing spaces move its left edge, and the ink on it, left by one.
+  const auto inkLeft = [&](const char* text) {
+    CCLabelTTF* label = CCLabelTTF::create(text, kDejaVuSans, 24);
+    label->setPosition(CCPoint(128, 128));
+    const InkBox ink = inkOf(drawFrame(label));
+    EXPECT_TRUE(ink.any()) << text;
+    return ink.left;
+  };
+  const float twoSpaces = measured("ab  ", 24).width - measured("ab", 24).width;
+  // Each edge is rounded to a pixel when drawn: within one of each other.
+  EXPECT_NEAR(inkLeft("ab") - inkLeft("ab  "), twoSpaces / 2, 1);
 }
 
 // The stroke is the silhouette drawn 3 points around in red behind the white

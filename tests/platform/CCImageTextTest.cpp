@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -136,6 +137,52 @@ TEST(CCImageTextTest, ControlCharactersDrawNothing) {
   const Rendered tab = render("a\tb", 0, 0, CCImage::kAlignTopLeft);
   const Rendered space = render("a b", 0, 0, CCImage::kAlignTopLeft);
   EXPECT_EQ(tab.pixels, space.pixels);
+}
+
+TEST(CCImageTextTest, SpacesTakeTheirWidthWhereverTheyStand) {
+  std::unique_ptr<FreeTypeFont> font = FreeTypeFont::create(kDejaVuSans, 24);
+  ASSERT_NE(font, nullptr);
+  const float a = font->advance('a');
+  const float b = font->advance('b');
+  const float space = font->advance(' ');
+  ASSERT_GT(space, 0);
+  const TextExtent unconstrained{2147483648.0f, 2147483648.0f};
+  // The measure is the pen's travel rounded up to a whole pixel.
+  const struct {
+    const char* text;
+    float width;
+  } cases[] = {
+      {" ", space},
+      {"   ", 3 * space},
+      {"ab", a + b},
+      {"ab  ", a + b + 2 * space},
+      {"  ab", 2 * space + a + b},
+      {"a b", a + space + b},
+      {"ab \nab", a + b + space},
+  };
+  const Rendered letter = render("a", 0, 0, CCImage::kAlignTopLeft, kDejaVuSans);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(measureTextLines(c.text, *font, unconstrained).width, std::ceil(c.width));
+    const Rendered r = render(c.text, 0, 0, CCImage::kAlignTopLeft, kDejaVuSans);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.width, static_cast<int>(std::ceil(c.width)));
+    // A line of spaces is as tall as a line of letters.
+    if (std::string(c.text).find('\n') == std::string::npos) EXPECT_EQ(r.height, letter.height);
+  }
+
+  // Centred in a box, "ab" and two spaces puts its ink a space to the left
+  // of where "ab" alone puts it (to the pixel the centring rounds to).
+  const Rendered plain = render("ab", 200, 0, CCImage::kAlignTop, kDejaVuSans);
+  const Rendered trailing = render("ab  ", 200, 0, CCImage::kAlignTop, kDejaVuSans);
+  ASSERT_TRUE(plain.ok && trailing.ok);
+  EXPECT_NEAR(plain.ink.left - trailing.ink.left, space, 1);
+
+  // Where the wrap breaks a line its spaces hang past the edge: the line
+  // measures as its word. So do spaces past the wrapping width at the end.
+  const TextExtent narrow{std::ceil(4 * a + 2 * space), 2147483648.0f};
+  EXPECT_EQ(measureTextLines("aaaa  aaaa", *font, narrow).width, std::ceil(4 * a));
+  EXPECT_EQ(measureTextLines("aaaa          ", *font, narrow).width, narrow.width);
 }
 
 TEST(CCImageTextTest, HorizontalAlignmentMovesTheInk) {

@@ -1,5 +1,6 @@
 #include "engine/extensions/editbox/CCEditBox.h"
 
+#include "engine/core/CCPointExtension.h"
 #include "engine/extensions/controls/CCScale9Sprite.h"
 #include "engine/extensions/editbox/CCEditBoxImpl.h"
 #include "engine/platform/CCCommon.h"
@@ -39,6 +40,8 @@ bool CCEditBox::initWithSizeAndBackground(const CCSize& size, CCScale9Sprite* ba
   if (!initWithBackgroundSprite(background)) return false;
   m_impl = CCEditBoxImpl::create(this);
   m_impl->initWithSize(size);
+  // Off the stage the field neither draws nor edits.
+  m_impl->setVisible(false);
   setPreferredSize(CCSize(size.width, size.height - size.height / 10 + 6));
   setPosition(CCPoint(0, 0));
   addTargetWithActionForControlEvent(this, static_cast<CCControlHandler>(&CCEditBox::touchDownAction),
@@ -107,11 +110,23 @@ void CCEditBox::setMaxLength(int length) {
 
 void CCEditBox::placeField() {
   if (!m_impl) return;
-  // The world position of (w ax, h (1 - ay)) in the box's space: under a
-  // parent's scale or rotation too, not only its offset.
-  const CCSize& size = getPreferredSize();
-  const CCPoint& anchor = getAnchorPoint();
-  m_impl->setPosition(convertToWorldSpace(CCPoint(size.width * anchor.x, size.height * (1 - anchor.y))));
+  // The corners of the box in the world: under an ancestor's scale or
+  // rotation too, not only its offset.
+  const CCSize& size = getContentSize();
+  const CCPoint bottomLeft = convertToWorldSpace(CCPoint(0, 0));
+  const CCPoint topLeft = convertToWorldSpace(CCPoint(0, size.height));
+  const CCPoint bottomRight = convertToWorldSpace(CCPoint(size.width, 0));
+  const float scaleX = size.width > 0 ? ccpDistance(bottomLeft, bottomRight) / size.width : 1.0f;
+  const float scaleY = size.height > 0 ? ccpDistance(bottomLeft, topLeft) / size.height : 1.0f;
+  m_impl->setScale(scaleX, scaleY);
+  m_impl->setPosition(topLeft);
+}
+
+void CCEditBox::showField() {
+  if (!m_impl) return;
+  bool shown = isRunning();
+  for (CCNode* node = this; shown && node; node = node->getParent()) shown = node->isVisible();
+  m_impl->setVisible(shown);
 }
 
 void CCEditBox::setPosition(const CCPoint& position) {
@@ -126,50 +141,45 @@ void CCEditBox::onPositionChanged(const CCPoint& position) {
 
 void CCEditBox::setAnchorPoint(const CCPoint& anchorPoint) {
   CCControlButton::setAnchorPoint(anchorPoint);
-  if (!m_impl) return;
-  const CCSize& size = getPreferredSize();
-  const CCPoint& position = getPosition();
-  m_impl->setPosition(
-      CCPoint(position.x - anchorPoint.x * size.width, position.y + (1 - anchorPoint.y) * size.height));
+  placeField();
 }
 
 void CCEditBox::setContentSize(const CCSize& size) {
   CCControlButton::setContentSize(size);
-  if (m_impl) m_impl->setContentSize(size);
+  if (!m_impl) return;
+  m_impl->setContentSize(size);
+  placeField();
 }
 
 void CCEditBox::setVisible(bool visible) {
   CCControlButton::setVisible(visible);
-  if (m_impl) m_impl->setVisible(visible);
+  showField();
 }
 
 void CCEditBox::onVisibleChanged(bool visible) {
   CCControlButton::onVisibleChanged(visible);
-  if (m_impl) m_impl->setVisible(visible);
-}
-
-bool CCEditBox::isShown() {
-  for (CCNode* node = this; node; node = node->getParent()) {
-    if (!node->isVisible()) return false;
-  }
-  return true;
+  showField();
 }
 
 void CCEditBox::onEnter() {
   CCControlButton::onEnter();
   // A box added under a parent that sits elsewhere finds its place now.
   placeField();
-  if (m_impl) m_impl->setVisible(isShown());
+  showField();
 }
 
 void CCEditBox::onExit() {
   CCControlButton::onExit();
-  if (m_impl) m_impl->closeKeyboard();
+  if (!m_impl) return;
+  m_impl->closeKeyboard();
+  showField();
 }
 
 void CCEditBox::visit() {
   CCControlButton::visit();
-  if (m_impl) m_impl->visit();
+  if (!m_impl) return;
+  placeField();
+  m_impl->visit();
 }
 
 void CCEditBox::keyboardWillShow(CCIMEKeyboardInfo& info) {

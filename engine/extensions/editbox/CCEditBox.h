@@ -41,12 +41,14 @@ enum KeyboardReturnType {
 
 /// A single text-entry box: a button showing a nine-slice background whose
 /// text is edited in a platform text field over the GL view. The box
-/// forwards its settings to the field, keeps it at the box's place and
-/// visibility as the box or an ancestor moves or hides, opens the keyboard
-/// when tapped (touch up inside), and slides the GL view up when the
-/// keyboard would cover the box. Leaving the scene closes the keyboard and
-/// hides the field; entering places it and shows it again when the box and
-/// its ancestors are visible.
+/// forwards its settings to the field, keeps it over the box on screen
+/// (whatever the anchor point, under its ancestors' scales) and at the box's
+/// visibility as the box or an ancestor moves, scales or hides, opens the
+/// keyboard when tapped (touch up inside), and slides the GL view up when
+/// the keyboard would cover the box. The field shows only while the box is
+/// on the running stage: hidden from creation, shown on entering when the
+/// box and its ancestors are visible, hidden again (keyboard closed) on
+/// leaving.
 class CCEditBox : public CCControlButton, public CCIMEDelegate {
  public:
   /// A box of the size over the normal background, with optional pressed
@@ -58,9 +60,10 @@ class CCEditBox : public CCControlButton, public CCIMEDelegate {
   CCEditBox();
   ~CCEditBox() override;
 
-  /// The button over the background, the platform field for the size, the
-  /// preferred size (w, h - h / 10 + 6), position (0, 0), and the keyboard
-  /// opening on touch up inside.
+  /// The button over the background, the platform field for the size
+  /// (hidden until the box enters the stage), the preferred size
+  /// (w, h - h / 10 + 6), position (0, 0), and the keyboard opening on touch
+  /// up inside.
   bool initWithSizeAndBackground(const CCSize& size, CCScale9Sprite* background);
 
   /// Opens the keyboard (initialised boxes only).
@@ -95,6 +98,8 @@ class CCEditBox : public CCControlButton, public CCIMEDelegate {
   void onVisibleChanged(bool visible) override;
   void onEnter() override;
   void onExit() override;
+  /// Draws the box and puts the field over it again, so that the field
+  /// follows whatever moved or scaled the box since the last frame.
   void visit() override;
 
   /// The keyboard's will-show: when its end rectangle meets the box, the
@@ -111,10 +116,12 @@ class CCEditBox : public CCControlButton, public CCIMEDelegate {
   float getAdjustHeight() const { return m_adjustHeight; }
 
  private:
-  // The field's top-left corner from the box's place in the world.
+  // The field over the box's rectangle on screen: its top-left corner and
+  // the box's scale in the world.
   void placeField();
-  // Whether the box and all its ancestors are visible.
-  bool isShown();
+  // The field shown and enabled while the box is on the running stage and
+  // it and all its ancestors are visible; hidden and disabled otherwise.
+  void showField();
 
   CCEditBoxImpl* m_impl = nullptr;
   int m_inputMode = kEditBoxInputModeSingleLine;

@@ -38,7 +38,11 @@ class CCEditBoxImpl {
   virtual void closeKeyboard() = 0;
   /// The field's top-left corner, given in design units (y up).
   virtual void setPosition(const CCPoint& position) = 0;
+  /// The box's size in its own design units.
   virtual void setContentSize(const CCSize& size) = 0;
+  /// How much the box is scaled on screen along its width and its height
+  /// (its ancestors' scales and its own together).
+  virtual void setScale(float scaleX, float scaleY) = 0;
   virtual void visit() = 0;
   virtual void setVisible(bool visible) = 0;
 

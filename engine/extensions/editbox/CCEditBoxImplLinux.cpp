@@ -54,15 +54,20 @@ bool CCEditBoxImplLinux::initWithSize(const CCSize& size) {
   }
   m_field = std::make_unique<TextField>(CCRect(0, 0, width, height * 1.3f));
   m_field->setTextColor(ccc3(255, 255, 255));
-  m_field->setFont("", static_cast<float>(2 * static_cast<int>(height) / 3));
+  m_fontName.clear();
+  m_fontPoints = static_cast<float>(2 * static_cast<int>(height) / 3);
+  applyFont();
   return true;
 }
 
 void CCEditBoxImplLinux::setFont(const char* fontName, int fontSize) {
   if (!m_field) return;
-  const float size = fontSize * CCEGLView::sharedEGLView()->getScaleX() / (m_retina ? 2.0f : 1.0f);
-  m_field->setFont(fontName ? fontName : "", size);
+  m_fontName = fontName ? fontName : "";
+  m_fontPoints = fontSize * CCEGLView::sharedEGLView()->getScaleX() / (m_retina ? 2.0f : 1.0f);
+  applyFont();
 }
+
+void CCEditBoxImplLinux::applyFont() { m_field->setFont(m_fontName, m_fontPoints * m_scaleY); }
 
 void CCEditBoxImplLinux::setFontColor(const ccColor3B& color) {
   if (m_field) m_field->setTextColor(color);
@@ -141,6 +146,24 @@ void CCEditBoxImplLinux::setContentSize(const CCSize& size) {
     m_contentSize.width /= 2;
     m_contentSize.height /= 2;
   }
+  fitFrame();
+}
+
+void CCEditBoxImplLinux::setScale(float scaleX, float scaleY) {
+  if (!m_field || (scaleX == m_scaleX && scaleY == m_scaleY)) return;
+  m_scaleX = scaleX;
+  m_scaleY = scaleY;
+  fitFrame();
+  applyFont();
+}
+
+void CCEditBoxImplLinux::fitFrame() {
+  if (!m_field || m_contentSize.width <= 0 || m_contentSize.height <= 0) return;
+  CCEGLView* glView = CCEGLView::sharedEGLView();
+  CCRect frame = m_field->frame();
+  frame.size = CCSize(m_contentSize.width * glView->getScaleX() * m_scaleX,
+                      m_contentSize.height * glView->getScaleY() * m_scaleY);
+  m_field->setFrame(frame);
 }
 
 void CCEditBoxImplLinux::setVisible(bool visible) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "engine/extensions/editbox/CCEditBoxImpl.h"
 
@@ -13,7 +14,10 @@ namespace gx::extension {
 /// The edit box's field on Linux: a `TextField` over the GL view, which the
 /// installed text input (SDL on a window, the script driver headless)
 /// feeds. Sizes and positions go from design units to view points; on a
-/// view of content scale 2 they are halved, as points are.
+/// view of content scale 2 they are halved, as points are. Once the box
+/// gives its content size the field covers the box on screen exactly, so
+/// its text and caret stay inside the box; its frame and font follow the
+/// box's scale.
 class CCEditBoxImplLinux : public CCEditBoxImpl {
  public:
   explicit CCEditBoxImplLinux(CCEditBox* editBox);
@@ -46,7 +50,10 @@ class CCEditBoxImplLinux : public CCEditBoxImpl {
   /// Resigns and hides the field; showing the box shows it again.
   void closeKeyboard() override;
   void setPosition(const CCPoint& position) override;
+  /// The field's frame takes the size (in points, times the box's scale).
   void setContentSize(const CCSize& size) override;
+  /// The frame's size and the font's follow the scale.
+  void setScale(float scaleX, float scaleY) override;
   void visit() override {}
   /// Hidden and disabled when not visible; shown and enabled when visible.
   void setVisible(bool visible) override;
@@ -55,8 +62,17 @@ class CCEditBoxImplLinux : public CCEditBoxImpl {
   const CCSize& contentSize() const { return m_contentSize; }
 
  private:
+  // The frame's size: the content size in points times the box's scale.
+  void fitFrame();
+  // The font's size in points times the box's height scale.
+  void applyFont();
+
   std::unique_ptr<TextField> m_field;
   CCSize m_contentSize;
+  float m_scaleX = 1;
+  float m_scaleY = 1;
+  std::string m_fontName;
+  float m_fontPoints = 0;
   int m_maxLength = -1;
   bool m_retina = false;
 };

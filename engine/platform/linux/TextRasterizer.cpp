@@ -72,11 +72,16 @@ struct Paragraph {
   float width = 0;
 };
 
-/// Width of [begin, end) without its trailing spaces.
+/// Width of [begin, end). Spaces count like any other character, except
+/// where they hang past the edge: at a break the wrap made, and beyond
+/// `maxWidth` at the end of the paragraph.
 float lineWidth(const std::vector<float>& prefix, const std::u32string& text, size_t begin,
-                size_t end) {
-  while (end > begin && isSpace(text[end - 1])) --end;
-  return prefix[end] - prefix[begin];
+                size_t end, bool wrapped, float maxWidth) {
+  size_t inked = end;
+  while (inked > begin && isSpace(text[inked - 1])) --inked;
+  const float withoutSpaces = prefix[inked] - prefix[begin];
+  if (wrapped) return withoutSpaces;
+  return std::min(prefix[end] - prefix[begin], std::max(withoutSpaces, maxWidth));
 }
 
 Paragraph wrap(std::u32string text, FreeTypeFont& font, float maxWidth) {
@@ -86,8 +91,8 @@ Paragraph wrap(std::u32string text, FreeTypeFont& font, float maxWidth) {
   std::vector<float> prefix(t.size() + 1, 0.0f);
   for (size_t i = 0; i < t.size(); ++i) prefix[i + 1] = prefix[i] + font.advance(t[i]);
 
-  auto emit = [&](size_t begin, size_t end) {
-    const float width = lineWidth(prefix, t, begin, end);
+  auto emit = [&](size_t begin, size_t end, bool wrapped) {
+    const float width = lineWidth(prefix, t, begin, end, wrapped, maxWidth);
     paragraph.lines.push_back(Line{begin, end, width});
     paragraph.width = std::max(paragraph.width, width);
   };
@@ -101,13 +106,13 @@ Paragraph wrap(std::u32string text, FreeTypeFont& font, float maxWidth) {
     if (isIdeographic(t[i]) && i > lineStart) lastBreak = i;
     if (i > lineStart && prefix[i + 1] - prefix[lineStart] > maxWidth) {
       const size_t breakAt = lastBreak > lineStart ? lastBreak : i;
-      emit(lineStart, breakAt);
+      emit(lineStart, breakAt, true);
       lineStart = breakAt;
       lastBreak = lineStart;
     }
     if (isIdeographic(t[i])) lastBreak = i + 1;
   }
-  emit(lineStart, t.size());
+  emit(lineStart, t.size(), false);
   return paragraph;
 }
 

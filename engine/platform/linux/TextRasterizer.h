@@ -17,6 +17,9 @@ struct TextExtent {
 /// Measures UTF-8 text: it is split at every "\n" and each piece is
 /// word-wrapped at `constraint.width` (CJK text breaks between characters,
 /// an over-long word between letters); the width is that of the widest line.
+/// Spaces take their width like any other character, a text's trailing ones
+/// too; only spaces where the wrap broke a line, and those past the wrapping
+/// width at a piece's end, hang beyond the edge and count for nothing.
 /// Each piece holds no more lines than fit in `constraint.height` (at least
 /// one); the lines stand one line height apart, and the height is theirs
 /// together, grown where ink reaches past a line's top or bottom (accents

@@ -36,8 +36,8 @@ return {
     scroll:setContentOffset(CCPoint(0, -150))
     layer:addChild(scroll)
 
-    -- The edit box's text field lines up with the box when the box's anchor
-    -- is its bottom left corner.
+    -- Placed by its bottom left corner; its text field covers the box
+    -- whatever the anchor point.
     local edit = CCEditBox:create(CCSize(400, 60), panel(400, 60))
     edit:setAnchorPoint(CCPoint(0, 0))
     edit:setPlaceHolder("Your name")
