@@ -149,7 +149,9 @@ int toluaCast(lua_State* L) {
   // Not a value of a script type (a file, a socket), or a dead object's.
   if (!sourceType || !*static_cast<void**>(lua_touserdata(L, 1))) return answerNil(L);
 
-  if (lua_rawequal(L, sourceMt, targetMt)) {
+  // The value's class or a base of it: the value as it is (its class was
+  // checked by the cast or the push that gave it).
+  if (lua_rawequal(L, sourceMt, targetMt) || derivesFrom(L, sourceMt, type)) {
     lua_pushvalue(L, 1);
     return 1;
   }
@@ -166,7 +168,7 @@ int toluaCast(lua_State* L) {
     lua_pop(L, 1);
     if (!engineValue && !target) {
       // Values without a dynamic type to ask: within their class chain.
-      if (derivesFrom(L, sourceMt, type) || derivesFrom(L, targetMt, sourceType)) {
+      if (derivesFrom(L, targetMt, sourceType)) {
         tolua_pushusertype(L, *static_cast<void**>(lua_touserdata(L, 1)), type);
         return 1;
       }
