@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "engine/core/CCObject.h"
 #include "engine/platform/CCCommon.h"
+#include "engine/script/ScriptCast.h"
 #include "engine/script/toluafix.h"
 
 namespace gx {
@@ -62,58 +62,16 @@ int toluaIsNull(lua_State* L) {
   return 1;
 }
 
-// The collector of an engine object's value for classes without one of
-// their own: gives back the reference the collector owned. A value emptied
-// by its object's death holds null and releases nothing.
-int collectEngineValue(lua_State* L) {
-  if (lua_type(L, 1) != LUA_TUSERDATA) return 0;
-  if (void* address = *static_cast<void**>(lua_touserdata(L, 1))) static_cast<CCObject*>(address)->release();
-  return 0;
-}
-
-// True when the class of the value at `index` has a collector, installing
-// the engine's in the class metatable of an engine object (a class of the
-// CCObject tree, whose values hold the object itself, as CCObject's own
-// bindings take them) that has none.
+// True when the class of the value at `index` has a collector: its own, or
+// the engine's, which every class of the CCObject tree gets when its module
+// registers it (ObjectClass.h).
 bool hasCollector(lua_State* L, int index) {
-  if (!lua_getmetatable(L, index)) return false;  // mt
-  const int mt = lua_gettop(L);
+  if (!lua_getmetatable(L, index)) return false;
   lua_pushstring(L, ".collector");
-  lua_rawget(L, mt);
-  const bool own = lua_isfunction(L, -1);
-  lua_pop(L, 1);
-  if (own) {
-    lua_pop(L, 1);
-    return true;
-  }
-  lua_pushvalue(L, mt);
-  lua_rawget(L, LUA_REGISTRYINDEX);  // mt name
-  const char* name = lua_tostring(L, -1);
-  bool engineObject = name && (std::strcmp(name, "CCObject") == 0 || std::strcmp(name, "const CCObject") == 0);
-  lua_pop(L, 1);
-  if (!engineObject) {
-    lua_pushstring(L, "tolua_super");
-    lua_rawget(L, LUA_REGISTRYINDEX);  // mt supers
-    if (lua_istable(L, -1)) {
-      lua_pushvalue(L, mt);
-      lua_rawget(L, -2);  // mt supers super
-      if (lua_istable(L, -1)) {
-        lua_pushstring(L, "CCObject");
-        lua_rawget(L, -2);
-        engineObject = lua_toboolean(L, -1) != 0;
-        lua_pop(L, 1);
-      }
-      lua_pop(L, 1);
-    }
-    lua_pop(L, 1);
-  }
-  if (engineObject) {
-    lua_pushstring(L, ".collector");
-    lua_pushcfunction(L, collectEngineValue);
-    lua_rawset(L, mt);
-  }
-  lua_pop(L, 1);
-  return engineObject;
+  lua_rawget(L, -2);
+  const bool collected = lua_isfunction(L, -1);
+  lua_pop(L, 2);
+  return collected;
 }
 
 // The value that holds each collector mark, by the address marked, held
@@ -297,6 +255,9 @@ void openTolua(lua_State* L) {
   lua_rawset(L, -3);
   lua_pushstring(L, "takeownership");
   lua_pushcfunction(L, toluaTakeOwnership);
+  lua_rawset(L, -3);
+  lua_pushstring(L, "cast");
+  lua_pushcfunction(L, toluaCast);
   lua_rawset(L, -3);
   lua_pop(L, 1);
 }

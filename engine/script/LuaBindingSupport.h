@@ -11,13 +11,16 @@
 
 #include <tolua++.h>
 
+#include "engine/script/ObjectCollector.h"
+
 namespace gx {
 
 class CCObject;
 
 /// Opens the tolua++ runtime in a state (once per state) and adds
 /// `tolua.isnull`: true for nil, a non-userdata, or a userdata whose native
-/// object is gone; and the engine's `tolua.takeownership(value)`: the
+/// object is gone; the engine's `tolua.cast` (see ScriptCast.h); and the
+/// engine's `tolua.takeownership(value)`: the
 /// collector gets the script's reference of the value's object (engine
 /// objects of classes without a collector of their own get one that calls
 /// `release()`) and the value is no longer kept for as long as its object
@@ -244,10 +247,11 @@ bool cellInside(const Point& cell, double width, double height) {
   return cell.x >= 0 && cell.x < width && cell.y >= 0 && cell.y < height;
 }
 
-/// Collector of a reference-counted class: gives up the script's reference.
+/// Collector of a reference-counted class: gives up the script's reference
+/// (see ObjectCollector.h).
 template <class T>
-void releaseCollected(T* object) {
-  if (object) object->release();
+void releaseCollected(lua_State* L, T* object) {
+  releaseScriptReference(L, object);
 }
 
 }  // namespace gx

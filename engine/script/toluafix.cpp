@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "engine/script/LuaBindingSupport.h"
+#include "engine/script/ScriptCast.h"
 
 namespace gx {
 
@@ -134,6 +135,7 @@ int removeObjectByRefId(lua_State* L, int refId) {
   // would make the collector of this value release the next object there.
   forgetOwnership(L, ptr);
   releaseObjectAnchor(L, ptr);
+  emptyObjectViews(L, refId);
 
   pushRegistryTable(L, kTypeMapping);  // types
   lua_pushinteger(L, refId);

@@ -161,6 +161,21 @@ TEST_F(ArmatureScriptTest, ProtocolViewsShowTheArmaturesColourAndBlendSides) {
   lua_getglobal(L, "blend");
   EXPECT_EQ(tolua_tousertype(L, -1, nullptr), static_cast<void*>(static_cast<CCBlendProtocol*>(armature)));
   lua_pop(L, 2);
+
+  // A cast of a view reaches the armature; its death empties both views.
+  EXPECT_EQ(runLuaChunk(L, R"(
+    assert(rawequal(tolua.cast(rgba, "CCArmature"), a), "the colour view as the armature")
+    assert(rawequal(tolua.cast(blend, "CCNode"), a), "the blend view as a node")
+    assert(tolua.cast(rgba, "CCSprite") == nil, "a class the armature is not")
+    local parent = CCNode:create() parent:addChild(a) parent:removeChild(a, true)
+  )"),
+            "");
+  drainPool();
+  EXPECT_EQ(runLuaChunk(L, R"(
+    assert(tolua.isnull(rgba) and tolua.isnull(blend), "views of a dead armature")
+    assert(tolua.cast(rgba, "CCNode") == nil and tolua.cast(blend, "CCArmature") == nil, "casts of dead views")
+  )"),
+            "");
 }
 
 }  // namespace

@@ -212,6 +212,23 @@ test("a button that died reads as null", function()
   expect_eq(tolua.isnull(title), true, "its title went with it")
 end)
 
+test("a control's protocol view casts back to it and dies with it", function()
+  for _, make in ipairs({function() return CCScale9Sprite:create() end, function() return CCControlButton:create() end}) do
+    local control = make()
+    scene():addChild(control)
+    local view = control.__CCRGBAProtocol__
+    expect_eq(tolua.type(view), "CCRGBAProtocol", "the view")
+    expect_eq(rawequal(tolua.cast(view, "CCNode"), control), true, "the view as CCNode is the control")
+    expect_eq(tolua.cast(view, "CCNode"):getTag(), control:getTag(), "a call through the cast")
+    expect_eq(tolua.cast(view, "CCSprite"), nil, "a class the control is not")
+    scene():removeChild(control, true)
+    drainPool()
+    expect_eq(tolua.isnull(view), true, "the view of the freed control")
+    expect_eq(tolua.cast(view, "CCNode"), nil, "a cast of the dead view")
+    expect_error(function() tolua.cast(view, "CCNode"):getTag() end, "attempt to index a nil value")
+  end
+end)
+
 test("touches reach the button and its script handler", function()
   local b = CCControlButton:create(systemLabel(""), CCScale9Sprite:create("back.png"))
   b:setPreferredSize(CCSize(60, 40))

@@ -131,6 +131,30 @@ class BindgenTest(unittest.TestCase):
             """, module=module)
         self.assertNotEqual(result.returncode, 0)
 
+    def test_engine_classes_register_their_cpp_side_and_their_views(self):
+        # Base reaches CCObject (the release collector), Player is an engine
+        # object without script base (no collector), Hidden a type without
+        # class table (no collector), Vec and Proto are no engine objects.
+        module = MODULE.replace("  Base\n  Thing : Base", "  Base : CCObject\n  Thing : Base") + "  Player object\n"
+        module = module.replace("types\n", "types\n  CCObject\n  Player\n  Proto\n  Hidden\n", 1)
+        module += "opaque\n  CCObject\n  Proto\n  Hidden : Base\n"
+        result = self.generate("""
+            class Thing
+              cast Proto* __Proto__
+              field Proto* __Other__ readonly => reinterpret_cast<Proto*>($self)
+            """, module=module)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        code = self.read("M_t_0.cpp")
+        self.assertIn('pushObjectView(L, self, 1, static_cast<Proto*>(self), "Proto");', code)
+        self.assertIn('pushObjectView(L, self, 1, reinterpret_cast<Proto*>(self), "Proto");', code)
+        registration = self.read("M.cpp")
+        self.assertIn('#include "thing.h"', registration)
+        for name, released in (("Base", "true"), ("Thing", "true"), ("Player", "false"), ("CCObject", "false"),
+                               ("Hidden", "false")):
+            self.assertIn(f'registerObjectClass(L, "{name}", objectClassOf<{name}>(), {released});', registration)
+        self.assertNotIn('"Vec", objectClassOf', registration)
+        self.assertNotIn('"Proto", objectClassOf', registration)
+
     def test_an_engine_object_without_script_base_is_pushed_by_reference(self):
         module = MODULE + "  Player object\n"
         module = module.replace("  Vec\nclasses", "  Vec\n  Player\nclasses")

@@ -253,7 +253,21 @@ for _, row in ipairs(manifest) do
   end
 end
 
+-- True for CCObject and the classes whose bases reach it.
+local function under_object(name)
+  while name ~= "" do
+    if name == "CCObject" then return true end
+    name = registered[name] and registered[name].base or ""
+  end
+  return false
+end
+
 test("each class holds its names in registration order under its base", function()
+  -- Every engine class of the CCObject tree without a collector of its own
+  -- gets the engine's release collector; CCEvent is declared under CCObject
+  -- but is none in C++, and gets no collector.
+  local release = rawget(CCObject, ".collector")
+  expect_eq(type(release), "function", "CCObject collector")
   for _, entry in ipairs(classes) do
     local name, base, expected = entry[1], entry[2], expand(entry[3])
     local class = _G[name]
@@ -265,7 +279,14 @@ test("each class holds its names in registration order under its base", function
       local found = rawget(class, member) or (rawget(class, ".get") or {})[member]
       expect_eq(found ~= nil, true, name .. "." .. member .. " in the class table")
     end
-    expect_eq(type(rawget(class, ".collector")) == "function", entry.collected == true, name .. " collector")
+    local collector = rawget(class, ".collector")
+    if entry.collected then
+      expect_eq(type(collector) == "function" and collector ~= release, true, name .. " collector of its own")
+    elseif under_object(name) and name ~= "CCEvent" then
+      expect_eq(collector, release, name .. " release collector")
+    else
+      expect_eq(collector, nil, name .. " collector")
+    end
   end
 end)
 

@@ -319,7 +319,7 @@ class FunctionEmitter:
             out.append(f"  pushStdString(L, {member});")
         elif ftype.kind == "plain" and field.readonly and field.member:
             self.model.check_declared(ftype.base, where)
-            out.append(f"  pushPlain(L, {member}, {c_string(ftype.script_name)});")
+            out.append("  " + self._view(field, member, ftype))
         else:
             raise TableError(f"{where}: unsupported field type '{field.ctype}'")
         out += ["  return 1;", "}"]
@@ -332,10 +332,21 @@ class FunctionEmitter:
         if ctype.kind not in ("object", "plain") or ctype.const:
             raise TableError(f"{where}: a cast needs a pointer to a class, not '{cast.ctype}'")
         self.model.check_declared(ctype.base, where)
-        code, _ = push_result(ctype, f"static_cast<{ctype.cpp}>(self)")
+        if ctype.kind == "plain":
+            code = self._view(cast, f"static_cast<{ctype.cpp}>(self)", ctype)
+        else:
+            code, _ = push_result(ctype, f"static_cast<{ctype.cpp}>(self)")
         out = self.field_prologue(cast, cname)
         out += ["  " + code, "  return 1;", "}"]
         return "\n".join(out)
+
+    def _view(self, member, expr, ctype):
+        """The push of the receiver seen as a type that is not an engine class: a
+        view of an engine object is emptied at the object's death and casts back
+        to it."""
+        if self.model.is_object(member.owner.name):
+            return f"pushObjectView(L, self, 1, {expr}, {c_string(ctype.script_name)});"
+        return f"pushPlain(L, {expr}, {c_string(ctype.script_name)});"
 
     def field_setter(self, field, cname):
         where = field.where
@@ -383,7 +394,7 @@ class FunctionEmitter:
     def collector(self, cls, cname):
         ptr = f"static_cast<{cls.name}*>(tolua_tousertype(L, 1, nullptr))"
         if cls.collector == "release":
-            body = f"  releaseCollected({ptr});"
+            body = f"  releaseCollected(L, {ptr});"
         else:
             body = f"  delete {ptr};"
         return "\n".join([f"int {cname}(lua_State* L) {{", body, "  return 0;", "}"])

@@ -1,0 +1,83 @@
+#include "engine/script/ObjectClass.h"
+
+#include <cstdlib>
+#include <cxxabi.h>
+#include <typeinfo>
+
+#include <tolua++.h>
+
+#include "engine/core/CCObject.h"
+#include "engine/script/ObjectCollector.h"
+
+namespace gx {
+
+namespace {
+
+// The metatable key of a class's ObjectClass: a light userdata no script
+// can name, so no script can replace what casts and collectors trust.
+const char kObjectClassKey = 0;
+
+// One function value for every class that has the engine's collector.
+constexpr const char* kReleaseCollector = "gx_release_collector";
+
+void pushReleaseCollector(lua_State* L) {
+  lua_pushstring(L, kReleaseCollector);
+  lua_rawget(L, LUA_REGISTRYINDEX);
+  if (lua_isfunction(L, -1)) return;
+  lua_pop(L, 1);
+  lua_pushcfunction(L, collectEngineValue);
+  lua_pushstring(L, kReleaseCollector);
+  lua_pushvalue(L, -2);
+  lua_rawset(L, LUA_REGISTRYINDEX);
+}
+
+void registerInMetatable(lua_State* L, const char* name, const ObjectClass* objectClass, bool releasedByCollector) {
+  luaL_getmetatable(L, name);
+  if (!lua_istable(L, -1)) {
+    lua_pop(L, 1);
+    return;
+  }
+  lua_pushlightuserdata(L, const_cast<char*>(&kObjectClassKey));
+  lua_pushlightuserdata(L, const_cast<ObjectClass*>(objectClass));
+  lua_rawset(L, -3);
+  if (releasedByCollector) {
+    lua_pushstring(L, ".collector");
+    lua_rawget(L, -2);
+    const bool own = lua_isfunction(L, -1);
+    lua_pop(L, 1);
+    if (!own) {
+      lua_pushstring(L, ".collector");
+      pushReleaseCollector(L);
+      lua_rawset(L, -3);
+    }
+  }
+  lua_pop(L, 1);
+}
+
+}  // namespace
+
+void registerObjectClass(lua_State* L, const char* type, const ObjectClass* objectClass, bool releasedByCollector) {
+  if (!objectClass) return;
+  registerInMetatable(L, type, objectClass, releasedByCollector);
+  registerInMetatable(L, (std::string("const ") + type).c_str(), objectClass, releasedByCollector);
+}
+
+const ObjectClass* objectClassOfMetatable(lua_State* L) {
+  lua_pushlightuserdata(L, const_cast<char*>(&kObjectClassKey));
+  lua_rawget(L, -2);
+  const auto* objectClass = static_cast<const ObjectClass*>(lua_touserdata(L, -1));
+  lua_pop(L, 1);
+  return objectClass;
+}
+
+std::string dynamicClassName(const CCObject* object) {
+  const char* mangled = typeid(*object).name();
+  int status = 0;
+  char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+  std::string name = status == 0 && demangled ? demangled : mangled;
+  std::free(demangled);
+  const size_t scope = name.rfind("::");
+  return scope == std::string::npos ? name : name.substr(scope + 2);
+}
+
+}  // namespace gx

@@ -1,0 +1,56 @@
+#pragma once
+
+// What the script host knows of each engine class in C++ terms: how a
+// script value of the class reaches the `CCObject` it holds, and whether an
+// object is one of the class (asked of the object itself, by its dynamic
+// type). The generated module registers one for every engine class it
+// declares, in the class's metatable and its "const" twin's, so that a cast
+// can tell what an object really is and a collector can release it.
+
+#include <string>
+#include <type_traits>
+
+struct lua_State;
+
+namespace gx {
+
+class CCObject;
+
+struct ObjectClass {
+  /// The object a script value of the class holds (its pointer as pushed).
+  CCObject* (*object)(void* address);
+  /// The object seen as the class, as a value of the class holds it; null
+  /// when the object is not one.
+  void* (*cast)(CCObject* object);
+};
+
+/// The ObjectClass of `T`; null when `T` is not a `CCObject` in C++ (a
+/// script class may be declared under the tree without being one).
+template <class T>
+const ObjectClass* objectClassOf() {
+  if constexpr (std::is_base_of_v<CCObject, T>) {
+    static const ObjectClass kClass = {
+        [](void* address) -> CCObject* { return static_cast<T*>(address); },
+        [](CCObject* object) -> void* { return dynamic_cast<T*>(object); },
+    };
+    return &kClass;
+  } else {
+    return nullptr;
+  }
+}
+
+/// Registers `objectClass` for the script type `type` and its "const" twin
+/// (nothing for null). A class of the `CCObject` script tree
+/// (`releasedByCollector`) that has no collector of its own also gets the
+/// engine's release collector there, so a value the collector owns is
+/// released whatever class a cast or a later push gives it.
+void registerObjectClass(lua_State* L, const char* type, const ObjectClass* objectClass, bool releasedByCollector);
+
+/// The registered class of the metatable on top of the stack, or null.
+const ObjectClass* objectClassOfMetatable(lua_State* L);
+
+/// The object's own class name as C++ knows it, without namespace
+/// ("CCSprite"), for log lines.
+std::string dynamicClassName(const CCObject* object);
+
+}  // namespace gx

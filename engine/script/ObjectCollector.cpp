@@ -1,0 +1,79 @@
+#include "engine/script/ObjectCollector.h"
+
+#include <string>
+
+#include <tolua++.h>
+
+#include "engine/core/CCNode.h"
+#include "engine/core/CCObject.h"
+#include "engine/platform/CCCommon.h"
+#include "engine/script/ObjectClass.h"
+
+namespace gx {
+
+namespace {
+
+// Classes whose misuse a state has logged.
+constexpr const char* kMisusedClasses = "gx_collected_without_retain";
+
+// True the first time `name` is seen in this state.
+bool firstMisuse(lua_State* L, const std::string& name) {
+  lua_pushstring(L, kMisusedClasses);
+  lua_rawget(L, LUA_REGISTRYINDEX);
+  if (!lua_istable(L, -1)) {
+    lua_pop(L, 1);
+    lua_newtable(L);
+    lua_pushstring(L, kMisusedClasses);
+    lua_pushvalue(L, -2);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+  }
+  lua_pushlstring(L, name.data(), name.size());
+  lua_rawget(L, -2);
+  const bool first = lua_isnil(L, -1);
+  lua_pop(L, 1);
+  if (first) {
+    lua_pushlstring(L, name.data(), name.size());
+    lua_pushboolean(L, 1);
+    lua_rawset(L, -3);
+  }
+  lua_pop(L, 1);
+  return first;
+}
+
+// The references of `object` that the engine knows to be others' own.
+unsigned int othersReferences(CCObject* object) {
+  unsigned int references = object->getAutoreleaseCount();
+  const auto* node = dynamic_cast<const CCNode*>(object);
+  if (node && node->getParent()) ++references;
+  return references;
+}
+
+}  // namespace
+
+int collectEngineValue(lua_State* L) {
+  if (lua_type(L, 1) != LUA_TUSERDATA) return 0;
+  void* address = *static_cast<void**>(lua_touserdata(L, 1));
+  if (!address || !lua_getmetatable(L, 1)) return 0;
+  const ObjectClass* objectClass = objectClassOfMetatable(L);
+  lua_pop(L, 1);
+  // Values of the CCObject tree hold the object itself (as CCObject's own
+  // bindings take them) where a class was registered without its C++ side.
+  releaseScriptReference(L, objectClass ? objectClass->object(address) : static_cast<CCObject*>(address));
+  return 0;
+}
+
+void releaseScriptReference(lua_State* L, CCObject* object) {
+  if (!object) return;
+  if (object->retainCount() > othersReferences(object)) {
+    object->release();
+    return;
+  }
+  const std::string name = dynamicClassName(object);
+  if (firstMisuse(L, name)) {
+    CCLog("a '%s' value was collected that held no reference of the script's (tolua.takeownership without "
+          "retain()): nothing released",
+          name.c_str());
+  }
+}
+
+}  // namespace gx
