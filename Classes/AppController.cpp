@@ -17,6 +17,7 @@
 #include "KavelOpenSDK/Classes/KVSDKScreen.h"
 #include "engine/core/CCDirector.h"
 #include "engine/core/CCScriptEngineManager.h"
+#include "engine/core/CCUserDefault.h"
 #include "engine/script/CCLuaEngine.h"
 #include "engine/platform/CCApplication.h"
 #include "engine/platform/CCCommon.h"
@@ -387,6 +388,9 @@ void AppController::applicationDidBecomeActive() { CCDirector::sharedDirector()-
 
 void AppController::applicationDidEnterBackground() {
   if (CCApplication* application = CCApplication::sharedApplication()) application->applicationDidEnterBackground();
+  // The system may end a game in the background without a word: the settings,
+  // also those its background handler set, reach the disk now.
+  CCUserDefault::flushSharedUserDefault();
   // A game in the background holds none of the memory it has freed.
   FreedMemory::giveBack();
 }

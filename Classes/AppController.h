@@ -52,7 +52,8 @@ class AppController {
   void applicationWillResignActive();
   /// Resumes the director.
   void applicationDidBecomeActive();
-  /// The application object's `applicationDidEnterBackground`.
+  /// The application object's `applicationDidEnterBackground`, then the
+  /// settings written when they changed, then freed memory given back.
   void applicationDidEnterBackground();
   /// The application object's `applicationWillEnterForeground`.
   void applicationWillEnterForeground();

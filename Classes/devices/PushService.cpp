@@ -31,17 +31,6 @@ PushService* PushService::sharedPushService() {
 void PushService::PushLocalMsg(const std::string& text, const std::string& key, int delaySeconds) {
   LocalNotificationScheduler* scheduler = LocalNotificationScheduler::shared();
   const int64_t now = WallClock::nowMilliseconds();
-  if (const std::optional<LocalNotification> existing = firstWithKey(key)) {
-    const int64_t remaining = existing->fireDate - now;
-    if (remaining >= static_cast<int64_t>(delaySeconds) * 1000) return;
-    if (!scheduler->cancelLocalNotification(existing->id)) {
-      if (m_pendingCount > kMaxPending) {
-        CCLog("local notification \"%s\" refused: %d pending", key.c_str(), m_pendingCount);
-        return;
-      }
-      ++m_pendingCount;
-    }
-  }
   LocalNotification notification;
   notification.fireDate = now + static_cast<int64_t>(delaySeconds) * 1000;
   notification.timeZone = scheduler->defaultTimeZone();
@@ -49,6 +38,19 @@ void PushService::PushLocalMsg(const std::string& text, const std::string& key, 
   notification.alertAction = text;
   notification.hasAction = true;
   notification.key = key;
+  if (const std::optional<LocalNotification> existing = firstWithKey(key)) {
+    const int64_t remaining = existing->fireDate - now;
+    if (remaining >= static_cast<int64_t>(delaySeconds) * 1000) return;
+    // One change, so that the queue on disk holds the old reminder or the new.
+    if (scheduler->replaceLocalNotification(existing->id, notification) != 0) return;
+    const std::optional<LocalNotification> still = firstWithKey(key);
+    if (still && still->id == existing->id) return;  // not written; the scheduler logged why
+    if (m_pendingCount > kMaxPending) {
+      CCLog("local notification \"%s\" refused: %d pending", key.c_str(), m_pendingCount);
+      return;
+    }
+    ++m_pendingCount;
+  }
   scheduler->scheduleLocalNotification(notification);
 }
 

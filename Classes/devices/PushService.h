@@ -18,12 +18,14 @@ class PushService {
   static PushService* sharedPushService();
 
   /// Schedules `text` (body and action) under `key` in `delaySeconds`,
-  /// replacing a reminder of the key that fires sooner; nothing when one
-  /// fires at the same time or later. When that earlier reminder is gone by
-  /// the time it is cancelled, the request counts as pending: it is refused
-  /// with more than five pending, otherwise the count goes up.
+  /// replacing a reminder of the key that fires sooner in one change;
+  /// nothing when one fires at the same time or later. When that earlier
+  /// reminder is gone by the time it is replaced, the request counts as
+  /// pending: it is refused with more than five pending, otherwise the
+  /// count goes up.
   void PushLocalMsg(const std::string& text, const std::string& key, int delaySeconds);
-  /// Cancels the first notification of the key; false when there is none.
+  /// Cancels the first notification of the key; false when there is none
+  /// or the change cannot be kept.
   bool deleteLocalNotification(const std::string& key);
   /// The pending count less `n`, never below 0.
   void disCountPushMsg(int n);

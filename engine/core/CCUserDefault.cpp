@@ -1,18 +1,21 @@
 #include "engine/core/CCUserDefault.h"
 
-#include <fcntl.h>
 #include <libxml/parser.h>
 #include <libxml/chvalid.h>
 #include <libxml/tree.h>
 #include <libxml/xmlstring.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/core/CCFileUtils.h"
 #include "engine/platform/CCCommon.h"
+#include "engine/platform/linux/AsideFile.h"
+#include "engine/platform/linux/OwnerOnlyFile.h"
+#include "engine/platform/linux/WholeFile.h"
 
 namespace gx {
 
@@ -21,11 +24,23 @@ namespace {
 const char* const kFileName = "UserDefault.xml";
 const char* const kRootName = "userDefaultRoot";
 constexpr int kValueBufferSize = 50;
+// The XML declaration and the root's tags, with room to spare.
+constexpr size_t kDocumentOverheadBytes = 128;
 
 CCUserDefault* s_userDefault = nullptr;
 xmlDocPtr s_document = nullptr;
 std::string s_filePath;
 bool s_pathReady = false;
+// The most the document takes written out: kept within kMaxFileBytes.
+size_t s_documentBytes = kDocumentOverheadBytes;
+// Changed since it was last written.
+bool s_unsaved = false;
+// The file could not be created: the settings live in memory, and only an
+// explicit write tries the file again.
+bool s_creationFailed = false;
+// A damaged file that could not be moved aside: never written over, the
+// settings live in memory until the next start.
+bool s_damagedInPlace = false;
 
 const xmlChar* xml(const char* text) { return reinterpret_cast<const xmlChar*>(text); }
 
@@ -41,51 +56,131 @@ xmlDocPtr newDocument() {
   return document;
 }
 
-bool writeAll(int descriptor, const char* bytes, size_t size) {
-  while (size > 0) {
-    const ssize_t written = write(descriptor, bytes, size);
-    if (written <= 0) return false;
-    bytes += written;
-    size -= static_cast<size_t>(written);
+// What text takes in the file: the writer escapes "<", ">", "&" and the
+// carriage return and writes every other byte as it is.
+size_t writtenTextBytes(const char* text) {
+  size_t bytes = 0;
+  for (; *text != '\0'; ++text) {
+    switch (*text) {
+      case '<':
+      case '>': bytes += 4; break;
+      case '&':
+      case '\r': bytes += 5; break;
+      default: bytes += 1;
+    }
   }
-  return true;
+  return bytes;
 }
 
-// Writes the document to path + ".tmp", syncs it and renames it over path.
+// What a key's element with the value takes in the file: "<key>value</key>".
+size_t writtenEntryBytes(const char* key, const char* value) {
+  return 2 * std::strlen(key) + 5 + writtenTextBytes(value);
+}
+
+size_t writtenEntryBytes(xmlNodePtr node) {
+  xmlChar* content = xmlNodeGetContent(node);
+  const size_t bytes =
+      writtenEntryBytes(reinterpret_cast<const char*>(node->name), content ? reinterpret_cast<const char*>(content) : "");
+  xmlFree(content);
+  return bytes;
+}
+
+size_t writtenDocumentBytes(xmlDocPtr document) {
+  size_t bytes = kDocumentOverheadBytes;
+  xmlNodePtr root = xmlDocGetRootElement(document);
+  for (xmlNodePtr node = root ? root->children : nullptr; node != nullptr; node = node->next) {
+    if (node->type == XML_ELEMENT_NODE) bytes += writtenEntryBytes(node);
+  }
+  return bytes;
+}
+
+// Writes the document whole, owner-only; false with errno set when it cannot.
 bool saveDocument(xmlDocPtr document, const std::string& path) {
   xmlChar* bytes = nullptr;
   int size = 0;
   xmlDocDumpMemoryEnc(document, &bytes, &size, "UTF-8");
-  if (bytes == nullptr) return false;
-  const std::string temporary = path + ".tmp";
-  const int descriptor = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  bool saved = descriptor >= 0;
-  if (saved) {
-    saved = writeAll(descriptor, reinterpret_cast<const char*>(bytes), static_cast<size_t>(size));
-    saved = fsync(descriptor) == 0 && saved;
-    saved = close(descriptor) == 0 && saved;
-    saved = saved && std::rename(temporary.c_str(), path.c_str()) == 0;
-    if (!saved) std::remove(temporary.c_str());
+  if (bytes == nullptr) {
+    errno = ENOMEM;
+    return false;
   }
+  const bool saved = writeOwnerOnlyFile(path, std::string(reinterpret_cast<const char*>(bytes), static_cast<size_t>(size)));
+  const int error = errno;
   xmlFree(bytes);
+  errno = error;
   return saved;
 }
 
-// Reads the settings file; a file that does not parse is moved aside and
-// replaced by an empty document.
-xmlDocPtr loadDocument(const std::string& path) {
+// Writes the document; a failure is logged with what is kept.
+bool writeSettings(xmlDocPtr document) {
+  if (s_damagedInPlace) {
+    CCLog("not writing the settings file %s over its damaged content; the settings are kept in memory",
+          s_filePath.c_str());
+    return false;
+  }
+  if (!saveDocument(document, s_filePath)) {
+    CCLog("cannot write the settings file %s (%s); the settings are kept in memory", s_filePath.c_str(),
+          std::strerror(errno));
+    return false;
+  }
+  s_creationFailed = false;
+  return true;
+}
+
+bool fileExists(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0;
+}
+
+// Makes the missing file with an empty root; logs only the first failure.
+void createFile() {
+  xmlDocPtr document = newDocument();
+  if (document == nullptr) return;
+  if (!saveDocument(document, s_filePath)) {
+    CCLog("cannot create the settings file %s (%s); the settings are kept in memory", s_filePath.c_str(),
+          std::strerror(errno));
+    s_creationFailed = true;
+  } else {
+    s_creationFailed = false;
+  }
+  xmlFreeDoc(document);
+}
+
+// The settings read whole, within the bound of what a write may take, so that
+// everything written reads back; null with the reason when they cannot be.
+xmlDocPtr readDocument(const std::string& path, std::string* reason) {
+  std::string bytes;
+  if (!readWholeFile(path, CCUserDefault::kMaxFileBytes, &bytes, reason)) return nullptr;
+  // HUGE: the text of a value may be as long as the file's bound, past the
+  // parser's own default limit on one text node.
   xmlDocPtr document =
-      xmlReadFile(path.c_str(), "utf-8", XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+      xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), path.c_str(), "utf-8",
+                    XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_HUGE);
   if (document != nullptr && xmlDocGetRootElement(document) != nullptr) return document;
   if (document != nullptr) xmlFreeDoc(document);
-  const std::string aside = path + ".bad";
-  if (std::rename(path.c_str(), aside.c_str()) == 0) {
-    CCLog("%s is damaged; moved it to %s and starting with empty settings", path.c_str(), aside.c_str());
-  } else {
-    CCLog("%s is damaged and cannot be moved aside; starting with empty settings", path.c_str());
+  *reason = "not a well-formed settings document";
+  return nullptr;
+}
+
+// Reads the settings file: a missing one is created; one that cannot be read
+// or parsed is moved aside and replaced by an empty document.
+xmlDocPtr loadDocument(const std::string& path) {
+  if (!fileExists(path)) {
+    createFile();
+    return newDocument();
   }
-  document = newDocument();
-  if (document != nullptr && !saveDocument(document, path)) CCLog("cannot write %s", path.c_str());
+  std::string reason;
+  if (xmlDocPtr document = readDocument(path, &reason)) return document;
+  const std::string aside = moveFileAside(path);
+  if (!aside.empty()) {
+    CCLog("%s is damaged (%s); moved it to %s and starting with empty settings", path.c_str(), reason.c_str(),
+          aside.c_str());
+  } else {
+    CCLog("%s is damaged (%s) and cannot be moved aside (%s); starting with empty settings", path.c_str(),
+          reason.c_str(), std::strerror(errno));
+    s_damagedInPlace = true;
+  }
+  xmlDocPtr document = newDocument();
+  if (document != nullptr && !s_damagedInPlace) writeSettings(document);
   return document;
 }
 
@@ -132,28 +227,39 @@ void setValueForKey(const char* key, const std::string& value) {
     CCLog("UserDefault: the key \"%s\" is not an XML name; not stored", key);
     return;
   }
+  xmlNodePtr node = findNode(key);
+  const size_t bytes =
+      s_documentBytes - (node ? writtenEntryBytes(node) : 0) + writtenEntryBytes(key, value.c_str());
+  if (bytes > CCUserDefault::kMaxFileBytes) {
+    CCLog("UserDefault: the value of \"%s\" (%zu bytes) would take the settings file over the %zu bytes it can "
+          "hold; not stored",
+          key, value.size(), CCUserDefault::kMaxFileBytes);
+    return;
+  }
   if (!isStorableText(value)) {
     CCLog("UserDefault: the value of \"%s\" is not UTF-8 text that XML can hold; not stored", key);
     return;
   }
-  if (xmlNodePtr node = findNode(key)) {
+  if (node != nullptr) {
     // Replaced as plain text: the value is not parsed for entity references.
     xmlNodeSetContent(node, nullptr);
     xmlNodeAddContent(node, xml(value.c_str()));
-    return;
+  } else {
+    xmlNodePtr root = xmlDocGetRootElement(s_document);
+    if (root == nullptr) return;
+    node = xmlNewNode(nullptr, xml(key));
+    xmlNodePtr text = xmlNewText(xml(value.c_str()));
+    if (node == nullptr || text == nullptr) {
+      xmlFreeNode(node);
+      xmlFreeNode(text);
+      CCLog("UserDefault: out of memory storing \"%s\"", key);
+      return;
+    }
+    xmlAddChild(node, text);
+    xmlAddChild(root, node);
   }
-  xmlNodePtr root = xmlDocGetRootElement(s_document);
-  if (root == nullptr) return;
-  xmlNodePtr node = xmlNewNode(nullptr, xml(key));
-  xmlNodePtr text = xmlNewText(xml(value.c_str()));
-  if (node == nullptr || text == nullptr) {
-    xmlFreeNode(node);
-    xmlFreeNode(text);
-    CCLog("UserDefault: out of memory storing \"%s\"", key);
-    return;
-  }
-  xmlAddChild(node, text);
-  xmlAddChild(root, node);
+  s_documentBytes = bytes;
+  s_unsaved = true;
 }
 
 }  // namespace
@@ -163,19 +269,16 @@ CCUserDefault* CCUserDefault::sharedUserDefault() {
     s_filePath = CCFileUtils::sharedFileUtils()->getWriteablePath() + kFileName;
     s_pathReady = true;
   }
-  struct stat info;
-  if (stat(s_filePath.c_str(), &info) != 0) {
-    xmlDocPtr document = newDocument();
-    const bool created = document != nullptr && saveDocument(document, s_filePath);
-    if (document != nullptr) xmlFreeDoc(document);
-    if (!created) {
-      CCLog("cannot create the settings file %s", s_filePath.c_str());
-      return nullptr;
-    }
-  }
   if (s_userDefault == nullptr) {
     s_userDefault = new CCUserDefault();
     s_document = loadDocument(s_filePath);
+    s_documentBytes = s_document ? writtenDocumentBytes(s_document) : kDocumentOverheadBytes;
+    s_unsaved = false;
+  } else if (!s_creationFailed && !s_damagedInPlace && !fileExists(s_filePath)) {
+    // The file went while the game runs: made again, empty, and the settings
+    // held in memory are written at the next flush or background.
+    createFile();
+    s_unsaved = true;
   }
   return s_userDefault;
 }
@@ -185,6 +288,10 @@ void CCUserDefault::purgeSharedUserDefault() {
   s_pathReady = false;
 }
 
+void CCUserDefault::flushSharedUserDefault() {
+  if (s_userDefault != nullptr && s_unsaved) s_userDefault->flush();
+}
+
 const std::string& CCUserDefault::getXMLFilePath() { return s_filePath; }
 
 CCUserDefault::~CCUserDefault() {
@@ -192,11 +299,12 @@ CCUserDefault::~CCUserDefault() {
   if (s_document != nullptr) xmlFreeDoc(s_document);
   s_document = nullptr;
   s_userDefault = nullptr;
+  s_creationFailed = false;
+  s_damagedInPlace = false;
 }
 
 void CCUserDefault::flush() {
-  if (s_document == nullptr) return;
-  if (!saveDocument(s_document, s_filePath)) CCLog("cannot write the settings file %s", s_filePath.c_str());
+  if (s_document != nullptr && writeSettings(s_document)) s_unsaved = false;
 }
 
 bool CCUserDefault::getBoolForKey(const char* key, bool defaultValue) {

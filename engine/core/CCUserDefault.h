@@ -1,12 +1,15 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace gx {
 
 /// The game's persistent settings: text values under text keys, kept in
 /// memory as one XML document and written to "UserDefault.xml" in the
-/// writable folder by flush (and by purgeSharedUserDefault).
+/// writable folder (owner-only, through a temporary file and a rename) by
+/// flush, by flushSharedUserDefault when the game goes to the background,
+/// and by purgeSharedUserDefault.
 ///
 /// The file holds a root element "userDefaultRoot" with one child element
 /// per key, named by the key, whose text is the value: "true"/"false",
@@ -16,19 +19,29 @@ namespace gx {
 /// Keys must be XML names without a colon (letters, digits, "_", "-", ".",
 /// not starting with a digit, "-" or "."); string values must be UTF-8
 /// of characters an XML document may hold (no control characters other
-/// than tab and line breaks, no U+FFFE, U+FFFF or surrogates). A setter
-/// given anything else stores nothing and logs, so the file always reads
-/// back.
+/// than tab and line breaks, no U+FFFE, U+FFFF or surrogates). The file is
+/// read whole up to kMaxFileBytes, and a value that would make the written
+/// file larger is refused. A setter given anything it refuses stores
+/// nothing and logs, so the file always reads back.
 class CCUserDefault {
  public:
-  /// The instance, or null when the settings file cannot be created.
-  /// Creates "UserDefault.xml" (an empty root) when it does not exist; on
-  /// first use reads it. A file that does not parse is moved aside to
-  /// "UserDefault.xml.bad", logged, and the settings start empty.
+  /// The most the settings file may hold, in bytes.
+  static constexpr size_t kMaxFileBytes = size_t{16} << 20;
+
+  /// The instance, which always exists. Creates "UserDefault.xml" (an
+  /// empty root) when it does not exist; on first use reads it. A file that
+  /// cannot be read or does not parse is moved aside ("UserDefault.xml.bad",
+  /// then ".bad.1", ... never over an earlier one), logged, and the settings
+  /// start empty. When the file cannot be created the settings live in
+  /// memory: the failure is logged once here and again at each failed write.
   static CCUserDefault* sharedUserDefault();
   /// Flushes and destroys the instance; the next sharedUserDefault reads
   /// the file again.
   static void purgeSharedUserDefault();
+  /// Writes the settings when an instance exists and they changed since
+  /// they were last written: the application calls it on going to the
+  /// background, where the system may end the game without warning.
+  static void flushSharedUserDefault();
   /// The settings file's full path (empty before the first sharedUserDefault).
   static const std::string& getXMLFilePath();
 

@@ -37,7 +37,11 @@ class LocalNotificationScheduler {
   /// Schedules a copy of the record under a new id; returns the id, 0 when
   /// it cannot be kept.
   virtual uint64_t scheduleLocalNotification(const LocalNotification& notification) = 0;
-  /// False when no record has the id.
+  /// Cancels the record `id` and schedules a copy of `notification` under a
+  /// new id, as one change: the new id, or 0 with nothing changed when no
+  /// record has the id or the change cannot be kept.
+  virtual uint64_t replaceLocalNotification(uint64_t id, const LocalNotification& notification) = 0;
+  /// False when no record has the id or the change cannot be kept.
   virtual bool cancelLocalNotification(uint64_t id) = 0;
   /// The application's did-receive path for due records.
   virtual void setReceiver(Receiver receiver) = 0;

@@ -2,9 +2,11 @@
 // clock.
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -125,20 +127,27 @@ TEST_F(PushServiceTest, RecordsDueWhileClosedAreDroppedNotDelivered) {
   EXPECT_EQ(scheduled()[0].key, "kept");
 }
 
-TEST_F(PushServiceTest, DamagedQueueFileLoadsAsEmpty) {
-  for (const char* content : {"{not json", "{\"records\": 3}", "{\"records\": [{\"id\": \"x\"}]}"}) {
+TEST_F(PushServiceTest, EachDamagedQueueFileIsKeptAsideAndTheQueueStartsEmpty) {
+  const std::string path = folder / "Documents/local-notifications.json";
+  const std::string contents[] = {"{not json", "{\"records\": 3}", "{\"records\": [{\"id\": \"x\"}]}"};
+  const std::string asides[] = {path + ".bad", path + ".bad.1", path + ".bad.2"};
+  for (size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(contents[i]);
     scheduler->close();
-    folder.write("Documents/local-notifications.json", content);
+    folder.write("Documents/local-notifications.json", contents[i]);
     testing::internal::CaptureStdout();
-    EXPECT_TRUE(scheduled().empty()) << content;
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("is damaged; starting with none"), std::string::npos);
+    EXPECT_TRUE(scheduled().empty());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "GX: local notifications: cannot read " + path +
+                                                          ": damaged; moved it to " + asides[i] +
+                                                          " and starting with none\n");
     push->PushLocalMsg("a", "k", 5);
     scheduler->close();
-    EXPECT_EQ(scheduled().size(), 1u) << "the file works again after " << content;
+    EXPECT_EQ(scheduled().size(), 1u) << "the file works again";
   }
+  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(test::TemporaryFolder::read(asides[i]), contents[i]);
 }
 
-TEST_F(PushServiceTest, AQueueFileTooLargeToUseIsRefusedAndLeftAsItIs) {
+TEST_F(PushServiceTest, AQueueFileTooLargeToUseIsRefusedAndKeptAside) {
   scheduler->close();
   const std::string path = folder.write("Documents/local-notifications.json", "");
   ASSERT_EQ(truncate(path.c_str(), off_t{1} << 40), 0);
@@ -149,8 +158,80 @@ TEST_F(PushServiceTest, AQueueFileTooLargeToUseIsRefusedAndLeftAsItIs) {
             std::string::npos)
       << log;
   struct stat info {};
-  ASSERT_EQ(stat(path.c_str(), &info), 0);
-  EXPECT_EQ(info.st_size, off_t{1} << 40) << "the refused file is not written over";
+  ASSERT_EQ(stat((path + ".bad").c_str(), &info), 0) << log;
+  EXPECT_EQ(info.st_size, off_t{1} << 40) << "the refused file is kept as it was";
+}
+
+TEST_F(PushServiceTest, RemindersThatWouldTakeTheQueueOverWhatItReadsAreRefusedAndTheRestReadBack) {
+  // Each record holds the text twice (body and action): some 800 KB.
+  const std::string body(400000, 'b');
+  size_t accepted = 0;
+  testing::internal::CaptureStdout();
+  for (int i = 0; i < 8; ++i) {
+    push->PushLocalMsg(body, "k" + std::to_string(i), 600 + i);
+    accepted = scheduled().size();
+  }
+  const std::string log = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(accepted, 5u);
+  EXPECT_NE(log.find("local notifications: "), std::string::npos);
+  EXPECT_NE(log.find("over the 4194304 that " + scheduler->filePath() + " can hold; not written"), std::string::npos);
+  scheduler->close();
+  EXPECT_EQ(scheduled().size(), accepted) << "every reminder written reads back";
+  EXPECT_TRUE(push->IsPushExist("k0"));
+}
+
+// How many times `change` replaces the queue file.
+int queueWrites(const std::string& documents, const std::function<void()>& change) {
+  const int fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  EXPECT_GE(fd, 0);
+  EXPECT_GE(inotify_add_watch(fd, documents.c_str(), IN_MOVED_TO), 0);
+  change();
+  int writes = 0;
+  alignas(inotify_event) char buffer[4096];
+  for (ssize_t length; (length = read(fd, buffer, sizeof buffer)) > 0;) {
+    for (char* at = buffer; at < buffer + length;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(at);
+      if (event->len > 0 && std::string(event->name) == FileNotificationScheduler::kFileName) ++writes;
+      at += sizeof(inotify_event) + event->len;
+    }
+  }
+  close(fd);
+  return writes;
+}
+
+TEST_F(PushServiceTest, EachChangeIsOneWriteOfTheQueue) {
+  const std::string documents = folder.makeFolder("Documents");
+  EXPECT_EQ(queueWrites(documents, [&] { push->PushLocalMsg("first", "k", 60); }), 1);
+  EXPECT_EQ(queueWrites(documents, [&] { push->PushLocalMsg("moved", "k", 120); }), 1) << "rescheduled";
+  EXPECT_EQ(queueWrites(documents, [&] { push->PushLocalMsg("ignored", "k", 30); }), 0);
+  scheduler->close();
+  ASSERT_EQ(scheduled().size(), 1u);
+  EXPECT_EQ(scheduled()[0].alertBody, "moved");
+  EXPECT_EQ(queueWrites(documents, [&] { EXPECT_TRUE(push->deleteLocalNotification("k")); }), 1);
+}
+
+TEST_F(PushServiceTest, AChangeThatCannotBeWrittenAnswersFalseAndIsUndone) {
+  push->PushLocalMsg("first", "k", 60);
+  const int64_t fireDate = scheduled()[0].fireDate;
+  // The temporary file cannot be made: no write can succeed.
+  folder.makeFolder("Documents/local-notifications.json.tmp");
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(push->deleteLocalNotification("k"));
+  push->PushLocalMsg("moved", "k", 120);
+  push->PushLocalMsg("other", "k2", 10);
+  const std::string log = testing::internal::GetCapturedStdout();
+  EXPECT_NE(log.find("local notifications: cannot write"), std::string::npos) << log;
+  EXPECT_EQ(push->getPendingCount(), 0);
+  for (int reopened = 0; reopened < 2; ++reopened) {
+    ASSERT_EQ(scheduled().size(), 1u);
+    EXPECT_EQ(scheduled()[0].alertBody, "first");
+    EXPECT_EQ(scheduled()[0].fireDate, fireDate);
+    scheduler->close();
+  }
+  ASSERT_EQ(rmdir((folder / "Documents/local-notifications.json.tmp").c_str()), 0);
+  EXPECT_TRUE(push->deleteLocalNotification("k"));
+  scheduler->close();
+  EXPECT_TRUE(scheduled().empty());
 }
 
 TEST_F(PushServiceTest, ASettingsFileTooLargeToUseIsRefused) {

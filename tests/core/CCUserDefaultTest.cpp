@@ -2,6 +2,9 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -175,7 +178,10 @@ TEST_F(CCUserDefaultTest, DamagedFileIsMovedAsideAndSettingsWorkAgain) {
   CCUserDefault* settings = CCUserDefault::sharedUserDefault();
   const std::string log = testing::internal::GetCapturedStdout();
   ASSERT_NE(settings, nullptr);
-  EXPECT_NE(log.find("GX: " + m_path + " is damaged; moved it to " + m_path + ".bad"), std::string::npos) << log;
+  EXPECT_NE(log.find("GX: " + m_path + " is damaged (not a well-formed settings document); moved it to " + m_path +
+                     ".bad"),
+            std::string::npos)
+      << log;
   EXPECT_EQ(test::TemporaryFolder::read(m_path + ".bad"), damaged);
   EXPECT_EQ(settings->getIntegerForKey("score", -1), -1);
 
@@ -196,7 +202,8 @@ TEST_F(CCUserDefaultTest, FlushReplacesTheFileWholeOrNotAtAll) {
   settings->setIntegerForKey("score", 2);
   testing::internal::CaptureStdout();
   settings->flush();
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "GX: cannot write the settings file " + m_path + "\n");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "GX: cannot write the settings file " + m_path + " (Is a directory); the settings are kept in memory\n");
   EXPECT_EQ(parseStrictly(m_path), (std::vector<std::string>{"userDefaultRoot", "score=1"}));
   std::remove((m_path + ".tmp").c_str());
 }
@@ -209,6 +216,161 @@ TEST_F(CCUserDefaultTest, FileDeletedWhileRunningIsWrittenAgain) {
   EXPECT_EQ(parseStrictly(m_path), std::vector<std::string>{"userDefaultRoot"});
   settings->flush();
   EXPECT_EQ(parseStrictly(m_path), (std::vector<std::string>{"userDefaultRoot", "score=5"}));
+}
+
+TEST_F(CCUserDefaultTest, EveryValueTheFileCanHoldReadsBackBesideTheSmallOnes) {
+  struct Case {
+    const char* name;
+    std::string key;
+    std::string value;
+  };
+  const Case cases[] = {
+      {"a value past the parser's default limit on one text node", "save", std::string(10000001, 'v')},
+      {"a key past the parser's default limit on one name", std::string(60000, 'k'), "1"},
+      {"a value that fills the file once escaped", "escaped",
+       std::string(CCUserDefault::kMaxFileBytes / 5 - 30000, '&')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CCUserDefault* settings = CCUserDefault::sharedUserDefault();
+    settings->setStringForKey("name", "Ann");
+    settings->setIntegerForKey("level", 12);
+    testing::internal::CaptureStdout();
+    settings->setStringForKey(c.key.c_str(), c.value);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    testing::internal::CaptureStdout();
+    settings = reload();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "the file read back without a word";
+    EXPECT_EQ(settings->getStringForKey("name"), "Ann");
+    EXPECT_EQ(settings->getIntegerForKey("level"), 12);
+    EXPECT_TRUE(settings->getStringForKey(c.key.c_str()) == c.value);
+    struct stat info {};
+    ASSERT_EQ(stat(m_path.c_str(), &info), 0);
+    EXPECT_LE(static_cast<size_t>(info.st_size), CCUserDefault::kMaxFileBytes);
+    settings->setStringForKey(c.key.c_str(), "");
+  }
+}
+
+TEST_F(CCUserDefaultTest, AValueThatWouldTakeTheFileOverItsBoundIsRefusedAndNothingElseIsLost) {
+  const size_t bound = CCUserDefault::kMaxFileBytes;
+  struct Case {
+    const char* name;
+    std::string value;
+  };
+  const Case cases[] = {
+      {"larger than the bound", std::string(bound + 1, 'v')},
+      {"within the bound, over it once escaped", std::string(bound / 4, '<')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CCUserDefault* settings = CCUserDefault::sharedUserDefault();
+    settings->setStringForKey("name", "Ann");
+    settings->setStringForKey("save", "old");
+    testing::internal::CaptureStdout();
+    settings->setStringForKey("save", c.value);
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(log, "GX: UserDefault: the value of \"save\" (" + std::to_string(c.value.size()) +
+                       " bytes) would take the settings file over the " + std::to_string(bound) +
+                       " bytes it can hold; not stored\n");
+    EXPECT_EQ(settings->getStringForKey("save"), "old");
+    settings = reload();
+    EXPECT_EQ(settings->getStringForKey("name"), "Ann");
+    EXPECT_EQ(settings->getStringForKey("save"), "old");
+  }
+}
+
+TEST_F(CCUserDefaultTest, EachDamagedFileIsKeptAsideUnderANameOfItsOwn) {
+  const std::string contents[] = {"<userDefaultRoot><a>1</a>", "not XML at all", "<other/>trailing"};
+  const std::string asides[] = {m_path + ".bad", m_path + ".bad.1", m_path + ".bad.2"};
+  for (size_t i = 0; i < 3; ++i) {
+    CCUserDefault::purgeSharedUserDefault();
+    m_documents.write("UserDefault.xml", contents[i]);
+    testing::internal::CaptureStdout();
+    CCUserDefault* settings = CCUserDefault::sharedUserDefault();
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("moved it to " + asides[i] + " and starting with empty settings"), std::string::npos) << log;
+    settings->setIntegerForKey("run", static_cast<int>(i));
+  }
+  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(test::TemporaryFolder::read(asides[i]), contents[i]);
+
+  // A file larger than the store reads is moved aside too, untouched.
+  CCUserDefault::purgeSharedUserDefault();
+  const std::string path = m_documents.write("UserDefault.xml", "");
+  ASSERT_EQ(truncate(path.c_str(), off_t{1} << 40), 0);
+  testing::internal::CaptureStdout();
+  CCUserDefault::sharedUserDefault()->setIntegerForKey("run", 4);
+  const std::string log = testing::internal::GetCapturedStdout();
+  EXPECT_NE(log.find("is damaged (1099511627776 bytes, over the " + std::to_string(CCUserDefault::kMaxFileBytes)),
+            std::string::npos)
+      << log;
+  struct stat info {};
+  ASSERT_EQ(stat((m_path + ".bad.3").c_str(), &info), 0);
+  EXPECT_EQ(info.st_size, off_t{1} << 40);
+  EXPECT_EQ(reload()->getIntegerForKey("run"), 4);
+}
+
+TEST_F(CCUserDefaultTest, WithoutAFileTheSettingsLiveInMemoryAndEachFailedWriteIsLogged) {
+  // A file where the folder should be: nothing can be created in it.
+  const std::string blocked = m_documents.write("blocked", "");
+  DeviceFolders::setDocumentsDirectory(blocked + "/Documents");
+  const std::string path = blocked + "/Documents/UserDefault.xml";
+  testing::internal::CaptureStdout();
+  CCUserDefault* settings = CCUserDefault::sharedUserDefault();
+  const std::string log = testing::internal::GetCapturedStdout();
+  EXPECT_NE(log.find("GX: cannot create the settings file " + path +
+                     " (Not a directory); the settings are kept in memory\n"),
+            std::string::npos)
+      << log;
+  ASSERT_NE(settings, nullptr);
+  EXPECT_EQ(settings->getIntegerForKey("level", 3), 3);
+  settings->setIntegerForKey("level", 4);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(CCUserDefault::sharedUserDefault(), settings);
+  EXPECT_EQ(CCUserDefault::sharedUserDefault()->getIntegerForKey("level"), 4);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "a store in memory is not retried at every use";
+  const std::string failedWrite =
+      "GX: cannot write the settings file " + path + " (Not a directory); the settings are kept in memory\n";
+  for (int i = 0; i < 2; ++i) {
+    testing::internal::CaptureStdout();
+    settings->flush();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), failedWrite);
+  }
+  settings->setIntegerForKey("level", 5);
+  testing::internal::CaptureStdout();
+  CCUserDefault::flushSharedUserDefault();
+  CCUserDefault::purgeSharedUserDefault();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), failedWrite + failedWrite);
+}
+
+TEST_F(CCUserDefaultTest, AStoreWhoseFileWentAndCannotBeMadeAgainGoesOnInMemory) {
+  CCUserDefault* settings = CCUserDefault::sharedUserDefault();
+  settings->setIntegerForKey("level", 6);
+  std::remove(m_path.c_str());
+  m_documents.makeFolder("UserDefault.xml.tmp");
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(CCUserDefault::sharedUserDefault(), settings);
+  EXPECT_EQ(CCUserDefault::sharedUserDefault()->getIntegerForKey("level"), 6);
+  const std::string log = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(log, "GX: cannot create the settings file " + m_path + " (Is a directory); the settings are kept in memory\n");
+  rmdir((m_path + ".tmp").c_str());
+  settings->flush();
+  EXPECT_EQ(parseStrictly(m_path), (std::vector<std::string>{"userDefaultRoot", "level=6"}));
+}
+
+TEST_F(CCUserDefaultTest, TheBackgroundWritesTheSettingsOnlyWhenTheyChanged) {
+  CCUserDefault::flushSharedUserDefault();
+  EXPECT_FALSE(DeviceFolders::fileExists(m_path)) << "no store, no file";
+  CCUserDefault* settings = CCUserDefault::sharedUserDefault();
+  settings->setIntegerForKey("level", 7);
+  CCUserDefault::flushSharedUserDefault();
+  EXPECT_EQ(parseStrictly(m_path), (std::vector<std::string>{"userDefaultRoot", "level=7"}));
+  // Unchanged since: the file is not written again.
+  m_documents.write("UserDefault.xml", "<userDefaultRoot><marker>1</marker></userDefaultRoot>");
+  CCUserDefault::flushSharedUserDefault();
+  EXPECT_EQ(parseStrictly(m_path), (std::vector<std::string>{"userDefaultRoot", "marker=1"}));
+  settings->setIntegerForKey("level", 8);
+  CCUserDefault::flushSharedUserDefault();
+  EXPECT_EQ(parseStrictly(m_path), (std::vector<std::string>{"userDefaultRoot", "level=8"}));
 }
 
 }  // namespace

@@ -71,20 +71,64 @@ TEST(KeychainStoreTest, UnwritableFolderFailsWithALogLine) {
   EXPECT_EQ(store.data("id"), "");
 }
 
-TEST(KeychainStoreTest, FileLargerThanAStoreCanUseIsRefusedAndKept) {
+TEST(KeychainStoreTest, EachFileItCannotReadIsMovedAsideKeptAndTheStoreStartsEmpty) {
   test::TemporaryFolder folder;
-  const std::string path = folder.write("keychain", "id\t\told\n");
-  ASSERT_EQ(truncate(path.c_str(), (off_t{1} << 20) + 1), 0);  // then zeros, sparse
+  const std::string path = folder / "keychain";
   KeychainStore store(path);
-  testing::internal::CaptureStdout();
-  EXPECT_EQ(store.data("id"), "");
-  EXPECT_FALSE(store.setData("id", "new"));
-  const std::string line =
-      "GX: keychain: cannot read " + path + ": 1048577 bytes, over the 1048576 this kind of file can use\n";
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), line + line);
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    folder.write("keychain", "id\t\told\n");
+    ASSERT_EQ(truncate(path.c_str(), (off_t{1} << 20) + 1 + i), 0);  // then zeros, sparse
+    const std::string aside = path + (i == 0 ? ".bad" : ".bad.1");
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(store.data("id"), "");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "GX: keychain: cannot read " + path + ": " + std::to_string((1 << 20) + 1 + i) +
+                  " bytes, over the 1048576 this kind of file can use; moved it to " + aside + " and starting empty\n");
+    EXPECT_TRUE(store.setData("id", "new"));
+    EXPECT_EQ(store.data("id"), "new");
+  }
   struct stat info {};
-  ASSERT_EQ(stat(path.c_str(), &info), 0);
-  EXPECT_EQ(info.st_size, (off_t{1} << 20) + 1) << "the file is left as it was";
+  ASSERT_EQ(stat((path + ".bad").c_str(), &info), 0);
+  EXPECT_EQ(info.st_size, (off_t{1} << 20) + 1) << "the first file is kept as it was";
+  ASSERT_EQ(stat((path + ".bad.1").c_str(), &info), 0);
+  EXPECT_EQ(info.st_size, (off_t{1} << 20) + 2);
+}
+
+TEST(KeychainStoreTest, AnItemThatWouldTakeTheStoreOverWhatItReadsIsRefusedAndTheRestStaysReadable) {
+  constexpr size_t kBound = size_t{1} << 20;
+  struct Case {
+    const char* name;
+    bool account;
+    std::string value;
+  };
+  const Case cases[] = {
+      {"data larger than the store", false, std::string(kBound + 1, 'd')},
+      {"an account larger than the store", true, std::string(kBound, 'a')},
+      {"data within the bound, over it escaped", false, std::string(kBound / 2 + 1, '\t')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TemporaryFolder folder;
+    KeychainStore store(folder / "keychain");
+    ASSERT_TRUE(store.setData("deviceID", "kept"));
+    ASSERT_TRUE(store.setData("big", "old"));
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(c.account ? store.setAccount("big", c.value) : store.setData("big", c.value));
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(log.rfind("GX: keychain: the item \"big\" would take " + store.path() + " to ", 0), 0u) << log;
+    EXPECT_NE(log.find(" bytes, over the 1048576 it can hold; not stored\n"), std::string::npos) << log;
+    KeychainStore again(folder / "keychain");
+    EXPECT_EQ(again.data("deviceID"), "kept");
+    EXPECT_EQ(again.data("big"), "old");
+    EXPECT_EQ(again.account("big"), "");
+  }
+  // The largest item that fits is written and reads back.
+  test::TemporaryFolder folder;
+  KeychainStore store(folder / "keychain");
+  const std::string largest(kBound - std::string("big\t\t\n").size(), 'x');
+  EXPECT_TRUE(store.setData("big", largest));
+  EXPECT_EQ(store.data("big"), largest);
 }
 
 }  // namespace

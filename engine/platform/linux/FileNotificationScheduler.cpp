@@ -14,6 +14,7 @@
 
 #include "engine/core/CCScheduler.h"
 #include "engine/platform/CCCommon.h"
+#include "engine/platform/linux/AsideFile.h"
 #include "engine/platform/linux/DeviceFolders.h"
 #include "engine/platform/linux/OwnerOnlyFile.h"
 #include "engine/platform/linux/WallClock.h"
@@ -58,6 +59,18 @@ bool fromJson(const Json::Value& record, LocalNotification& n) {
 
 bool firesEarlier(const LocalNotification& a, const LocalNotification& b) { return a.fireDate < b.fireDate; }
 
+// A queue file that cannot be used is kept aside; the queue starts empty.
+void moveAside(const std::string& path, const std::string& reason) {
+  const std::string aside = moveFileAside(path);
+  if (!aside.empty()) {
+    CCLog("local notifications: cannot read %s: %s; moved it to %s and starting with none", path.c_str(),
+          reason.c_str(), aside.c_str());
+  } else {
+    CCLog("local notifications: cannot read %s: %s; cannot move it aside (%s); starting with none", path.c_str(),
+          reason.c_str(), std::strerror(errno));
+  }
+}
+
 }  // namespace
 
 LocalNotificationScheduler* LocalNotificationScheduler::shared() { return FileNotificationScheduler::instance(); }
@@ -75,11 +88,11 @@ void FileNotificationScheduler::load() {
   m_records.clear();
   const std::string path = filePath();
   struct stat info {};
-  if (stat(path.c_str(), &info) != 0 && errno == ENOENT) return;
+  if (stat(path.c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR)) return;
   std::string text;
   std::string reason;
   if (!readWholeFile(path, kMaxRecordsFileBytes, &text, &reason)) {
-    CCLog("local notifications: cannot read %s: %s; starting with none", path.c_str(), reason.c_str());
+    moveAside(path, reason);
     return;
   }
   Json::Value root;
@@ -99,8 +112,7 @@ void FileNotificationScheduler::load() {
     }
   }
   if (!valid) {
-    CCLog("local notifications: %s is damaged; starting with none", path.c_str());
-    save();
+    moveAside(path, "damaged");
     return;
   }
   std::stable_sort(records.begin(), records.end(), firesEarlier);
@@ -126,7 +138,13 @@ bool FileNotificationScheduler::save() const {
   const std::string path = filePath();
   Json::StreamWriterBuilder writer;
   writer["indentation"] = " ";
-  if (!writeOwnerOnlyFile(path, Json::writeString(writer, root))) {
+  const std::string text = Json::writeString(writer, root);
+  if (text.size() > kMaxRecordsFileBytes) {
+    CCLog("local notifications: %zu bytes of records, over the %zu that %s can hold; not written", text.size(),
+          kMaxRecordsFileBytes, path.c_str());
+    return false;
+  }
+  if (!writeOwnerOnlyFile(path, text)) {
     CCLog("local notifications: cannot write %s (%s)", path.c_str(), std::strerror(errno));
     return false;
   }
@@ -140,29 +158,45 @@ std::vector<LocalNotification> FileNotificationScheduler::scheduledLocalNotifica
 
 uint64_t FileNotificationScheduler::scheduleLocalNotification(const LocalNotification& notification) {
   load();
+  return replaceRecord(m_records.end(), notification);
+}
+
+uint64_t FileNotificationScheduler::replaceLocalNotification(uint64_t id, const LocalNotification& notification) {
+  load();
+  const auto it = findRecord(id);
+  return it == m_records.end() ? 0 : replaceRecord(it, notification);
+}
+
+bool FileNotificationScheduler::cancelLocalNotification(uint64_t id) {
+  load();
+  const auto it = findRecord(id);
+  if (it == m_records.end()) return false;
+  const LocalNotification cancelled = *it;
+  const auto at = m_records.erase(it);
+  if (save()) return true;
+  m_records.insert(at, cancelled);
+  return false;
+}
+
+std::vector<LocalNotification>::iterator FileNotificationScheduler::findRecord(uint64_t id) {
+  return std::find_if(m_records.begin(), m_records.end(), [id](const LocalNotification& n) { return n.id == id; });
+}
+
+uint64_t FileNotificationScheduler::replaceRecord(std::vector<LocalNotification>::iterator replaced,
+                                                  const LocalNotification& notification) {
+  const std::vector<LocalNotification> before = m_records;
+  if (replaced != m_records.end()) m_records.erase(replaced);
   LocalNotification record = notification;
   record.id = m_nextId++;
   // After every record that fires at the same time or earlier.
-  const auto at = std::upper_bound(m_records.begin(), m_records.end(), record, firesEarlier);
-  m_records.insert(at, record);
+  m_records.insert(std::upper_bound(m_records.begin(), m_records.end(), record, firesEarlier), record);
   if (!save()) {
-    m_records.erase(std::find_if(m_records.begin(), m_records.end(),
-                                 [&](const LocalNotification& n) { return n.id == record.id; }));
+    m_records = before;
     return 0;
   }
   CCLog("local notification \"%s\" scheduled in %.3f s: %s", record.key.c_str(),
         static_cast<double>(record.fireDate - WallClock::nowMilliseconds()) / 1000.0, record.alertBody.c_str());
   return record.id;
-}
-
-bool FileNotificationScheduler::cancelLocalNotification(uint64_t id) {
-  load();
-  const auto it =
-      std::find_if(m_records.begin(), m_records.end(), [id](const LocalNotification& n) { return n.id == id; });
-  if (it == m_records.end()) return false;
-  m_records.erase(it);
-  save();
-  return true;
 }
 
 std::string FileNotificationScheduler::defaultTimeZone() const {

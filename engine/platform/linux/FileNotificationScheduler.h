@@ -12,10 +12,14 @@ class CCScheduler;
 
 /// Local notifications on Linux: the records live in "local-notifications.json"
 /// in Documents, in firing order, rewritten whole through a temporary file
-/// and a rename after every change. The file is read on first use: records
-/// already due then were shown by the device while the game was closed, so
-/// they are removed with a log line and not delivered; a file that cannot
-/// be parsed loads as empty, with a log line. Nothing is shown on screen.
+/// and a rename once for every change; a change that cannot be written, or
+/// that would make the file larger than the 4 MB it is read up to, is
+/// undone and answered as failed, with a log line. The file is read on
+/// first use: records already due then were shown by the device while the
+/// game was closed, so they are removed with a log line and not delivered;
+/// a file that cannot be read or parsed is moved aside ("<file>.bad", then
+/// ".bad.1", ...) with a log line, and the queue starts empty. Nothing is
+/// shown on screen.
 ///
 /// Each frame (once attached to a scheduler) the due records are delivered
 /// in order: a record leaves the file, then the receiver gets it. Time is
@@ -29,6 +33,7 @@ class FileNotificationScheduler : public LocalNotificationScheduler, public CCOb
 
   std::vector<LocalNotification> scheduledLocalNotifications() override;
   uint64_t scheduleLocalNotification(const LocalNotification& notification) override;
+  uint64_t replaceLocalNotification(uint64_t id, const LocalNotification& notification) override;
   bool cancelLocalNotification(uint64_t id) override;
   void setReceiver(Receiver receiver) override { m_receiver = std::move(receiver); }
   /// TZ, else /etc/timezone, else "UTC".
@@ -52,6 +57,9 @@ class FileNotificationScheduler : public LocalNotificationScheduler, public CCOb
   FileNotificationScheduler() = default;
   void load();
   bool save() const;
+  std::vector<LocalNotification>::iterator findRecord(uint64_t id);
+  // Removes `replaced` (none: end) and schedules the copy, in one write.
+  uint64_t replaceRecord(std::vector<LocalNotification>::iterator replaced, const LocalNotification& notification);
 
   bool m_loaded = false;
   std::vector<LocalNotification> m_records;

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "engine/platform/CCCommon.h"
+#include "engine/platform/linux/AsideFile.h"
 #include "engine/platform/linux/DeviceFolders.h"
 #include "engine/platform/linux/OwnerOnlyFile.h"
 #include "engine/platform/linux/WholeFile.h"
@@ -55,13 +56,23 @@ std::string unescaped(const std::string& text) {
   return out;
 }
 
+// The items of the store; a file that cannot be read is moved aside, kept,
+// and the store starts empty. False when such a file cannot be moved, so
+// that no write replaces it.
 bool readItems(const std::string& path, Items& items) {
   struct stat info;
-  if (stat(path.c_str(), &info) != 0 && errno == ENOENT) return true;
+  if (stat(path.c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR)) return true;
   std::string text;
   std::string reason;
   if (!readWholeFile(path, kMaxStoreBytes, &text, &reason)) {
-    CCLog("keychain: cannot read %s: %s", path.c_str(), reason.c_str());
+    const std::string aside = moveFileAside(path);
+    if (!aside.empty()) {
+      CCLog("keychain: cannot read %s: %s; moved it to %s and starting empty", path.c_str(), reason.c_str(),
+            aside.c_str());
+      return true;
+    }
+    CCLog("keychain: cannot read %s: %s; cannot move it aside (%s)", path.c_str(), reason.c_str(),
+          std::strerror(errno));
     return false;
   }
   std::istringstream in(text);
@@ -76,12 +87,19 @@ bool readItems(const std::string& path, Items& items) {
   return true;
 }
 
-// Replaces the store with the items, owner-only.
-bool writeItems(const std::string& path, const Items& items) {
-  std::ostringstream text;
+// Replaces the store with the items, owner-only, unless the file would be
+// more than the store reads back.
+bool writeItems(const std::string& path, const Items& items, const std::string& changed) {
+  std::ostringstream out;
   for (const auto& [identifier, item] : items)
-    text << escaped(identifier) << '\t' << escaped(item[kAccount]) << '\t' << escaped(item[kData]) << '\n';
-  if (!writeOwnerOnlyFile(path, text.str())) {
+    out << escaped(identifier) << '\t' << escaped(item[kAccount]) << '\t' << escaped(item[kData]) << '\n';
+  const std::string text = out.str();
+  if (text.size() > kMaxStoreBytes) {
+    CCLog("keychain: the item \"%s\" would take %s to %zu bytes, over the %zu it can hold; not stored",
+          changed.c_str(), path.c_str(), text.size(), kMaxStoreBytes);
+    return false;
+  }
+  if (!writeOwnerOnlyFile(path, text)) {
     CCLog("keychain: cannot write %s (%s)", path.c_str(), std::strerror(errno));
     return false;
   }
@@ -105,7 +123,7 @@ bool KeychainStore::setField(const std::string& identifier, int which, const std
   Items items;
   if (!readItems(m_path, items)) return false;
   items[identifier][which] = value;
-  return writeItems(m_path, items);
+  return writeItems(m_path, items, identifier);
 }
 
 std::string KeychainStore::data(const std::string& identifier) const { return field(identifier, kData); }

@@ -8,7 +8,10 @@ namespace gx {
 /// account text and a data text, kept in one file readable and writable by
 /// its owner only (mode 0600). Every call reads the file afresh, so stores
 /// on the same file (in one process or several) see each other's writes;
-/// a write replaces the file whole.
+/// a write replaces the file whole. The file is read up to 1 MB: a file
+/// that cannot be read is moved aside ("<path>.bad", then ".bad.1", ...),
+/// logged, and the store starts empty; a change that would make the file
+/// larger than that is refused.
 class KeychainStore {
  public:
   /// The store of the game: the file "keychain" in the Documents folder.
@@ -18,14 +21,14 @@ class KeychainStore {
 
   const std::string& path() const { return m_path; }
 
-  /// The data of the item, or the empty text for an item never written or
-  /// a store that cannot be read (logged).
+  /// The data of the item, or the empty text for an item never written.
   std::string data(const std::string& identifier) const;
   /// The account of the item, or the empty text.
   std::string account(const std::string& identifier) const;
 
-  /// Sets the item's data (creating the item). False with a log line when
-  /// the file cannot be written.
+  /// Sets the item's data (creating the item). False with a log line, the
+  /// store unchanged, when the file would be over its bound or cannot be
+  /// written.
   bool setData(const std::string& identifier, const std::string& data);
   /// Sets the item's account (creating the item). False as for setData.
   bool setAccount(const std::string& identifier, const std::string& account);
