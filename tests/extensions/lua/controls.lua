@@ -252,13 +252,17 @@ test("a popup button that closes its popup in its touch handler goes with it", f
     scene():addChild(popup)
   end
   open()
+  local function wholeFrame()
+    frame(0.02)
+    drainPool()
+  end
   for _ = 1, 10 do
     touch("began", 128, 128)
-    frame(0.02)
+    wholeFrame()
     touch("ended", 128, 128)
-    frame(0.02)
+    wholeFrame()
   end
-  frame(0.02)
+  wholeFrame()
   expect_eq(#closed, 10, "ten taps closed ten popups")
   local alive = 0
   for _, b in ipairs(closed) do

@@ -76,6 +76,7 @@ test("a node whose exit handler removes it gets one exit", function()
     local events = {}
     local node = CCNode:create()
     node:registerScriptHandler(function(event)
+      event = type(event) == "table" and event.name or event
       events[#events + 1] = event
       -- When I leave, tidy up (bounded, so that a repeated exit fails the
       -- test rather than overflow the stack).
