@@ -200,6 +200,11 @@ void CCActionManager::resumeTargets(CCSet* targets) {
 }
 
 bool CCActionManager::isAbandoned(const TargetEntry* entry) {
+  // A node off the stage has its actions paused; the flag is read first so
+  // that a running node is never touched by the walk.
+  if (!entry->paused) {
+    return false;
+  }
   auto* node = static_cast<const CCNode*>(entry->target);
   return node->isCleanedUp() && node->retainCount() == 1;
 }

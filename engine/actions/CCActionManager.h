@@ -59,9 +59,9 @@ class CCActionManager : public CCObject {
 
   /// Steps every action of every target that is not paused by `dt` seconds;
   /// a finished action is stopped and removed. Then a node that left the
-  /// stage with cleanup (`CCNode::isCleanedUp`) and that nothing but this
-  /// manager holds loses its actions, none stopped, and goes with them:
-  /// nothing could run them or add it again.
+  /// stage with cleanup (`CCNode::isCleanedUp`), whose actions are paused
+  /// and that nothing but this manager holds loses its actions, none
+  /// stopped, and goes with them: nothing could run them or add it again.
   void update(float dt) override;
 
  private:
@@ -84,8 +84,8 @@ class CCActionManager : public CCObject {
   /// Gives back the reference that kept an action removed during its own
   /// step; it lets go of its target unless the step filed it again.
   void releaseSalvaged(CCAction* action);
-  /// True when the entry's node left the stage with cleanup and the entry
-  /// holds its only reference.
+  /// True when the entry is paused, its node left the stage with cleanup
+  /// and the entry holds the node's only reference.
   static bool isAbandoned(const TargetEntry* entry);
   void dropAbandonedTargets();
   void removeActionAtIndex(unsigned int index, TargetEntry* entry);
