@@ -24,4 +24,9 @@ void CCAction::stop() { m_target = nullptr; }
 
 void CCAction::step(float) {}
 
+void CCAction::forgetTargets() {
+  m_originalTarget = nullptr;
+  m_target = nullptr;
+}
+
 }  // namespace gx

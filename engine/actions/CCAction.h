@@ -12,7 +12,8 @@ constexpr int kCCActionTagInvalid = -1;
 /// The root of every action: something that changes a node over time. An
 /// action is started on a target node, stepped once per frame, asked whether
 /// it is done and stopped; the action manager drives this. Actions hold no
-/// reference to their targets.
+/// reference to their targets: an action lets go of its node when it leaves
+/// it, so a kept action never answers a node that died.
 class CCAction : public CCObject {
  public:
   CCAction() = default;
@@ -33,10 +34,17 @@ class CCAction : public CCObject {
   virtual void stop();
   /// Advances the action by one frame of `dt` seconds; nothing here.
   virtual void step(float dt);
+  /// Lets go of the node: clears the target and the original target, and
+  /// those of the inner actions of a composite. The action manager calls it
+  /// when the action leaves its node's list, whichever way (removed, gone
+  /// with its node's cleanup, or run to its end).
+  virtual void forgetTargets();
 
-  /// The node the action works on; null before start and after stop.
+  /// The node the action works on; null before start, after stop and once
+  /// the action left its node.
   CCNode* getTarget() const { return m_target; }
-  /// The node of the last start; the action manager files the action under it.
+  /// The node of the last start, until the action leaves it; the action
+  /// manager files the action under it.
   CCNode* getOriginalTarget() const { return m_originalTarget; }
   int getTag() const { return m_tag; }
   void setTag(int tag) { m_tag = tag; }

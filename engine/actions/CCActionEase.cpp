@@ -48,6 +48,11 @@ void CCActionEase::stop() {
   CCActionInterval::stop();
 }
 
+void CCActionEase::forgetTargets() {
+  m_inner->forgetTargets();
+  CCActionInterval::forgetTargets();
+}
+
 void CCActionEase::update(float t) { m_inner->update(t); }
 
 CCActionInterval* CCActionEase::reverseInner() {

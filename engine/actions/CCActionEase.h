@@ -24,6 +24,7 @@ class CCActionEase : public CCActionInterval {
   void startWithTarget(CCNode* target) override;
   /// Stops the inner action, then the ease.
   void stop() override;
+  void forgetTargets() override;
   void update(float t) override;
   /// An ease around the inner action's reverse, autoreleased; null when the
   /// inner action has no interval reverse.

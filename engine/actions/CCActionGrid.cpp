@@ -240,6 +240,11 @@ void CCAccelDeccelAmplitude::startWithTarget(CCNode* target) {
   m_other->startWithTarget(target);
 }
 
+void CCAccelDeccelAmplitude::forgetTargets() {
+  m_other->forgetTargets();
+  CCActionInterval::forgetTargets();
+}
+
 float CCAccelDeccelAmplitude::amplitudeAt(float t) const {
   float f = t * 2;
   if (f > 1) f = 1 - (f - 1);

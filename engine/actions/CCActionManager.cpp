@@ -74,10 +74,8 @@ void CCActionManager::removeAllActionsFromTarget(CCObject* target) {
   if (!entry) {
     return;
   }
-  if (entry->currentAction && !entry->currentActionSalvaged &&
-      ccArrayContainsObject(entry->actions, entry->currentAction)) {
-    entry->currentAction->retain();
-    entry->currentActionSalvaged = true;
+  for (unsigned int i = 0; i < entry->actions->count; ++i) {
+    leaveTarget(static_cast<CCAction*>(entry->actions->slots[i]), entry);
   }
   ccArrayRemoveAllObjects(entry->actions);
   if (entry == m_currentTarget) {
@@ -87,12 +85,26 @@ void CCActionManager::removeAllActionsFromTarget(CCObject* target) {
   }
 }
 
-void CCActionManager::removeActionAtIndex(unsigned int index, TargetEntry* entry) {
-  CCObject* action = entry->actions->slots[index];
-  if (action == entry->currentAction && !entry->currentActionSalvaged) {
+void CCActionManager::leaveTarget(CCAction* action, TargetEntry* entry) {
+  if (action != entry->currentAction) {
+    action->forgetTargets();
+  } else if (!entry->currentActionSalvaged) {
     action->retain();
     entry->currentActionSalvaged = true;
   }
+}
+
+void CCActionManager::releaseSalvaged(CCAction* action) {
+  // Its step may have filed it again, under this node or another.
+  TargetEntry* entry = findEntry(action->getOriginalTarget());
+  if (!entry || !ccArrayContainsObject(entry->actions, action)) {
+    action->forgetTargets();
+  }
+  action->release();
+}
+
+void CCActionManager::removeActionAtIndex(unsigned int index, TargetEntry* entry) {
+  leaveTarget(static_cast<CCAction*>(entry->actions->slots[index]), entry);
   ccArrayRemoveObjectAtIndex(entry->actions, index, true);
   if (entry->actionIndex >= index) {
     --entry->actionIndex;  // wraps from 0; the walk's increment brings it back
@@ -187,8 +199,33 @@ void CCActionManager::resumeTargets(CCSet* targets) {
   }
 }
 
-void CCActionManager::update(float dt) {
+bool CCActionManager::isAbandoned(const TargetEntry* entry) {
+  // A node off the stage has its actions paused; the flag is read first so
+  // that a running node is never touched by the walk.
+  if (!entry->paused) {
+    return false;
+  }
+  auto* node = static_cast<const CCNode*>(entry->target);
+  return node->isCleanedUp() && node->retainCount() == 1;
+}
+
+void CCActionManager::dropAbandonedTargets() {
+  // Each drop may free a node, and whatever that runs may change the
+  // table: the walk starts over after each.
   for (TargetEntry* entry = m_firstEntry; entry;) {
+    if (isAbandoned(entry)) {
+      removeAllActionsFromTarget(entry->target);
+      entry = m_firstEntry;
+    } else {
+      entry = entry->next;
+    }
+  }
+}
+
+void CCActionManager::update(float dt) {
+  bool abandoned = false;
+  for (TargetEntry* entry = m_firstEntry; entry;) {
+    abandoned = abandoned || isAbandoned(entry);
     m_currentTarget = entry;
     m_currentTargetSalvaged = false;
     const bool stepped = !entry->paused && entry->actions->count > 0;
@@ -207,11 +244,11 @@ void CCActionManager::update(float dt) {
         action->step(dt);
         if (entry->currentActionSalvaged) {
           // Removed during its own step: give back the reference that kept it.
-          action->release();
+          releaseSalvaged(action);
         } else if (action->isDone()) {
           action->stop();
           if (entry->currentActionSalvaged) {
-            action->release();  // its stop removed it already
+            releaseSalvaged(action);  // its stop removed it already
           } else {
             entry->currentAction = nullptr;
             const unsigned int index = ccArrayGetIndexOfObject(entry->actions, action);
@@ -230,6 +267,9 @@ void CCActionManager::update(float dt) {
     entry = next;
   }
   m_currentTarget = nullptr;
+  if (abandoned) {
+    dropAbandonedTargets();
+  }
 }
 
 }  // namespace gx

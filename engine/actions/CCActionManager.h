@@ -20,7 +20,9 @@ struct ccArray;
 /// Actions may add and remove actions of any target while they are stepped:
 /// an action removed during its own step stays alive until the step returns,
 /// and removals shift the walk so that no action is skipped or stepped
-/// twice. Main thread only.
+/// twice. An action that leaves a target's list, whichever way, lets go of
+/// its target (`CCAction::forgetTargets`); one removed during its own step
+/// does so when the step returns. Main thread only.
 class CCActionManager : public CCObject {
  public:
   CCActionManager() = default;
@@ -56,7 +58,10 @@ class CCActionManager : public CCObject {
   void resumeTargets(CCSet* targets);
 
   /// Steps every action of every target that is not paused by `dt` seconds;
-  /// a finished action is stopped and removed.
+  /// a finished action is stopped and removed. Then a node that left the
+  /// stage with cleanup (`CCNode::isCleanedUp`), whose actions are paused
+  /// and that nothing but this manager holds loses its actions, none
+  /// stopped, and goes with them: nothing could run them or add it again.
   void update(float dt) override;
 
  private:
@@ -72,6 +77,17 @@ class CCActionManager : public CCObject {
   };
 
   TargetEntry* findEntry(CCObject* target) const;
+  /// `action` leaves the entry's list: it lets go of its target now, or,
+  /// when it is the action being stepped, is kept alive until its step
+  /// returns.
+  void leaveTarget(CCAction* action, TargetEntry* entry);
+  /// Gives back the reference that kept an action removed during its own
+  /// step; it lets go of its target unless the step filed it again.
+  void releaseSalvaged(CCAction* action);
+  /// True when the entry is paused, its node left the stage with cleanup
+  /// and the entry holds the node's only reference.
+  static bool isAbandoned(const TargetEntry* entry);
+  void dropAbandonedTargets();
   void removeActionAtIndex(unsigned int index, TargetEntry* entry);
   void dropTargetEntry(TargetEntry* entry);
 

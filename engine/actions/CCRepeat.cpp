@@ -56,6 +56,11 @@ void CCRepeat::stop() {
   CCActionInterval::stop();
 }
 
+void CCRepeat::forgetTargets() {
+  m_innerAction->forgetTargets();
+  CCActionInterval::forgetTargets();
+}
+
 void CCRepeat::finishRepetition() {
   m_innerAction->update(1);
   ++m_total;
@@ -150,6 +155,11 @@ void CCRepeatForever::step(float dt) {
     m_innerAction->step(0);
     m_innerAction->step(overflow);
   }
+}
+
+void CCRepeatForever::forgetTargets() {
+  m_innerAction->forgetTargets();
+  CCActionInterval::forgetTargets();
 }
 
 float CCRepeatForever::getDuration() {

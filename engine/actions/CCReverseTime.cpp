@@ -47,6 +47,11 @@ void CCReverseTime::stop() {
   CCActionInterval::stop();
 }
 
+void CCReverseTime::forgetTargets() {
+  m_other->forgetTargets();
+  CCActionInterval::forgetTargets();
+}
+
 void CCReverseTime::update(float t) { m_other->update(1 - t); }
 
 CCFiniteTimeAction* CCReverseTime::reverse() {
@@ -101,6 +106,11 @@ void CCTargetedAction::startWithTarget(CCNode* target) {
 }
 
 void CCTargetedAction::stop() { m_action->stop(); }
+
+void CCTargetedAction::forgetTargets() {
+  m_action->forgetTargets();
+  CCActionInterval::forgetTargets();
+}
 
 void CCTargetedAction::update(float t) { m_action->update(t); }
 

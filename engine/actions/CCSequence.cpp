@@ -115,6 +115,13 @@ void CCSequence::stop() {
   CCActionInterval::stop();
 }
 
+void CCSequence::forgetTargets() {
+  for (CCFiniteTimeAction* action : m_actions) {
+    action->forgetTargets();
+  }
+  CCActionInterval::forgetTargets();
+}
+
 void CCSequence::update(float t) {
   if (t < 1 && m_target) {
     CCNode* base = m_target->getBaseSprite();

@@ -112,6 +112,12 @@ void CCSpawn::stop() {
   CCActionInterval::stop();
 }
 
+void CCSpawn::forgetTargets() {
+  m_first->forgetTargets();
+  m_second->forgetTargets();
+  CCActionInterval::forgetTargets();
+}
+
 void CCSpawn::update(float t) {
   ++ccSpawnUpdateCount;
   m_first->update(t);

@@ -53,6 +53,11 @@ void CCSpeed::stop() {
   CCAction::stop();
 }
 
+void CCSpeed::forgetTargets() {
+  m_innerAction->forgetTargets();
+  CCAction::forgetTargets();
+}
+
 void CCSpeed::step(float dt) { m_innerAction->step(dt * m_speed); }
 
 CCSpeed* CCSpeed::reverse() {

@@ -430,25 +430,36 @@ void CCNode::addChild(CCNode* child, int zOrder, int tag) {
 void CCNode::removeFromParent() { removeFromParentAndCleanup(true); }
 
 void CCNode::removeFromParentAndCleanup(bool cleanup) {
-  if (m_parent) {
+  if (m_parent && !joinRemovalUnderWay(cleanup)) {
     m_parent->removeChild(this, cleanup);
   }
+}
+
+bool CCNode::joinRemovalUnderWay(bool cleanup) {
+  if (!m_removing) {
+    return false;
+  }
+  m_cleanupOnRemoval = m_cleanupOnRemoval || cleanup;
+  return true;
 }
 
 void CCNode::removeChild(CCNode* child) { removeChild(child, true); }
 
 void CCNode::removeChild(CCNode* child, bool cleanup) {
-  if (!m_children || !child || !m_children->containsObject(child)) {
+  if (!m_children || !child || child->m_parent != this || !m_children->containsObject(child) ||
+      child->joinRemovalUnderWay(cleanup)) {
     return;
   }
   // Held while its handlers run: one of them may remove it too.
   child->retain();
+  child->m_removing = true;
+  child->m_cleanupOnRemoval = cleanup;
   if (m_running || child->m_running) {
     child->onExitTransitionDidStart();
     child->onExit();
   }
   if (child->m_parent == this) {
-    if (cleanup) {
+    if (child->m_cleanupOnRemoval) {
       child->cleanup();
     }
     if (child->m_parent == this) {
@@ -457,6 +468,7 @@ void CCNode::removeChild(CCNode* child, bool cleanup) {
       m_children->removeObject(child);
     }
   }
+  child->m_removing = false;
   child->release();
 }
 
@@ -478,17 +490,23 @@ void CCNode::removeAllChildrenWithCleanup(bool cleanup) {
   // parent, which may hold its last reference.
   retain();
   walkChildren([&](CCNode* child) {
+    if (child->m_removing) {
+      return;  // its own removal is under way and detaches it
+    }
+    child->m_removing = true;
+    child->m_cleanupOnRemoval = cleanup;
     if (m_running || child->m_running) {
       child->onExitTransitionDidStart();
       child->onExit();
     }
-    if (child->m_parent == this && cleanup) {
+    if (child->m_parent == this && child->m_cleanupOnRemoval) {
       child->cleanup();
     }
     if (child->m_parent == this) {
       child->setParent(nullptr);
       child->forgetDetachedBaseSprites();
     }
+    child->m_removing = false;
   });
   // Release the detached children, from the last to the first; a child that
   // a handler added meanwhile is attached and stays, once: a detached child
@@ -573,6 +591,7 @@ void CCNode::onEnter() {
   }
   resumeSchedulerAndActions();
   m_running = true;
+  m_cleanedUp = false;
   fireScriptNodeEvent(kCCNodeOnEnter);
 }
 
@@ -592,6 +611,7 @@ void CCNode::onExit() {
 }
 
 void CCNode::cleanup() {
+  m_cleanedUp = true;
   stopAllActions();
   m_scheduler->unscheduleAllForTarget(this);
   fireScriptNodeEvent(kCCNodeOnCleanup);

@@ -159,7 +159,9 @@ class CCNode : public CCObject {
   /// Detaches `child`: exit events when this node or the child is running
   /// (a child that already entered while this node's own enter or exit is
   /// under way counts), `cleanup` when asked, then it is released. Nothing
-  /// when it is not a child.
+  /// when it is not a child. A child is removed once: a removal that one of
+  /// its handlers asks for while its removal is under way joins that one
+  /// (its cleanup too) and fires no second exit.
   virtual void removeChild(CCNode* child, bool cleanup);
   virtual void removeChildByTag(int tag);
   virtual void removeChildByTag(int tag, bool cleanup);
@@ -200,6 +202,10 @@ class CCNode : public CCObject {
   /// The in-view flag: set by each visit, replaced by sprites' culling tests.
   virtual bool isInView() const { return m_inView; }
   virtual bool isRunning() const { return m_running; }
+  /// True from the node's cleanup until it enters again: it left the stage
+  /// for good as far as it knows. The action manager lets such a node go
+  /// with its actions once nothing else holds it.
+  bool isCleanedUp() const { return m_cleanedUp; }
 
   // Scripts.
 
@@ -212,7 +218,7 @@ class CCNode : public CCObject {
   // Life cycle.
 
   /// Children first, then resumes the node's timers and actions, marks it
-  /// running and fires the enter event.
+  /// running (and no longer cleaned up) and fires the enter event.
   virtual void onEnter();
   virtual void onEnterTransitionDidFinish();
   /// Pauses the node's timers and actions, marks it not running, fires the
@@ -369,6 +375,9 @@ class CCNode : public CCObject {
   /// sprite that is no longer above the linked node is cleared.
   void forgetDetachedBaseSprites();
   void detachChild(CCNode* child, bool cleanup);
+  /// True when the node's removal from its parent is under way: a second
+  /// removal joins it, adding its cleanup request, instead of running.
+  bool joinRemovalUnderWay(bool cleanup);
   void markTransformDirty();
   void updateRotationTerms();
   void fireScriptNodeEvent(int event);
@@ -418,6 +427,9 @@ class CCNode : public CCObject {
   CCScheduler* m_scheduler = nullptr;
   CCActionManager* m_actionManager = nullptr;
   bool m_running = false;
+  bool m_cleanedUp = false;
+  bool m_removing = false;
+  bool m_cleanupOnRemoval = false;
   bool m_forceInView = false;
   bool m_ignoreAnchorPointForPosition = false;
   bool m_reorderChildDirty = false;

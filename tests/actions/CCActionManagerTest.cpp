@@ -184,7 +184,8 @@ TEST_F(CCActionManagerTest, TagsFindAndRemoveOnlyTheFirstMatch) {
   manager->removeActionByTag(4, node);
   EXPECT_EQ(manager->getActionByTag(4, node), second);
   EXPECT_EQ(manager->numberOfRunningActionsInTarget(node), 1u);
-  EXPECT_EQ(first->getTarget(), node);  // removed, not stopped
+  EXPECT_EQ(first->getTarget(), nullptr);  // it let go of the node
+  EXPECT_EQ(log, (Log{"first.start", "second.start"}));  // removed, not stopped
 }
 
 TEST_F(CCActionManagerTest, PauseAllAndResumeTargetsTouchOnlyWhatTheyPaused) {

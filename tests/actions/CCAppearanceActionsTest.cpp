@@ -156,8 +156,8 @@ TEST_F(CCAppearanceActionsTest, BlinkShowsTheSecondHalfOfEachSliceAndRestoresAtT
   frame(0);
   frame(0.4f);
   EXPECT_TRUE(node->isVisible());
+  blink->stop();  // before it leaves the node: once removed it lets go of it
   node->stopAction(blink);
-  blink->stop();
   EXPECT_FALSE(node->isVisible()) << "stopped early, it puts back what it found";
 
   // Under a hidden parent the node's own flag is what comes back.

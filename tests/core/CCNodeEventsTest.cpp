@@ -260,5 +260,78 @@ TEST_F(CCNodeEventsTest, RemoveAllChildrenOutlivesAHandlerThatDropsTheNode) {
   root->onExit();
 }
 
+// A node whose exit handler removes it ("when I leave, tidy up") while its
+// removal is under way is removed once: one exit, and the cleanup it asks for
+// even when the removal under way had none.
+TEST_F(CCNodeEventsTest, ANodeWhoseExitHandlerRemovesItGoesOnce) {
+  using Remove = std::function<void(EventNode* root, EventNode* child)>;
+  const std::pair<const char*, Remove> outer[] = {
+      {"removeChild with cleanup", [](EventNode* r, EventNode* c) { r->removeChild(c, true); }},
+      {"removeChild without cleanup", [](EventNode* r, EventNode* c) { r->removeChild(c, false); }},
+      {"removeFromParentAndCleanup", [](EventNode*, EventNode* c) { c->removeFromParentAndCleanup(true); }},
+      {"removeAllChildren", [](EventNode* r, EventNode*) { r->removeAllChildrenWithCleanup(true); }},
+      {"removeAllChildren without cleanup", [](EventNode* r, EventNode*) { r->removeAllChildrenWithCleanup(false); }},
+  };
+  const std::pair<const char*, Remove> inner[] = {
+      {"removeFromParentAndCleanup", [](EventNode*, EventNode* c) { c->removeFromParentAndCleanup(true); }},
+      {"parent's removeChild", [](EventNode* r, EventNode* c) { r->removeChild(c, true); }},
+  };
+  for (const auto& [outerName, removal] : outer) {
+    for (const auto& [innerName, handler] : inner) {
+      SCOPED_TRACE(std::string(outerName) + " / " + innerName);
+      EventNode* root = node("root");
+      EventNode* child = loose("C");
+      root->addChild(child);
+      drainPool();
+      root->onEnter();
+      log.clear();
+      int exits = 0;
+      std::function<void()> tidyUp = [&, h = handler] {
+        if (++exits < 20) hooks["C:exit"] = tidyUp;  // every exit, up to a bound
+        h(root, child);
+      };
+      hooks["C:exit"] = tidyUp;
+      removal(root, child);
+      hooks.clear();
+      EXPECT_EQ(log, (Log{"C:exitStarted", "C:exit", "C:cleanup", "C:destroyed"}));
+      EXPECT_EQ(root->getChildrenCount(), 0u);
+      root->onExit();
+    }
+  }
+}
+
+// A handler that moves its node to another parent on exit, during the
+// node's removal, is told once that the node still has a parent.
+TEST_F(CCNodeEventsTest, AnExitHandlerMovingItsNodeDuringItsRemovalIsRefusedOnce) {
+  EventNode* root = node("root");
+  EventNode* other = node("other");
+  EventNode* child = node("C");
+  root->addChild(child);
+  root->onEnter();
+  other->onEnter();
+  int exits = 0;
+  std::function<void()> move = [&] {
+    if (++exits < 20) hooks["C:exit"] = move;
+    child->removeFromParentAndCleanup(false);
+    other->addChild(child);
+  };
+  hooks["C:exit"] = move;
+  testing::internal::CaptureStdout();
+  root->removeChild(child, false);
+  const std::string out = testing::internal::GetCapturedStdout();
+  hooks.clear();
+  EXPECT_EQ(exits, 1);
+  size_t lines = 0;
+  for (size_t at = out.find("already has a parent"); at != std::string::npos;
+       at = out.find("already has a parent", at + 1)) {
+    ++lines;
+  }
+  EXPECT_EQ(lines, 1u) << out;
+  EXPECT_EQ(child->getParent(), nullptr);
+  EXPECT_EQ(root->getChildrenCount(), 0u);
+  root->onExit();
+  other->onExit();
+}
+
 }  // namespace
 }  // namespace gx

@@ -172,7 +172,7 @@ TEST_F(CCNodeTest, RemoveChildWithoutCleanupKeepsActionsAndTimersPaused) {
   EXPECT_EQ(child->updates, 3);
 
   scene->removeChild(child);  // with cleanup
-  EXPECT_EQ(action->getTarget(), child);  // removed, not stopped
+  EXPECT_EQ(action->getTarget(), nullptr);  // it let go of the node
   scene->onExit();
 }
 

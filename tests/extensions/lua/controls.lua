@@ -249,6 +249,46 @@ test("touches reach the button and its script handler", function()
   scene():removeChild(b, true)
 end)
 
+test("a popup button that closes its popup in its touch handler goes with it", function()
+  local closed = {}
+  local popup
+  local function open()
+    popup = CCLayer:create()
+    local b = CCControlButton:create(systemLabel("close"), CCScale9Sprite:create("back.png"))
+    b:setPreferredSize(CCSize(60, 40))
+    b:setPosition(CCPoint(128, 128))
+    b:registerScriptTouchHandler(function(event)
+      if event == 2 then
+        closed[#closed + 1] = b
+        popup:removeFromParentAndCleanup(true)
+        open()
+      end
+      return true
+    end)
+    popup:addChild(b)
+    scene():addChild(popup)
+  end
+  open()
+  local function wholeFrame()
+    frame(0.02)
+    drainPool()
+  end
+  for _ = 1, 10 do
+    touch("began", 128, 128)
+    wholeFrame()
+    touch("ended", 128, 128)
+    wholeFrame()
+  end
+  wholeFrame()
+  expect_eq(#closed, 10, "ten taps closed ten popups")
+  local alive = 0
+  for _, b in ipairs(closed) do
+    if not tolua.isnull(b) then alive = alive + 1 end
+  end
+  expect_eq(alive, 0, "none of the closed buttons is alive")
+  popup:removeFromParentAndCleanup(true)
+end)
+
 test("a button without a script touch handler takes the touch", function()
   local b = CCControlButton:create(systemLabel(""), CCScale9Sprite:create("back.png"))
   b:setPreferredSize(CCSize(60, 40))

@@ -74,6 +74,32 @@ test("the action manager adds, finds, pauses, resumes and removes actions", func
   expect_eq(manager:getActionByTag(0, nil), nil, "nil target finds nothing")
 end)
 
+test("a kept action answers nil for a node that died, whichever way it left", function()
+  local parent = running_node()
+  local ways = {
+    ["removal with cleanup"] = function(node, action) end,
+    stopAction = function(node, action) node:stopAction(action) end,
+    stopAllActions = function(node, action) node:stopAllActions() end,
+    ["run to its end"] = function(node, action) for _ = 1, 4 do advance(0.125) end end,
+  }
+  for name, leave in pairs(ways) do
+    local node = CCNode:create()
+    parent:addChild(node)
+    local kept = CCMoveBy:create(0.25, CCPoint(10, 0))
+    kept:retain()
+    node:runAction(kept)
+    advance(0.125)
+    expect_eq(kept:getTarget(), node, name .. ": running")
+    leave(node, kept)
+    node:removeFromParentAndCleanup(true)
+    drain_pool()
+    expect_eq(tolua.isnull(node), true, name .. ": the node died")
+    expect_eq(kept:getTarget(), nil, name .. ": target")
+    expect_eq(kept:getOriginalTarget(), nil, name .. ": original target")
+    kept:release()
+  end
+end)
+
 test("shared action properties and the speed and follow actions", function()
   local forever = CCRepeatForever:create(CCDelayTime:create(3))
   forever:setDuration(2)

@@ -70,6 +70,28 @@ test("node events and per-frame updates reach handlers until unregistered", func
   expect_eq(#events, 2, "no events after unregistering")
 end)
 
+test("a node whose exit handler removes it gets one exit", function()
+  local parent = running_node()
+  for _, outer in ipairs({"removeChild", "removeFromParentAndCleanup", "removeAllChildren"}) do
+    local events = {}
+    local node = CCNode:create()
+    node:registerScriptHandler(function(event)
+      event = type(event) == "table" and event.name or event
+      events[#events + 1] = event
+      -- When I leave, tidy up (bounded, so that a repeated exit fails the
+      -- test rather than overflow the stack).
+      if event == "exit" and #events < 20 then node:removeFromParentAndCleanup(true) end
+    end)
+    parent:addChild(node)
+    if outer == "removeChild" then parent:removeChild(node, false)
+    elseif outer == "removeFromParentAndCleanup" then node:removeFromParentAndCleanup(true)
+    else parent:removeAllChildrenWithCleanup(true) end
+    expect_eq(table.concat(events, ","), "enter,exit", outer)
+    drain_pool()
+    expect_eq(tolua.isnull(node), true, outer .. ": the node went")
+  end
+end)
+
 test("node values come back as copies and the stand flag as given", function()
   local node = CCNode:create()
   node:setAnchorPoint(CCPoint(0.5, 0.5))

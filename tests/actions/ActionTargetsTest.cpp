@@ -1,0 +1,195 @@
+// An action lets go of its node when it leaves it, whichever way; a node
+// that left the stage with cleanup goes with the actions that alone hold it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "actions/TestActions.h"
+#include "engine/actions/CCActionEase.h"
+#include "engine/actions/CCActionManager.h"
+#include "engine/actions/CCDelayTime.h"
+#include "engine/actions/CCMoveBy.h"
+#include "engine/actions/CCRepeat.h"
+#include "engine/actions/CCReverseTime.h"
+#include "engine/actions/CCSequence.h"
+#include "engine/actions/CCSpawn.h"
+#include "engine/actions/CCSpeed.h"
+#include "engine/core/CCDirector.h"
+#include "engine/core/CCNode.h"
+#include "support/EngineTest.h"
+
+namespace gx {
+namespace {
+
+using test::RecordingAction;
+using Log = std::vector<std::string>;
+
+// A node that says when it dies.
+class MortalNode : public CCNode {
+ public:
+  explicit MortalNode(bool* destroyed) : m_destroyed(destroyed) {}
+  ~MortalNode() override { *m_destroyed = true; }
+
+ private:
+  bool* m_destroyed;
+};
+
+class ActionTargetsTest : public test::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    manager = CCDirector::sharedDirector()->getActionManager();
+  }
+
+  CCActionManager* manager = nullptr;
+  Log log;
+};
+
+TEST_F(ActionTargetsTest, AnActionLetsGoOfItsNodeWhicheverWayItLeaves) {
+  struct Way {
+    const char* name;
+    std::function<void(CCNode*, CCAction*)> leave;
+    bool stopped;
+  };
+  const Way ways[] = {
+      {"stopAction", [](CCNode* node, CCAction* a) { node->stopAction(a); }, false},
+      {"stopActionByTag", [](CCNode* node, CCAction*) { node->stopActionByTag(7); }, false},
+      {"stopAllActions", [](CCNode* node, CCAction*) { node->stopAllActions(); }, false},
+      {"removeAllActions", [this](CCNode*, CCAction*) { manager->removeAllActions(); }, false},
+      {"cleanup", [](CCNode* node, CCAction*) { node->cleanup(); }, false},
+      {"run to its end", [this](CCNode*, CCAction*) { manager->update(0.1f); }, true},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    log.clear();
+    CCNode* node = CCNode::create();
+    RecordingAction* kept = RecordingAction::create("kept", &log, 1);
+    kept->retain();
+    kept->setTag(7);
+    manager->addAction(kept, node, false);
+    ASSERT_EQ(kept->getTarget(), node);
+    way.leave(node, kept);
+    EXPECT_EQ(kept->getTarget(), nullptr);
+    EXPECT_EQ(kept->getOriginalTarget(), nullptr);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "kept.stop"), way.stopped ? 1 : 0);
+    EXPECT_EQ(node->numberOfRunningActions(), 0u);
+    kept->release();
+  }
+}
+
+// The inner actions of a composite were started on the node too: they let go
+// of it with the composite.
+TEST_F(ActionTargetsTest, InnerActionsLetGoWithTheirComposite) {
+  using Make = std::function<CCAction*(CCActionInterval* inner)>;
+  CCNode* elsewhere = CCNode::create();
+  const std::pair<const char*, Make> composites[] = {
+      {"sequence", [](CCActionInterval* in) { return CCSequence::createWithTwoActions(in, CCDelayTime::create(1)); }},
+      {"spawn", [](CCActionInterval* in) { return CCSpawn::createWithTwoActions(CCDelayTime::create(1), in); }},
+      {"repeat", [](CCActionInterval* in) { return CCRepeat::create(in, 3); }},
+      {"repeat forever", [](CCActionInterval* in) { return CCRepeatForever::create(in); }},
+      {"speed", [](CCActionInterval* in) { return CCSpeed::create(in, 2); }},
+      {"ease", [](CCActionInterval* in) { return CCEaseIn::create(in, 2); }},
+      {"reverse time", [](CCActionInterval* in) { return CCReverseTime::create(in); }},
+      {"targeted", [&](CCActionInterval* in) { return CCTargetedAction::create(elsewhere, in); }},
+  };
+  for (const auto& [name, make] : composites) {
+    SCOPED_TRACE(name);
+    CCNode* node = CCNode::create();
+    CCActionInterval* inner = CCMoveBy::create(2, CCPoint(10, 0));
+    inner->retain();
+    CCAction* composite = make(inner);
+    composite->retain();
+    manager->addAction(composite, node, false);
+    manager->update(0.1f);
+    ASSERT_NE(inner->getTarget(), nullptr);
+    node->stopAllActions();
+    EXPECT_EQ(composite->getTarget(), nullptr);
+    EXPECT_EQ(composite->getOriginalTarget(), nullptr);
+    EXPECT_EQ(inner->getTarget(), nullptr);
+    EXPECT_EQ(inner->getOriginalTarget(), nullptr);
+    composite->release();
+    inner->release();
+  }
+}
+
+// An action removed during its own step still works on its node until the
+// step returns; one that its step runs again keeps its new node.
+TEST_F(ActionTargetsTest, AnActionRemovedDuringItsOwnStepLetsGoWhenTheStepReturns) {
+  CCNode* node = CCNode::create();
+  CCNode* other = CCNode::create();
+  for (bool runsAgain : {false, true}) {
+    SCOPED_TRACE(runsAgain);
+    RecordingAction* kept = RecordingAction::create("kept", &log);
+    kept->retain();
+    manager->addAction(kept, node, false);
+    CCNode* during = nullptr;
+    kept->onStep = [&](float) {
+      node->stopAllActions();
+      during = kept->getTarget();
+      if (runsAgain) manager->addAction(kept, other, false);
+      kept->onStep = nullptr;
+    };
+    manager->update(0.1f);
+    EXPECT_EQ(during, node);
+    EXPECT_EQ(kept->getTarget(), runsAgain ? other : nullptr);
+    EXPECT_EQ(kept->getOriginalTarget(), runsAgain ? other : nullptr);
+    EXPECT_EQ(other->numberOfRunningActions(), runsAgain ? 1u : 0u);
+    other->stopAllActions();
+    EXPECT_EQ(kept->getTarget(), nullptr);
+    kept->release();
+  }
+}
+
+// A node the game let go of after it left the stage with cleanup, still held
+// by an action given to it since (a button's press zoom after its own handler
+// closed it), goes with that action. A node made ahead, or one the game keeps
+// to add again, keeps its actions and runs them once added.
+TEST_F(ActionTargetsTest, ANodeThatLeftWithCleanupGoesWithTheActionsThatAloneHoldIt) {
+  struct Case {
+    const char* name;
+    bool wasOnStage;
+    bool gameKeepsIt;
+    bool lives;
+  };
+  const Case cases[] = {
+      {"left with cleanup, let go", true, false, false},
+      {"left with cleanup, kept to add again", true, true, true},
+      {"made ahead, never added", false, false, true},
+  };
+  CCNode* stage = CCNode::create();
+  stage->retain();
+  stage->onEnter();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    bool destroyed = false;
+    auto* node = new MortalNode(&destroyed);  // the game's reference
+    if (c.wasOnStage) {
+      stage->addChild(node);
+      stage->removeChild(node, true);
+    }
+    CCActionInterval* action = CCDelayTime::create(1);
+    node->runAction(action);
+    drainPool();
+    if (!c.gameKeepsIt) node->release();
+    manager->update(0.25f);
+    manager->update(0.25f);
+    EXPECT_EQ(destroyed, !c.lives);
+    if (destroyed) continue;
+    EXPECT_FLOAT_EQ(action->getElapsed(), 0);  // paused off the stage
+    stage->addChild(node);
+    if (c.gameKeepsIt) node->release();
+    manager->update(0.25f);
+    manager->update(0.25f);
+    EXPECT_FLOAT_EQ(action->getElapsed(), 0.25f);  // the first step after the add starts its clock
+    stage->removeChild(node, true);
+    EXPECT_TRUE(destroyed);
+  }
+  stage->onExit();
+  stage->release();
+}
+
+}  // namespace
+}  // namespace gx
