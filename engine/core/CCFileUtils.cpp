@@ -69,7 +69,12 @@ std::string CCFileUtils::fullPathForFilename(const std::string& name) {
   if (!name.empty() && name[0] == '/') return name;
   auto& cache = fullPathCache();
   const auto cached = cache.find(name);
-  if (cached != cache.end()) return cached->second;
+  if (cached != cache.end()) {
+    // A file removed during the run (an update taken back) leaves its path
+    // behind: such a path is looked up again, and the next file found wins.
+    if (DeviceFolders::fileExists(cached->second)) return cached->second;
+    cache.erase(cached);
+  }
   for (const std::string& searchPath : m_searchPaths) {
     for (const std::string& resolution : m_searchResolutionsOrder) {
       std::string path = probeResourcePath(name, resolution, searchPath);

@@ -118,18 +118,23 @@ TEST_F(CCFileUtilsTest, ResourceDirectoryGoesInFrontOfTheSearchPaths) {
   EXPECT_EQ(m_utils->fullPathForFilename("f.txt"), top);
 }
 
-TEST_F(CCFileUtilsTest, CacheAnswersUntilPurgedAndSurvivesNewSearchPaths) {
+TEST_F(CCFileUtilsTest, CacheAnswersUntilPurgedOrItsFileGoesAndSurvivesNewSearchPaths) {
   const std::string first = m_bundle.write("f.txt", "");
   const std::string other = m_bundle.write("other/f.txt", "");
   EXPECT_EQ(m_utils->fullPathForFilename("f.txt"), first);
-  std::remove(first.c_str());
   m_utils->setSearchPaths({"other"});
   EXPECT_EQ(m_utils->fullPathForFilename("f.txt"), first);  // cached answer
   m_utils->purgeFullPathCache();
   EXPECT_EQ(m_utils->fullPathForFilename("f.txt"), other);
-  std::remove(other.c_str());
   CCFileUtils::purgeSharedFileUtils();
-  EXPECT_EQ(CCFileUtils::sharedFileUtils()->fullPathForFilename("f.txt"), "f.txt");
+  m_utils = CCFileUtils::sharedFileUtils();
+  EXPECT_EQ(m_utils->fullPathForFilename("f.txt"), first);  // fresh: default paths, empty cache
+  m_utils->setSearchPaths({"other"});
+  EXPECT_EQ(m_utils->fullPathForFilename("f.txt"), first);  // cached answer
+  std::remove(first.c_str());
+  EXPECT_EQ(m_utils->fullPathForFilename("f.txt"), other);  // its file gone: looked up again
+  std::remove(other.c_str());
+  EXPECT_EQ(m_utils->fullPathForFilename("f.txt"), "f.txt");
 }
 
 TEST_F(CCFileUtilsTest, AbsoluteNamesAndFoldersResolve) {
