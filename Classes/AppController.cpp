@@ -274,9 +274,11 @@ int AppController::runMainLoop() {
   loop.setEventSource(nullptr);
   loop.setRefreshObserver(nullptr);
   if (const int signal = StopSignals::received()) CCLog("stopped by signal %d (%s)", signal, strsignal(signal));
-  if (!m_screenshotPath.empty()) takeScreenshot();
+  // The last screenshot is what a run leaves for its checker: a write that
+  // failed is the run's exit status.
+  const bool shot = m_screenshotPath.empty() || takeScreenshot();
   CCLog("ran %ld display refreshes", refreshes);
-  return 0;
+  return shot ? 0 : kExitScreenshotNotWritten;
 }
 
 void AppController::afterRefresh(long refreshes) {
@@ -317,14 +319,19 @@ void AppController::logSample(long refreshes) {
         CCObject::liveObjectCount(), scriptKilobytes, anonymousPages * (sysconf(_SC_PAGESIZE) / 1024));
 }
 
-void AppController::takeScreenshot() {
-  if (EAGLView* view = EAGLView::sharedEGLView()) {
-    // The path is logged at the first write; the later ones replace the file.
-    if (writeScreenshot(*view, m_screenshotPath) && !m_screenshotLogged) {
-      CCLog("screenshot: %s", m_screenshotPath.c_str());
-      m_screenshotLogged = true;
-    }
+bool AppController::takeScreenshot() {
+  EAGLView* view = EAGLView::sharedEGLView();
+  if (!view) {
+    CCLog("screenshot %s: no view to read", m_screenshotPath.c_str());
+    return false;
   }
+  if (!writeScreenshot(*view, m_screenshotPath)) return false;
+  // The path is logged at the first write; the later ones replace the file.
+  if (!m_screenshotLogged) {
+    CCLog("screenshot: %s", m_screenshotPath.c_str());
+    m_screenshotLogged = true;
+  }
+  return true;
 }
 
 bool AppController::injectEvent(const std::string& name) {

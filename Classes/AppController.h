@@ -43,8 +43,10 @@ class AppController {
   /// installed), the director's end or the asked number of refreshes; injects the command line's
   /// events; writes the screenshots (the last one in every case; headless
   /// without a named file, gxclient-screenshot.png under the Caches folder),
-  /// logging the path at the first. Returns the process's exit status.
+  /// logging the path at the first. Returns the process's exit status: 0,
+  /// or `kExitScreenshotNotWritten` when the last screenshot was not written.
   int runMainLoop();
+  static constexpr int kExitScreenshotNotWritten = 5;
 
   // The life cycle (the window's events and `injectEvent` lead here).
 
@@ -79,7 +81,8 @@ class AppController {
   /// Injects the command line's events of that frame (0: before the first
   /// refresh).
   void injectEventsAt(long frame);
-  void takeScreenshot();
+  /// Writes a screenshot; false (logged) when it was not written.
+  bool takeScreenshot();
   /// Logs one soak sample: live engine objects, script memory after a full
   /// collection, anonymous resident memory.
   void logSample(long refreshes);

@@ -8,7 +8,9 @@
 // (one line on standard error); nothing runs; 3 after the run has ended,
 // when an entry script failed to load or run, or when a run of --frames N
 // logged any script error (a line gives their count); 4 the script host
-// could not go on (no Lua state, or an error outside any protected call).
+// could not go on (no Lua state, or an error outside any protected call);
+// 5 the run ended without script errors but its last screenshot could not be
+// written (a line says so).
 #include <SDL2/SDL.h>
 
 #include <cstdio>
@@ -56,7 +58,9 @@ int main(int argc, char* argv[]) {
     // A fixed run is a check: any error the engine logged fails it. Errors
     // the game's own handler takes are the game's business.
     errors = application->scriptErrorCount();
-    if (status == 0 && (application->entryScriptFailed() || (options.frames >= 0 && errors > 0))) status = 3;
+    // A script error says more about the run than a screenshot not written.
+    const bool ended = status == 0 || status == gx::AppController::kExitScreenshotNotWritten;
+    if (ended && (application->entryScriptFailed() || (options.frames >= 0 && errors > 0))) status = 3;
     // Teardown: the script engine closes with the application object; the
     // director and the platform side go with the controller.
     delete application;
@@ -67,6 +71,9 @@ int main(int argc, char* argv[]) {
   if (status == 3 && options.frames >= 0) {
     CCLog("%d script error%s logged in this run of %ld frames: exit status 3", errors, errors == 1 ? "" : "s",
           options.frames);
+  }
+  if (status == gx::AppController::kExitScreenshotNotWritten) {
+    CCLog("the last screenshot was not written: exit status %d", status);
   }
   return status;
 }

@@ -1,5 +1,8 @@
 #include "engine/core/CCDictionary.h"
 
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <string>
 
 #include "engine/core/CCArray.h"
@@ -36,6 +39,17 @@ CCDictionary* CCDictionary::createWithDictionary(CCDictionary* other) {
   CCObject* copy = other->copy();
   copy->autorelease();
   return static_cast<CCDictionary*>(copy);
+}
+
+bool CCDictionary::integerKey(const std::string& key, int& number) {
+  errno = 0;
+  char* end = nullptr;
+  const long value = std::strtol(key.c_str(), &end, 10);
+  if (errno != 0 || value < INT_MIN || value > INT_MAX) return false;
+  number = static_cast<int>(value);
+  // Only the text an integer key reads as: no sign, space or zero in front
+  // that would make two texts one key.
+  return std::to_string(number) == key;
 }
 
 CCDictElement* CCDictionary::findText(std::string_view key) const {
@@ -99,6 +113,10 @@ CCObject* CCDictionary::objectForKey(const std::string& key) {
   if (m_keyKind == kKeyKindUndecided) {
     return nullptr;
   }
+  if (m_keyKind == kKeyKindInteger) {
+    int number = 0;
+    return integerKey(key, number) ? objectForKey(number) : nullptr;
+  }
   const CCDictElement* element = findText(key);
   return element != nullptr ? element->m_object : nullptr;
 }
@@ -139,6 +157,16 @@ void CCDictionary::setObject(CCObject* object, const std::string& key) {
   if (m_keyKind == kKeyKindUndecided) {
     m_keyKind = kKeyKindText;
   }
+  if (m_keyKind == kKeyKindInteger) {
+    int number = 0;
+    if (!integerKey(key, number)) {
+      CCLog("CCDictionary::setObject: the text key \"%s\" is not stored in a dictionary of integer keys",
+            key.c_str());
+      return;
+    }
+    setObject(object, number);
+    return;
+  }
   CCDictElement* existing = findText(key);
   if (existing == nullptr || existing->m_object != object) {
     object->retain();
@@ -153,6 +181,10 @@ void CCDictionary::setObject(CCObject* object, int key) {
   }
   if (m_keyKind == kKeyKindUndecided) {
     m_keyKind = kKeyKindInteger;
+  }
+  if (m_keyKind == kKeyKindText) {
+    setObject(object, std::to_string(key));
+    return;
   }
   CCDictElement* existing = findInt(key);
   if (existing == nullptr || existing->m_object != object) {
@@ -176,13 +208,18 @@ void CCDictionary::store(CCDictElement* existing, CCDictElement* created) {
 }
 
 void CCDictionary::removeObjectForKey(const std::string& key) {
-  if (m_keyKind != kKeyKindUndecided) {
+  int number = 0;
+  if (m_keyKind == kKeyKindText) {
     removeElement(findText(key));
+  } else if (m_keyKind == kKeyKindInteger && integerKey(key, number)) {
+    removeElement(findInt(number));
   }
 }
 
 void CCDictionary::removeObjectForKey(int key) {
-  if (m_keyKind != kKeyKindUndecided) {
+  if (m_keyKind == kKeyKindText) {
+    removeElement(findText(std::to_string(key)));
+  } else if (m_keyKind == kKeyKindInteger) {
     removeElement(findInt(key));
   }
 }

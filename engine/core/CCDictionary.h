@@ -14,10 +14,13 @@ class CCString;
 
 /// The engine's keyed container: objects under text keys or under integer
 /// keys, iterated in insertion order. Each element holds one reference. The
-/// first `setObject` decides the key kind; an integer lookup on a text-keyed
-/// dictionary looks up the integer's decimal text, so property-list data can
-/// be indexed by number. Text keys are kept whole, whatever their length, and
-/// may hold any byte.
+/// first `setObject` decides the key kind. On a text-keyed dictionary an
+/// integer key stands for its decimal text (stored, looked up and removed
+/// so), so property-list data can be indexed by number; on an integer-keyed
+/// dictionary a text key that is an integer's decimal text ("7", "-12")
+/// stands for that integer, and any other text key finds nothing and is not
+/// stored (logged). Text keys are kept whole, whatever their length, and may
+/// hold any byte.
 ///
 /// Iteration: `for (CCDictElement* element : *dictionary)`. The element the
 /// loop stands on may be removed with `removeElement` inside the loop; other
@@ -68,10 +71,8 @@ class CCDictionary : public CCObject {
   /// null when the dictionary is empty, an empty array when none holds it.
   CCArray* allKeysForObject(CCObject* object);
 
-  /// The object under the text key, or null.
+  /// The object under the key, or null.
   CCObject* objectForKey(const std::string& key);
-  /// The object under the integer key (its decimal text on a text-keyed
-  /// dictionary), or null.
   CCObject* objectForKey(int key);
   /// The `CCString` under the key; a new empty string (autoreleased) when the
   /// key is absent or holds another kind of object. Never null.
@@ -104,6 +105,9 @@ class CCDictionary : public CCObject {
   Iterator end() const { return Iterator(nullptr); }
 
  private:
+  /// Whether `key` is the decimal text of an int, as `std::to_string`
+  /// writes it; its value in `number`.
+  static bool integerKey(const std::string& key, int& number);
   CCDictElement* findText(std::string_view key) const;
   CCDictElement* findInt(int key) const;
   void append(CCDictElement* element);

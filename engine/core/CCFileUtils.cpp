@@ -27,8 +27,15 @@ constexpr unsigned long long kMaxFileBytes = RgbaPicture::kMaxPixels * 4;
 CCFileUtils* s_sharedFileUtils = nullptr;
 bool s_popupNotify = true;
 
-std::unordered_map<std::string, std::string>& fullPathCache() {
-  static std::unordered_map<std::string, std::string> cache;
+struct CachedPath {
+  std::string path;
+  /// Found outside the bundle (under an absolute search path), where files
+  /// may go while the game runs; the bundle's files stay.
+  bool mayGo = false;
+};
+
+std::unordered_map<std::string, CachedPath>& fullPathCache() {
+  static std::unordered_map<std::string, CachedPath> cache;
   return cache;
 }
 
@@ -69,12 +76,18 @@ std::string CCFileUtils::fullPathForFilename(const std::string& name) {
   if (!name.empty() && name[0] == '/') return name;
   auto& cache = fullPathCache();
   const auto cached = cache.find(name);
-  if (cached != cache.end()) return cached->second;
+  if (cached != cache.end()) {
+    // A file removed during the run (an update taken back) leaves its path
+    // behind: such a path is looked up again, and the next file found wins.
+    // Only paths outside the bundle pay for the check.
+    if (!cached->second.mayGo || DeviceFolders::fileExists(cached->second.path)) return cached->second.path;
+    cache.erase(cached);
+  }
   for (const std::string& searchPath : m_searchPaths) {
     for (const std::string& resolution : m_searchResolutionsOrder) {
       std::string path = probeResourcePath(name, resolution, searchPath);
       if (!path.empty()) {
-        cache.emplace(name, path);
+        cache.emplace(name, CachedPath{path, !searchPath.empty() && searchPath[0] == '/'});
         return path;
       }
     }

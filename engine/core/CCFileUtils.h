@@ -14,7 +14,11 @@ namespace gx {
 /// an absolute folder; any other is a folder inside the application bundle
 /// (the empty text is the bundle's top level). Every answer found is kept
 /// in a process-wide cache that survives changes of the search paths until
-/// purgeFullPathCache or purgeSharedFileUtils.
+/// purgeFullPathCache or purgeSharedFileUtils. The bundle does not change
+/// while the game runs; a cached path under an absolute search path (an
+/// update in the documents folder) is looked up again once its file has
+/// gone. A file added where the search would now find it first (an update
+/// written to the documents folder) is found once the cache is purged.
 class CCFileUtils : public TypeInfo {
  public:
   /// The single instance, created on first use with the empty text as
@@ -39,7 +43,8 @@ class CCFileUtils : public TypeInfo {
   void addSearchResolutionsOrder(const std::string& order);
 
   /// The full path of a name: an absolute name as it is; else the cached
-  /// answer; else the first probe that finds it (cached); else the name.
+  /// answer (one outside the bundle while its file exists); else the first
+  /// probe that finds it (cached); else the name.
   std::string fullPathForFilename(const std::string& name);
 
   /// fullPathForFilename, held in a new autoreleased CCString: valid until

@@ -8,6 +8,7 @@
 #include "engine/platform/CCCommon.h"
 #include "engine/rendering/CCSprite.h"
 #include "engine/rendering/CCTexture2D.h"
+#include "engine/rendering/CCTextureAtlas.h"
 #include "engine/rendering/CCTextureCache.h"
 
 namespace gx {
@@ -112,7 +113,9 @@ bool CCLabelBMFont::initWithString(const char* text, const char* fntFile, float 
     texture->autorelease();
   }
   const std::string string = text ? text : "";
-  if (!initWithTexture(texture, static_cast<unsigned int>(string.size()))) return false;
+  const unsigned int capacity =
+      static_cast<unsigned int>(std::min<size_t>(string.size(), CCTextureAtlas::kMaxCapacity));
+  if (!initWithTexture(texture, capacity)) return false;
   m_width = width;
   m_alignment = alignment;
   m_imageOffset = imageOffset;
@@ -139,7 +142,12 @@ void CCLabelBMFont::setString(const char* text, bool fromUpdate) {
 void CCLabelBMFont::updateString(bool fromUpdate) {
   hideGlyphs();
   buildGlyphSprites();
-  if (!fromUpdate) layoutLines();
+  if (fromUpdate) return;
+  layoutLines();
+  if (m_undrawnGlyphs > 0) {
+    CCLog("CCLabelBMFont: %u characters of the text are not drawn: a label draws %u glyphs at most",
+          m_undrawnGlyphs, CCTextureAtlas::kMaxCapacity);
+  }
 }
 
 void CCLabelBMFont::hideGlyphs() {
@@ -155,6 +163,7 @@ CCSprite* CCLabelBMFont::glyphAt(unsigned int index) const {
 }
 
 void CCLabelBMFont::buildGlyphSprites() {
+  m_undrawnGlyphs = 0;
   const size_t count = m_units.size();
   if (count == 0 || !m_configuration) return;
   const float scale = CCDirector::sharedDirector()->getContentScaleFactor();
@@ -178,16 +187,22 @@ void CCLabelBMFont::buildGlyphSprites() {
     }
     const ccBMFontDef* def = m_configuration->definitionFor(unit);
     if (!def) continue;
-    last = def;
-    CCRect rect(def->rect.origin.x / scale + m_imageOffset.x,
-                def->rect.origin.y / scale + m_imageOffset.y, def->rect.size.width / scale,
-                def->rect.size.height / scale);
     CCSprite* glyph = m_glyphs[i];
     if (glyph && glyph->getParent() != this) {
       // Taken away from outside: make a new one.
       glyph->release();
       glyph = m_glyphs[i] = nullptr;
     }
+    // A full atlas draws no further quad: no sprite is made for a glyph
+    // that would not be drawn.
+    if (!glyph && getTextureAtlas()->getTotalQuads() >= CCTextureAtlas::kMaxCapacity) {
+      ++m_undrawnGlyphs;
+      continue;
+    }
+    last = def;
+    CCRect rect(def->rect.origin.x / scale + m_imageOffset.x,
+                def->rect.origin.y / scale + m_imageOffset.y, def->rect.size.width / scale,
+                def->rect.size.height / scale);
     if (!glyph) {
       glyph = new CCSprite();
       glyph->initWithTextureRect(getTexture(), rect);

@@ -57,7 +57,8 @@ class CCLabelBMFont : public CCSpriteBatchNode, public CCLabelProtocol, public C
   /// With `fromUpdate` the text is built without running the layout.
   virtual void setString(const char* text, bool fromUpdate);
   /// Hides the glyphs, builds them from the decoded text and, unless
-  /// `fromUpdate`, lays them out.
+  /// `fromUpdate`, lays them out and logs the characters left undrawn (one
+  /// line).
   virtual void updateString(bool fromUpdate);
   /// The text as set, without the line breaks the layout inserted.
   const char* getString() override { return m_initialString.c_str(); }
@@ -65,8 +66,10 @@ class CCLabelBMFont : public CCSpriteBatchNode, public CCLabelProtocol, public C
   /// Rebuilds the glyphs from the text as set, breaks lines to the width
   /// and aligns them.
   virtual void layoutLines();
-  /// Places a glyph sprite for every character the font defines and sets
-  /// the content size. The empty text changes nothing, not even the size.
+  /// Places a glyph sprite for every character the font defines, up to the
+  /// most one atlas draws (`CCTextureAtlas::kMaxCapacity` sprites, the
+  /// label's own and any other child), and sets the content size from the
+  /// glyphs placed. The empty text changes nothing, not even the size.
   void buildGlyphSprites();
 
   // Layout settings; each lays the text out again.
@@ -125,6 +128,8 @@ class CCLabelBMFont : public CCSpriteBatchNode, public CCLabelProtocol, public C
   CCPoint m_imageOffset;
   /// The glyph sprites by index, retained; hidden ones are spare.
   std::vector<CCSprite*> m_glyphs;
+  /// Characters the last build left without a glyph for want of room.
+  unsigned int m_undrawnGlyphs = 0;
 };
 
 /// Decodes UTF-8 text up to its terminating zero into 16-bit units. A lead

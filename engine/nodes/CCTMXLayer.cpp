@@ -1,6 +1,7 @@
 #include "engine/nodes/CCTMXLayer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "engine/core/CCArray.h"
@@ -194,17 +195,26 @@ void CCTMXLayer::releaseMap() {
 
 // Cells.
 
-bool CCTMXLayer::checkCell(const CCPoint& cell, const char* operation) {
+bool CCTMXLayer::findCell(const CCPoint& coordinate, const char* operation, CCPoint& cell,
+                          unsigned int& index) {
   if (m_mapReleased) {
     CCLog("TMX layer \"%s\": %s after releaseMap is refused", m_layerName.c_str(), operation);
     return false;
   }
+  cell = CCPoint(std::floor(coordinate.x), std::floor(coordinate.y));
   if (!(cell.x >= 0 && cell.x < m_layerSize.width && cell.y >= 0 && cell.y < m_layerSize.height)) {
     CCLog("TMX layer \"%s\": %s of cell (%g, %g) outside the %gx%g layer is refused",
-          m_layerName.c_str(), operation, cell.x, cell.y, m_layerSize.width, m_layerSize.height);
+          m_layerName.c_str(), operation, coordinate.x, coordinate.y, m_layerSize.width,
+          m_layerSize.height);
     return false;
   }
+  index = cellIndex(cell);
   return true;
+}
+
+unsigned int CCTMXLayer::cellIndex(const CCPoint& cell) const {
+  return static_cast<unsigned int>(cell.x) +
+         static_cast<unsigned int>(cell.y) * static_cast<unsigned int>(m_layerSize.width);
 }
 
 bool CCTMXLayer::drawsGID(uint32_t gid) const {
@@ -220,7 +230,8 @@ CCRect CCTMXLayer::rectForGID(uint32_t gid) {
                 rect.size.height / scale);
 }
 
-CCPoint CCTMXLayer::positionAt(const CCPoint& cell) {
+CCPoint CCTMXLayer::positionAt(const CCPoint& coordinate) {
+  const CCPoint cell(std::floor(coordinate.x), std::floor(coordinate.y));
   const float w = m_mapTileSize.width;
   const float h = m_mapTileSize.height;
   const float columns = m_layerSize.width;
@@ -312,11 +323,11 @@ void CCTMXLayer::appendTileQuad(uint32_t gid, const CCPoint& cell) {
   prepareTileSprite(tile, cell, gid);
   const auto position = static_cast<unsigned int>(m_atlasIndexArray.size());
   insertQuadFromSprite(tile, position);
-  m_atlasIndexArray.push_back(static_cast<unsigned int>(cell.x + cell.y * m_layerSize.width));
+  m_atlasIndexArray.push_back(cellIndex(cell));
 }
 
 void CCTMXLayer::insertTileQuad(uint32_t gid, const CCPoint& cell) {
-  const auto z = static_cast<unsigned int>(cell.x + cell.y * m_layerSize.width);
+  const unsigned int z = cellIndex(cell);
   const auto after = std::upper_bound(m_atlasIndexArray.begin(), m_atlasIndexArray.end(), z);
   const auto position = static_cast<unsigned int>(after - m_atlasIndexArray.begin());
   CCSprite* tile = scratchTileWithRect(rectForGID(gid));
@@ -333,7 +344,7 @@ void CCTMXLayer::replaceTileQuad(uint32_t gid, const CCPoint& cell, unsigned int
   tile->setAtlasIndex(atlasPosition);
   tile->setDirty(true);
   tile->updateTransform();
-  m_tiles[static_cast<unsigned int>(cell.x + cell.y * m_layerSize.width)] = gid;
+  m_tiles[cellIndex(cell)] = gid;
 }
 
 bool CCTMXLayer::makeRoomForOneQuad() {
@@ -363,9 +374,10 @@ void CCTMXLayer::shiftSpriteIndices(unsigned int from, int by) {
   }
 }
 
-CCSprite* CCTMXLayer::tileAt(const CCPoint& cell) {
-  if (!checkCell(cell, "tileAt")) return nullptr;
-  const auto z = static_cast<unsigned int>(cell.x + cell.y * m_layerSize.width);
+CCSprite* CCTMXLayer::tileAt(const CCPoint& coordinate) {
+  CCPoint cell;
+  unsigned int z = 0;
+  if (!findCell(coordinate, "tileAt", cell, z)) return nullptr;
   const uint32_t gid = m_tiles[z];
   if (gid == 0) return nullptr;
   if (CCSprite* existing = tileSpriteOf(z)) return existing;
@@ -384,18 +396,21 @@ CCSprite* CCTMXLayer::tileAt(const CCPoint& cell) {
   return tile;
 }
 
-unsigned int CCTMXLayer::tileGIDAt(const CCPoint& cell) {
-  if (!checkCell(cell, "tileGIDAt")) return 0;
-  return m_tiles[static_cast<unsigned int>(cell.x + cell.y * m_layerSize.width)] & kCCFlippedMask;
+unsigned int CCTMXLayer::tileGIDAt(const CCPoint& coordinate) {
+  CCPoint cell;
+  unsigned int z = 0;
+  if (!findCell(coordinate, "tileGIDAt", cell, z)) return 0;
+  return m_tiles[z] & kCCFlippedMask;
 }
 
-void CCTMXLayer::setTileGID(unsigned int gid, const CCPoint& cell) { setTileGID(gid, cell, 0); }
+void CCTMXLayer::setTileGID(unsigned int gid, const CCPoint& coordinate) { setTileGID(gid, coordinate, 0); }
 
-void CCTMXLayer::setTileGID(unsigned int gid, const CCPoint& cell, unsigned int flags) {
-  if (!checkCell(cell, "setTileGID")) return;
+void CCTMXLayer::setTileGID(unsigned int gid, const CCPoint& coordinate, unsigned int flags) {
+  CCPoint cell;
+  unsigned int z = 0;
+  if (!findCell(coordinate, "setTileGID", cell, z)) return;
   flags &= kCCFlipedAll;
   gid &= kCCFlippedMask;
-  const auto z = static_cast<unsigned int>(cell.x + cell.y * m_layerSize.width);
   const uint32_t current = m_tiles[z];
   if ((current & kCCFlippedMask) == gid && (current & kCCFlipedAll) == flags) return;
   if (gid == 0) {
@@ -431,9 +446,10 @@ void CCTMXLayer::setTileGID(unsigned int gid, const CCPoint& cell, unsigned int 
   }
 }
 
-void CCTMXLayer::removeTileAt(const CCPoint& cell) {
-  if (!checkCell(cell, "removeTileAt")) return;
-  const auto z = static_cast<unsigned int>(cell.x + cell.y * m_layerSize.width);
+void CCTMXLayer::removeTileAt(const CCPoint& coordinate) {
+  CCPoint cell;
+  unsigned int z = 0;
+  if (!findCell(coordinate, "removeTileAt", cell, z)) return;
   if (m_tiles[z] == 0) return;
   m_tiles[z] = 0;
   const long position = atlasPositionOf(z);

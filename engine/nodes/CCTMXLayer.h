@@ -24,8 +24,10 @@ class CCTMXTilesetInfo;
 /// A layer without a tileset (no cell, or no cell of any tileset) is an
 /// empty layer: no texture, no quads; its name, tag and cells are kept, and
 /// tiles cannot be set. Cells whose GID lies outside the tileset draw
-/// nothing. Cells outside the layer, and tile operations after `releaseMap`,
-/// are refused with a log line.
+/// nothing. A tile coordinate names the whole cell it falls in: each
+/// coordinate is rounded down first, so (3.125, 9.75) is cell (3, 9) and
+/// (-0.5, 0) lies outside. Cells outside the layer, and tile operations
+/// after `releaseMap`, are refused with a log line.
 class CCTMXLayer : public CCSpriteBatchNode {
  public:
   CCTMXLayer() = default;
@@ -55,7 +57,7 @@ class CCTMXLayer : public CCSpriteBatchNode {
   /// GID flag bits.
   void setTileGID(unsigned int gid, const CCPoint& tileCoordinate, unsigned int flags);
   void removeTileAt(const CCPoint& tileCoordinate);
-  /// The cell's position in points.
+  /// The position in points of the cell the coordinate falls in.
   CCPoint positionAt(const CCPoint& tileCoordinate);
   /// The layer property, or null.
   CCString* propertyNamed(const char* propertyName);
@@ -101,9 +103,12 @@ class CCTMXLayer : public CCSpriteBatchNode {
   void visitContents() override;
 
  private:
-  /// False with a log line for a cell outside the layer or after
-  /// `releaseMap`.
-  bool checkCell(const CCPoint& cell, const char* operation);
+  /// The whole cell a tile coordinate falls in (each coordinate rounded
+  /// down) and its index; false with a log line naming the coordinate for a
+  /// cell outside the layer or after `releaseMap`.
+  bool findCell(const CCPoint& coordinate, const char* operation, CCPoint& cell, unsigned int& index);
+  /// The index (x + y x columns) of a whole cell inside the layer.
+  unsigned int cellIndex(const CCPoint& cell) const;
   bool drawsGID(uint32_t gid) const;
   CCRect rectForGID(uint32_t gid);
   int tileVertexZ(const CCPoint& cell);

@@ -374,6 +374,42 @@ TEST(ClientScreenshotTest, AHeadlessRunWithoutANamedFileWritesUnderTheCachesFold
   EXPECT_TRUE(TemporaryFolder::read(scratch / "work/gxclient-screenshot.png").empty()) << run.log;
 }
 
+// A last screenshot that cannot be written is the run's exit status, 5,
+// said in the run's last line; the file already there stays as it was. A
+// counted run with script errors keeps its status 3.
+TEST(ClientScreenshotTest, ALastScreenshotNotWrittenEndsWithStatusFiveAndLeavesTheOldFile) {
+  const struct {
+    const char* name;
+    const char* shot;
+    const char* script;
+    int status;
+  } cases[] = {
+      {"into a folder that does not exist", "missing/last.png", "", 5},
+      {"over an old file whose new copy cannot be made", "kept/last.png", "", 5},
+      {"with script errors", "missing/last.png",
+       "CCDirector:sharedDirector():getScheduler():scheduleScriptFunc(function() error('tick') end, 0, false)\n", 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TemporaryFolder scratch;
+    const std::string game = scratch.makeFolder("game");
+    scratch.write("game/script/main.lua", std::string(kStage) + c.script);
+    const std::string old = scratch.write("kept/last.png", "the old screenshot");
+    // The new copy is made beside the file, under the name the writer
+    // gives it; a folder there stops it, whoever runs the test.
+    scratch.makeFolder("kept/last.png.tmp");
+    const FinishedRun run = runToEnd(clientOptions(scratch, game, {"--screenshot", scratch / c.shot}), kRunSeconds);
+    EXPECT_EQ(run.status, c.status) << run.log;
+    EXPECT_NE(run.log.find("GX: screenshot " + scratch / c.shot + ": cannot write the file"), std::string::npos)
+        << run.log;
+    EXPECT_EQ(run.log.find("GX: screenshot: "), std::string::npos) << run.log;
+    EXPECT_EQ(TemporaryFolder::read(old), "the old screenshot");
+    const std::string last = "GX: the last screenshot was not written: exit status 5\n";
+    const bool endsWithIt = run.log.size() >= last.size() && run.log.compare(run.log.size() - last.size(), last.size(), last) == 0;
+    EXPECT_EQ(endsWithIt, c.status == 5) << run.log;
+  }
+}
+
 TEST(ClientStopTest, SigtermEndsAHeadlessRunWithItsLastScreenshot) {
   TemporaryFolder scratch;
   const std::string game = scratch.makeFolder("game");

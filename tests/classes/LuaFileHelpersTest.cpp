@@ -93,6 +93,21 @@ TEST_F(LuaFileHelpersTest, ReadWholeFilesOrGiveNil) {
   }
 }
 
+// An update written to the writable folder during the run is found once the
+// path cache is purged; once it is removed, the bundle's file answers again.
+TEST_F(LuaFileHelpersTest, AnUpdateIsFoundAfterThePurgeAndTheBundleFileOnceItGoes) {
+  const std::string bundled(50000, 'b');
+  const std::string update(50013, 'u');
+  m_bundle.write("level.dat", bundled);
+  EXPECT_EQ(call("MT_loadFileData", "'level.dat'"), bundled);
+  const std::string written = m_writable.write("level.dat", update);
+  EXPECT_EQ(call("MT_loadFileData", "'level.dat'"), bundled);  // the path cached before
+  CCFileUtils::sharedFileUtils()->purgeFullPathCache();
+  EXPECT_EQ(call("MT_loadFileData", "'level.dat'"), update);
+  std::remove(written.c_str());
+  EXPECT_EQ(call("MT_loadFileData", "'level.dat'"), bundled);
+}
+
 TEST_F(LuaFileHelpersTest, TheBundleReaderKeepsToTheBundle) {
   const std::string writable = std::filesystem::path(m_writable.path()).filename().string();
   for (const std::string& name : {"../" + writable + "/dir/copy.bin", "dir/../../" + writable + "/both.txt",

@@ -108,6 +108,77 @@ TEST_F(CCDictionaryTest, IntegerLookupOnTextKeysUsesTheDecimalText) {
   EXPECT_EQ(dictionary->objectForKey(6), nullptr);
 }
 
+TEST_F(CCDictionaryTest, AnIntegerKeyOnTextKeysIsStoredAsItsDecimalText) {
+  CCDictionary* dictionary = CCDictionary::create();
+  CCObject* a = CCString::create("a");
+  CCObject* b = CCString::create("b");
+  CCObject* c = CCString::create("c");
+  dictionary->setObject(a, "a");
+  dictionary->setObject(b, 7);
+  dictionary->setObject(c, -40);
+  EXPECT_EQ(dictionary->getKeyKind(), CCDictionary::kKeyKindText);
+  EXPECT_EQ(textKeys(dictionary), (std::vector<std::string>{"a", "7", "-40"}));
+  EXPECT_EQ(dictionary->objectForKey(7), b);
+  EXPECT_EQ(dictionary->objectForKey("7"), b);
+  EXPECT_EQ(dictionary->objectForKey(-40), c);
+  dictionary->setObject(c, "7");  // the same key under its other form
+  EXPECT_EQ(dictionary->objectForKey(7), c);
+  EXPECT_EQ(dictionary->count(), 3u);
+  dictionary->removeObjectForKey(7);
+  dictionary->removeObjectForKey("-40");
+  EXPECT_EQ(textKeys(dictionary), (std::vector<std::string>{"a"}));
+}
+
+TEST_F(CCDictionaryTest, ATextKeyOnIntegerKeysIsItsNumberOrRefused) {
+  struct Case {
+    std::string key;
+    bool stored;
+    int number;
+  };
+  const Case cases[] = {
+      {"7", true, 7},
+      {"-12", true, -12},
+      {"0", true, 0},
+      {"2147483647", true, 2147483647},
+      {"-2147483648", true, -2147483647 - 1},
+      {"2147483648", false, 0},
+      {"007", false, 0},
+      {"+7", false, 0},
+      {"-0", false, 0},
+      {" 7", false, 0},
+      {"7 ", false, 0},
+      {"7.0", false, 0},
+      {std::string("7\0", 2), false, 0},
+      {"seven", false, 0},
+      {"", false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("key \"" + c.key + "\"");
+    CCDictionary* dictionary = CCDictionary::create();
+    CCObject* first = CCString::create("first");
+    CCObject* value = CCString::create("value");
+    dictionary->setObject(first, 1);
+    testing::internal::CaptureStdout();
+    dictionary->setObject(value, c.key);
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(dictionary->getKeyKind(), CCDictionary::kKeyKindInteger);
+    if (c.stored) {
+      EXPECT_EQ(log, "");
+      EXPECT_EQ(intKeys(dictionary), (std::vector<int>{1, c.number}));
+      EXPECT_EQ(dictionary->objectForKey(c.number), value);
+      EXPECT_EQ(dictionary->objectForKey(c.key), value);
+      dictionary->removeObjectForKey(c.key);
+      EXPECT_EQ(dictionary->objectForKey(c.number), nullptr);
+    } else {
+      EXPECT_NE(log.find("not stored"), std::string::npos) << log;
+      EXPECT_EQ(intKeys(dictionary), (std::vector<int>{1}));
+      EXPECT_EQ(dictionary->objectForKey(c.key), nullptr);
+      dictionary->removeObjectForKey(c.key);
+    }
+    EXPECT_EQ(dictionary->objectForKey(1), first);
+  }
+}
+
 TEST_F(CCDictionaryTest, EmptyAndAbsentAnswers) {
   CCDictionary* dictionary = CCDictionary::create();
   EXPECT_EQ(dictionary->objectForKey("a"), nullptr);

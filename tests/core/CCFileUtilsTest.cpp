@@ -124,12 +124,30 @@ TEST_F(CCFileUtilsTest, CacheAnswersUntilPurgedAndSurvivesNewSearchPaths) {
   EXPECT_EQ(m_utils->fullPathForFilename("f.txt"), first);
   std::remove(first.c_str());
   m_utils->setSearchPaths({"other"});
-  EXPECT_EQ(m_utils->fullPathForFilename("f.txt"), first);  // cached answer
+  EXPECT_EQ(m_utils->fullPathForFilename("f.txt"), first);  // cached answer: the bundle does not change
   m_utils->purgeFullPathCache();
   EXPECT_EQ(m_utils->fullPathForFilename("f.txt"), other);
   std::remove(other.c_str());
   CCFileUtils::purgeSharedFileUtils();
   EXPECT_EQ(CCFileUtils::sharedFileUtils()->fullPathForFilename("f.txt"), "f.txt");
+}
+
+// An update under the documents folder, written and removed while the game
+// runs: found after a purge, and the bundle's file once it has gone.
+TEST_F(CCFileUtilsTest, ACachedUpdateWhoseFileWentIsLookedUpAgain) {
+  const std::string updates = m_documents.makeFolder("updates");
+  m_utils->setSearchPaths({updates, ""});
+  const std::string bundled = m_bundle.write("f.txt", "");
+  EXPECT_EQ(m_utils->fullPathForFilename("f.txt"), bundled);
+  const std::string update = m_documents.write("updates/f.txt", "");
+  EXPECT_EQ(m_utils->fullPathForFilename("f.txt"), bundled);  // cached until the purge
+  m_utils->purgeFullPathCache();
+  EXPECT_EQ(m_utils->fullPathForFilename("f.txt"), update);
+  std::remove(update.c_str());
+  EXPECT_EQ(m_utils->fullPathForFilename("f.txt"), bundled);
+  std::remove(bundled.c_str());
+  m_utils->purgeFullPathCache();
+  EXPECT_EQ(m_utils->fullPathForFilename("f.txt"), "f.txt");
 }
 
 TEST_F(CCFileUtilsTest, AbsoluteNamesAndFoldersResolve) {

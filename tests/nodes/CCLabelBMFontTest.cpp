@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "LabelFixture.h"
 #include "ParticleDrawing.h"
 #include "engine/core/CCArray.h"
+#include "engine/core/CCPoolManager.h"
 #include "engine/nodes/CCBMFontConfiguration.h"
 #include "engine/nodes/CCLabelBMFont.h"
 #include "engine/rendering/CCSprite.h"
+#include "engine/rendering/CCTextureAtlas.h"
 #include "engine/rendering/CCTextureCache.h"
 
 namespace gx::test {
@@ -162,6 +165,54 @@ TEST_F(CCLabelBMFontTest, ShorterTextsHideGlyphsAndTheEmptyTextKeepsTheSize) {
   EXPECT_EQ(label->getContentSize().width, 8);
   label->setString("ABC");
   EXPECT_EQ(label->glyphAt(1), second);
+}
+
+// One atlas draws 16,384 quads: a longer text draws its first 16,384 glyphs,
+// makes no sprite for the rest and says so in one line, whether it comes
+// with the label or later, broken into lines or not.
+TEST_F(CCLabelBMFontTest, AGlyphPastTheAtlasIsNotMadeAndTheCutIsOneLine) {
+  const unsigned int most = CCTextureAtlas::kMaxCapacity;
+  const std::string full(most, 'A');
+  const std::string longer = full + std::string(1000, 'B');
+  ASSERT_NE(CCLabelBMFont::create("A", "font.fnt"), nullptr);  // the font and its page, loaded once
+  const unsigned int before = CCObject::liveObjectCount();
+  CCLabelBMFont* reference = CCLabelBMFont::create(full.c_str(), "font.fnt");
+  ASSERT_NE(reference, nullptr);
+  const unsigned int forFull = CCObject::liveObjectCount() - before;
+  CCPoolManager::sharedPoolManager()->pop();
+  CCPoolManager::sharedPoolManager()->push();
+
+  std::string words;  // "AAAAAAA " (60 wide) a line at width 64
+  while (words.size() < most + 1216) words += "AAAAAAA ";
+  const struct {
+    const char* name;
+    const std::string& text;
+    float width;
+    bool later;
+  } ways[] = {{"made with it", longer, kCCLabelAutomaticWidth, false},
+              {"set later", longer, kCCLabelAutomaticWidth, true},
+              {"broken into lines", words, 64, true}};
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.name);
+    const unsigned int start = CCObject::liveObjectCount();
+    testing::internal::CaptureStdout();
+    CCLabelBMFont* label = CCLabelBMFont::create(way.later ? "A" : way.text.c_str(), "font.fnt", way.width);
+    if (way.later) label->setString(way.text.c_str());
+    const std::string log = testing::internal::GetCapturedStdout();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log.substr(0, 400);
+    const std::string cut = std::to_string(way.text.size() - most) + " characters";
+    EXPECT_NE(log.find(cut), std::string::npos) << log.substr(0, 400);
+    EXPECT_EQ(label->getChildrenCount(), most);
+    EXPECT_EQ(CCObject::liveObjectCount() - start, forFull);
+    if (way.width < 0) {
+      EXPECT_NE(label->glyphAt(most - 1), nullptr);
+      EXPECT_EQ(label->glyphAt(most), nullptr);
+      EXPECT_EQ(label->getContentSize().width, 8.0f * most);
+    }
+    CCPoolManager::sharedPoolManager()->pop();
+    CCPoolManager::sharedPoolManager()->push();
+  }
 }
 
 TEST_F(CCLabelBMFontTest, KerningPairsAreStoredButMoveNoGlyph) {

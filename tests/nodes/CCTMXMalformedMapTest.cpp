@@ -6,6 +6,7 @@
 #include "TileMapFixture.h"
 #include "engine/nodes/CCTMXLayer.h"
 #include "engine/nodes/CCTMXTiledMap.h"
+#include "engine/nodes/CCTMXXMLParser.h"
 #include "engine/rendering/CCSprite.h"
 #include "support/CompressedFixtures.h"
 
@@ -173,6 +174,52 @@ TEST_F(CCTMXMalformedMapTest, CellsOutsideTheLayerAndCallsAfterReleaseMapAreRefu
   EXPECT_TRUE(refusedOnce([&] { layer->setTileGID(2, inside); }));
   EXPECT_TRUE(refusedOnce([&] { layer->removeTileAt(inside); }));
   EXPECT_TRUE(refusedOnce([&] { layer->setTiles(kCells.data()); }));
+}
+
+// A touch turned into a cell without rounding: every tile function works on
+// the whole cell the coordinate falls in, the bottom-right one included.
+TEST_F(CCTMXMalformedMapTest, FractionalCoordinatesNameTheCellTheyFallIn) {
+  constexpr int kColumns = 24;
+  constexpr int kRows = 16;
+  // One tile at cell (1, 1) gives the layer its tileset.
+  constexpr unsigned int kKept = 1 + 1 * kColumns;
+  std::vector<uint32_t> cells(kColumns * kRows, 0);
+  cells[kKept] = 1;
+  const std::string text = mapWith(kTileset + layerElement("ground", kColumns, kRows, cells, LayerCompression::None),
+                                   " width=\"24\" height=\"16\"");
+  CCTMXTiledMap* map = CCTMXTiledMap::createWithXML(text.c_str(), m_folder.path().c_str());
+  ASSERT_NE(map, nullptr);
+  CCTMXLayer* layer = map->layerNamed("ground");
+  struct Case {
+    CCPoint coordinate;
+    CCPoint cell;
+  };
+  const Case cases[] = {
+      {CCPoint(3.125f, 9.75f), CCPoint(3, 9)},
+      {CCPoint(23.75f, 15.6875f), CCPoint(23, 15)},
+      {CCPoint(0.5f, 0.999f), CCPoint(0, 0)},
+      {CCPoint(23.999f, 0.25f), CCPoint(23, 0)},
+      {CCPoint(7, 2.5f), CCPoint(7, 2)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.coordinate.x) + "," + std::to_string(c.coordinate.y));
+    const unsigned int index = static_cast<unsigned int>(c.cell.x + c.cell.y * kColumns);
+    layer->setTileGID(3, c.coordinate, kCCTMXTileHorizontalFlag);
+    EXPECT_EQ(layer->tileGIDAt(c.cell), 3u);
+    EXPECT_EQ(layer->tileGIDAt(c.coordinate), 3u);
+    EXPECT_EQ(layer->getTiles()[index], 3u | kCCTMXTileHorizontalFlag);
+    EXPECT_EQ(layer->getAtlasIndexArray(),
+              (index < kKept ? std::vector<unsigned int>{index, kKept} : std::vector<unsigned int>{kKept, index}));
+    CCSprite* tile = layer->tileAt(c.coordinate);
+    ASSERT_NE(tile, nullptr);
+    EXPECT_EQ(layer->tileAt(c.cell), tile);
+    EXPECT_TRUE(tile->getPosition().equals(layer->positionAt(c.cell)));
+    EXPECT_TRUE(layer->positionAt(c.coordinate).equals(layer->positionAt(c.cell)));
+    layer->removeTileAt(c.coordinate);
+    EXPECT_EQ(layer->tileGIDAt(c.cell), 0u);
+    EXPECT_EQ(layer->getAtlasIndexArray(), (std::vector<unsigned int>{kKept}));
+  }
+  for (unsigned int i = 0; i < kColumns * kRows; ++i) EXPECT_EQ(layer->getTiles()[i], i == kKept ? 1u : 0u) << i;
 }
 
 TEST_F(CCTMXMalformedMapTest, EmptyLayersKeepTheirCellsAndRefuseTiles) {

@@ -1,10 +1,13 @@
 #include "engine/platform/linux/Screenshot.h"
 
-#include <cstdio>
+#include <cerrno>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/platform/CCCommon.h"
 #include "engine/platform/EAGLView.h"
+#include "engine/platform/linux/OwnerOnlyFile.h"
 #include "engine/platform/linux/PngCodec.h"
 
 namespace gx {
@@ -19,14 +22,11 @@ bool writeScreenshot(const EAGLView& view, const std::string& path) {
     CCLog("screenshot %s: nothing to read", path.c_str());
     return false;
   }
-  FILE* file = std::fopen(path.c_str(), "wb");
-  const bool written = file && std::fwrite(png.data(), 1, png.size(), file) == png.size();
-  if (file && std::fclose(file) != 0) {
-    CCLog("screenshot %s: cannot write the file", path.c_str());
-    return false;
-  }
-  if (!written) {
-    CCLog("screenshot %s: cannot write the file", path.c_str());
+  // Through a file beside it and a rename: a failed write (a full disk)
+  // leaves the screenshot there as it was, never a cut one.
+  if (!writeOwnerOnlyFile(path, std::string(png.begin(), png.end()))) {
+    CCLog("screenshot %s: cannot write the file (%s); the file there is unchanged", path.c_str(),
+          std::strerror(errno));
     return false;
   }
   return true;

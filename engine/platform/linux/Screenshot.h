@@ -6,9 +6,10 @@ namespace gx {
 
 class EAGLView;
 
-/// Writes the frame the view drew last to a PNG file (RGBA, top row first).
+/// Writes the frame the view drew last to a PNG file (RGBA, top row first),
+/// readable by its owner, through a new file renamed over the old one.
 /// False with a log line naming the file when nothing can be read or the
-/// file cannot be written.
+/// file cannot be written; a file already there is then left as it was.
 bool writeScreenshot(const EAGLView& view, const std::string& path);
 
 }  // namespace gx

@@ -45,6 +45,27 @@ test("folders and full paths", function()
   expect_error(function() CCFileUtils.getCachePath(nil) end, "invalid 'self' in function 'getCachePath'")
 end)
 
+test("an update written during the run is found after purgeCachedEntries", function()
+  local fu = CCFileUtils:sharedFileUtils()
+  local updates = test_folder .. "/Documents/updates"
+  local bundled = test_folder .. "/Bundle/level.dat"
+  local update = updates .. "/level.dat"
+  os.execute("mkdir -p '" .. updates .. "'")
+  write(bundled, "bundle")
+  fu:setResourceDirectory(updates)
+  expect_eq(fu:fullPathForFilename("level.dat"), bundled, "the bundle's file")
+  write(update, "update")
+  expect_eq(fu:fullPathForFilename("level.dat"), bundled, "the cached path until the purge")
+  CCFileUtils:purgeCachedEntries()
+  expect_eq(fu:fullPathForFilename("level.dat"), update, "the update after the purge")
+  os.remove(update)
+  expect_eq(fu:fullPathForFilename("level.dat"), bundled, "the bundle's file once the update is gone")
+  write(update, "again")
+  fu:purgeCachedEntries()
+  expect_eq(fu:fullPathForFilename("level.dat"), update, "purged through the instance too")
+  expect_error(function() CCFileUtils.purgeCachedEntries(nil) end, "invalid 'self' in function 'purgeCachedEntries'")
+end)
+
 test("settings survive a purge, also through a value fetched before it", function()
   local ud = CCUserDefault:sharedUserDefault()
   local path = CCUserDefault:getXMLFilePath()
