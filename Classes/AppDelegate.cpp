@@ -1,5 +1,7 @@
 #include "Classes/AppDelegate.h"
 
+#include <utility>
+
 #include "Classes/GameFolder.h"
 #include "Classes/LuaModuleRegistry.h"
 #include "Classes/devices/SdkControllerDelegate.h"
@@ -74,15 +76,23 @@ bool AppDelegate::applicationDidFinishLaunching() {
 void AppDelegate::applicationDidEnterBackground() {
   pauseSoundForBackground();
   CCDirector::sharedDirector()->stopAnimation();
-  SimpleAudioEngine::sharedEngine()->pauseBackgroundMusic();
+  SimpleAudioEngine* audio = SimpleAudioEngine::sharedEngine();
+  m_musicPausedByBackground = audio->isBackgroundMusicPlaying();
+  audio->pauseBackgroundMusic();
   CCLuaEngine::sharedLuaEngine()->callScriptGlobal("applicationDidEnterBackground");
   // The script's handler may have started music again.
-  SimpleAudioEngine::sharedEngine()->pauseBackgroundMusic();
+  if (audio->isBackgroundMusicPlaying()) {
+    m_musicPausedByBackground = true;
+    audio->pauseBackgroundMusic();
+  }
 }
 
 void AppDelegate::applicationWillEnterForeground() {
   CCDirector::sharedDirector()->startAnimation();
-  SimpleAudioEngine::sharedEngine()->resumeBackgroundMusic();
+  // Music the game paused itself stays paused.
+  if (std::exchange(m_musicPausedByBackground, false)) {
+    SimpleAudioEngine::sharedEngine()->resumeBackgroundMusic();
+  }
   resumeSoundForForeground();
   CCLuaEngine::sharedLuaEngine()->callScriptGlobal("applicationWillEnterForeground");
 }

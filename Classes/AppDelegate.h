@@ -34,9 +34,12 @@ class AppDelegate : public CCApplication {
   /// Silences the event sound, stops the animation, pauses the background
   /// music, calls the script global "applicationDidEnterBackground", then
   /// pauses the background music again (the script may have started it).
+  /// It remembers whether it paused music that played.
   void applicationDidEnterBackground() override;
-  /// Starts the animation, resumes the background music and the event
-  /// sound, then calls the script global "applicationWillEnterForeground".
+  /// Starts the animation, resumes the background music when the
+  /// background paused it (music the game paused stays paused) and the
+  /// event sound, then calls the script global
+  /// "applicationWillEnterForeground".
   void applicationWillEnterForeground() override;
 
   /// Runs the script file found for the name through the script engine
@@ -53,6 +56,7 @@ class AppDelegate : public CCApplication {
 
  private:
   bool m_entryScriptFailed = false;
+  bool m_musicPausedByBackground = false;
 };
 
 }  // namespace gx

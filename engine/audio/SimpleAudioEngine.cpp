@@ -1,10 +1,13 @@
 #include "engine/audio/SimpleAudioEngine.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <typeinfo>
 
 #include "engine/audio/PlatformAudioEngine.h"
 #include "engine/core/CCFileUtils.h"
+#include "engine/platform/CCCommon.h"
 
 namespace gx {
 
@@ -16,12 +19,17 @@ std::string fullPath(const char* file) {
   return CCFileUtils::sharedFileUtils()->fullPathForFilename(file != nullptr ? file : "");
 }
 
-float clampVolume(float volume) {
-  if (!(volume < 1.0f)) return 1.0f;
-  return volume < 0.0f ? 0.0f : volume;
-}
+float clampVolume(float volume) { return volume < 0.0f ? 0.0f : std::min(volume, 1.0f); }
 
 PlatformAudioEngine* platform() { return PlatformAudioEngine::shared(); }
+
+// A volume that is not a finite number is refused with a log line.
+bool refusedVolume(float volume, const char* setter, float (PlatformAudioEngine::*current)()) {
+  if (std::isfinite(volume)) return false;
+  CCLog("SimpleAudioEngine::%s: %g is not a finite volume; it stays %g", setter, volume,
+        (platform()->*current)());
+  return true;
+}
 
 }  // namespace
 
@@ -59,12 +67,16 @@ bool SimpleAudioEngine::isBackgroundMusicPlaying() { return platform()->isBackgr
 float SimpleAudioEngine::getBackgroundMusicVolume() { return platform()->getBackgroundMusicVolume(); }
 
 void SimpleAudioEngine::setBackgroundMusicVolume(float volume) {
+  if (refusedVolume(volume, "setBackgroundMusicVolume", &PlatformAudioEngine::getBackgroundMusicVolume)) return;
   platform()->setBackgroundMusicVolume(clampVolume(volume));
 }
 
 float SimpleAudioEngine::getEffectsVolume() { return platform()->getEffectsVolume(); }
 
-void SimpleAudioEngine::setEffectsVolume(float volume) { platform()->setEffectsVolume(clampVolume(volume)); }
+void SimpleAudioEngine::setEffectsVolume(float volume) {
+  if (refusedVolume(volume, "setEffectsVolume", &PlatformAudioEngine::getEffectsVolume)) return;
+  platform()->setEffectsVolume(clampVolume(volume));
+}
 
 unsigned int SimpleAudioEngine::playEffect(const char* file, bool loop) {
   return platform()->playEffect(fullPath(file).c_str(), loop, 1.0f, 0.0f, 1.0f);

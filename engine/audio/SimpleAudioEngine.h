@@ -26,10 +26,11 @@ class SimpleAudioEngine : public TypeInfo {
   bool willPlayBackgroundMusic();
   bool isBackgroundMusicPlaying();
   float getBackgroundMusicVolume();
-  /// 1 or more, or not a number, sets 1; below 0 sets 0.
+  /// 1 or more sets 1; below 0 sets 0; a volume that is not a finite
+  /// number is refused with a log line and the old one kept.
   void setBackgroundMusicVolume(float volume);
   float getEffectsVolume();
-  /// Clamped as setBackgroundMusicVolume.
+  /// As setBackgroundMusicVolume.
   void setEffectsVolume(float volume);
   /// Plays at pitch 1, pan 0 and gain 1; the platform's sound id
   /// (kEffectLoadFailed when the file does not load).

@@ -175,6 +175,7 @@ void CCDirector::popScene() {
   }
   m_scenesStack->removeLastObject();
   if (m_scenesStack->count() == 0) {
+    CCLog("CCDirector::popScene: the last scene is popped; the game ends");
     m_purgeDirectorInNextLoop = true;
   } else {
     m_sendCleanupToScene = true;
@@ -199,15 +200,29 @@ void CCDirector::setNextScene() {
     endRunningTransition(transition);
     sceneWent = true;
   }
+  // A transition coming in starts from the scene running now, however
+  // early it was made; one whose scene runs already is not run at all.
+  auto* incoming = dynamic_cast<CCTransitionScene*>(m_nextScene);
+  if (incoming && incoming != m_runningScene) {
+    CCScene* broughtIn = incoming->getInScene();
+    while (auto* inner = dynamic_cast<CCTransitionScene*>(broughtIn)) {
+      broughtIn = inner->getInScene();
+    }
+    if (broughtIn == m_runningScene) {
+      CCLog("CCDirector: the transition's incoming scene is the running scene; it goes on "
+            "running without the transition");
+      putInPlaceOf(incoming, broughtIn);
+    } else {
+      incoming->startFrom(m_runningScene);
+    }
+  }
   if (m_nextScene == m_runningScene) {
     // The transition's own hand-over: its incoming scene runs already.
     m_nextScene = nullptr;
   } else {
     // A transition takes the running scene over as its outgoing scene,
-    // which goes on running under it. One made while another scene ran
-    // leaves this scene to exit as usual.
-    auto* nextTransition = dynamic_cast<CCTransitionScene*>(m_nextScene);
-    const bool takenOver = nextTransition && nextTransition->getOutScene() == m_runningScene;
+    // which goes on running under it.
+    const bool takenOver = incoming != nullptr;
     if (m_runningScene) {
       if (!takenOver) {
         m_runningScene->onExitTransitionDidStart();
@@ -241,16 +256,20 @@ void CCDirector::endRunningTransition(CCTransitionScene* transition) {
   transition->cleanup();
   CCScene* in = transition->getInScene();
   in->retain();
+  putInPlaceOf(transition, in);
+  m_runningScene = in;
+  transition->release();
+}
+
+void CCDirector::putInPlaceOf(CCTransitionScene* transition, CCScene* scene) {
   // Pushed over, the transition stands in the stack for its scene.
   const unsigned int index = m_scenesStack->indexOfObject(transition);
   if (index != kCCArrayNotFound) {
-    m_scenesStack->replaceObjectAtIndex(index, in);
+    m_scenesStack->replaceObjectAtIndex(index, scene);
   }
   if (m_nextScene == transition) {
-    m_nextScene = in;
+    m_nextScene = scene;
   }
-  m_runningScene = in;
-  transition->release();
 }
 
 void CCDirector::sceneReleased() {

@@ -88,7 +88,7 @@ class CCDirector : public CCObject, public TypeInfo {
   void replaceScene(CCScene* scene);
   /// Removes the top scene (it gets cleanup when it leaves); the scene under
   /// it becomes the next scene. Popping the last scene ends the director at
-  /// the next tick. With no scene on the stack nothing happens but a log
+  /// the next tick, with a log line. With no scene on the stack nothing happens but a log
   /// line.
   void popScene();
   /// The scene drawn in each frame; null until the first switch.
@@ -261,10 +261,13 @@ class CCDirector : public CCObject, public TypeInfo {
   /// Hands over from the running scene to the next one. A running
   /// transition that is not the next scene ends first (`endRunningTransition`,
   /// again for a transition it brought in); when the next scene is the one
-  /// it brought in, that is all. Otherwise the old scene exits (and gets
-  /// cleanup when asked for) and the new one enters; a transition coming in
-  /// takes the running scene over when that is its outgoing scene, which
-  /// then does not exit. `sceneReleased` when a scene went, or when the new
+  /// it brought in, that is all. A transition coming in starts from the
+  /// running scene (`CCTransitionScene::startFrom`), however early it was
+  /// made; one whose incoming scene (through the transitions it brings in)
+  /// is the running scene is not run: that scene takes its place, with a
+  /// log line. Otherwise the old scene exits (and gets cleanup when asked
+  /// for) and the new one enters; a transition coming in takes the running
+  /// scene over as its outgoing scene, which then does not exit. `sceneReleased` when a scene went, or when the new
   /// running scene is not a transition.
   void setNextScene();
   /// Ends the running transition as at its end (`CCTransitionScene::handOver`,
@@ -272,6 +275,9 @@ class CCDirector : public CCObject, public TypeInfo {
   /// scene, also in the transition's place in the stack and as the next
   /// scene when the transition was either.
   void endRunningTransition(CCTransitionScene* transition);
+  /// `scene` in the transition's place in the stack and as the next scene
+  /// when the transition was either.
+  void putInPlaceOf(CCTransitionScene* transition, CCScene* scene);
   /// The scene that went is released: the installed script engine is told,
   /// and the heap gives back what the scene freed once the script engine
   /// has collected what the scene held (`collectScriptGarbage`); at once

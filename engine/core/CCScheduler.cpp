@@ -1,8 +1,11 @@
 #include "engine/core/CCScheduler.h"
 
+#include <cmath>
+
 #include "engine/core/CCArray.h"
 #include "engine/core/CCSchedulerScriptHandlerEntry.h"
 #include "engine/core/ccArray.h"
+#include "engine/platform/CCCommon.h"
 
 namespace gx {
 
@@ -13,6 +16,14 @@ CCScheduler::~CCScheduler() {
   if (m_scriptEntries) {
     m_scriptEntries->release();
   }
+}
+
+void CCScheduler::setTimeScale(float timeScale) {
+  if (!std::isfinite(timeScale)) {
+    CCLog("CCScheduler::setTimeScale: %g is not a finite scale; it stays %g", timeScale, m_timeScale);
+    return;
+  }
+  m_timeScale = timeScale;
 }
 
 CCScheduler::TimerRecord* CCScheduler::findTimerRecord(CCObject* target) const {

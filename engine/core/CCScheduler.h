@@ -34,7 +34,9 @@ class CCScheduler : public CCObject {
 
   /// The factor applied to every frame time; 1 means real time.
   float getTimeScale() const { return m_timeScale; }
-  void setTimeScale(float timeScale) { m_timeScale = timeScale; }
+  /// A factor that is not a finite number is refused with a log line and
+  /// the old one kept: it would make every timer's time not a number.
+  void setTimeScale(float timeScale);
 
   /// Schedules `callback` on `target` every `interval` seconds, `repeat` + 1
   /// times (`kCCRepeatForever` for ever), the first time after `delay`

@@ -71,14 +71,29 @@ bool CCTransitionScene::initWithDuration(float duration, CCScene* scene) {
   m_duration = duration;
   m_inScene = scene;
   m_inScene->retain();
-  m_outScene = running;
-  if (!m_outScene) {
-    m_outScene = CCScene::create();
-    m_outScene->init();
-  }
-  m_outScene->retain();
+  takeOutScene(running);
   orderScenes();
   return true;
+}
+
+void CCTransitionScene::startFrom(CCScene* running) {
+  takeOutScene(running);
+  if (auto* brought = dynamic_cast<CCTransitionScene*>(m_inScene)) {
+    brought->startFrom(running);
+  }
+}
+
+void CCTransitionScene::takeOutScene(CCScene* running) {
+  CCScene* out = running;
+  if (!out) {
+    out = CCScene::create();
+    out->init();
+  }
+  out->retain();
+  if (m_outScene) {
+    m_outScene->release();
+  }
+  m_outScene = out;
 }
 
 void CCTransitionScene::orderScenes() { m_isInSceneOnTop = true; }
@@ -107,9 +122,8 @@ void CCTransitionScene::onEnter() {
   m_handedOver = false;
   m_finished = false;
   // The outgoing scene is this transition's to exit and clean up only when
-  // the director handed it over still running: one that left before the
-  // transition came in is done, and a transition brought in by another
-  // leaves it to that one.
+  // the director handed it over still running: a new empty one never
+  // entered, and a transition brought in by another leaves it to that one.
   CCDirector* director = CCDirector::sharedDirector();
   m_outSceneTakenOver = m_outScene->isRunning() && director->getRunningScene() == this;
   // The change that brought the transition in says whether the outgoing

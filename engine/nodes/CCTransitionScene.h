@@ -20,7 +20,8 @@ class CCTransitionEaseScene {
 };
 
 /// A scene that hands over from the outgoing scene (the scene the director
-/// runs when the transition is made) to the incoming scene. It is the
+/// runs when the change that brings the transition in starts, however early
+/// the transition was made) to the incoming scene. It is the
 /// director's running scene while its effect plays: it draws both scenes,
 /// whose actions and schedules keep running, and touch dispatch is off. Its
 /// effect ends with `finish`, after which it asks the director to replace it
@@ -51,12 +52,18 @@ class CCTransitionScene : public CCScene {
   /// Releases both scenes.
   ~CCTransitionScene() override;
 
-  /// Takes the duration, the incoming scene and the outgoing scene (the
-  /// director's running scene, or a new empty scene when none runs; while a
-  /// transition runs, the scene it brings in, which the change starts from),
-  /// then `orderScenes`. False, with a log line, for a null incoming scene or
-  /// the scene that is running.
+  /// Takes the duration, the incoming scene and, until `startFrom` names
+  /// another, the outgoing scene (the director's running scene, or a new
+  /// empty scene when none runs; while a transition runs, the scene it
+  /// brings in, which the change starts from), then `orderScenes`. False,
+  /// with a log line, for a null incoming scene or the scene that is running.
   virtual bool initWithDuration(float duration, CCScene* scene);
+  /// The change that brings the transition in starts from `running` (the
+  /// director's running scene, null when none): it is the outgoing scene
+  /// from now on (a new empty scene for null), whatever ran when the
+  /// transition was made or last used; a transition this one brings in
+  /// starts from it too. By the director, as the change starts.
+  void startFrom(CCScene* running);
   /// Draws the incoming scene on top; subclasses choose their own order.
   virtual void orderScenes();
 
@@ -136,6 +143,8 @@ class CCTransitionScene : public CCScene {
  private:
   // Whether this is a plain transition, which runs no effect of its own.
   bool isPlain() const;
+  // Takes `running` as the outgoing scene, or a new empty scene for null.
+  void takeOutScene(CCScene* running);
 
   // Stops the effect's actions (when `stop`) and lets them go.
   void dropEffects(bool stop);

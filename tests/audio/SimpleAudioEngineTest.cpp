@@ -81,9 +81,15 @@ TEST_F(SimpleAudioEngineTest, CallSequencesReachThePlatform) {
       {"volumes between pass unchanged",
        [](SimpleAudioEngine* e) { e->setBackgroundMusicVolume(0.25f); e->setEffectsVolume(0.75f); },
        {"setBackgroundMusicVolume 0.25", "setEffectsVolume 0.75"}, Music::None, 0.25f, 0.75f},
-      {"not-a-number volumes become 1",
-       [nan](SimpleAudioEngine* e) { e->setBackgroundMusicVolume(0.5f); e->setBackgroundMusicVolume(nan); e->setEffectsVolume(nan); },
-       {"setBackgroundMusicVolume 0.5", "setBackgroundMusicVolume 1", "setEffectsVolume 1"}, Music::None, 1, 1},
+      {"volumes that are not finite numbers are refused, the old ones kept",
+       [nan](SimpleAudioEngine* e) {
+         e->setBackgroundMusicVolume(0.5f); e->setEffectsVolume(0.25f);
+         e->setBackgroundMusicVolume(nan); e->setEffectsVolume(nan);
+         e->setBackgroundMusicVolume(INFINITY); e->setEffectsVolume(-INFINITY);
+       },
+       {"setBackgroundMusicVolume 0.5", "setEffectsVolume 0.25", "getBackgroundMusicVolume", "getEffectsVolume",
+        "getBackgroundMusicVolume", "getEffectsVolume"},
+       Music::None, 0.5f, 0.25f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -126,6 +132,15 @@ TEST_F(SimpleAudioEngineTest, MissingEffectFileGivesTheFailureIdAndOneLogLine) {
   const std::string log = testing::internal::GetCapturedStdout();
   EXPECT_EQ(log, "GX: audio: effect missing.wav does not load\n");
   EXPECT_TRUE(recording->liveSoundIds.empty());
+}
+
+TEST_F(SimpleAudioEngineTest, AVolumeThatIsNotANumberIsRefusedWithOneLogLine) {
+  SimpleAudioEngine::sharedEngine()->setBackgroundMusicVolume(0.5f);
+  testing::internal::CaptureStdout();
+  SimpleAudioEngine::sharedEngine()->setBackgroundMusicVolume(std::nanf(""));
+  const std::string log = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(log, "GX: SimpleAudioEngine::setBackgroundMusicVolume: nan is not a finite volume; it stays 0.5\n");
+  EXPECT_EQ(SimpleAudioEngine::sharedEngine()->getBackgroundMusicVolume(), 0.5f);
 }
 
 TEST_F(SimpleAudioEngineTest, QueriesAnswerThePlatform) {

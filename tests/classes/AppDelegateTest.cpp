@@ -11,6 +11,7 @@
 #include "KavelOpenSDK/Classes/KVSDKScreen.h"
 #include "Classes/sound/FMODEventCache.h"
 #include "engine/audio/PlatformAudioEngine.h"
+#include "engine/audio/SimpleAudioEngine.h"
 #include "engine/core/CCDirector.h"
 #include "engine/core/CCFileUtils.h"
 #include "engine/core/CCScriptEngineManager.h"
@@ -275,14 +276,13 @@ TEST_F(AppDelegateTest, TheLifeCycleSilencesAndRestoresTheSoundAroundTheScriptsA
     ASSERT_TRUE(controller.didFinishLaunching());
     lua_register(CCLuaEngine::sharedLuaEngine()->getLuaState(), "note", scriptNote);
     ASSERT_EQ(CSound::sharedSound()->playMusic(1, "theme", "m", 100, 1, 1), 0);
+    SimpleAudioEngine::sharedEngine()->playBackgroundMusic("theme.wav", true);
     s_steps = &steps;
 
     ASSERT_TRUE(controller.injectEvent("background"));
     controller.runMainLoop();
-    // The event sound is silent before anything else happens; the music is
-    // paused again after the script, which may have started it.
-    EXPECT_EQ(steps, (std::vector<std::string>{"pause music (events paused)", "script background (events paused)",
-                                               "pause music (events paused)"}));
+    // The event sound is silent before anything else happens.
+    EXPECT_EQ(steps, (std::vector<std::string>{"pause music (events paused)", "script background (events paused)"}));
     const unsigned int framesInBackground = CCDirector::sharedDirector()->getTotalFrames();
 
     steps.clear();
@@ -297,6 +297,50 @@ TEST_F(AppDelegateTest, TheLifeCycleSilencesAndRestoresTheSoundAroundTheScriptsA
     steps.clear();
   }
   EXPECT_EQ(steps, std::vector<std::string>{"end audio, scripts open"});
+}
+
+TEST_F(AppDelegateTest, TheForegroundResumesOnlyMusicThatTheBackgroundPaused) {
+  using Music = test::RecordingAudioEngine::Music;
+  const struct {
+    const char* what;
+    const char* before;      // script run before the trip
+    const char* background;  // script run by the game's background handler
+    Music during;
+    Music after;
+  } cases[] = {
+      {"playing music pauses and plays again", "audio:playBackgroundMusic('theme.wav', true)", "", Music::Paused,
+       Music::Playing},
+      {"music the game paused stays paused",
+       "audio:playBackgroundMusic('theme.wav', true); audio:pauseBackgroundMusic()", "", Music::Paused,
+       Music::Paused},
+      {"music the game stopped stays stopped", "audio:playBackgroundMusic('theme.wav'); audio:stopBackgroundMusic()",
+       "", Music::Stopped, Music::Stopped},
+      {"music the background handler starts is paused, and plays again",
+       "audio:playBackgroundMusic('theme.wav', true); audio:pauseBackgroundMusic()", "audio:resumeBackgroundMusic()",
+       Music::Paused, Music::Playing},
+  };
+  const LaunchOptions options = smallRun(1);
+  AppController controller(options);
+  AppDelegate application;
+  ASSERT_TRUE(controller.didFinishLaunching());
+  CCLuaEngine* lua = CCLuaEngine::sharedLuaEngine();
+  auto* audio = static_cast<test::RecordingAudioEngine*>(PlatformAudioEngine::shared());
+  lua->runScriptString("audio = SimpleAudioEngine:sharedEngine()");
+  const int errorsAtLaunch = lua->loggedErrorCount();  // the fixture's broken entry script
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    lua->runScriptString(c.before);
+    lua->runScriptString((std::string("function applicationDidEnterBackground() ") + c.background + " end").c_str());
+    for (int trip = 0; trip < 2; ++trip) {
+      ASSERT_TRUE(controller.injectEvent("background"));
+      controller.runMainLoop();
+      EXPECT_EQ(audio->music, c.during);
+      ASSERT_TRUE(controller.injectEvent("foreground"));
+      controller.runMainLoop();
+      EXPECT_EQ(audio->music, c.after) << "trip " << trip;
+    }
+  }
+  EXPECT_EQ(lua->loggedErrorCount(), errorsAtLaunch);
 }
 
 TEST_F(AppDelegateTest, TheLaunchTiesTheMessengerSdkToTheFramesTheUrlOpenerAndTheGLView) {

@@ -97,8 +97,11 @@ TEST_F(CCDirectorSceneTest, RunReplacePushAndPopSwitchScenesInOrder) {
                           "B:enterDidFinish"}));
   EXPECT_EQ(static_cast<const NamedScene*>(director->getRunningScene())->name(), "B");
 
-  // Popping the last scene ends the director at the next tick.
+  // Popping the last scene ends the director at the next tick, and says so.
+  testing::internal::CaptureStdout();
   director->popScene();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "GX: CCDirector::popScene: the last scene is popped; the game ends\n");
   EXPECT_EQ(frame(), (Log{"B:exitDidStart", "B:exit", "B:cleanup", "B:destroyed"}));
   EXPECT_EQ(view->ends, 1);
   director = nullptr;  // destroyed by the purge

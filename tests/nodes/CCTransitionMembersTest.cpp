@@ -243,6 +243,63 @@ TEST_F(CCTransitionMembersTest, EveryMemberReplacesAByBAndLeavesNothingBehind) {
   idle->release();
 }
 
+TEST_F(CCTransitionMembersTest, EveryMemberMadeAheadStartsFromTheSceneRunningWhenItIsUsed) {
+  CCScene* idle = scene("idle", kGreen);
+  director->runWithScene(idle);
+  tick(kStep);
+  auto* touch = new CCTouch();
+  touch->setTouchInfo(0, 10, 10);
+  for (const Member& member : members()) {
+    SCOPED_TRACE(member.name);
+    CCScene* a = scene("A", kRed);
+    CCScene* c = scene("C", kGreen);
+    CCScene* b = scene("B", kBlue);
+    CCLayer* layer = CCLayer::create();
+    layer->registerScriptTouchHandler(3, false, 0, true);
+    layer->setTouchEnabled(true);
+    b->addChild(layer);
+    director->replaceScene(a);
+    tick(kStep);
+    // Made while A runs, as a level prepares its way out, and used after a
+    // plain change to C.
+    CCTransitionScene* transition = member.make(0.3f, b);
+    ASSERT_NE(transition, nullptr);
+    transition->retain();
+    tick(kStep);
+    director->replaceScene(c);
+    tick(kStep);
+    a->release();
+    tick(kStep);
+    events();
+    start(transition);
+    EXPECT_EQ(transition->getOutScene(), c);
+    ASSERT_TRUE(runUntil(b, 60)) << "the effect ends";
+    tick(kStep);
+    EXPECT_EQ(events(), Events({"B:enter", "C:exit", "C:cleanup"}));
+    EXPECT_TRUE(dispatching());
+    expectReset(c, "C");
+    EXPECT_EQ(director->getActionManager()->numberOfRunningActionsInTarget(c), 0u);
+    engine->calls.clear();
+    CCSet* set = new CCSet();
+    set->addObject(touch);
+    director->getTouchDispatcher()->touchesBegan(set, nullptr);
+    director->getTouchDispatcher()->touchesEnded(set, nullptr);
+    set->release();
+    ASSERT_FALSE(engine->callsOf("fireLayerTouchEvent").empty()) << "a tap reaches B";
+    EXPECT_EQ(engine->callsOf("fireLayerTouchEvent")[0].object, static_cast<const void*>(layer));
+
+    director->replaceScene(idle);
+    tick(kStep);
+    transition->release();
+    c->release();
+    b->release();
+    names.resize(1);
+    events();
+  }
+  touch->release();
+  idle->release();
+}
+
 TEST_F(CCTransitionMembersTest, APushedTransitionLeavesAToComeBackTo) {
   CCScene* idle = scene("idle", kGreen);
   director->runWithScene(idle);

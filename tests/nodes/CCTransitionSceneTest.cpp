@@ -397,13 +397,13 @@ TEST_F(CCTransitionSceneTest, WithoutARunningSceneTheOutgoingSceneIsANewEmptyOne
   EXPECT_EQ(events(), Events({"in:enter"}));
 }
 
-TEST_F(CCTransitionSceneTest, ATransitionMadeEarlierLetsTheSceneRunningNowExit) {
+TEST_F(CCTransitionSceneTest, ATransitionMadeEarlierStartsFromTheSceneRunningWhenItIsUsed) {
   CCScene* first = scene("first");
   CCScene* second = scene("second");
   CCScene* in = scene("in");
   director->runWithScene(first);
   tick();
-  CCTransitionScene* transition = CCTransitionScene::create(0.1f, in);  // from first
+  CCTransitionScene* transition = CCTransitionScene::create(0.1f, in);  // while first runs
   transition->retain();
   kept.push_back(transition);
   director->replaceScene(second);
@@ -411,12 +411,88 @@ TEST_F(CCTransitionSceneTest, ATransitionMadeEarlierLetsTheSceneRunningNowExit) 
   events();
   director->replaceScene(transition);
   tick();
-  EXPECT_EQ(events(), Events({"second:exit", "second:cleanup", "in:enter"}))
-      << "the scene running now is not the transition's to take over";
+  EXPECT_EQ(transition->getOutScene(), second);
+  EXPECT_EQ(events(), Events({"in:enter"})) << "the scene running now is taken over";
+  EXPECT_TRUE(second->isRunning());
   finishEffect();
   EXPECT_EQ(director->getRunningScene(), in);
-  EXPECT_EQ(events(), Events()) << "the first scene left long ago and exits no second time";
+  EXPECT_EQ(events(), Events({"second:exit", "second:cleanup"}))
+      << "the first scene left long ago and exits no second time";
   EXPECT_FALSE(second->isRunning());
+  EXPECT_EQ(first->retainCount(), 1u) << "only the test holds the scene it was made over";
+  EXPECT_TRUE(dispatching());
+}
+
+TEST_F(CCTransitionSceneTest, ATransitionKeptAndUsedTwiceStartsEachTimeFromTheRunningScene) {
+  CCScene* first = scene("first");
+  CCScene* second = scene("second");
+  CCScene* in = scene("in");
+  director->runWithScene(first);
+  tick();
+  CCTransitionScene* transition = CCTransitionScene::create(0.1f, in);
+  transition->retain();
+  kept.push_back(transition);
+  events();
+  for (CCScene* from : {first, second}) {
+    SCOPED_TRACE(from == first ? "first use" : "second use");
+    show(from);
+    tick();
+    events();
+    director->replaceScene(transition);
+    tick();
+    EXPECT_EQ(transition->getOutScene(), from);
+    finishEffect();
+    EXPECT_EQ(director->getRunningScene(), in);
+    EXPECT_TRUE(dispatching());
+    const std::string name = from == first ? "first" : "second";
+    EXPECT_EQ(events(), Events({"in:enter", name + ":exit", name + ":cleanup"}));
+  }
+}
+
+TEST_F(CCTransitionSceneTest, ATransitionWhoseSceneRunsWhenItIsUsedLeavesItRunning) {
+  for (const bool pushed : {false, true}) {
+    SCOPED_TRACE(pushed ? "pushed" : "replaced");
+    CCScene* first = scene("first");
+    CCScene* in = scene("in");
+    // Made while the first scene runs, and brought in through another
+    // transition too: both find their scene running when used.
+    const std::function<CCTransitionScene*()> makers[] = {
+        [&] { return CCTransitionScene::create(0.1f, in); },
+        [&] { return CCTransitionScene::create(0.1f, CCTransitionScene::create(0.1f, in)); },
+    };
+    for (const auto& make : makers) {
+      show(first);
+      tick();
+      CCTransitionScene* transition = make();
+      ASSERT_NE(transition, nullptr);
+      transition->retain();
+      kept.push_back(transition);
+      director->replaceScene(in);
+      tick();
+      events();
+      if (pushed) {
+        director->pushScene(transition);
+      } else {
+        director->replaceScene(transition);
+      }
+      tick();
+      EXPECT_EQ(director->getRunningScene(), in);
+      EXPECT_EQ(director->getTopScene(), in);
+      EXPECT_EQ(events(), Events()) << "the running scene neither exits nor enters again";
+      EXPECT_TRUE(dispatching());
+      EXPECT_EQ(transition->retainCount(), 1u) << "only the test holds it";
+      finishEffect();
+      EXPECT_EQ(director->getRunningScene(), in);
+      if (pushed) {
+        director->popScene();
+        tick();
+        EXPECT_EQ(director->getRunningScene(), in) << "the push stood for the scene itself";
+      }
+    }
+    show(scene("idle"));
+    tick();
+    events();
+  }
 }
 
 TEST_F(CCTransitionSceneTest, EndingTheDirectorDuringATransitionExitsEveryScene) {

@@ -132,3 +132,26 @@ test("the view's sizes under the no-border policy", function()
     "error in function 'setTouchDelegate'.\n     argument #2 is 'CCLayer'; 'EGLTouchDelegate' expected.\n")
   expect_error(function() CCEGLViewProtocol.getScaleX(nil) end, "invalid 'self' in function 'getScaleX'")
 end)
+
+test("a time scale that is not a finite number is refused, the old one kept", function()
+  local node = running_node()
+  local scheduler = CCDirector:sharedDirector():getScheduler()
+  local calls = 0
+  local id = scheduler:scheduleScriptFunc(function() calls = calls + 1 end, 0, false)
+  node:runAction(CCRepeatForever:create(CCMoveBy:create(1, CCPoint(60, 0))))
+  advance(1 / 60)  -- starts the entry's clock and the action
+  scheduler:setTimeScale(0.5)
+  for _, scale in ipairs({0 / 0, math.huge, -math.huge}) do
+    scheduler:setTimeScale(scale)
+    expect_eq(scheduler:getTimeScale(), 0.5, tostring(scale))
+    advance(1 / 60)
+  end
+  scheduler:setTimeScale(1)
+  calls = 0
+  local x = node:getPositionX()
+  for _ = 1, 60 do advance(1 / 60) end
+  expect_eq(calls, 60, "the every-frame function runs every frame")
+  -- One second of a move of 60 points a second, up to the float sums' error.
+  expect_near(node:getPositionX() - x, 60, "the repeated move goes on", 1e-3)
+  scheduler:unscheduleScriptEntry(id)
+end)
