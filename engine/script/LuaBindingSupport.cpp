@@ -83,21 +83,7 @@ bool hasCollector(lua_State* L, int index) {
 // raises each collection's threshold, so the heap grows without bound.
 constexpr const char* kCollectedValues = "gx_collected_values";
 
-void pushCollectedValues(lua_State* L) {
-  lua_pushstring(L, kCollectedValues);
-  lua_rawget(L, LUA_REGISTRYINDEX);
-  if (lua_istable(L, -1)) return;
-  lua_pop(L, 1);
-  lua_newtable(L);
-  lua_newtable(L);
-  lua_pushstring(L, "__mode");
-  lua_pushstring(L, "v");
-  lua_rawset(L, -3);
-  lua_setmetatable(L, -2);
-  lua_pushstring(L, kCollectedValues);
-  lua_pushvalue(L, -2);
-  lua_rawset(L, LUA_REGISTRYINDEX);
-}
+void pushCollectedValues(lua_State* L) { pushKeptTable(L, kCollectedValues, "v"); }
 
 // Whether the value at `index` (a native value holding `address`) is the
 // one that holds the collector's mark at that address.
@@ -240,6 +226,30 @@ void pushUsertype(lua_State* L, void* value, const char* type) {
 }
 
 }  // namespace
+
+void pushWeakTable(lua_State* L, const char* mode) {
+  lua_newtable(L);
+  lua_newtable(L);
+  lua_pushstring(L, "__mode");
+  lua_pushstring(L, mode);
+  lua_rawset(L, -3);
+  lua_setmetatable(L, -2);
+}
+
+void pushKeptTable(lua_State* L, const char* name, const char* mode) {
+  lua_pushstring(L, name);
+  lua_rawget(L, LUA_REGISTRYINDEX);
+  if (lua_istable(L, -1)) return;
+  lua_pop(L, 1);
+  if (mode) {
+    pushWeakTable(L, mode);
+  } else {
+    lua_newtable(L);
+  }
+  lua_pushstring(L, name);
+  lua_pushvalue(L, -2);
+  lua_rawset(L, LUA_REGISTRYINDEX);
+}
 
 void closeTolua(lua_State* L) {
   lua_close(L);

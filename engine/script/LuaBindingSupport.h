@@ -32,6 +32,14 @@ void openTolua(lua_State* L);
 /// Closes a state opened with `openTolua`.
 void closeTolua(lua_State* L);
 
+/// Pushes a new empty table whose references are weak as `mode` says ("k",
+/// "v" or "kv").
+void pushWeakTable(lua_State* L, const char* mode);
+
+/// Pushes the table kept in the registry under `name`, made at its first
+/// use (weak as `mode` says, when given).
+void pushKeptTable(lua_State* L, const char* name, const char* mode = nullptr);
+
 /// Gives `type`, a type without class table whose objects derive from the
 /// class `base`, the cache of script values of `base`'s class tree (also for
 /// the "const" twins): one object then has one script value whichever of the

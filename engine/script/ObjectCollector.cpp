@@ -7,6 +7,7 @@
 #include "engine/core/CCNode.h"
 #include "engine/core/CCObject.h"
 #include "engine/platform/CCCommon.h"
+#include "engine/script/LuaBindingSupport.h"
 #include "engine/script/ObjectClass.h"
 
 namespace gx {
@@ -18,15 +19,7 @@ constexpr const char* kMisusedClasses = "gx_collected_without_retain";
 
 // True the first time `name` is seen in this state.
 bool firstMisuse(lua_State* L, const std::string& name) {
-  lua_pushstring(L, kMisusedClasses);
-  lua_rawget(L, LUA_REGISTRYINDEX);
-  if (!lua_istable(L, -1)) {
-    lua_pop(L, 1);
-    lua_newtable(L);
-    lua_pushstring(L, kMisusedClasses);
-    lua_pushvalue(L, -2);
-    lua_rawset(L, LUA_REGISTRYINDEX);
-  }
+  pushKeptTable(L, kMisusedClasses);
   lua_pushlstring(L, name.data(), name.size());
   lua_rawget(L, -2);
   const bool first = lua_isnil(L, -1);

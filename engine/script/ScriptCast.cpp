@@ -213,24 +213,11 @@ void pushObjectView(lua_State* L, CCObject* object, int owner, void* view, const
   lua_rawset(L, -3);
   lua_pop(L, 1);
 
-  lua_pushstring(L, kObjectViews);
-  lua_rawget(L, LUA_REGISTRYINDEX);
-  if (!lua_istable(L, -1)) {
-    lua_pop(L, 1);
-    lua_newtable(L);
-    lua_pushstring(L, kObjectViews);
-    lua_pushvalue(L, -2);
-    lua_rawset(L, LUA_REGISTRYINDEX);
-  }  // value views
+  pushKeptTable(L, kObjectViews);  // value views
   lua_rawgeti(L, -1, object->getScriptId());
   if (!lua_istable(L, -1)) {
     lua_pop(L, 1);
-    lua_newtable(L);
-    lua_newtable(L);
-    lua_pushstring(L, "__mode");
-    lua_pushstring(L, "v");
-    lua_rawset(L, -3);
-    lua_setmetatable(L, -2);
+    pushWeakTable(L, "v");
     lua_pushvalue(L, -1);
     lua_rawseti(L, -3, object->getScriptId());
   }  // value views objectViews
