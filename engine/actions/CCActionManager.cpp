@@ -166,6 +166,8 @@ unsigned int CCActionManager::numberOfRunningActionsInTarget(CCObject* target) c
   return entry ? entry->actions->count : 0;
 }
 
+unsigned int CCActionManager::referencesTo(CCObject* target) const { return findEntry(target) ? 1 : 0; }
+
 void CCActionManager::pauseTarget(CCObject* target) {
   if (TargetEntry* entry = findEntry(target)) {
     entry->paused = true;

@@ -47,6 +47,9 @@ class CCActionManager : public CCObject {
   CCAction* getActionByTag(unsigned int tag, CCObject* target) const;
   /// The number of actions of `target`, paused ones included.
   unsigned int numberOfRunningActionsInTarget(CCObject* target) const;
+  /// The references of `target` this manager holds: one while it keeps an
+  /// entry for the target (its actions, or the step of its last one).
+  unsigned int referencesTo(CCObject* target) const;
 
   /// Pauses or resumes the actions of a target that has actions; a target
   /// without actions is not remembered.

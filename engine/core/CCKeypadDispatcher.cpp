@@ -1,6 +1,7 @@
 #include "engine/core/CCKeypadDispatcher.h"
 
 #include "engine/core/CCArray.h"
+#include "engine/core/CCKeypadDelegate.h"
 #include "engine/core/CCKeypadHandler.h"
 
 namespace gx {
@@ -22,6 +23,15 @@ void CCKeypadDispatcher::removeDelegate(CCKeypadDelegate* delegate) {
       return;
     }
   }
+}
+
+unsigned int CCKeypadDispatcher::referencesTo(const CCObject* object) const {
+  unsigned int references = 0;
+  for (unsigned int i = 0; i < m_delegates->count(); ++i) {
+    const auto* handler = static_cast<CCKeypadHandler*>(m_delegates->objectAtIndex(i));
+    if (dynamic_cast<const CCObject*>(handler->getDelegate()) == object) ++references;
+  }
+  return references;
 }
 
 }  // namespace gx

@@ -22,6 +22,10 @@ class CCKeypadDispatcher : public CCObject {
   /// delegate without one.
   void removeDelegate(CCKeypadDelegate* delegate);
 
+  /// The references of `object` (a delegate) that its handlers hold: one
+  /// each.
+  unsigned int referencesTo(const CCObject* object) const;
+
   /// The handlers, in the order of their addition.
   CCArray* getHandlers() const { return m_delegates; }
 

@@ -175,6 +175,10 @@ void CCScheduler::unscheduleUpdateForTarget(CCObject* target) {
   }
 }
 
+unsigned int CCScheduler::referencesTo(CCObject* target) const {
+  return static_cast<unsigned int>(m_timerTable.count(target) + m_updateTable.count(target));
+}
+
 void CCScheduler::unscheduleAllForTarget(CCObject* target) {
   if (!target) {
     return;

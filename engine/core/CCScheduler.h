@@ -54,6 +54,9 @@ class CCScheduler : public CCObject {
   void unscheduleUpdateForTarget(CCObject* target);
   /// The target's timers and its per-frame update.
   void unscheduleAllForTarget(CCObject* target);
+  /// The references of `target` this scheduler holds: one while it has
+  /// timers, one while it has a per-frame update (until its entry goes).
+  unsigned int referencesTo(CCObject* target) const;
   /// Every timer of every target (with the per-frame update of each such
   /// target), the per-frame updates with at least `minPriority`, and every
   /// script entry.

@@ -5,6 +5,7 @@
 #include "engine/core/CCArray.h"
 #include "engine/core/CCSet.h"
 #include "engine/core/CCTouch.h"
+#include "engine/core/CCTouchDelegateProtocol.h"
 #include "engine/core/CCTouchHandler.h"
 #include "engine/core/ccArray.h"
 
@@ -78,6 +79,20 @@ void CCTouchDispatcher::insertHandler(CCTouchHandler* handler, CCArray* list) {
     if (handlerAt(list, i)->getPriority() < handler->getPriority()) ++index;
   }
   list->insertObject(handler, index);
+}
+
+unsigned int CCTouchDispatcher::referencesTo(const CCObject* object) const {
+  const auto holds = [object](const CCTouchHandler* handler) {
+    return dynamic_cast<const CCObject*>(handler->getDelegate()) == object;
+  };
+  unsigned int references = 0;
+  for (CCArray* list : {m_targetedHandlers, m_standardHandlers}) {
+    for (unsigned int i = 0; list && i < list->count(); ++i) references += holds(handlerAt(list, i)) ? 1 : 0;
+  }
+  for (const PendingChange& change : m_pendingChanges) {
+    if (change.kind == PendingChange::Add && holds(change.handler)) ++references;
+  }
+  return references;
 }
 
 void CCTouchDispatcher::removeDelegate(CCTouchDelegate* delegate) {

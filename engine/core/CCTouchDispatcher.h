@@ -46,6 +46,9 @@ class CCTouchDispatcher : public CCObject, public EGLTouchDelegate {
   /// Registers a delegate for single touches. A delegate that already has a
   /// targeted handler keeps its first one.
   void addTargetedDelegate(CCTouchDelegate* delegate, int priority, bool swallowsTouches);
+  /// The references of `object` (a delegate) that handlers hold, registered
+  /// or queued: one each.
+  unsigned int referencesTo(const CCObject* object) const;
   /// Removes the delegate's standard handler and then its targeted one;
   /// nothing for null or for a delegate without a handler.
   void removeDelegate(CCTouchDelegate* delegate);

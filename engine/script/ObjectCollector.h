@@ -15,8 +15,9 @@ class CCObject;
 int collectEngineValue(lua_State* L);
 
 /// Gives back the script's reference of `object`, unless the engine can tell
-/// that no reference left is the script's: every one is its parent's (a
-/// node in the tree) or an autorelease pool's. Then nothing is released and
+/// that no reference left is the script's: every one is an autorelease
+/// pool's or, for a node, its parent's, its action manager's, its
+/// scheduler's or a touch or keypad handler's. Then nothing is released and
 /// the misuse (a value handed to the collector without `retain()`) is
 /// logged, once per class and state.
 void releaseScriptReference(lua_State* L, CCObject* object);

@@ -1,7 +1,8 @@
 // What `tolua.cast` answers (an object's one value as a class the object is,
 // nil for a class it is not), what a value the collector owns gives back
 // whatever class a cast gives it, what the collector gives back for a node
-// handed over without the script's own reference, and what a protocol view
+// handed over without the script's own reference (held by its parent and by
+// what of the engine runs it), and what a protocol view
 // of an object reaches while the object lives and after it died.
 #include <gtest/gtest.h>
 
@@ -193,6 +194,66 @@ TEST_F(ScriptCastTest, ANodeHandedOverWithoutItsRetainLivesOnInItsParent) {
     if (at != std::string::npos) EXPECT_EQ(log.find(line, at + 1), std::string::npos) << log;
     ASSERT_EQ(state.run("layer:release() layer = nil"), "");
     EXPECT_EQ(CCObject::liveObjectCount(), before);
+  }
+}
+
+TEST_F(ScriptCastTest, ANodeHandedOverWithoutItsRetainLivesOnWhateverOfTheEngineHoldsIt) {
+  // A node of the running scene that runs actions, has a per-frame update or
+  // takes touches or keys is held by the action manager, the scheduler or a
+  // dispatcher too: none of those references is the script's. Handed over
+  // with retain(), the collector gives back that one reference and no other.
+  const struct {
+    const char* name;
+    const char* hold;
+    const char* letGo;
+  } cases[] = {
+      {"an action", "n:runAction(CCMoveBy:create(60, CCPoint(100, 0)))", "n:stopAllActions()"},
+      {"a repeating action", "n:runAction(CCRepeatForever:create(CCRotateBy:create(1, 90)))", "n:stopAllActions()"},
+      {"a per-frame update", "n:scheduleUpdateWithPriorityLua(function() end, 0)", "n:unscheduleUpdate()"},
+      {"touches", "n:setTouchEnabled(true)", "n:setTouchEnabled(false)"},
+      {"keys", "n:setKeypadEnabled(true)", "n:setKeypadEnabled(false)"},
+      {"all of them",
+       "n:runAction(CCMoveBy:create(60, CCPoint(100, 0))) n:scheduleUpdateWithPriorityLua(function() end, 0) "
+       "n:setTouchEnabled(true) n:setKeypadEnabled(true)",
+       "n:stopAllActions() n:unscheduleUpdate() n:setTouchEnabled(false) n:setKeypadEnabled(false)"},
+  };
+  ASSERT_EQ(state.run("scene = CCScene:create() CCDirector:sharedDirector():runWithScene(scene) "
+                      "local first = CCLayer:create() scene:addChild(first) first:setTouchEnabled(true) "
+                      "first:setKeypadEnabled(true) first:runAction(CCMoveBy:create(1, CCPoint(1, 0))) "
+                      "first:removeFromParentAndCleanup(true)"),
+            "");
+  drawFrames(2);
+  ScriptProbe::drainPool();
+  for (const bool retained : {false, true}) {
+    for (const auto& c : cases) {
+      const std::string name = std::string(c.name) + (retained ? ", retained" : "");
+      ScriptProbe::drainPool();
+      const unsigned int before = CCObject::liveObjectCount();
+      ASSERT_EQ(state.run(std::string("local n = CCLayer:create() scene:addChild(n, 0, 7) ") + c.hold +
+                          (retained ? " n:retain()" : "") + " assert(tolua.takeownership(n))"),
+                "")
+          << name;
+      drawFrames(2);
+      ScriptProbe::drainPool();
+      ASSERT_EQ(state.run("references = scene:getChildByTag(7):retainCount() " + std::string(kCollectTwice)), "")
+          << name;
+      drawFrames(2);
+      ScriptProbe::drainPool();
+      EXPECT_EQ(state.run(std::string("local n = tolua.cast(scene:getChildByTag(7), 'CCLayer') assert(n and not tolua.isnull(n), 'gone') "
+                                      "assert(n:retainCount() == references - ") +
+                          (retained ? "1" : "0") + ", n:retainCount() .. ' of ' .. references) " + c.letGo),
+                "")
+          << name;
+      drawFrames(2);
+      ScriptProbe::drainPool();
+      EXPECT_EQ(state.run("local n = tolua.cast(scene:getChildByTag(7), 'CCLayer') assert(n and not tolua.isnull(n), 'gone') "
+                          "assert(n:retainCount() == 1, 'references: ' .. n:retainCount()) "
+                          "n:removeFromParentAndCleanup(true)"),
+                "")
+          << name;
+      ScriptProbe::drainPool();
+      EXPECT_EQ(CCObject::liveObjectCount(), before) << name;
+    }
   }
 }
 
