@@ -102,6 +102,12 @@ int AppDelegate::scriptErrorCount() const {
   return engine ? engine->loggedErrorCount() : 0;
 }
 
+void AppDelegate::closeScripts() {
+  if (auto* engine = dynamic_cast<CCLuaEngine*>(CCScriptEngineManager::sharedManager()->getScriptEngine())) {
+    engine->closeState();
+  }
+}
+
 void AppDelegate::runScriptByName(const std::string& name) {
   CCFileUtils* fileUtils = CCFileUtils::sharedFileUtils();
   const std::string path = fileUtils->fullPathForFilename(name);

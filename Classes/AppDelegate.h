@@ -53,6 +53,9 @@ class AppDelegate : public CCApplication {
   /// How many script errors the script engine has logged so far (entry
   /// scripts and handlers; not those the game's own error handler took).
   int scriptErrorCount() const;
+  /// Closes the script engine's Lua state at the end of the run, so the
+  /// finalizers left run while their errors can still be counted.
+  void closeScripts();
 
  private:
   bool m_entryScriptFailed = false;

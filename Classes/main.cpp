@@ -55,8 +55,10 @@ int main(int argc, char* argv[]) {
   {
     gx::AppController controller(options);
     if (controller.didFinishLaunching()) status = controller.runMainLoop();
-    // A fixed run is a check: any error the engine logged fails it. Errors
-    // the game's own handler takes are the game's business.
+    // A fixed run is a check: any error the engine logged fails it, those of
+    // the finalizers that run as the Lua state closes included. Errors the
+    // game's own handler takes are the game's business.
+    application->closeScripts();
     errors = application->scriptErrorCount();
     // A script error says more about the run than a screenshot not written.
     const bool ended = status == 0 || status == gx::AppController::kExitScreenshotNotWritten;

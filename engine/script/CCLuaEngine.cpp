@@ -115,8 +115,14 @@ CCLuaEngine* CCLuaEngine::sharedLuaEngine() {
 }
 
 CCLuaEngine::~CCLuaEngine() {
-  if (m_state) closeTolua(m_state);
+  closeState();
   if (s_sharedEngine == this) s_sharedEngine = nullptr;
+}
+
+void CCLuaEngine::closeState() {
+  if (!m_state) return;
+  closeTolua(m_state);
+  m_state = nullptr;
 }
 
 bool CCLuaEngine::initLuaState() {
@@ -189,11 +195,14 @@ void CCLuaEngine::collectAtOnce() {
   }
 }
 
+// An object or a handler that outlives the closed state has nothing left in it.
 int CCLuaEngine::releaseScriptObject(CCObject* object) {
-  return removeObjectByRefId(m_state, object->getScriptId());
+  return m_state ? removeObjectByRefId(m_state, object->getScriptId()) : 0;
 }
 
-void CCLuaEngine::releaseScriptHandler(int handler) { removeScriptFunctionByRefId(m_state, handler); }
+void CCLuaEngine::releaseScriptHandler(int handler) {
+  if (m_state) removeScriptFunctionByRefId(m_state, handler);
+}
 
 int CCLuaEngine::duplicateScriptHandler(int handler) {
   getScriptFunctionByRefId(m_state, handler);

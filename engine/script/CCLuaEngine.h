@@ -36,6 +36,10 @@ class CCLuaEngine : public CCScriptEngineProtocol {
   /// error: ".
   bool initLuaState();
   lua_State* getLuaState() const { return m_state; }
+  /// Closes the Lua state ahead of the engine's end: the finalizers left run
+  /// (an error of theirs is logged and counted as any other), and the engine
+  /// runs no script after. Nothing for a state already closed.
+  void closeState();
 
   /// 1, the Lua language code.
   int getScriptLanguage() override;

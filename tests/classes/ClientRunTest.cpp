@@ -226,6 +226,20 @@ TEST(ClientScriptErrorCountTest, AFixedRunWithHandlerErrorsEndsWithTheirCountAnd
                                                                    << run.log;
 }
 
+TEST(ClientScriptErrorCountTest, AFinalizerThatFailsAsTheStateClosesCountsAsTheRunsError) {
+  TemporaryFolder scratch;
+  const std::string game = scratch.makeFolder("game");
+  // The game keeps its proxy to the end: its finalizer runs only as the Lua
+  // state closes, after the last frame.
+  scratch.write("game/script/main.lua", std::string(kStage) +
+                                            "kept = newproxy(true)\n"
+                                            "getmetatable(kept).__gc = function() error('closing') end\n");
+  const FinishedRun run = runClient(scratch, game, {}, 5);
+  EXPECT_EQ(run.status, 3) << run.log;
+  expectErrorCountLine(run, 5);
+  EXPECT_NE(run.log.find("closing"), std::string::npos) << run.log;
+}
+
 struct BadEvent {
   const char* name;
   std::vector<std::string> arguments;
