@@ -26,6 +26,16 @@ int answerNil(lua_State* L) {
   return 1;
 }
 
+// Where the script asked for the cast, for a refusal's log line:
+// " (main.lua:42)", or nothing when no script line asked.
+std::string askedAt(lua_State* L) {
+  luaL_where(L, 1);
+  std::string place = lua_tostring(L, -1);
+  lua_pop(L, 1);
+  while (!place.empty() && (place.back() == ':' || place.back() == ' ')) place.pop_back();
+  return place.empty() ? place : " (" + place + ")";
+}
+
 // The script type name of the metatable at `mt`, or null.
 const char* typeNameOf(lua_State* L, int mt) {
   lua_pushvalue(L, mt);
@@ -99,20 +109,22 @@ int castObject(lua_State* L, int object, int objectMt, const ObjectClass* target
   lua_pop(L, 1);
   void* address = *static_cast<void**>(lua_touserdata(L, object));
   if (!source) {
-    CCLog("tolua.cast to '%s' refused: a '%s' value is no engine object the cast can check", type,
-          typeNameOf(L, objectMt));
+    CCLog("tolua.cast to '%s' refused: a '%s' value is no engine object the cast can check%s", type,
+          typeNameOf(L, objectMt), askedAt(L).c_str());
     return answerNil(L);
   }
   CCObject* engineObject = source->object(address);
   void* cast = target->cast(engineObject);
   if (!cast) {
-    CCLog("tolua.cast to '%s' refused: the object is a '%s'", type, dynamicClassName(engineObject).c_str());
+    CCLog("tolua.cast to '%s' refused: the object is a '%s'%s", type, dynamicClassName(engineObject).c_str(),
+          askedAt(L).c_str());
     return answerNil(L);
   }
   // One object has one value, the one its death empties: the class must
   // share its values' cache and see the object at the same address.
   if (cast != address || !sharesValueCache(L, objectMt, targetMt)) {
-    CCLog("tolua.cast to '%s' refused: a '%s' value cannot be seen as one", type, typeNameOf(L, objectMt));
+    CCLog("tolua.cast to '%s' refused: a '%s' value cannot be seen as one%s", type, typeNameOf(L, objectMt),
+          askedAt(L).c_str());
     return answerNil(L);
   }
   pushObjectAs(L, engineObject, cast, type);
@@ -128,7 +140,9 @@ int toluaCast(lua_State* L) {
   luaL_getmetatable(L, type);  // value type targetMt
   const int targetMt = 3;
   if (!lua_istable(L, targetMt)) {
-    if (!lua_isnil(L, 1)) CCLog("tolua.cast to '%s' refused: no script type has that name", type);
+    if (!lua_isnil(L, 1)) {
+      CCLog("tolua.cast to '%s' refused: no script type has that name%s", type, askedAt(L).c_str());
+    }
     return answerNil(L);
   }
   const ObjectClass* target = objectClassOfMetatable(L);
@@ -137,7 +151,8 @@ int toluaCast(lua_State* L) {
     void* pointer = lua_touserdata(L, 1);
     if (!pointer) return answerNil(L);
     if (target) {
-      CCLog("tolua.cast of a pointer to '%s' refused: nothing says what it points to", type);
+      CCLog("tolua.cast of a pointer to '%s' refused: nothing says what it points to%s", type,
+            askedAt(L).c_str());
       return answerNil(L);
     }
     tolua_pushusertype(L, pointer, type);
@@ -172,13 +187,13 @@ int toluaCast(lua_State* L) {
         tolua_pushusertype(L, *static_cast<void**>(lua_touserdata(L, 1)), type);
         return 1;
       }
-      CCLog("tolua.cast to '%s' refused: the value is a '%s'", type, sourceType);
+      CCLog("tolua.cast to '%s' refused: the value is a '%s'%s", type, sourceType, askedAt(L).c_str());
       return answerNil(L);
     }
   }
   if (!target) {
-    CCLog("tolua.cast to '%s' refused: the '%s' value holds an engine object, and '%s' is no engine class", type,
-          sourceType, type);
+    CCLog("tolua.cast to '%s' refused: the '%s' value holds an engine object, and '%s' is no engine class%s", type,
+          sourceType, type, askedAt(L).c_str());
     return answerNil(L);
   }
   return castObject(L, object, objectMt, target, targetMt, type);

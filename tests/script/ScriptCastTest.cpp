@@ -95,6 +95,10 @@ TEST_F(ScriptCastTest, ACastToAClassTheObjectIsNotAnswersNilAndKeepsTheValuesCla
     EXPECT_NE(log.find(std::string("GX: tolua.cast to '") + c.cast + "' refused: the object is a '" + c.real + "'"),
               std::string::npos)
         << log;
+    // The line names the script line that asked for the cast.
+    EXPECT_NE(log.find(std::string("'") + c.real + "' ([string \"assert(tolua.cast(v, '" + c.cast), std::string::npos)
+        << log;
+    EXPECT_NE(log.find("\"]:1)\n"), std::string::npos) << log;
     EXPECT_EQ(state.run(std::string("local ok = pcall(function() tolua.cast(v, '") + c.cast + "'):" + c.call +
                         " end) assert(not ok, 'called')"),
               "")
