@@ -24,9 +24,15 @@ void CCAction::stop() { m_target = nullptr; }
 
 void CCAction::step(float) {}
 
-void CCAction::forgetTargets() {
-  m_originalTarget = nullptr;
-  m_target = nullptr;
+void CCAction::forgetTarget(CCNode* node) {
+  if (m_originalTarget == node) m_originalTarget = nullptr;
+  if (m_target == node) m_target = nullptr;
+}
+
+void CCAction::keepInnerOn(CCAction* inner, CCNode* node) const {
+  if (m_target && node && !inner->getTarget()) {
+    inner->startWithTarget(node);
+  }
 }
 
 }  // namespace gx

@@ -34,11 +34,13 @@ class CCAction : public CCObject {
   virtual void stop();
   /// Advances the action by one frame of `dt` seconds; nothing here.
   virtual void step(float dt);
-  /// Lets go of the node: clears the target and the original target, and
-  /// those of the inner actions of a composite. The action manager calls it
-  /// when the action leaves its node's list, whichever way (removed, gone
-  /// with its node's cleanup, or run to its end).
-  virtual void forgetTargets();
+  /// Lets go of `node`: clears the target and the original target where
+  /// they are that node, and so do the inner actions of a composite. The
+  /// action manager calls it when the action leaves the node's list,
+  /// whichever way (removed, gone with its node's cleanup, or run to its
+  /// end). An inner action that another node's action runs too keeps that
+  /// node.
+  virtual void forgetTarget(CCNode* node);
 
   /// The node the action works on; null before start, after stop and once
   /// the action left its node.
@@ -50,6 +52,13 @@ class CCAction : public CCObject {
   void setTag(int tag) { m_tag = tag; }
 
  protected:
+  /// Called by a composite before it steps or updates `inner`, which it
+  /// started on `node`: while the composite runs, an inner action left
+  /// without a target is started on `node` again. An inner action shared
+  /// with another node's action loses its target when that node leaves;
+  /// it keeps running here.
+  void keepInnerOn(CCAction* inner, CCNode* node) const;
+
   CCNode* m_originalTarget = nullptr;
   CCNode* m_target = nullptr;
   int m_tag = kCCActionTagInvalid;

@@ -48,12 +48,17 @@ void CCActionEase::stop() {
   CCActionInterval::stop();
 }
 
-void CCActionEase::forgetTargets() {
-  m_inner->forgetTargets();
-  CCActionInterval::forgetTargets();
+void CCActionEase::forgetTarget(CCNode* node) {
+  m_inner->forgetTarget(node);
+  CCActionInterval::forgetTarget(node);
 }
 
-void CCActionEase::update(float t) { m_inner->update(t); }
+void CCActionEase::update(float t) { updateInner(t); }
+
+void CCActionEase::updateInner(float t) {
+  keepInnerOn(m_inner, m_target);
+  m_inner->update(t);
+}
 
 CCActionInterval* CCActionEase::reverseInner() {
   auto* reversed = dynamic_cast<CCActionInterval*>(m_inner->reverse());
@@ -101,7 +106,7 @@ CCObject* CCEaseIn::copyWithZone(CCZone* zone) {
   return CCEaseRateAction::copyWithZone(&base);
 }
 
-void CCEaseIn::update(float t) { m_inner->update(std::pow(t, m_rate)); }
+void CCEaseIn::update(float t) { updateInner(std::pow(t, m_rate)); }
 
 CCActionInterval* CCEaseIn::reverse() {
   CCActionInterval* inner = reverseInner();
@@ -121,7 +126,7 @@ CCObject* CCEaseOut::copyWithZone(CCZone* zone) {
   return CCEaseRateAction::copyWithZone(&base);
 }
 
-void CCEaseOut::update(float t) { m_inner->update(std::pow(t, 1 / m_rate)); }
+void CCEaseOut::update(float t) { updateInner(std::pow(t, 1 / m_rate)); }
 
 CCActionInterval* CCEaseOut::reverse() {
   CCActionInterval* inner = reverseInner();
@@ -143,7 +148,7 @@ CCObject* CCEaseInOut::copyWithZone(CCZone* zone) {
 
 void CCEaseInOut::update(float t) {
   const float u = t * 2;
-  m_inner->update(u < 1 ? 0.5f * std::pow(u, m_rate) : 1.0f - 0.5f * std::pow(2 - u, m_rate));
+  updateInner(u < 1 ? 0.5f * std::pow(u, m_rate) : 1.0f - 0.5f * std::pow(2 - u, m_rate));
 }
 
 CCActionInterval* CCEaseInOut::reverse() {

@@ -24,7 +24,7 @@ class CCActionEase : public CCActionInterval {
   void startWithTarget(CCNode* target) override;
   /// Stops the inner action, then the ease.
   void stop() override;
-  void forgetTargets() override;
+  void forgetTarget(CCNode* node) override;
   void update(float t) override;
   /// An ease around the inner action's reverse, autoreleased; null when the
   /// inner action has no interval reverse.
@@ -46,6 +46,8 @@ class CCActionEase : public CCActionInterval {
   }
   /// The inner action's reverse as an interval action, or null (logged).
   CCActionInterval* reverseInner();
+  /// Hands the inner action the eased progress `t`.
+  void updateInner(float t);
 
   CCActionInterval* m_inner = nullptr;
 };

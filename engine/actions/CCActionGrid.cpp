@@ -240,9 +240,9 @@ void CCAccelDeccelAmplitude::startWithTarget(CCNode* target) {
   m_other->startWithTarget(target);
 }
 
-void CCAccelDeccelAmplitude::forgetTargets() {
-  m_other->forgetTargets();
-  CCActionInterval::forgetTargets();
+void CCAccelDeccelAmplitude::forgetTarget(CCNode* node) {
+  m_other->forgetTarget(node);
+  CCActionInterval::forgetTarget(node);
 }
 
 float CCAccelDeccelAmplitude::amplitudeAt(float t) const {
@@ -256,6 +256,7 @@ float CCAccelAmplitude::amplitudeAt(float t) const { return powf(t, m_rate); }
 float CCDeccelAmplitude::amplitudeAt(float t) const { return powf(1 - t, m_rate); }
 
 void CCAccelDeccelAmplitude::update(float t) {
+  keepInnerOn(m_other, m_target);
   m_other->setAmplitudeRate(amplitudeAt(t));
   m_other->update(t);
 }

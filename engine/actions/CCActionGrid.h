@@ -106,7 +106,7 @@ class CCAccelDeccelAmplitude : public CCActionInterval {
   /// The same modifier around a copy of the inner action, with its rate.
   CCObject* copyWithZone(CCZone* zone) override;
   void startWithTarget(CCNode* target) override;
-  void forgetTargets() override;
+  void forgetTarget(CCNode* node) override;
   void update(float t) override;
   /// A modifier of this kind around the inner action's reverse, rate 1.
   CCFiniteTimeAction* reverse() override;

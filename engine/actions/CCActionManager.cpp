@@ -87,18 +87,18 @@ void CCActionManager::removeAllActionsFromTarget(CCObject* target) {
 
 void CCActionManager::leaveTarget(CCAction* action, TargetEntry* entry) {
   if (action != entry->currentAction) {
-    action->forgetTargets();
+    action->forgetTarget(static_cast<CCNode*>(entry->target));
   } else if (!entry->currentActionSalvaged) {
     action->retain();
     entry->currentActionSalvaged = true;
   }
 }
 
-void CCActionManager::releaseSalvaged(CCAction* action) {
+void CCActionManager::releaseSalvaged(CCAction* action, CCNode* node) {
   // Its step may have filed it again, under this node or another.
   TargetEntry* entry = findEntry(action->getOriginalTarget());
   if (!entry || !ccArrayContainsObject(entry->actions, action)) {
-    action->forgetTargets();
+    action->forgetTarget(node);
   }
   action->release();
 }
@@ -227,6 +227,7 @@ void CCActionManager::dropAbandonedTargets() {
 void CCActionManager::update(float dt) {
   bool abandoned = false;
   for (TargetEntry* entry = m_firstEntry; entry;) {
+    auto* node = static_cast<CCNode*>(entry->target);
     abandoned = abandoned || isAbandoned(entry);
     m_currentTarget = entry;
     m_currentTargetSalvaged = false;
@@ -246,11 +247,11 @@ void CCActionManager::update(float dt) {
         action->step(dt);
         if (entry->currentActionSalvaged) {
           // Removed during its own step: give back the reference that kept it.
-          releaseSalvaged(action);
+          releaseSalvaged(action, node);
         } else if (action->isDone()) {
           action->stop();
           if (entry->currentActionSalvaged) {
-            releaseSalvaged(action);  // its stop removed it already
+            releaseSalvaged(action, node);  // its stop removed it already
           } else {
             entry->currentAction = nullptr;
             const unsigned int index = ccArrayGetIndexOfObject(entry->actions, action);

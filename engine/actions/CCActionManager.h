@@ -21,7 +21,7 @@ struct ccArray;
 /// an action removed during its own step stays alive until the step returns,
 /// and removals shift the walk so that no action is skipped or stepped
 /// twice. An action that leaves a target's list, whichever way, lets go of
-/// its target (`CCAction::forgetTargets`); one removed during its own step
+/// that target (`CCAction::forgetTarget`); one removed during its own step
 /// does so when the step returns. Main thread only.
 class CCActionManager : public CCObject {
  public:
@@ -85,8 +85,9 @@ class CCActionManager : public CCObject {
   /// returns.
   void leaveTarget(CCAction* action, TargetEntry* entry);
   /// Gives back the reference that kept an action removed during its own
-  /// step; it lets go of its target unless the step filed it again.
-  void releaseSalvaged(CCAction* action);
+  /// step from the list of `node`; it lets go of `node` unless the step
+  /// filed it again.
+  void releaseSalvaged(CCAction* action, CCNode* node);
   /// True when the entry is paused, its node left the stage with cleanup
   /// and the entry holds the node's only reference.
   static bool isAbandoned(const TargetEntry* entry);

@@ -49,12 +49,12 @@ CCObject* CCEaseElasticIn::copyWithZone(CCZone* zone) {
 
 void CCEaseElasticIn::update(float t) {
   if (t == 0 || t == 1) {
-    m_inner->update(t);
+    updateInner(t);
     return;
   }
   const float p = period();
   const float u = t - 1;
-  m_inner->update(-std::exp2(10 * u) * std::sin((u - p / 4) * kTwoPi / p));
+  updateInner(-std::exp2(10 * u) * std::sin((u - p / 4) * kTwoPi / p));
 }
 
 CCActionInterval* CCEaseElasticIn::reverse() {
@@ -75,11 +75,11 @@ CCObject* CCEaseElasticOut::copyWithZone(CCZone* zone) {
 
 void CCEaseElasticOut::update(float t) {
   if (t == 0 || t == 1) {
-    m_inner->update(t);
+    updateInner(t);
     return;
   }
   const float p = period();
-  m_inner->update(std::exp2(-10 * t) * std::sin((t - p / 4) * kTwoPi / p) + 1);
+  updateInner(std::exp2(-10 * t) * std::sin((t - p / 4) * kTwoPi / p) + 1);
 }
 
 CCActionInterval* CCEaseElasticOut::reverse() {
@@ -100,7 +100,7 @@ CCObject* CCEaseElasticInOut::copyWithZone(CCZone* zone) {
 
 void CCEaseElasticInOut::update(float t) {
   if (t == 0 || t == 1) {
-    m_inner->update(t);
+    updateInner(t);
     return;
   }
   if (m_period == 0) {
@@ -110,9 +110,9 @@ void CCEaseElasticInOut::update(float t) {
   const float u = t * 2 - 1;
   const float s = p / 4;
   if (u < 0) {
-    m_inner->update(-0.5f * std::exp2(10 * u) * std::sin((u - s) * kTwoPi / p));
+    updateInner(-0.5f * std::exp2(10 * u) * std::sin((u - s) * kTwoPi / p));
   } else {
-    m_inner->update(0.5f * std::exp2(-10 * u) * std::sin((u - s) * kTwoPi / p) + 1);
+    updateInner(0.5f * std::exp2(-10 * u) * std::sin((u - s) * kTwoPi / p) + 1);
   }
 }
 

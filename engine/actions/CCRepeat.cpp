@@ -56,9 +56,9 @@ void CCRepeat::stop() {
   CCActionInterval::stop();
 }
 
-void CCRepeat::forgetTargets() {
-  m_innerAction->forgetTargets();
-  CCActionInterval::forgetTargets();
+void CCRepeat::forgetTarget(CCNode* node) {
+  m_innerAction->forgetTarget(node);
+  CCActionInterval::forgetTarget(node);
 }
 
 void CCRepeat::finishRepetition() {
@@ -74,6 +74,7 @@ void CCRepeat::update(float t) {
   if (m_total >= m_times) {
     return;
   }
+  keepInnerOn(m_innerAction, m_target);
   if (m_actionInstant) {
     // Repetitions of an instant action take no time: they all fire now.
     while (m_total < m_times) {
@@ -148,6 +149,7 @@ void CCRepeatForever::startWithTarget(CCNode* target) {
 }
 
 void CCRepeatForever::step(float dt) {
+  keepInnerOn(m_innerAction, m_target);
   m_innerAction->step(dt);
   if (m_innerAction->isDone()) {
     const float overflow = m_innerAction->getElapsed() - m_innerAction->getDuration();
@@ -157,9 +159,9 @@ void CCRepeatForever::step(float dt) {
   }
 }
 
-void CCRepeatForever::forgetTargets() {
-  m_innerAction->forgetTargets();
-  CCActionInterval::forgetTargets();
+void CCRepeatForever::forgetTarget(CCNode* node) {
+  m_innerAction->forgetTarget(node);
+  CCActionInterval::forgetTarget(node);
 }
 
 float CCRepeatForever::getDuration() {

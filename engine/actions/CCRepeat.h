@@ -28,7 +28,7 @@ class CCRepeat : public CCActionInterval {
   bool isDone() override;
   void startWithTarget(CCNode* target) override;
   void stop() override;
-  void forgetTargets() override;
+  void forgetTarget(CCNode* node) override;
   void update(float t) override;
   /// A repeat of the inner action's reverse, the same count, autoreleased;
   /// null (logged) when the inner action has no reverse.
@@ -66,7 +66,7 @@ class CCRepeatForever : public CCActionInterval {
   bool isDone() override;
   void startWithTarget(CCNode* target) override;
   void step(float dt) override;
-  void forgetTargets() override;
+  void forgetTarget(CCNode* node) override;
   /// The inner action's duration.
   float getDuration() override;
   /// A repeat-forever of the inner action's reverse, autoreleased; null

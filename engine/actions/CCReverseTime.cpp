@@ -47,12 +47,15 @@ void CCReverseTime::stop() {
   CCActionInterval::stop();
 }
 
-void CCReverseTime::forgetTargets() {
-  m_other->forgetTargets();
-  CCActionInterval::forgetTargets();
+void CCReverseTime::forgetTarget(CCNode* node) {
+  m_other->forgetTarget(node);
+  CCActionInterval::forgetTarget(node);
 }
 
-void CCReverseTime::update(float t) { m_other->update(1 - t); }
+void CCReverseTime::update(float t) {
+  keepInnerOn(m_other, m_target);
+  m_other->update(1 - t);
+}
 
 CCFiniteTimeAction* CCReverseTime::reverse() {
   auto* copy = static_cast<CCFiniteTimeAction*>(m_other->copy());
@@ -107,11 +110,16 @@ void CCTargetedAction::startWithTarget(CCNode* target) {
 
 void CCTargetedAction::stop() { m_action->stop(); }
 
-void CCTargetedAction::forgetTargets() {
-  m_action->forgetTargets();
-  CCActionInterval::forgetTargets();
+void CCTargetedAction::forgetTarget(CCNode* node) {
+  // The inner action ran on the forced target for this action's node.
+  if (m_originalTarget == node) m_action->forgetTarget(m_forcedTarget);
+  m_action->forgetTarget(node);
+  CCActionInterval::forgetTarget(node);
 }
 
-void CCTargetedAction::update(float t) { m_action->update(t); }
+void CCTargetedAction::update(float t) {
+  keepInnerOn(m_action, m_forcedTarget);
+  m_action->update(t);
+}
 
 }  // namespace gx

@@ -16,7 +16,7 @@ class CCReverseTime : public CCActionInterval {
   CCObject* copyWithZone(CCZone* zone) override;
   void startWithTarget(CCNode* target) override;
   void stop() override;
-  void forgetTargets() override;
+  void forgetTarget(CCNode* node) override;
   void update(float t) override;
   /// A copy of the wrapped action, autoreleased.
   CCFiniteTimeAction* reverse() override;
@@ -49,7 +49,7 @@ class CCTargetedAction : public CCActionInterval {
   void startWithTarget(CCNode* target) override;
   /// Stops the action only.
   void stop() override;
-  void forgetTargets() override;
+  void forgetTarget(CCNode* node) override;
   void update(float t) override;
 
  private:

@@ -115,11 +115,11 @@ void CCSequence::stop() {
   CCActionInterval::stop();
 }
 
-void CCSequence::forgetTargets() {
+void CCSequence::forgetTarget(CCNode* node) {
   for (CCFiniteTimeAction* action : m_actions) {
-    action->forgetTargets();
+    action->forgetTarget(node);
   }
-  CCActionInterval::forgetTargets();
+  CCActionInterval::forgetTarget(node);
 }
 
 void CCSequence::update(float t) {
@@ -130,6 +130,7 @@ void CCSequence::update(float t) {
     }
   }
   ++ccSequenceUpdateCount;
+  if (m_last >= 0) keepInnerOn(m_actions[m_last], m_target);
 
   const int count = static_cast<int>(m_actions.size());
   int i = m_last < 0 ? 0 : m_last;

@@ -42,7 +42,7 @@ class CCSequence : public CCActionInterval {
   void startWithTarget(CCNode* target) override;
   /// Stops the child updated last, then this action.
   void stop() override;
-  void forgetTargets() override;
+  void forgetTarget(CCNode* node) override;
   void update(float t) override;
   /// A new autoreleased sequence of the children's reverses, last child
   /// first; null (logged) when a child has no reverse.

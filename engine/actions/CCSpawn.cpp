@@ -112,14 +112,16 @@ void CCSpawn::stop() {
   CCActionInterval::stop();
 }
 
-void CCSpawn::forgetTargets() {
-  m_first->forgetTargets();
-  m_second->forgetTargets();
-  CCActionInterval::forgetTargets();
+void CCSpawn::forgetTarget(CCNode* node) {
+  m_first->forgetTarget(node);
+  m_second->forgetTarget(node);
+  CCActionInterval::forgetTarget(node);
 }
 
 void CCSpawn::update(float t) {
   ++ccSpawnUpdateCount;
+  keepInnerOn(m_first, m_target);
+  keepInnerOn(m_second, m_target);
   m_first->update(t);
   m_second->update(t);
 }

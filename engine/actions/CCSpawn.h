@@ -30,7 +30,7 @@ class CCSpawn : public CCActionInterval {
   void startWithTarget(CCNode* target) override;
   /// Stops the first and the second action, then this one.
   void stop() override;
-  void forgetTargets() override;
+  void forgetTarget(CCNode* node) override;
   void update(float t) override;
   /// A spawn of the two reverses, autoreleased; null (logged) when either
   /// action has no reverse. A delayed action reverses into the delay

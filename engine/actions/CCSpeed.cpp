@@ -53,12 +53,15 @@ void CCSpeed::stop() {
   CCAction::stop();
 }
 
-void CCSpeed::forgetTargets() {
-  m_innerAction->forgetTargets();
-  CCAction::forgetTargets();
+void CCSpeed::forgetTarget(CCNode* node) {
+  m_innerAction->forgetTarget(node);
+  CCAction::forgetTarget(node);
 }
 
-void CCSpeed::step(float dt) { m_innerAction->step(dt * m_speed); }
+void CCSpeed::step(float dt) {
+  keepInnerOn(m_innerAction, m_target);
+  m_innerAction->step(dt * m_speed);
+}
 
 CCSpeed* CCSpeed::reverse() {
   auto* innerReverse = static_cast<CCActionInterval*>(m_innerAction->reverse());

@@ -29,7 +29,7 @@ class CCSpeed : public CCAction {
   /// Stops the inner action, then this one.
   void stop() override;
   void step(float dt) override;
-  void forgetTargets() override;
+  void forgetTarget(CCNode* node) override;
   /// A new autoreleased speed action around the inner action's reverse, with
   /// the same factor; null when the inner action has no reverse.
   virtual CCSpeed* reverse();

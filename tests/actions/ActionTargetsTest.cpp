@@ -13,6 +13,7 @@
 #include "engine/actions/CCDelayTime.h"
 #include "engine/actions/CCMoveBy.h"
 #include "engine/actions/CCRepeat.h"
+#include "engine/actions/CCRotateTo.h"
 #include "engine/actions/CCReverseTime.h"
 #include "engine/actions/CCSequence.h"
 #include "engine/actions/CCSpawn.h"
@@ -113,6 +114,70 @@ TEST_F(ActionTargetsTest, InnerActionsLetGoWithTheirComposite) {
     composite->release();
     inner->release();
   }
+}
+
+// One inner action given to several nodes' actions (three coins that share
+// one bob): the coin it works on is collected, and the other coins' actions
+// carry it on where they run. Once every coin is gone it answers no node.
+TEST_F(ActionTargetsTest, AnInnerActionSharedByOtherNodesActionsKeepsRunningThere) {
+  using Make = std::function<CCAction*(CCActionInterval* shared)>;
+  struct Case {
+    const char* name;
+    bool bob;  // false: a plain rotation
+    Make make;
+  };
+  const Case cases[] = {
+      {"repeat forever of a sequence", true, [](CCActionInterval* s) { return CCRepeatForever::create(s); }},
+      {"repeat of a sequence", true, [](CCActionInterval* s) { return CCRepeat::create(s, 50); }},
+      {"repeat forever of a rotation", false, [](CCActionInterval* s) { return CCRepeatForever::create(s); }},
+      {"ease of a sequence", true, [](CCActionInterval* s) { return CCEaseIn::create(s, 2); }},
+      {"spawn of a sequence", true, [](CCActionInterval* s) { return CCSpawn::createWithTwoActions(s, CCDelayTime::create(1)); }},
+  };
+  CCNode* stage = CCNode::create();
+  stage->onEnter();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CCActionInterval* up = CCMoveBy::create(0.5f, CCPoint(0, 10));
+    CCActionInterval* down = CCMoveBy::create(0.5f, CCPoint(0, -10));
+    CCActionInterval* shared = c.bob ? static_cast<CCActionInterval*>(CCSequence::createWithTwoActions(up, down))
+                                     : CCRotateBy::create(1, 90);
+    for (CCAction* kept : {static_cast<CCAction*>(shared), static_cast<CCAction*>(up),
+                           static_cast<CCAction*>(down)}) {
+      kept->retain();
+    }
+    std::vector<CCNode*> coins;
+    for (int i = 0; i < 3; ++i) {
+      coins.push_back(CCNode::create());
+      stage->addChild(coins.back());
+      coins.back()->runAction(c.make(shared));
+    }
+    auto pose = [](CCNode* coin) { return coin->getPositionY() + coin->getRotation(); };
+    for (int frame = 0; frame < 3; ++frame) manager->update(0.1f);
+
+    CCNode* collected = shared->getTarget();
+    ASSERT_NE(collected, nullptr);
+    collected->removeFromParentAndCleanup(true);
+    coins.erase(std::find(coins.begin(), coins.end(), collected));
+    // Every frame from the next one moves a coin that is left.
+    for (int frame = 0; frame < 4; ++frame) {
+      SCOPED_TRACE(frame);
+      const float before = pose(coins[0]) + pose(coins[1]);
+      manager->update(0.05f);
+      manager->update(0.05f);
+      EXPECT_NE(pose(coins[0]) + pose(coins[1]), before);
+      EXPECT_TRUE(shared->getTarget() == coins[0] || shared->getTarget() == coins[1]);
+    }
+
+    for (CCNode* coin : coins) coin->removeFromParentAndCleanup(true);
+    manager->update(0.1f);
+    for (CCAction* kept : {static_cast<CCAction*>(shared), static_cast<CCAction*>(up),
+                           static_cast<CCAction*>(down)}) {
+      EXPECT_EQ(kept->getTarget(), nullptr);
+      EXPECT_EQ(kept->getOriginalTarget(), nullptr);
+      kept->release();
+    }
+  }
+  stage->onExit();
 }
 
 // An action removed during its own step still works on its node until the
