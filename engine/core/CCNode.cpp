@@ -454,7 +454,7 @@ void CCNode::removeChild(CCNode* child, bool cleanup) {
   child->retain();
   child->m_removing = true;
   child->m_cleanupOnRemoval = cleanup;
-  if (m_running || child->m_running) {
+  if (m_running || child->hasEntered()) {
     child->onExitTransitionDidStart();
     child->onExit();
   }
@@ -495,7 +495,7 @@ void CCNode::removeAllChildrenWithCleanup(bool cleanup) {
     }
     child->m_removing = true;
     child->m_cleanupOnRemoval = cleanup;
-    if (m_running || child->m_running) {
+    if (m_running || child->hasEntered()) {
       child->onExitTransitionDidStart();
       child->onExit();
     }
@@ -574,21 +574,32 @@ void CCNode::unregisterScriptHandler() {
 // Life cycle.
 
 void CCNode::onEnter() {
+  m_entering = true;
   const unsigned int arrivalsBefore = s_globalOrderOfArrival;
-  walkChildren([](CCNode* child) { child->onEnter(); });
+  walkChildren([this](CCNode* child) {
+    if (m_entering && !child->m_running) {
+      child->onEnter();
+    }
+  });
   // A child that a handler added during the walk joined a parent that was
   // not running yet: it enters now.
-  if (s_globalOrderOfArrival != arrivalsBefore) {
-    for (bool entered = true; entered;) {
+  if (m_entering && s_globalOrderOfArrival != arrivalsBefore) {
+    for (bool entered = true; entered && m_entering;) {
       entered = false;
       walkChildren([&](CCNode* child) {
-        if (!child->m_running) {
+        if (m_entering && !child->m_running) {
           child->onEnter();
           entered = entered || child->m_running;
         }
       });
     }
   }
+  // A handler removed this node during the walk: its exit went to the
+  // children that had entered, and the node itself does not enter.
+  if (!m_entering) {
+    return;
+  }
+  m_entering = false;
   resumeSchedulerAndActions();
   m_running = true;
   m_cleanedUp = false;
@@ -604,10 +615,20 @@ void CCNode::onExitTransitionDidStart() {
 }
 
 void CCNode::onExit() {
+  m_entering = false;
   pauseSchedulerAndActions();
+  const bool wasRunning = m_running;
   m_running = false;
-  fireScriptNodeEvent(kCCNodeOnExit);
-  walkChildren([](CCNode* child) { child->onExit(); });
+  if (wasRunning) {
+    fireScriptNodeEvent(kCCNodeOnExit);
+  }
+  // A child that already heard its exit (a handler removed this node while
+  // the child's own removal was under way) is not told again.
+  walkChildren([](CCNode* child) {
+    if (child->hasEntered()) {
+      child->onExit();
+    }
+  });
 }
 
 void CCNode::cleanup() {

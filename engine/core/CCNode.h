@@ -44,7 +44,8 @@ extern bool ccWorldCacheSuspended;
 /// engine hears of it when one was installed at the node's creation (enter
 /// after the children, exit before them). Event handlers may add and remove
 /// children during these walks: every child that is a child when its turn
-/// comes gets its event exactly once.
+/// comes gets its event exactly once, and every node that got "enter" gets
+/// one "exit", whichever node a handler removes and when.
 class CCNode : public CCObject {
  public:
   /// A new node, autoreleased.
@@ -157,8 +158,9 @@ class CCNode : public CCObject {
   /// `removeChild(child, true)`.
   virtual void removeChild(CCNode* child);
   /// Detaches `child`: exit events when this node or the child is running
-  /// (a child that already entered while this node's own enter or exit is
-  /// under way counts), `cleanup` when asked, then it is released. Nothing
+  /// or the child's enter is under way (a child that already entered while
+  /// this node's own enter or exit is under way counts; its entered
+  /// children hear their exit), `cleanup` when asked, then it is released. Nothing
   /// when it is not a child. A child is removed once: a removal that one of
   /// its handlers asks for while its removal is under way joins that one
   /// (its cleanup too) and fires no second exit.
@@ -217,12 +219,15 @@ class CCNode : public CCObject {
 
   // Life cycle.
 
-  /// Children first, then resumes the node's timers and actions, marks it
-  /// running (and no longer cleaned up) and fires the enter event.
+  /// Children that are not running first, then resumes the node's timers
+  /// and actions, marks it running (and no longer cleaned up) and fires the
+  /// enter event. A node that a handler removes during the children's
+  /// walk does not enter: the children that entered get their exit.
   virtual void onEnter();
   virtual void onEnterTransitionDidFinish();
   /// Pauses the node's timers and actions, marks it not running, fires the
-  /// exit event, then the children.
+  /// exit event when the node was running, then the children that entered
+  /// (their enter under way included, which it cancels).
   virtual void onExit();
   virtual void onExitTransitionDidStart();
   /// Removes the node's actions and timers for good and fires the cleanup
@@ -378,6 +383,9 @@ class CCNode : public CCObject {
   /// True when the node's removal from its parent is under way: a second
   /// removal joins it, adding its cleanup request, instead of running.
   bool joinRemovalUnderWay(bool cleanup);
+  /// True when the node got its enter and no exit since, or its enter is
+  /// under way (children that already entered wait for their exit).
+  bool hasEntered() const { return m_running || m_entering; }
   void markTransformDirty();
   void updateRotationTerms();
   void fireScriptNodeEvent(int event);
@@ -428,6 +436,9 @@ class CCNode : public CCObject {
   CCActionManager* m_actionManager = nullptr;
   bool m_running = false;
   bool m_cleanedUp = false;
+  /// From the start of `onEnter` until the node is running, or until an
+  /// `onExit` during the walk cancels its enter.
+  bool m_entering = false;
   bool m_removing = false;
   bool m_cleanupOnRemoval = false;
   bool m_forceInView = false;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -297,6 +298,58 @@ TEST_F(CCNodeEventsTest, ANodeWhoseExitHandlerRemovesItGoesOnce) {
       EXPECT_EQ(root->getChildrenCount(), 0u);
       root->onExit();
     }
+  }
+}
+
+// Handlers that remove another node while a removal or an enter is under
+// way: the last child out takes its box away, a handler clears the scene, an
+// enter handler removes its layer while the first scene enters. Every node
+// that got "enter" gets exactly one "exit".
+TEST_F(CCNodeEventsTest, EveryNodeThatEnteredGetsOneExitWhicheverNodeAHandlerRemoves) {
+  using Step = std::function<void(EventNode* root, EventNode* box, EventNode* first)>;
+  const Step removeBox = [](EventNode*, EventNode* box, EventNode*) { box->removeFromParentAndCleanup(true); };
+  const Step clearScene = [](EventNode* root, EventNode*, EventNode*) { root->removeAllChildrenWithCleanup(true); };
+  const Step removeFirst = [](EventNode*, EventNode*, EventNode* first) { first->removeFromParentAndCleanup(true); };
+  const Step emptyBox = [](EventNode*, EventNode* box, EventNode*) { box->removeAllChildrenWithCleanup(true); };
+  const Step enterScene = [](EventNode* root, EventNode*, EventNode*) { root->onEnter(); };
+  struct Case {
+    const char* name;
+    bool running;  // false: the scene's first enter sets things off
+    Step start;
+    const char* hookEvent;
+    Step handler;
+  };
+  const Case cases[] = {
+      {"exit handler removes its parent", true, removeFirst, "K1:exit", removeBox},
+      {"exit handler clears the scene", true, removeFirst, "K1:exit", clearScene},
+      {"exit handler removes its parent while it empties", true, emptyBox, "K1:exit", removeBox},
+      {"enter handler removes its layer", false, enterScene, "K3:enter", removeBox},
+      {"enter handler removes its layer before a sibling entered", false, enterScene, "K2:enter", removeBox},
+      {"enter handler clears the scene", false, enterScene, "K3:enter", clearScene},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EventNode* root = node("root");
+    EventNode* box = loose("box");
+    EventNode* first = loose("K1");
+    root->addChild(box);
+    box->addChild(first);
+    box->addChild(loose("K2"));
+    box->addChild(loose("K3"));
+    drainPool();
+    if (c.running) root->onEnter();
+    hooks[c.hookEvent] = [&, h = c.handler] { h(root, box, first); };
+    c.start(root, box, first);
+    hooks.clear();
+    if (root->isRunning()) root->onExit();
+    for (const char* name : {"root", "box", "K1", "K2", "K3"}) {
+      const auto enters = std::count(log.begin(), log.end(), std::string(name) + ":enter");
+      const auto exits = std::count(log.begin(), log.end(), std::string(name) + ":exit");
+      EXPECT_LE(enters, 1) << name;
+      EXPECT_EQ(exits, enters) << name;
+    }
+    root->removeAllChildren();
+    log.clear();
   }
 }
 
