@@ -100,6 +100,44 @@ test("a kept action answers nil for a node that died, whichever way it left", fu
   end
 end)
 
+test("coins that share one bob keep bobbing when the one it is on is collected", function()
+  local parent = running_node()
+  local makers = {
+    ["repeat forever"] = function(bob) return CCRepeatForever:create(bob) end,
+    ["repeat 50 times"] = function(bob) return CCRepeat:create(bob, 50) end,
+  }
+  for name, make in pairs(makers) do
+    local bob = CCSequence:createWithTwoActions(CCMoveBy:create(0.5, CCPoint(0, 10)),
+                                                CCMoveBy:create(0.5, CCPoint(0, -10)))
+    bob:retain()
+    local coins = {}
+    for i = 1, 3 do
+      coins[i] = CCNode:create()
+      parent:addChild(coins[i])
+      coins[i]:runAction(make(bob))
+    end
+    for _ = 1, 3 do advance(0.1) end
+    local collected = bob:getTarget()
+    local left = {}
+    for _, coin in ipairs(coins) do
+      if coin ~= collected then left[#left + 1] = coin end
+    end
+    expect_eq(#left, 2, name .. ": the bob is on a coin")
+    collected:removeFromParentAndCleanup(true)
+    local function heights() return left[1]:getPositionY() + left[2]:getPositionY() end
+    for frame = 1, 4 do
+      local before = heights()
+      advance(0.05)
+      advance(0.05)
+      expect_eq(heights() ~= before, true, name .. ": the coins left still bob, frame " .. frame)
+    end
+    for _, coin in ipairs(left) do coin:removeFromParentAndCleanup(true) end
+    drain_pool()
+    expect_eq(bob:getTarget(), nil, name .. ": no node once every coin is gone")
+    bob:release()
+  end
+end)
+
 test("shared action properties and the speed and follow actions", function()
   local forever = CCRepeatForever:create(CCDelayTime:create(3))
   forever:setDuration(2)

@@ -92,6 +92,65 @@ test("a node whose exit handler removes it gets one exit", function()
   end
 end)
 
+test("every node that got enter gets one exit whichever node a handler removes", function()
+  -- Each node holds an effect from its "enter" to its "exit", as games do.
+  local counts = {}
+  local function watch(node, name, on)
+    local effect = CCNode:create()
+    node:registerScriptHandler(function(event)
+      event = type(event) == "table" and event.name or event
+      counts[name .. ":" .. event] = (counts[name .. ":" .. event] or 0) + 1
+      if event == "enter" then effect:retain() elseif event == "exit" then effect:release() end
+      local hook = on and on[event]
+      if hook then on[event] = nil hook() end
+    end)
+  end
+  local function box_of_three(parent, on_first, on_last)
+    local box = CCNode:create()
+    watch(box, "box")
+    parent:addChild(box)
+    local first
+    for i = 1, 3 do
+      local kid = CCNode:create()
+      watch(kid, "kid" .. i, i == 1 and on_first or i == 3 and on_last or nil)
+      box:addChild(kid)
+      first = first or kid
+    end
+    return box, first
+  end
+  -- Each node got "enter" as many times as `entered` says, and as many exits.
+  local function balanced(what, entered)
+    for name, times in pairs(entered) do
+      expect_eq(counts[name .. ":enter"] or 0, times, what .. ": " .. name .. " entered")
+      expect_eq(counts[name .. ":exit"] or 0, times, what .. ": " .. name .. " exits")
+    end
+    counts = {}
+  end
+  local all = {box = 1, kid1 = 1, kid2 = 1, kid3 = 1}
+
+  -- The last one out takes its box away.
+  local stage = running_node()
+  local box, first
+  box, first = box_of_three(stage, {exit = function() box:removeFromParentAndCleanup(true) end})
+  first:removeFromParentAndCleanup(true)
+  balanced("exit handler removes its parent", all)
+
+  -- A handler clears the whole stage.
+  box, first = box_of_three(stage, {exit = function() stage:removeAllChildrenWithCleanup(true) end})
+  first:removeFromParentAndCleanup(true)
+  balanced("exit handler clears the stage", all)
+
+  -- While the scene enters, the last child's enter handler removes its layer.
+  local scene = new_scene()
+  local layer = CCLayer:create()
+  scene:addChild(layer)
+  box_of_three(layer, nil, {enter = function() layer:removeFromParentAndCleanup(true) end})
+  show_scene(scene)
+  running_node()
+  drain_pool()
+  balanced("enter handler removes its layer", {box = 0, kid1 = 1, kid2 = 1, kid3 = 1})
+end)
+
 test("node values come back as copies and the stand flag as given", function()
   local node = CCNode:create()
   node:setAnchorPoint(CCPoint(0.5, 0.5))
