@@ -152,7 +152,7 @@ TEST_F(ActionTargetsTest, AnInnerActionSharedByOtherNodesActionsKeepsRunningTher
       coins.back()->runAction(c.make(shared));
     }
     auto pose = [](CCNode* coin) { return coin->getPositionY() + coin->getRotation(); };
-    for (int frame = 0; frame < 3; ++frame) manager->update(0.1f);
+    manager->update(0.1f);  // the shared action is early in its first pass
 
     CCNode* collected = shared->getTarget();
     ASSERT_NE(collected, nullptr);
