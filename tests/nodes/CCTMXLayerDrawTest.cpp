@@ -281,10 +281,11 @@ TEST_F(CCTMXLayerDrawTest, AnEmptyLayerPaintedWhileTheGameRunsShowsItsTiles) {
 // atlas's capacity are painted, the rest refused with one line.
 TEST_F(CCTMXLayerDrawTest, PaintingPastOneAtlasIsRefusedWithOneLine) {
   constexpr int kSide = 160;
-  CCTMXTiledMap* map = makeMap(kSide, std::vector<uint32_t>(kSide * kSide, 0));
+  std::vector<uint32_t> model(kSide * kSide, 0);
+  model[0] = 1;
+  CCTMXTiledMap* map = makeMap(kSide, model);
   ASSERT_NE(map, nullptr);
   CCTMXLayer* layer = map->layerNamed("ground");
-  std::vector<uint32_t> model(kSide * kSide, 0);
   testing::internal::CaptureStdout();
   for (int z = 0; z < kSide * kSide; ++z) {
     layer->setTileGID(1 + z % 16, CCPoint(z % kSide, z / kSide));
