@@ -2,6 +2,7 @@
 
 #include "Classes/devices/ShareDelegates.h"
 #include "KavelOpenSDK/Classes/APIManager/KVApi.h"
+#include "KavelOpenSDK/Classes/KVSDKSettings.h"
 #include "engine/core/CCDirector.h"
 #include "engine/nodes/CCScene.h"
 #include "engine/platform/CCCommon.h"
@@ -100,6 +101,6 @@ bool ShareHelper::SaveScreenShot(const std::string& name) {
   return texture->saveToFile(name.c_str(), kCCImageFormatPNG);
 }
 
-bool ShareHelper::HasInstallApp(const std::string& url) { return UrlRouter::sharedRouter()->canOpenURL(url); }
+bool ShareHelper::HasInstallApp(const std::string& url) { return KVSDKSettings::urlRouter()->canOpenURL(url); }
 
 }  // namespace gx

@@ -91,9 +91,13 @@ CCSprite* Effects::getMirrorSprite() const { return m_mirror; }
 
 int Effects::startEffect(CCNode* node, uint32_t flags) {
   CCLog("In startEffect. flag:%d m_uFlag:%d", flags & kTest, m_uFlag & flags);
-  if ((flags & kSea) && !(m_uFlag & kSea)) {
+  if (flags & kSea) {
     m_uFlag |= kSea;
-    beginEffectSea(node);
+    if (m_seaSprite) {
+      showSeaOn(node);
+    } else {
+      beginEffectSea(node);
+    }
   }
   if ((flags & kTest) && !(m_uFlag & kTest)) {
     m_uFlag |= kTest;
@@ -136,12 +140,7 @@ void Effects::releaseRenderTarget() {
 }
 
 void Effects::onMirrorCleanup(SeaMirrorSprite* mirror) {
-  if (mirror != m_mirror) {
-    return;
-  }
-  unscheduleUpdate();
-  m_mirror = nullptr;
-  mirror->release();
+  if (mirror == m_mirror) unscheduleUpdate();
 }
 
 void Effects::update(float dt) {
@@ -203,11 +202,7 @@ void Effects::beginEffectSea(CCNode* node) {
     }
   }
   m_ox = m_oy = m_time = 0;
-  m_mirror = SeaMirrorSprite::create(m_workTexture->getSprite()->getTexture(), this);
-  m_mirror->retain();
-  m_mirror->setPosition(CCPoint(m_width / 2, m_height / 2));
-  node->addChild(m_mirror, -1);
-  runSeaWaves(m_mirror, this);
+  showSeaOn(node);
   CCDirector* director = CCDirector::sharedDirector();
   const CCSize window = director->getWinSize();
   CCEGLViewProtocol* view = director->getOpenGLView();
@@ -216,6 +211,32 @@ void Effects::beginEffectSea(CCNode* node) {
   m_projectionL = projection.l;
   m_projectionM = projection.m;
   buildMesh();
+}
+
+void Effects::showSeaOn(CCNode* node) {
+  if (!node || !m_workTexture) {
+    return;
+  }
+  if (m_mirror && m_mirror->getParent() != node) {
+    // A mirror left on a node the game keeps (a pushed scene) shows the sea
+    // there until that node is cleaned up; one without a node is done with.
+    m_mirror->forgetEffect();
+    if (!m_mirror->getParent()) m_mirror->stopAllActions();
+    m_mirror->release();
+    m_mirror = nullptr;
+  }
+  if (!m_mirror) {
+    m_mirror = SeaMirrorSprite::create(m_workTexture->getSprite()->getTexture(), this);
+    if (!m_mirror) {
+      CCLog("Effects: cannot make the sprite that shows the sea");
+      return;
+    }
+    m_mirror->retain();
+    m_mirror->setPosition(CCPoint(m_width / 2, m_height / 2));
+    node->addChild(m_mirror, -1);
+  }
+  // A cleanup of the node stopped the waves; starting again brings them back.
+  if (m_mirror->numberOfRunningActions() == 0) runSeaWaves(m_mirror, this);
 }
 
 void Effects::beginEffectTest() {

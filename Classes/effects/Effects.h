@@ -21,7 +21,8 @@ class SeaMirrorSprite;
 /// director's screen render texture as scratch, and shows it through a
 /// mirror sprite behind the target's children that runs endless waves with
 /// the effect as reference node. The waves keep the effect alive; cleaning
-/// up the target stops them and the effect's update. A diagnostic "test"
+/// up the target stops them and the effect's update. Started again, on the
+/// same target or another, the effect shows the sea there. A diagnostic "test"
 /// effect draws a field of random diagonal stripes as the effect's child.
 /// Tuning comes from the Lua globals of `SeaConfig`. The update runs only
 /// while the effect is part of the running scene.
@@ -47,7 +48,11 @@ class Effects : public CCNode {
 
   /// Builds the sea on `node` (bit 0 of `flags`) and the test effect (bit
   /// 8), each once per effect; then schedules the update and enables the
-  /// effect. Returns 1. A null node builds no sea.
+  /// effect. Returns 1. A null node builds no sea. Once built, the sea
+  /// shows on the node of the latest start, however the earlier one went:
+  /// a cleaned-up node gets its waves back, another node gets a mirror of
+  /// its own (an earlier node the game keeps keeps its mirror until it is
+  /// cleaned up).
   virtual int startEffect(CCNode* node, uint32_t flags);
   /// Disables the effect: the mirror keeps the last picture. Bits stay set.
   virtual void stopEffect(uint32_t flag);
@@ -83,13 +88,15 @@ class Effects : public CCNode {
   /// The frame's view and grid as last computed by `update`.
   const SeaView& getView() const { return m_view; }
 
-  /// Called by the mirror when its target is cleaned up: stops the update
-  /// and forgets the mirror.
+  /// Called by the mirror when its target is cleaned up: stops the update.
   void onMirrorCleanup(SeaMirrorSprite* mirror);
 
  private:
   void beginEffectSea(CCNode* node);
   void beginEffectTest();
+  /// Puts the mirror on `node` (a new one when it shows on another node)
+  /// and waves it.
+  void showSeaOn(CCNode* node);
   void runSeaWaves(CCNode* node, CCNode* reference);
   void updateEffectSea(float dt, CCRenderTexture* screen);
   void useOwnProgram(CCGLProgram* program);

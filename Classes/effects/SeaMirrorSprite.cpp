@@ -16,10 +16,7 @@ SeaMirrorSprite* SeaMirrorSprite::create(CCTexture2D* texture, Effects* effect) 
 }
 
 void SeaMirrorSprite::cleanup() {
-  if (Effects* effect = m_effect) {
-    m_effect = nullptr;
-    effect->onMirrorCleanup(this);
-  }
+  if (m_effect) m_effect->onMirrorCleanup(this);
   CCSprite::cleanup();
 }
 

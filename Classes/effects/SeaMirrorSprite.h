@@ -8,7 +8,8 @@ class Effects;
 
 /// The sprite that shows the sea behind its target's children. When the
 /// target is cleaned up it tells its effect first, so that the effect stops
-/// its update and can be freed with the waves that keep it.
+/// its update and can be freed with the waves that keep it; it stays the
+/// effect's until the effect forgets it.
 class SeaMirrorSprite : public CCSprite {
  public:
   /// A sprite over `texture` for `effect` (not retained), autoreleased; null when it cannot be made.

@@ -21,6 +21,12 @@ KVSDKSettings& KVSDKSettings::shared() {
   return *settings;
 }
 
+UrlRouter* KVSDKSettings::urlRouter() {
+  // Reading the settings hands the listed schemes to the router.
+  shared();
+  return UrlRouter::sharedRouter();
+}
+
 bool KVSDKSettings::loadFile(const std::string& path) {
   std::ifstream in(path);
   Json::Value root;

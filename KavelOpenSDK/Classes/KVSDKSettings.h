@@ -8,6 +8,8 @@
 
 namespace gx {
 
+class UrlRouter;
+
 /// The SDK's settings: service addresses, the messenger's ids, the transport
 /// limits. Read once from the JSON file named by GX_SERVICES_FILE (members
 /// named as the fields below; a missing or ill-typed member keeps its
@@ -15,6 +17,10 @@ namespace gx {
 /// service is not configured: calls to it fail at once with a log line.
 struct KVSDKSettings {
   static KVSDKSettings& shared();
+  /// The URL router once it knows the schemes the services file lists as
+  /// installed: installed-app checks and URL openings go through it, so they
+  /// answer from the file from the first call.
+  static UrlRouter* urlRouter();
   /// Reads a settings file over the defaults; false with a log line when it
   /// cannot be read or parsed (the defaults stay).
   bool loadFile(const std::string& path);

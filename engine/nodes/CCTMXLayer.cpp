@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "engine/core/CCArray.h"
@@ -23,6 +24,7 @@ CCTMXLayer::~CCTMXLayer() {
   if (m_tileSet) m_tileSet->release();
   if (m_reusedTile) m_reusedTile->release();
   if (m_properties) m_properties->release();
+  if (m_mapTilesets) m_mapTilesets->release();
   delete[] m_tiles;
 }
 
@@ -41,46 +43,24 @@ bool CCTMXLayer::initWithTilesetInfo(CCTMXTilesetInfo* tilesetInfo, CCTMXLayerIn
                                      CCTMXMapInfo* mapInfo) {
   if (!layerInfo || !mapInfo) return false;
   const unsigned int cells = layerInfo->cellCount();
-  const char* mapFile = *mapInfo->getTMXFileName() ? mapInfo->getTMXFileName() : "(map text)";
-  if (tilesetInfo) {
-    CCTexture2D* texture = CCTextureCache::sharedTextureCache()->addImage(tilesetInfo->m_sourceImage.c_str());
-    if (!texture) {
-      CCLog("TMX %s, layer \"%s\": tileset image \"%s\" does not load", mapFile,
-            layerInfo->m_name.c_str(), tilesetInfo->m_sourceImage.c_str());
-      return false;
-    }
-    tilesetInfo->m_imageSize = texture->getContentSizeInPixels();
-    const CCSize& tile = tilesetInfo->m_tileSize;
-    const unsigned int columns = tilesetInfo->columns();
-    const float down = tilesetInfo->m_imageSize.height - 2.0f * tilesetInfo->m_margin + tilesetInfo->m_spacing;
-    const float step = tile.height + tilesetInfo->m_spacing;
-    const unsigned int rows = step > 0 && down >= step ? static_cast<unsigned int>(down / step) : 0;
-    if (columns == 0 || rows == 0) {
-      CCLog("TMX %s, layer \"%s\": tileset image \"%s\" (%gx%g) holds no whole %gx%g tile",
-            mapFile, layerInfo->m_name.c_str(), tilesetInfo->m_sourceImage.c_str(),
-            tilesetInfo->m_imageSize.width, tilesetInfo->m_imageSize.height, tile.width, tile.height);
-      return false;
-    }
-    m_tileCount = columns * rows;
-    unsigned int drawn = 0;
-    for (unsigned int i = 0; i < cells; ++i) {
-      if (layerInfo->m_tiles[i] != 0) ++drawn;
-    }
-    if (drawn > CCTextureAtlas::kMaxCapacity) {
-      CCLog("TMX %s, layer \"%s\": %u tiles are more than one atlas draws (%u)", mapFile,
-            layerInfo->m_name.c_str(), drawn, CCTextureAtlas::kMaxCapacity);
-      return false;
-    }
-    const unsigned int capacity = std::min(static_cast<unsigned int>(cells * 0.35f + 1),
-                                           CCTextureAtlas::kMaxCapacity);
-    if (!CCSpriteBatchNode::initWithTexture(texture, capacity)) return false;
-    m_tileSet = tilesetInfo;
-    m_tileSet->retain();
-  }
   m_layerName = layerInfo->m_name;
   m_layerSize = layerInfo->m_layerSize;
   m_tiles = new uint32_t[cells];
   if (cells > 0) std::memcpy(m_tiles, layerInfo->m_tiles, cells * sizeof(uint32_t));
+  if (tilesetInfo) {
+    const char* mapFile = *mapInfo->getTMXFileName() ? mapInfo->getTMXFileName() : "(map text)";
+    std::string refusal;
+    uint32_t tileCount = 0;
+    CCTexture2D* texture = loadTileset(tilesetInfo, tileCount, refusal);
+    if (!texture || !useTileset(tilesetInfo, texture, tileCount, refusal)) {
+      CCLog("TMX %s, layer \"%s\": %s", mapFile, m_layerName.c_str(), refusal.c_str());
+      return false;
+    }
+  } else {
+    // Kept for the first tile painted into the layer.
+    m_mapTilesets = mapInfo->getTilesets();
+    if (m_mapTilesets) m_mapTilesets->retain();
+  }
   m_minGID = layerInfo->m_minGid;
   m_maxGID = layerInfo->m_maxGid;
   m_opacity = layerInfo->m_opacity;
@@ -103,6 +83,91 @@ bool CCTMXLayer::initWithTilesetInfo(CCTMXTilesetInfo* tilesetInfo, CCTMXLayerIn
                         m_layerSize.height * m_mapTileSize.height / m_contentScaleFactor));
   m_useAutomaticVertexZ = false;
   m_vertexZValue = 0;
+  return true;
+}
+
+CCTexture2D* CCTMXLayer::loadTileset(CCTMXTilesetInfo* tilesetInfo, uint32_t& tileCount, std::string& refusal) {
+  CCTexture2D* texture = CCTextureCache::sharedTextureCache()->addImage(tilesetInfo->m_sourceImage.c_str());
+  if (!texture) {
+    refusal = "tileset image \"" + tilesetInfo->m_sourceImage + "\" does not load";
+    return nullptr;
+  }
+  tilesetInfo->m_imageSize = texture->getContentSizeInPixels();
+  const CCSize& tile = tilesetInfo->m_tileSize;
+  const unsigned int columns = tilesetInfo->columns();
+  const float down = tilesetInfo->m_imageSize.height - 2.0f * tilesetInfo->m_margin + tilesetInfo->m_spacing;
+  const float step = tile.height + tilesetInfo->m_spacing;
+  const unsigned int rows = step > 0 && down >= step ? static_cast<unsigned int>(down / step) : 0;
+  if (columns == 0 || rows == 0) {
+    char text[512];
+    std::snprintf(text, sizeof(text), "tileset image \"%s\" (%gx%g) holds no whole %gx%g tile",
+                  tilesetInfo->m_sourceImage.c_str(), tilesetInfo->m_imageSize.width,
+                  tilesetInfo->m_imageSize.height, tile.width, tile.height);
+    refusal = text;
+    return nullptr;
+  }
+  tileCount = columns * rows;
+  return texture;
+}
+
+bool CCTMXLayer::useTileset(CCTMXTilesetInfo* tilesetInfo, CCTexture2D* texture, uint32_t tileCount,
+                            std::string& refusal) {
+  const unsigned int cells = static_cast<unsigned int>(m_layerSize.width) * static_cast<unsigned int>(m_layerSize.height);
+  unsigned int drawn = 0;
+  for (unsigned int i = 0; i < cells; ++i) {
+    if (m_tiles[i] != 0) ++drawn;
+  }
+  if (drawn > CCTextureAtlas::kMaxCapacity) {
+    refusal = std::to_string(drawn) + " tiles are more than one atlas draws (" +
+              std::to_string(CCTextureAtlas::kMaxCapacity) + ")";
+    return false;
+  }
+  const unsigned int capacity = std::min(static_cast<unsigned int>(cells * 0.35f + 1),
+                                         CCTextureAtlas::kMaxCapacity);
+  if (!CCSpriteBatchNode::initWithTexture(texture, capacity)) {
+    refusal = "no atlas of " + std::to_string(capacity) + " tiles";
+    return false;
+  }
+  m_tileCount = tileCount;
+  m_tileSet = tilesetInfo;
+  m_tileSet->retain();
+  if (m_mapTilesets) m_mapTilesets->release();
+  m_mapTilesets = nullptr;
+  return true;
+}
+
+bool CCTMXLayer::takeTilesetHolding(uint32_t gid) {
+  // As the map chooses a layer's tileset: the last that starts at or below the GID.
+  CCTMXTilesetInfo* holding = nullptr;
+  for (unsigned int i = m_mapTilesets ? m_mapTilesets->count() : 0; i > 0 && !holding; --i) {
+    auto* tileset = static_cast<CCTMXTilesetInfo*>(m_mapTilesets->objectAtIndex(i - 1));
+    if (!tileset) break;
+    if (gid >= tileset->m_firstGid) holding = tileset;
+  }
+  std::string refusal;
+  uint32_t tileCount = 0;
+  CCTexture2D* texture = holding ? loadTileset(holding, tileCount, refusal) : nullptr;
+  if (holding && !texture) {
+    // The map's tileset cannot be drawn from: the layer stays empty.
+    m_mapTilesets->release();
+    m_mapTilesets = nullptr;
+  } else if (!holding || gid - holding->m_firstGid >= tileCount) {
+    refusal = "no tileset of the map holds GID " + std::to_string(gid);
+  } else if (useTileset(holding, texture, tileCount, refusal)) {
+    setupTiles();
+    return true;
+  }
+  if (firstRefusal(kRefusedNoTileset)) {
+    CCLog("TMX layer \"%s\" has no tileset: %s; setTileGID is refused (logged once for this layer)",
+          m_layerName.c_str(), refusal.c_str());
+  }
+  return false;
+}
+
+bool CCTMXLayer::firstRefusal(Refusal refusal) {
+  const unsigned int bit = 1u << refusal;
+  if (m_loggedRefusals & bit) return false;
+  m_loggedRefusals |= bit;
   return true;
 }
 
@@ -417,20 +482,24 @@ void CCTMXLayer::setTileGID(unsigned int gid, const CCPoint& coordinate, unsigne
     removeTileAt(cell);
     return;
   }
-  if (isEmptyLayer()) {
-    CCLog("TMX layer \"%s\" has no tileset: setTileGID is refused", m_layerName.c_str());
-    return;
-  }
+  if (isEmptyLayer() && !takeTilesetHolding(gid)) return;
   const uint32_t full = gid | flags;
   if (!drawsGID(full)) {
-    CCLog("TMX layer \"%s\": GID %u is not in tileset \"%s\"; setTileGID is refused",
-          m_layerName.c_str(), gid, m_tileSet->m_name.c_str());
+    if (firstRefusal(kRefusedOutsideTileset)) {
+      CCLog("TMX layer \"%s\": GID %u is not in tileset \"%s\" (GIDs %u to %u); setTileGID is refused "
+            "(logged once for this layer)",
+            m_layerName.c_str(), gid, m_tileSet->m_name.c_str(), m_tileSet->m_firstGid,
+            m_tileSet->m_firstGid + m_tileCount - 1);
+    }
     return;
   }
   const long position = atlasPositionOf(z);
   if (position < 0) {
     if (!makeRoomForOneQuad()) {
-      CCLog("TMX layer \"%s\": the atlas is full; setTileGID is refused", m_layerName.c_str());
+      if (firstRefusal(kRefusedAtlasFull)) {
+        CCLog("TMX layer \"%s\": the atlas is full (%u tiles); setTileGID is refused (logged once for this layer)",
+              m_layerName.c_str(), getTextureAtlas()->getCapacity());
+      }
       return;
     }
     insertTileQuad(full, cell);

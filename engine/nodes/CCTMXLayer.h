@@ -9,6 +9,7 @@
 
 namespace gx {
 
+class CCArray;
 class CCDictionary;
 class CCSprite;
 class CCString;
@@ -22,9 +23,10 @@ class CCTMXTilesetInfo;
 /// ascending, the cell index (x + y x columns) each quad draws.
 ///
 /// A layer without a tileset (no cell, or no cell of any tileset) is an
-/// empty layer: no texture, no quads; its name, tag and cells are kept, and
-/// tiles cannot be set. Cells whose GID lies outside the tileset draw
-/// nothing. A tile coordinate names the whole cell it falls in: each
+/// empty layer: no texture, no quads; its name, tag and cells are kept. The
+/// first tile painted into it gives it the map's tileset that holds that
+/// GID (the last one starting at or below it), and it draws from that one
+/// from then on. Cells whose GID lies outside the tileset draw nothing. A tile coordinate names the whole cell it falls in: each
 /// coordinate is rounded down first, so (3.125, 9.75) is cell (3, 9) and
 /// (-0.5, 0) lies outside. Cells outside the layer, and tile operations
 /// after `releaseMap`, are refused with a log line.
@@ -54,7 +56,9 @@ class CCTMXLayer : public CCSpriteBatchNode {
   unsigned int tileGIDAt(const CCPoint& tileCoordinate);
   void setTileGID(unsigned int gid, const CCPoint& tileCoordinate);
   /// Changes, adds or (GID 0) removes the cell's tile; `flags` are the
-  /// GID flag bits.
+  /// GID flag bits. A GID no tileset of the layer holds, or a tile more than
+  /// the atlas draws, is refused; each kind of refusal is logged once per
+  /// layer, however often it repeats.
   void setTileGID(unsigned int gid, const CCPoint& tileCoordinate, unsigned int flags);
   void removeTileAt(const CCPoint& tileCoordinate);
   /// The position in points of the cell the coordinate falls in.
@@ -109,6 +113,20 @@ class CCTMXLayer : public CCSpriteBatchNode {
   bool findCell(const CCPoint& coordinate, const char* operation, CCPoint& cell, unsigned int& index);
   /// The index (x + y x columns) of a whole cell inside the layer.
   unsigned int cellIndex(const CCPoint& cell) const;
+  /// Kinds of `setTileGID` refusal, each logged once per layer.
+  enum Refusal { kRefusedNoTileset, kRefusedOutsideTileset, kRefusedAtlasFull };
+  /// True the first time the layer refuses this way.
+  bool firstRefusal(Refusal refusal);
+  /// The tileset's image and the number of whole tiles it holds; null with
+  /// the reason when it does not load or holds no whole tile.
+  static CCTexture2D* loadTileset(CCTMXTilesetInfo* tilesetInfo, uint32_t& tileCount, std::string& refusal);
+  /// Makes the layer draw from the tileset: its image becomes the batch
+  /// node's texture, the atlas is made for the cells. False with the reason
+  /// when the cells hold more tiles than one atlas draws.
+  bool useTileset(CCTMXTilesetInfo* tilesetInfo, CCTexture2D* texture, uint32_t tileCount, std::string& refusal);
+  /// An empty layer takes the map's tileset that holds `gid` and sets its
+  /// tiles up; false (logged once) when none does or it cannot be used.
+  bool takeTilesetHolding(uint32_t gid);
   bool drawsGID(uint32_t gid) const;
   CCRect rectForGID(uint32_t gid);
   int tileVertexZ(const CCPoint& cell);
@@ -149,6 +167,10 @@ class CCTMXLayer : public CCSpriteBatchNode {
   bool m_mapReleased = false;
   /// Tiles the tileset's image holds.
   uint32_t m_tileCount = 0;
+  /// The map's tilesets, retained while the layer is empty.
+  CCArray* m_mapTilesets = nullptr;
+  /// The kinds of refusal already logged (bits of `Refusal`).
+  unsigned int m_loggedRefusals = 0;
 };
 
 }  // namespace gx

@@ -291,6 +291,56 @@ TEST_F(EffectsTest, TheTestEffectDrawsStripes) {
   target->cleanup();
 }
 
+// The world the game comes back to: the first target went (cleaned up as a
+// replaced scene is, dropped without a cleanup, or kept aside as a pushed
+// scene is) and the effect is started on a new one, or on the same one again
+// after its cleanup. The sea shows on the target of the latest start.
+TEST_F(EffectsTest, StartedAgainTheSeaShowsOnTheNewTarget) {
+  enum class Went { kCleanedUp, kDropped, kKeptAside, kSameCleanedUp };
+  for (Went went : {Went::kCleanedUp, Went::kDropped, Went::kKeptAside, Went::kSameCleanedUp}) {
+    SCOPED_TRACE(static_cast<int>(went));
+    CCNode* first = CCNode::create();
+    first->retain();
+    Effects* effects = Effects::create();
+    effects->retain();
+    effects->startEffect(first, Effects::kSea);
+    CCSprite* firstMirror = effects->getMirrorSprite();
+    ASSERT_NE(firstMirror, nullptr);
+    effects->update(0.1f);
+    CCNode* second = first;
+    if (went == Went::kCleanedUp || went == Went::kSameCleanedUp) first->cleanup();
+    if (went != Went::kSameCleanedUp) {
+      second = CCNode::create();
+      if (went == Went::kDropped) {
+        first->release();
+        first = nullptr;
+      }
+    }
+    effects->startEffect(second, Effects::kSea);
+    CCSprite* mirror = effects->getMirrorSprite();
+    ASSERT_NE(mirror, nullptr);
+    EXPECT_EQ(mirror->getParent(), second);
+    EXPECT_EQ(mirror->getZOrder(), -1);
+    EXPECT_EQ(second->getChildrenCount(), 1u);
+    EXPECT_EQ(mirror->numberOfRunningActions(), 1u) << "the waves";
+    if (went == Went::kKeptAside) {
+      EXPECT_EQ(first->getChildrenCount(), 1u) << "the kept node keeps its own mirror";
+      EXPECT_EQ(firstMirror->getParent(), first);
+    }
+    // The new target draws the sea the effect paints.
+    effects->update(0.1f);
+    gl::clearColor(0, 0, 0, 1);
+    gl::clear(GL_COLOR_BUFFER_BIT);
+    second->visit();
+    const Rgba pixel = readPixel(128, 96);
+    EXPECT_NE(pixel, (Rgba{0, 0, 0, 255})) << "the screen stays black";
+    second->cleanup();
+    if (first && first != second) first->cleanup();
+    if (first) first->release();
+    effects->release();
+  }
+}
+
 /// Counts its destruction.
 class CountedEffects : public Effects {
  public:

@@ -3,6 +3,7 @@
 // fake messenger.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +28,7 @@
 #include "support/GLTestContext.h"
 #include "support/ManualClock.h"
 #include "support/PngFixtures.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TestGLView.h"
 
 namespace gx {
@@ -203,6 +205,34 @@ TEST_F(ShareBridgeTest, MessengerShareReachesTheFakePeer) {
   EXPECT_EQ(kvInteger(peer.received[2], "scene"), 0);
   KVAPIManager::sharedManager()->reset();
   KVSDKSettings::shared() = KVSDKSettings();
+}
+
+// A game decides at start-up whether to show its share button: in a fresh
+// process (the "threadsafe" style runs the test again in a new one) the
+// first install check answers from the services file, before any other SDK
+// call has read it.
+class ShareInstallCheckTest : public test::DeviceServicesTest {};
+
+TEST_F(ShareInstallCheckTest, TheFirstCheckAnswersFromTheServicesFile) {
+  const std::string file = folder.write("services.json", R"({"installedSchemes": ["kavel", "kavelopenapi"]})");
+  test::ScopedEnvironment services("GX_SERVICES_FILE", file.c_str());
+  const std::string style = GTEST_FLAG_GET(death_test_style);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const struct {
+    const char* name;
+    bool (*check)();
+    bool installed;
+  } checks[] = {
+      {"HasInstallApp kavel", [] { return ShareHelper::HasInstallApp("kavel://"); }, true},
+      {"HasInstallApp unlisted", [] { return ShareHelper::HasInstallApp("kaveloauth://"); }, false},
+      {"isAppOK", [] { return KavelShareController::sharedController()->isAppOK(); }, true},
+      {"isKVAppInstalled", [] { return KVApi::isKVAppInstalled(); }, true},
+  };
+  for (const auto& c : checks) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EXIT(std::exit(c.check() ? 0 : 1), testing::ExitedWithCode(c.installed ? 0 : 1), "");
+  }
+  GTEST_FLAG_SET(death_test_style, style);
 }
 
 TEST_F(ShareBridgeTest, InstalledAppsAnswerThroughTheUrlRouter) {

@@ -249,6 +249,55 @@ TEST_F(CCTMXLayerDrawTest, ALayerFillsOneWholeAtlasAndRefusesMore) {
   EXPECT_NE(testing::internal::GetCapturedStdout().find("more than one atlas draws"), std::string::npos);
 }
 
+// A layer left empty in the map editor is painted while the game runs: the
+// first tile gives it the map's tileset, and every painted cell shows its
+// tile, flips included, without a log line.
+TEST_F(CCTMXLayerDrawTest, AnEmptyLayerPaintedWhileTheGameRunsShowsItsTiles) {
+  constexpr int kSide = 4;
+  CCTMXTiledMap* map = makeMap(kSide, std::vector<uint32_t>(kSide * kSide, 0));
+  ASSERT_NE(map, nullptr);
+  CCTMXLayer* layer = map->layerNamed("ground");
+  ASSERT_TRUE(layer->isEmptyLayer());
+  std::vector<uint32_t> model(kSide * kSide, 0);
+  std::mt19937 random(11);
+  testing::internal::CaptureStdout();
+  // Painted in a scattered order, one cell left empty.
+  for (int z : {9, 2, 15, 0, 7, 12, 4, 14, 1, 11, 6, 3, 13, 8, 10}) {
+    const uint32_t gid = 1 + random() % 16;
+    const uint32_t flags = static_cast<uint32_t>(random() % 8) << 29;
+    layer->setTileGID(gid, CCPoint(z % kSide, z / kSide), flags);
+    model[z] = gid | flags;
+  }
+  EXPECT_EQ(logLines(testing::internal::GetCapturedStdout()), 0);
+  ASSERT_FALSE(layer->isEmptyLayer());
+  EXPECT_STREQ(layer->getTileSet()->m_name.c_str(), "t");
+  EXPECT_TRUE(atlasAgrees(layer, kSide, model));
+  ccDrawCallCount = 0;
+  EXPECT_TRUE(drawsCells(map, kSide, model));
+  EXPECT_EQ(ccDrawCallCount, 1u);
+}
+
+// Filling a layer past the tiles one atlas draws: the tiles up to the
+// atlas's capacity are painted, the rest refused with one line.
+TEST_F(CCTMXLayerDrawTest, PaintingPastOneAtlasIsRefusedWithOneLine) {
+  constexpr int kSide = 160;
+  std::vector<uint32_t> model(kSide * kSide, 0);
+  model[0] = 1;
+  CCTMXTiledMap* map = makeMap(kSide, model);
+  ASSERT_NE(map, nullptr);
+  CCTMXLayer* layer = map->layerNamed("ground");
+  testing::internal::CaptureStdout();
+  for (int z = 0; z < kSide * kSide; ++z) {
+    layer->setTileGID(1 + z % 16, CCPoint(z % kSide, z / kSide));
+    if (z < static_cast<int>(CCTextureAtlas::kMaxCapacity)) model[z] = 1 + z % 16;
+  }
+  const std::string log = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(logLines(log), 1) << log.substr(0, 400);
+  EXPECT_NE(log.find("the atlas is full"), std::string::npos);
+  EXPECT_EQ(layer->getTextureAtlas()->getTotalQuads(), CCTextureAtlas::kMaxCapacity);
+  EXPECT_TRUE(atlasAgrees(layer, kSide, model));
+}
+
 TEST_F(CCTMXLayerDrawTest, NothingIsUploadedWhileNothingChanges) {
   std::vector<uint32_t> cells(16, 3);
   CCTMXTiledMap* map = makeMap(4, cells);

@@ -222,7 +222,7 @@ TEST_F(CCTMXMalformedMapTest, FractionalCoordinatesNameTheCellTheyFallIn) {
   for (unsigned int i = 0; i < kColumns * kRows; ++i) EXPECT_EQ(layer->getTiles()[i], i == kKept ? 1u : 0u) << i;
 }
 
-TEST_F(CCTMXMalformedMapTest, EmptyLayersKeepTheirCellsAndRefuseTiles) {
+TEST_F(CCTMXMalformedMapTest, EmptyLayersKeepTheirCellsUntilATileIsPainted) {
   const std::string text = mapWith(kTileset + layerElement("blank", 2, 2, {0, 0, 0, 0}, LayerCompression::Zlib) +
                                    layerElement("ground", 2, 2, kCells, LayerCompression::None));
   CCTMXTiledMap* map = CCTMXTiledMap::createWithXML(text.c_str(), m_folder.path().c_str());
@@ -234,13 +234,82 @@ TEST_F(CCTMXMalformedMapTest, EmptyLayersKeepTheirCellsAndRefuseTiles) {
   EXPECT_EQ(blank->getTexture(), nullptr);
   EXPECT_EQ(blank->tileGIDAt(CCPoint(1, 1)), 0u);
   EXPECT_EQ(blank->tileAt(CCPoint(1, 1)), nullptr);
-  testing::internal::CaptureStdout();
-  blank->setTileGID(2, CCPoint(1, 1));
-  EXPECT_EQ(logLines(testing::internal::GetCapturedStdout()), 1);
   blank->removeTileAt(CCPoint(1, 1));
   blank->visit();
   blank->removeAllChildrenWithCleanup(true);
+  testing::internal::CaptureStdout();
+  blank->setTileGID(2, CCPoint(1, 1));
+  EXPECT_EQ(logLines(testing::internal::GetCapturedStdout()), 0);
+  EXPECT_FALSE(blank->isEmptyLayer());
+  EXPECT_EQ(blank->tileGIDAt(CCPoint(1, 1)), 2u);
+  EXPECT_EQ(blank->getAtlasIndexArray(), (std::vector<unsigned int>{3}));
   EXPECT_EQ(map->layerNamed("ground")->getTag(), 1);
+}
+
+// Of several tilesets, the painted GID picks the one holding it, as the map
+// picks a layer's tileset from its cells.
+TEST_F(CCTMXMalformedMapTest, AnEmptyLayerTakesTheTilesetHoldingTheFirstPaintedGid) {
+  const std::string second =
+      "<tileset firstgid=\"17\" name=\"second\" tilewidth=\"8\" tileheight=\"8\"><image source=\"t.png\"/></tileset>";
+  const struct {
+    uint32_t gid;
+    const char* tileset;
+  } cases[] = {{3, "t"}, {16, "t"}, {17, "second"}, {32, "second"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.gid);
+    const std::string text = mapWith(kTileset + second + layerElement("blank", 2, 2, {0, 0, 0, 0}, LayerCompression::None));
+    CCTMXTiledMap* map = CCTMXTiledMap::createWithXML(text.c_str(), m_folder.path().c_str());
+    ASSERT_NE(map, nullptr);
+    CCTMXLayer* blank = map->layerNamed("blank");
+    blank->setTileGID(c.gid, CCPoint(0, 1));
+    ASSERT_NE(blank->getTileSet(), nullptr);
+    EXPECT_STREQ(blank->getTileSet()->m_name.c_str(), c.tileset);
+    EXPECT_EQ(blank->tileGIDAt(CCPoint(0, 1)), c.gid);
+  }
+}
+
+// A game paints whole regions in loops: a refusal that repeats is one line
+// per layer, whichever way the tile is refused. Lower layers (the texture
+// loader) report their own part.
+TEST_F(CCTMXMalformedMapTest, ARepeatedRefusalIsLoggedOncePerLayer) {
+  const std::string late =
+      "<tileset firstgid=\"5\" name=\"late\" tilewidth=\"8\" tileheight=\"8\"><image source=\"t.png\"/></tileset>";
+  const std::string unloadable =
+      "<tileset firstgid=\"1\" name=\"m\" tilewidth=\"8\" tileheight=\"8\"><image source=\"broken.png\"/></tileset>";
+  auto twoLayers = [](const std::vector<uint32_t>& cells) {
+    return layerElement("a", 2, 2, cells, LayerCompression::None) + layerElement("b", 2, 2, cells, LayerCompression::None);
+  };
+  const struct {
+    const char* name;
+    std::string map;
+    uint32_t gid;
+    const char* logged;
+  } cases[] = {
+      {"NoTilesetHoldsTheGid", mapWith(late + twoLayers({0, 0, 0, 0})), 2, "no tileset of the map holds GID 2"},
+      {"NoTilesetHoldsTheGidPastTheLast", mapWith(kTileset + twoLayers({0, 0, 0, 0})), 17,
+       "no tileset of the map holds GID 17"},
+      {"TheTilesetImageDoesNotLoad", mapWith(unloadable + twoLayers({0, 0, 0, 0})), 2, "does not load"},
+      {"TheGidLiesPastTheLayersTileset", mapWith(kTileset + twoLayers({1, 0, 0, 0})), 40, "GID 40 is not in tileset"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CCTMXTiledMap* map = CCTMXTiledMap::createWithXML(c.map.c_str(), m_folder.path().c_str());
+    ASSERT_NE(map, nullptr);
+    testing::internal::CaptureStdout();
+    for (const char* name : {"a", "b"}) {
+      CCTMXLayer* layer = map->layerNamed(name);
+      const std::vector<uint32_t> before(layer->getTiles(), layer->getTiles() + 4);
+      for (int round = 0; round < 3; ++round) {
+        for (int z = 0; z < 4; ++z) layer->setTileGID(c.gid, CCPoint(z % 2, z / 2));
+      }
+      EXPECT_EQ(std::vector<uint32_t>(layer->getTiles(), layer->getTiles() + 4), before);
+    }
+    const std::string log = testing::internal::GetCapturedStdout();
+    int layerLines = 0;
+    for (size_t at = 0; (at = log.find("GX: TMX layer", at)) != std::string::npos; ++at) ++layerLines;
+    EXPECT_EQ(layerLines, 2) << log;
+    EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+  }
 }
 
 }  // namespace

@@ -56,18 +56,18 @@ std::string KVAPIManager::urlForKavelFav() const { return urlFor("kavelfav"); }
 std::string KVAPIManager::urlForThirdpart(const std::string& appID) const { return urlFor(appID); }
 
 bool KVAPIManager::isKVAppInstalled() const {
-  return UrlRouter::sharedRouter()->canOpenURL(urlForOpenKavel());
+  return KVSDKSettings::urlRouter()->canOpenURL(urlForOpenKavel());
 }
 bool KVAPIManager::isKVAppSupportApi() const {
-  return UrlRouter::sharedRouter()->canOpenURL(urlForKavelShare());
+  return KVSDKSettings::urlRouter()->canOpenURL(urlForKavelShare());
 }
 bool KVAPIManager::isKVAppSupportOAuth() const {
-  return UrlRouter::sharedRouter()->canOpenURL(urlForKavelOAuth());
+  return KVSDKSettings::urlRouter()->canOpenURL(urlForKavelOAuth());
 }
 bool KVAPIManager::isKVAppSupportFav() const {
-  return UrlRouter::sharedRouter()->canOpenURL(urlForKavelFav());
+  return KVSDKSettings::urlRouter()->canOpenURL(urlForKavelFav());
 }
-bool KVAPIManager::openKVApp() { return UrlRouter::sharedRouter()->openURL(urlForOpenKavel()); }
+bool KVAPIManager::openKVApp() { return KVSDKSettings::urlRouter()->openURL(urlForOpenKavel()); }
 
 std::string KVAPIManager::sharedBoardName() const { return KVSDKSettings::shared().boardName; }
 
@@ -140,7 +140,7 @@ bool KVAPIManager::sendMessage(KVObject* message, const std::optional<std::strin
   if (!setMessageToPasteBoard(message)) return false;
   if (withAppRecord) saveAppInfoToPasteBoard();
   if (url.empty()) return false;
-  return UrlRouter::sharedRouter()->openURL(url);
+  return KVSDKSettings::urlRouter()->openURL(url);
 }
 
 bool KVAPIManager::sendReq(KVBaseReq* request, bool /*sendToKV*/) {
