@@ -24,7 +24,7 @@ bool WebViewLayer::init() { return CCLayer::init(); }
 
 void WebViewLayer::onEnter() {
   CCLayer::onEnter();
-  if (m_webView) m_webView->layerEntered();
+  if (m_webView && isRunning()) m_webView->layerEntered();
 }
 
 void WebViewLayer::onExit() {

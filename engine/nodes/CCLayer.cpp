@@ -200,6 +200,11 @@ void CCLayer::onEnter() {
     registerWithTouchDispatcher();
   }
   CCNode::onEnter();
+  // A handler removed the layer while its children entered: its exit has
+  // let go of what it took, and it takes nothing more.
+  if (!isRunning()) {
+    return;
+  }
   if (m_accelerometerEnabled) {
     director->getAccelerometer()->setDelegate(this);
   }

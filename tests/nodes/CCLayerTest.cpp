@@ -15,6 +15,7 @@
 #include "engine/core/CCTouch.h"
 #include "engine/core/CCTouchDispatcher.h"
 #include "engine/core/CCTouchHandler.h"
+#include "engine/nodes/CCScene.h"
 #include "engine/platform/AccelerometerDispatcher.h"
 #include "engine/platform/CCAccelerometerBridge.h"
 #include "engine/platform/ccCalendarClock.h"
@@ -190,6 +191,40 @@ TEST_F(CCLayerTest, TheKeypadDispatcherHoldsARunningKeypadLayer) {
   layer->setKeypadEnabled(true);
   layer->onExit();
   EXPECT_EQ(keypad->getHandlers()->count(), 0u);
+}
+
+// A child that takes its layer away from its own enter, while the scene enters.
+class LayerRemover : public CCNode {
+ public:
+  explicit LayerRemover(CCLayer* layer) : m_layer(layer) {}
+  void onEnter() override {
+    CCNode::onEnter();
+    m_layer->removeFromParentAndCleanup(true);
+  }
+
+ private:
+  CCLayer* m_layer;
+};
+
+TEST_F(CCLayerTest, ALayerRemovedWhileItsChildrenEnterHoldsNoRegistration) {
+  CCScene* scene = CCScene::create();
+  CCLayer* layer = CCLayer::create();
+  layer->setTouchEnabled(true);
+  layer->setKeypadEnabled(true);
+  layer->setAccelerometerEnabled(true);
+  scene->addChild(layer);
+  auto* remover = new LayerRemover(layer);
+  remover->autorelease();
+  layer->addChild(remover);
+  layer->retain();
+  scene->onEnter();
+  EXPECT_FALSE(layer->isRunning());
+  EXPECT_EQ(layer->getParent(), nullptr);
+  EXPECT_EQ(CCDirector::sharedDirector()->getKeypadDispatcher()->referencesTo(layer), 0u);
+  EXPECT_EQ(dispatcher()->referencesTo(layer), 0u);
+  EXPECT_EQ(CCDirector::sharedDirector()->getAccelerometer()->getDelegate(), nullptr);
+  layer->release();
+  scene->onExit();
 }
 
 TEST_F(CCLayerTest, OnlyTheLayerThatHasTheAccelerometerLetsItGo) {
