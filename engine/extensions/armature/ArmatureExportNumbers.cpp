@@ -13,8 +13,8 @@ bool acceptExportNumber(double value, double low, double high, const char* attri
     return false;
   }
   if (value < low || value > high) {
-    CCLog("CCArmatureDataReader: \"%s\" of %s is %.10g, outside %.10g to %.10g; taken as absent", attribute, owner.c_str(),
-          value, low, high);
+    CCLog("CCArmatureDataReader: \"%s\" of %s is %.10g, outside %.10g to %.10g; taken as absent", attribute,
+          owner.c_str(), value, low, high);
     return false;
   }
   return true;

@@ -303,9 +303,10 @@ CCMovementBoneData* CCArmatureDataReader::readMovementBoneElement(const XMLEleme
       }
     }
     CCFrameData* frame = readFrameElement(f, parentFrame, version);
+    // The timeline is no longer than the longest movement.
     if (!acceptExportNumber(frame->duration, 0, static_cast<double>(kMaxMovementFrames - ownTime), "dr",
                             ownerOf(f))) {
-      frame->duration = CCFrameData().duration;
+      frame->duration = 1;  // as without "dr"
     }
     timeline->addFrameData(frame);
     ownTime += frame->duration;

@@ -180,6 +180,7 @@ CCMovementBoneData* CCArmatureDataReader::readMovementBoneJson(const CCArmatureJ
   const std::string frameOwner = "a key frame of " + owner;
   forEachItem(json, "frame_data", [&](const CCArmatureJsonDictionary& item) {
     CCFrameData* frame = readFrameJson(item);
+    // The timeline is no longer than the longest movement.
     const double left = kMaxMovementFrames - static_cast<double>(timeline->duration);
     if (!acceptExportNumber(frame->duration, 0, left, "dr", frameOwner)) frame->duration = 1;
     timeline->addFrameData(frame);
