@@ -7,6 +7,7 @@
 #include <climits>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "ArmatureFixture.h"
 #include "engine/core/CCArray.h"
@@ -240,6 +241,7 @@ struct EdgeCase {
   const char* file;
   std::string text;
   std::function<void()> check;
+  std::string log = "";  ///< what loading logs
 };
 
 std::string xmlMovement(const std::string& version, const std::string& movement) {
@@ -300,18 +302,24 @@ TEST_F(ArmatureExportReaderTest, EdgeCasesOfTheExportForms) {
       {"a second b of one name in a mov is ignored", "twice.xml",
        xmlMovement("", "<mov name=\"m\"><b name=\"p\"><f dr=\"3\"/></b><b name=\"p\"><f dr=\"5\"/></b></mov>"),
        [] { EXPECT_EQ(frame("m", "p", 0)->duration, 3); }},
-      {"durations are kept as read, negative or huge", "durations.xml",
+      {"durations below 0 or past the longest movement are taken as absent", "durations.xml",
        xmlMovement("", "<mov name=\"m\"><b name=\"p\"><f dr=\"3\"/><f dr=\"-2\"/><f dr=\"32767\"/><f dr=\"32768\"/>"
                        "<f dr=\"2000000000\"/><f dr=\"2000000000\"/></b>"
                        "<b name=\"c\"><f dr=\"2147483647\"><colorTransform aM=\"2000000000\"/></f><f/></b></mov>"),
        [] {
          EXPECT_EQ(frame("m", "p", 0)->duration, 3);
-         EXPECT_EQ(frame("m", "p", 1)->duration, -2);
+         EXPECT_EQ(frame("m", "p", 1)->duration, 1);
          EXPECT_EQ(frame("m", "p", 3)->duration, 32768);
-         EXPECT_EQ(frame("m", "p", 4)->duration, 2000000000);
+         EXPECT_EQ(frame("m", "p", 4)->duration, 1);
+         EXPECT_EQ(timeline("m", "p")->duration, 3 + 1 + 32767 + 32768 + 1 + 1);
+         EXPECT_EQ(frame("m", "c", 0)->duration, 1);
          EXPECT_EQ(frame("m", "c", 0)->a, INT_MAX) << "a channel past the range of int saturates";
          EXPECT_EQ(frame("m", "c", 1)->duration, 1);
-       }},
+       },
+       "GX: CCArmatureDataReader: \"dr\" of <f> in <b \"p\"> is -2, outside 0 to 16777213; taken as absent\n"
+       "GX: CCArmatureDataReader: \"dr\" of <f> in <b \"p\"> is 2000000000, outside 0 to 16711677; taken as absent\n"
+       "GX: CCArmatureDataReader: \"dr\" of <f> in <b \"p\"> is 2000000000, outside 0 to 16711676; taken as absent\n"
+       "GX: CCArmatureDataReader: \"dr\" of <f> in <b \"c\"> is 2147483647, outside 0 to 16777216; taken as absent\n"},
       {"a sub-texture of width or height 0 or absent keeps the pivot 0.5", "pivot.xml",
        "<s><TextureAtlas><SubTexture name=\"t\" width=\"0\" gx_pX=\"3\" gx_pY=\"4\"/></TextureAtlas></s>",
        [] {
@@ -378,7 +386,7 @@ TEST_F(ArmatureExportReaderTest, EdgeCasesOfTheExportForms) {
     SCOPED_TRACE(c.name);
     manager()->removeAll();
     write(c.file, c.text);
-    EXPECT_EQ(load(c.file), "");
+    EXPECT_EQ(load(c.file), c.log);
     c.check();
   }
 }
@@ -467,6 +475,78 @@ TEST_F(ArmatureExportReaderTest, MalformedExportsLoadWhatIsSound) {
     write(c.file, json ? kHeroJson : kHeroXml);
     EXPECT_EQ(load(c.file), "");
     EXPECT_NE(manager()->getArmatureData("hero"), nullptr);
+  }
+}
+
+TEST_F(ArmatureExportReaderTest, NumbersThatAreNoneOrOutOfAMovementAreTakenAsAbsent) {
+  const char* const refused = "; taken as absent\n";
+  struct Case {
+    const char* name;
+    const char* file;
+    std::string text;
+    std::vector<std::string> log;  ///< each line without "GX: CCArmatureDataReader: " and `refused`
+  } const cases[] = {
+      {"XML", "numbers.xml",
+       "<s><animations><animation name=\"a\"><mov name=\"m\" dr=\"-3\" to=\"20000000\">"
+       "<b name=\"p\" sc=\"nan\" dl=\"-1e10\"><f gx_x=\"nan\" gx_y=\"1e39\" cX=\"-inf\" kY=\"inf\" dr=\"-5\"/>"
+       "<f dr=\"16777216\"/></b></mov></animation></animations>"
+       "<TextureAtlas><SubTexture name=\"t\" width=\"inf\" height=\"50\" gx_pX=\"nan\" gx_pY=\"10\">"
+       "<con><con_vt x=\"nan\" y=\"2\"/></con></SubTexture></TextureAtlas></s>",
+       {"\"dr\" of <mov \"m\"> is -3, outside 0 to 16777216",
+        "\"to\" of <mov \"m\"> is 20000000, outside 0 to 16777216",
+        "\"sc\" of <b \"p\"> is nan, not a finite number", "\"dl\" of <b \"p\"> is -1e+10, outside -1 to 1",
+        "\"gx_x\" of <f> in <b \"p\"> is nan, not a finite number",
+        "\"gx_y\" of <f> in <b \"p\"> is inf, not a finite number",
+        "\"cX\" of <f> in <b \"p\"> is -inf, not a finite number",
+        "\"kY\" of <f> in <b \"p\"> is inf, not a finite number",
+        "\"dr\" of <f> in <b \"p\"> is -5, outside 0 to 16777216",
+        "\"dr\" of <f> in <b \"p\"> is 16777216, outside 0 to 16777215",
+        "\"gx_pX\" of <SubTexture \"t\"> is nan, not a finite number",
+        "\"width\" of <SubTexture \"t\"> is inf, not a finite number",
+        "\"x\" of <con_vt> in <con> in <SubTexture \"t\"> is nan, not a finite number"}},
+      {"JSON", "numbers.json",
+       R"({"animation_data":[{"name":"a","mov_data":[{"name":"m","dr":-3,"mov_bone_data":[
+           {"name":"p","dl":-1e10,"sc":1e39,"frame_data":[{"x":1e39,"kY":-1e39,"dr":-5},{"dr":16777216}]}]}]}],
+          "texture_data":[{"name":"t","width":1e39,"height":50,"pX":0.5,"pY":0.8,
+           "contour_data":[{"vertex":[{"x":1e39,"y":-2}]}]}]})",
+       {"\"dr\" of movement \"m\" is -3, outside 0 to 16777216",
+        "\"dl\" of bone timeline \"p\" is -1e+10, outside -1 to 1",
+        "\"sc\" of bone timeline \"p\" is inf, not a finite number", "\"x\" of a key frame is inf, not a finite number",
+        "\"kY\" of a key frame is -inf, not a finite number",
+        "\"dr\" of a key frame of bone timeline \"p\" is -5, outside 0 to 16777216",
+        "\"dr\" of a key frame of bone timeline \"p\" is 16777216, outside 0 to 16777215",
+        "\"width\" of texture \"t\" is inf, not a finite number",
+        "\"x\" of a contour point is inf, not a finite number"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    manager()->removeAll();
+    write(c.file, c.text);
+    std::string log;
+    for (const std::string& line : c.log) log += "GX: CCArmatureDataReader: " + line + refused;
+    EXPECT_EQ(load(c.file), log);
+
+    // Every refused number left its field as an absent one leaves it.
+    CCMovementData* m = manager()->getAnimationData("a")->getMovement("m");
+    EXPECT_EQ(m->duration, 0);
+    EXPECT_EQ(m->durationTo, 0);
+    CCMovementBoneData* p = timeline("m", "p");
+    EXPECT_EQ(p->delay, 0);
+    EXPECT_EQ(p->scale, 1);
+    EXPECT_EQ(p->duration, 2) << "two frames of the default length";
+    CCFrameData* first = frame("m", "p", 0);
+    EXPECT_EQ(first->x, 0);
+    EXPECT_EQ(first->y, 0);
+    EXPECT_EQ(first->scaleX, 1);
+    EXPECT_EQ(first->skewY, 0);
+    EXPECT_EQ(first->duration, 1);
+    EXPECT_EQ(frame("m", "p", 1)->duration, 1);
+    CCTextureData* t = manager()->getTextureData("t");
+    EXPECT_EQ(t->pivotX, 0.5) << "as without width";
+    EXPECT_FLOAT_EQ(t->pivotY, 0.8f);
+    CCContourVertex2* point = at<CCContourVertex2>(at<CCContourData>(t->contourDataList, 0)->vertexList, 0);
+    EXPECT_EQ(point->x, 0);
+    EXPECT_EQ(point->y, -2);
   }
 }
 

@@ -98,8 +98,8 @@ TEST_F(ArmatureMisuseTest, EachMisuseLogsAndLeavesTheArmatureWhole) {
        "GX: CCArmature: no animation data named \"nothing\"\n"},
       {"a sprite of a bone without skin", [&] { EXPECT_EQ(walker->copyBoneToSprite("root"), nullptr); },
        "GX: CCArmature: bone \"root\" shows no sprite to copy\n"},
-      {"a copy of a bone without sprite display", [&] { EXPECT_NE(walker->copyBoneToArmature("pack"), nullptr); },
-       "GX: CCDisplayManager: display 0 of bone \"pack\" is past its 0 displays; nothing shown\n"},
+      {"a copy of a bone without sprite display shows nothing, as a bone without displays does",
+       [&] { EXPECT_NE(walker->copyBoneToArmature("pack"), nullptr); }, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -4,6 +4,7 @@
 
 #include <lua.hpp>
 
+#include <string>
 #include <vector>
 
 #include "ArmatureRig.h"
@@ -143,6 +144,44 @@ TEST_F(ArmatureScriptTest, MisuseRaisesOrLogs) {
   EXPECT_EQ(runLuaChunk(L, "anim:play('hop')"), "invalid 'self' in function 'play'");
   EXPECT_EQ(runLuaChunk(L, "return a.__CCRGBAProtocol__"),
             "invalid 'self' in accessing variable '__CCRGBAProtocol__'");
+}
+
+TEST_F(ArmatureScriptTest, BonesTakenOffAndSpeedsThatAreNoNumber) {
+  ASSERT_EQ(runLuaChunk(L, R"(
+    a = CCArmature:create("walker")
+    hand = a:getBone("hand")
+    a:removeBone(a:getBone("arm"), false)
+    a:setFootBone(a:getBone("leg"))
+  )"),
+            "");
+  drainPool();  // the arm is gone
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(runLuaChunk(L, R"(
+    assert(a:getBone("hand") == hand and a:getBone("arm") == nil)
+    a:changeBoneParent(hand, "leg")
+    a:removeBone(a:getBone("root"), true)
+    assert(a:getBone("hand") == nil and a:getBone("leg") == nil and a:getFootBone() == nil)
+    assert(a:init("walker"))
+    a:setFootBone(a:getBone("leg"))
+    assert(a:init("walker") and a:getFootBone() == nil)
+
+    local anim = a:getAnimation()
+    anim:play("hop")
+    anim:setAnimationScale(2)
+    local distance, time = 0, 0
+    anim:setAnimationScale(distance / time)
+    anim:setAnimationScale(-1 / 0)
+    assert(anim:getAnimationScale() == 2)
+    a:update(1 / 60)
+    local box = a:boundingBox()
+    assert(box.size.width == box.size.width and box.size.width > 0)
+  )"),
+            "");
+  const std::string log = testing::internal::GetCapturedStdout();
+  const std::string refused = " of \"walker\" is not a finite number; the speed stays 2\n";
+  EXPECT_TRUE(log == "GX: CCArmatureAnimation: speed nan" + refused + "GX: CCArmatureAnimation: speed -inf" + refused ||
+              log == "GX: CCArmatureAnimation: speed -nan" + refused + "GX: CCArmatureAnimation: speed -inf" + refused)
+      << log;
 }
 
 TEST_F(ArmatureScriptTest, ProtocolViewsShowTheArmaturesColourAndBlendSides) {

@@ -76,6 +76,7 @@ bool CCArmature::init(const char* name, const char* boneFilter) {
   replace(m_topBoneList, new CCArray());
   replace(m_atlasByTexture, new CCDictionary());
   m_currentAtlas = nullptr;
+  m_footBone = nullptr;
   m_blendFunc = {1, 771};
   m_name = name ? name : "";
   CCArmatureDataManager* manager = CCArmatureDataManager::sharedArmatureDataManager();
@@ -177,6 +178,12 @@ CCBone* CCArmature::createBone(const char* name, std::vector<std::string>& inCre
 }
 
 void CCArmature::addBone(CCBone* bone, const char* parentName) {
+  if (CCArmature* owner = bone->getArmature()) {
+    // Two armatures would each update and free it.
+    CCLog("CCArmature: addBone: bone \"%s\" is already a bone of \"%s\"", bone->getName().c_str(),
+          owner->getName().c_str());
+    return;
+  }
   CCBone* parent = parentName && *parentName ? getBone(parentName) : nullptr;
   if (parent) {
     parent->addChildBone(bone);
@@ -230,6 +237,49 @@ void CCArmature::setFootBone(CCBone* bone) {
 
 void CCArmature::removeBone(CCBone* bone, bool recursive) {
   if (!ownsBone(bone, "removeBone")) return;
+  bone->retain();
+  CCBone* parent = bone->getParentBone();
+  const bool top = m_topBoneList->containsObject(bone);
+  if (parent) parent->removeChildBone(bone, false);
+  if (top) m_topBoneList->removeObject(bone);
+  for (CCBone* child : ownChildBones(bone)) {
+    bone->removeChildBone(child, false);
+    if (recursive) {
+      takeOutBelow(child);
+      takeOut(child);
+    } else if (parent) {
+      // The children stay, hung where the removed bone hung.
+      parent->addChildBone(child);
+    } else if (top) {
+      m_topBoneList->addObject(child);
+    }
+  }
+  takeOut(bone);
+  bone->release();
+}
+
+std::vector<CCBone*> CCArmature::ownChildBones(CCBone* bone) const {
+  std::vector<CCBone*> own;
+  if (CCArray* children = bone->getChildren()) {
+    for (unsigned int i = 0; i < children->count(); ++i) {
+      auto* child = static_cast<CCBone*>(children->objectAtIndex(i));
+      // A nested armature's top bones hang from the bone showing it: they
+      // are that armature's.
+      if (child->getArmature() == this) own.push_back(child);
+    }
+  }
+  return own;
+}
+
+void CCArmature::takeOutBelow(CCBone* bone) {
+  for (CCBone* child : ownChildBones(bone)) {
+    bone->removeChildBone(child, false);
+    takeOutBelow(child);
+    takeOut(child);
+  }
+}
+
+void CCArmature::takeOut(CCBone* bone) {
   m_animation->removeTween(bone->getTween());
   bone->setArmature(nullptr);
   if (bone->isRunning()) {
@@ -237,10 +287,8 @@ void CCArmature::removeBone(CCBone* bone, bool recursive) {
     bone->retain();
     bone->autorelease();
   }
-  bone->removeFromParentBone(recursive);
-  if (m_topBoneList->containsObject(bone)) m_topBoneList->removeObject(bone);
   if (m_footBone == bone) m_footBone = nullptr;
-  m_boneDic->removeObjectForKey(bone->getName());
+  if (getBone(bone->getName().c_str()) == bone) m_boneDic->removeObjectForKey(bone->getName());
   removeChild(bone, true);
 }
 

@@ -50,16 +50,18 @@ class CCArmature : public CCNode, public CCRGBAProtocol, public CCBlendProtocol 
   virtual bool init(const char* name, CCBone* parentBone);
 
   /// Puts the bone under the parent of that name; otherwise at the top (or,
-  /// nested, under the outer bone).
+  /// nested, under the outer bone). A bone that already belongs to an
+  /// armature (this one or another) is refused with a log line.
   virtual void addBone(CCBone* bone, const char* parentName);
   virtual CCBone* getBone(const char* name) const;
   /// Moves the bone under the parent of that name (detached when there is
   /// none); a parent below the bone itself is refused with a log line.
   virtual void changeBoneParent(CCBone* bone, const char* parentName);
-  /// Takes the bone (with `recursive`, its descendants' links too) out of
-  /// this armature. A bone in a running scene lives until the frame ends. A
-  /// bone of another armature is refused with a log line (so are such bones
-  /// in `changeBoneParent`).
+  /// Takes the bone out of this armature: with `recursive` every bone below
+  /// it goes too; otherwise its child bones stay, hung where it hung. A bone
+  /// in a running scene lives until the frame ends. A bone of another
+  /// armature is refused with a log line (so are such bones in
+  /// `changeBoneParent`).
   virtual void removeBone(CCBone* bone, bool recursive);
   /// Moves the bone into a new armature at this one's placement; null for a
   /// name this armature lacks.
@@ -151,6 +153,13 @@ class CCArmature : public CCNode, public CCRGBAProtocol, public CCBlendProtocol 
  private:
   CCBone* createBone(const char* name, std::vector<std::string>& inCreation);
   bool ownsBone(CCBone* bone, const char* operation) const;
+  /// The bone's child bones that are this armature's, in order.
+  std::vector<CCBone*> ownChildBones(CCBone* bone) const;
+  /// Takes every bone of this armature below `bone` out, depth first.
+  void takeOutBelow(CCBone* bone);
+  /// Takes one detached bone out of the animation, the dictionary and the
+  /// node children.
+  void takeOut(CCBone* bone);
   void flushCurrentAtlas();
   void applyDrawState();
   CCArmature* placedCopyOf(CCBone* bone);

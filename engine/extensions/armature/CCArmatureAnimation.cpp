@@ -1,5 +1,6 @@
 #include "engine/extensions/armature/CCArmatureAnimation.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/CCArray.h"
@@ -12,6 +13,14 @@
 #include "engine/platform/CCCommon.h"
 
 namespace gx::extension {
+
+namespace {
+
+/// The most steps a pose is copied in: ten seconds of tenths of a frame at 60
+/// frames a second.
+constexpr double kMaxPoseSteps = 6000;
+
+}  // namespace
 
 CCArmatureAnimation* CCArmatureAnimation::create(CCArmature* armature) {
   auto* animation = new CCArmatureAnimation();
@@ -174,6 +183,11 @@ void CCArmatureAnimation::stop() {
 }
 
 void CCArmatureAnimation::setAnimationScale(float scale) {
+  if (!std::isfinite(scale)) {
+    CCLog("CCArmatureAnimation: speed %g of \"%s\" is not a finite number; the speed stays %g", scale,
+          m_armature->getName().c_str(), m_animationScale);
+    return;
+  }
   if (scale == m_animationScale) return;
   m_animationScale = scale;
   for (CCDictElement* element : *m_armature->getBoneDic()) {
@@ -192,12 +206,13 @@ void CCArmatureAnimation::copyPoseFrom(CCArmatureAnimation* other) {
   setAnimationScale(other->m_animationScale);
   play(other->m_movementID.c_str(), -1, -1, 1, kEasingNone);
   if (other->m_elapsedTime > 0) {
-    const float step = m_animationInterval / 10;
-    float sum = 0;
-    while (sum < other->m_elapsedTime) {
-      m_armature->update(step);
-      sum += step;
-    }
+    // Tenths of a frame, but never more steps than ten seconds of them: a
+    // long play is walked in longer steps.
+    const double elapsed = other->m_elapsedTime;
+    const double tenth = m_animationInterval / 10.0;
+    const double steps = std::min(std::ceil(elapsed / tenth), kMaxPoseSteps);
+    const auto step = static_cast<float>(elapsed / steps);
+    for (int i = 0; i < static_cast<int>(steps); ++i) m_armature->update(step);
   }
   stop();
 }

@@ -53,11 +53,13 @@ class CCArmatureAnimation : public CCProcessBase {
   void resume() override;
   /// Stops every tween and empties the tween list.
   void stop() override;
-  /// Spreads the speed factor to every bone's tween and nested armature.
+  /// Spreads the speed factor to every bone's tween and nested armature. A
+  /// speed that is not a finite number is refused with a log line.
   virtual void setAnimationScale(float scale);
   /// Takes the tween out of the list.
   virtual void removeTween(CCTween* tween);
-  /// Freezes this armature in the pose the other animation shows.
+  /// Freezes this armature in the pose the other animation shows, replaying
+  /// its time in tenths of a frame (in 6000 equal steps when longer).
   virtual void copyPoseFrom(CCArmatureAnimation* other);
   virtual CCAnimationData* getAnimationData() { return m_animationData; }
   /// Retains the record; the same record again does nothing.

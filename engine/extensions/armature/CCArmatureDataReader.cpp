@@ -3,6 +3,7 @@
 #include <tinyxml2.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <climits>
 #include <cstring>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "engine/core/CCArray.h"
 #include "engine/core/CCFileUtils.h"
+#include "engine/extensions/armature/ArmatureExportNumbers.h"
 #include "engine/extensions/armature/CCArmatureDataManager.h"
 #include "engine/extensions/armature/CCArmatureTransform.h"
 #include "engine/extensions/armature/CCDatas.h"
@@ -43,6 +45,34 @@ bool readWholeFile(const char* fileName, std::vector<char>* text) {
 
 const char* positionName(float version, const char* current, const char* older) {
   return version >= kDefaultVersion ? current : older;
+}
+
+/// The element as a log line names it: its tag and name, or its tag inside
+/// its named parent.
+std::string ownerOf(const XMLElement* element) {
+  std::string owner = std::string("<") + element->Name() + ">";
+  const char* name = element->Attribute("name");
+  if (name) return owner.insert(owner.size() - 1, std::string(" \"") + name + "\"");
+  const XMLElement* parent = element->Parent() ? element->Parent()->ToElement() : nullptr;
+  return parent ? owner + " in " + ownerOf(parent) : owner;
+}
+
+/// Reads a float attribute when present and a number within [low, high];
+/// otherwise (logged when present) the target keeps its value.
+bool readNumber(const XMLElement* element, const char* attribute, float* target, float low = -FLT_MAX,
+                float high = FLT_MAX) {
+  float value = 0;
+  if (element->QueryFloatAttribute(attribute, &value) != tinyxml2::XML_SUCCESS) return false;
+  if (!acceptExportNumber(value, low, high, attribute, ownerOf(element))) return false;
+  *target = value;
+  return true;
+}
+
+/// Reads a length in frames when present and within what a movement can last.
+void readDuration(const XMLElement* element, const char* attribute, int* target) {
+  int value = 0;
+  if (element->QueryIntAttribute(attribute, &value) != tinyxml2::XML_SUCCESS) return;
+  if (acceptExportNumber(value, 0, kMaxMovementFrames, attribute, ownerOf(element))) *target = value;
 }
 
 /// "NaN" means no easing (10000); otherwise the integer value, if any.
@@ -83,19 +113,13 @@ void readColorTransform(const XMLElement* element, CCFrameData* frame) {
 /// Position (y negated) and skews (degrees to radians, y turned the other
 /// way) of a frame element.
 void readPose(const XMLElement* element, float version, CCBaseData* record) {
-  element->QueryFloatAttribute(positionName(version, "gx_x", "x"), &record->x);
-  if (element->QueryFloatAttribute(positionName(version, "gx_y", "y"), &record->y) == tinyxml2::XML_SUCCESS) {
-    record->y = -record->y;
-  }
+  readNumber(element, positionName(version, "gx_x", "x"), &record->x);
+  if (readNumber(element, positionName(version, "gx_y", "y"), &record->y)) record->y = -record->y;
 }
 
 void readSkews(const XMLElement* element, CCBaseData* record) {
-  if (element->QueryFloatAttribute("kX", &record->skewX) == tinyxml2::XML_SUCCESS) {
-    record->skewX *= kDegreesToRadians;
-  }
-  if (element->QueryFloatAttribute("kY", &record->skewY) == tinyxml2::XML_SUCCESS) {
-    record->skewY *= -kDegreesToRadians;
-  }
+  if (readNumber(element, "kX", &record->skewX)) record->skewX *= kDegreesToRadians;
+  if (readNumber(element, "kY", &record->skewY)) record->skewY *= -kDegreesToRadians;
 }
 
 /// The element's "name", or null after a log line naming what lacks it.
@@ -141,7 +165,7 @@ bool CCArmatureDataReader::readXmlText(const char* bytes, size_t count, const ch
     return false;
   }
   float version = kDefaultVersion;
-  root->QueryFloatAttribute("version", &version);
+  readNumber(root, "version", &version);
   CCArmatureDataManager* manager = CCArmatureDataManager::sharedArmatureDataManager();
 
   if (const XMLElement* armatures = root->FirstChildElement("armatures")) {
@@ -222,9 +246,9 @@ CCMovementData* CCArmatureDataReader::readMovementElement(const XMLElement* elem
   if (!name) return nullptr;
   CCMovementData* movement = CCMovementData::create();
   movement->name = name;
-  element->QueryIntAttribute("dr", &movement->duration);
-  element->QueryIntAttribute("to", &movement->durationTo);
-  element->QueryIntAttribute("drTW", &movement->durationTween);
+  readDuration(element, "dr", &movement->duration);
+  readDuration(element, "to", &movement->durationTo);
+  readDuration(element, "drTW", &movement->durationTween);
   int loop = 1;
   if (element->QueryIntAttribute("lp", &loop) == tinyxml2::XML_SUCCESS) movement->loop = loop != 0;
   readEasing(element, &movement->tweenEasing);
@@ -251,10 +275,9 @@ CCMovementData* CCArmatureDataReader::readMovementElement(const XMLElement* elem
 CCMovementBoneData* CCArmatureDataReader::readMovementBoneElement(const XMLElement* element,
                                                                   const XMLElement* parentElement, float version) {
   CCMovementBoneData* timeline = CCMovementBoneData::create();
-  element->QueryFloatAttribute("sc", &timeline->scale);
-  if (element->QueryFloatAttribute("dl", &timeline->delay) == tinyxml2::XML_SUCCESS && timeline->delay > 0) {
-    timeline->delay -= 1;
-  }
+  readNumber(element, "sc", &timeline->scale);
+  // A delay is a part of the timeline, either way.
+  if (readNumber(element, "dl", &timeline->delay, -1, 1) && timeline->delay > 0) timeline->delay -= 1;
   std::vector<const XMLElement*> parentFrames;
   if (parentElement) {
     for (const XMLElement* f = parentElement->FirstChildElement("f"); f; f = f->NextSiblingElement("f")) {
@@ -280,6 +303,11 @@ CCMovementBoneData* CCArmatureDataReader::readMovementBoneElement(const XMLEleme
       }
     }
     CCFrameData* frame = readFrameElement(f, parentFrame, version);
+    // The timeline is no longer than the longest movement.
+    if (!acceptExportNumber(frame->duration, 0, static_cast<double>(kMaxMovementFrames - ownTime), "dr",
+                            ownerOf(f))) {
+      frame->duration = 1;  // as without "dr"
+    }
     timeline->addFrameData(frame);
     ownTime += frame->duration;
   }
@@ -294,8 +322,8 @@ CCFrameData* CCArmatureDataReader::readFrameElement(const XMLElement* element, c
   if (const char* text = element->Attribute("sd")) frame->sound = text;
   if (const char* text = element->Attribute("sdE")) frame->soundEffect = text;
   readPose(element, version, frame);
-  element->QueryFloatAttribute("cX", &frame->scaleX);
-  element->QueryFloatAttribute("cY", &frame->scaleY);
+  readNumber(element, "cX", &frame->scaleX);
+  readNumber(element, "cY", &frame->scaleY);
   readSkews(element, frame);
   element->QueryIntAttribute("dr", &frame->duration);
   element->QueryIntAttribute("dI", &frame->displayIndex);
@@ -316,10 +344,10 @@ CCTextureData* CCArmatureDataReader::readTextureElement(const XMLElement* elemen
   CCTextureData* texture = CCTextureData::create();
   if (const char* name = element->Attribute("name")) texture->name = name;
   float pivotX = 0, pivotY = 0, width = 0, height = 0;
-  element->QueryFloatAttribute(positionName(version, "gx_pX", "pX"), &pivotX);
-  element->QueryFloatAttribute(positionName(version, "gx_pY", "pY"), &pivotY);
-  element->QueryFloatAttribute("width", &width);
-  element->QueryFloatAttribute("height", &height);
+  readNumber(element, positionName(version, "gx_pX", "pX"), &pivotX);
+  readNumber(element, positionName(version, "gx_pY", "pY"), &pivotY);
+  readNumber(element, "width", &width);
+  readNumber(element, "height", &height);
   if (width != 0) texture->pivotX = pivotX / width;
   if (height != 0) texture->pivotY = (height - pivotY) / height;
   for (const XMLElement* e = element->FirstChildElement("con"); e; e = e->NextSiblingElement("con")) {
@@ -332,8 +360,8 @@ CCContourData* CCArmatureDataReader::readContourElement(const XMLElement* elemen
   CCContourData* contour = CCContourData::create();
   for (const XMLElement* e = element->FirstChildElement("con_vt"); e; e = e->NextSiblingElement("con_vt")) {
     CCContourVertex2* vertex = CCContourVertex2::create(0, 0);
-    e->QueryFloatAttribute("x", &vertex->x);
-    e->QueryFloatAttribute("y", &vertex->y);
+    readNumber(e, "x", &vertex->x);
+    readNumber(e, "y", &vertex->y);
     vertex->y = -vertex->y;
     contour->vertexList->addObject(vertex);
   }

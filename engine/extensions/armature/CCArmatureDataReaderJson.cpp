@@ -1,8 +1,10 @@
+#include <cfloat>
 #include <string>
 #include <vector>
 
 #include "engine/core/CCArray.h"
 #include "engine/core/CCFileUtils.h"
+#include "engine/extensions/armature/ArmatureExportNumbers.h"
 #include "engine/extensions/armature/CCArmatureDataManager.h"
 #include "engine/extensions/armature/CCArmatureDataReader.h"
 #include "engine/extensions/armature/CCArmatureJsonDictionary.h"
@@ -28,8 +30,25 @@ std::string stringOf(const CCArmatureJsonDictionary& json, const char* key) {
   return text ? text : "";
 }
 
-float floatOf(const CCArmatureJsonDictionary& json, const char* key, double defaultValue) {
-  return static_cast<float>(json.getFloat(key, defaultValue));
+/// The object as a log line names it: its kind and its name, when it has one.
+std::string ownerOf(const CCArmatureJsonDictionary& json, const char* kind) {
+  const char* name = json.getString("name");
+  return name ? std::string(kind) + " \"" + name + "\"" : std::string(kind);
+}
+
+/// The number under the key when it is within [low, high] as a float;
+/// otherwise (logged when present) the default.
+float floatOf(const CCArmatureJsonDictionary& json, const char* key, double defaultValue, const std::string& owner,
+              double low = -FLT_MAX, double high = FLT_MAX) {
+  const auto value = static_cast<float>(json.getFloat(key, defaultValue));
+  return acceptExportNumber(value, low, high, key, owner) ? value : static_cast<float>(defaultValue);
+}
+
+/// A length in frames under the key when within what a movement can last;
+/// otherwise (logged when present) the default.
+int durationOf(const CCArmatureJsonDictionary& json, const char* key, int defaultValue, const std::string& owner) {
+  const int value = json.getInt(key, defaultValue);
+  return acceptExportNumber(value, 0, kMaxMovementFrames, key, owner) ? value : defaultValue;
 }
 
 }  // namespace
@@ -139,9 +158,10 @@ CCAnimationData* CCArmatureDataReader::readAnimationJson(const CCArmatureJsonDic
 CCMovementData* CCArmatureDataReader::readMovementJson(const CCArmatureJsonDictionary& json) {
   CCMovementData* movement = CCMovementData::create();
   movement->loop = json.getBool("lp", true);
-  movement->durationTween = json.getInt("drTW", 0);
-  movement->durationTo = json.getInt("to", 0);
-  movement->duration = json.getInt("dr", 0);
+  const std::string owner = ownerOf(json, "movement");
+  movement->durationTween = durationOf(json, "drTW", 0, owner);
+  movement->durationTo = durationOf(json, "to", 0, owner);
+  movement->duration = durationOf(json, "dr", 0, owner);
   movement->tweenEasing = json.getInt("twE", 0);
   movement->name = stringOf(json, "name");
   forEachItem(json, "mov_bone_data", [&](const CCArmatureJsonDictionary& item) {
@@ -152,11 +172,19 @@ CCMovementData* CCArmatureDataReader::readMovementJson(const CCArmatureJsonDicti
 
 CCMovementBoneData* CCArmatureDataReader::readMovementBoneJson(const CCArmatureJsonDictionary& json) {
   CCMovementBoneData* timeline = CCMovementBoneData::create();
-  timeline->delay = floatOf(json, "dl", 0);
-  timeline->scale = floatOf(json, "sc", 1.0);
+  const std::string owner = ownerOf(json, "bone timeline");
+  // A delay is a part of the timeline, either way.
+  timeline->delay = floatOf(json, "dl", 0, owner, -1, 1);
+  timeline->scale = floatOf(json, "sc", 1.0, owner);
   timeline->name = stringOf(json, "name");
-  forEachItem(json, "frame_data",
-              [&](const CCArmatureJsonDictionary& item) { timeline->addFrameData(readFrameJson(item)); });
+  const std::string frameOwner = "a key frame of " + owner;
+  forEachItem(json, "frame_data", [&](const CCArmatureJsonDictionary& item) {
+    CCFrameData* frame = readFrameJson(item);
+    // The timeline is no longer than the longest movement.
+    const double left = kMaxMovementFrames - static_cast<double>(timeline->duration);
+    if (!acceptExportNumber(frame->duration, 0, left, "dr", frameOwner)) frame->duration = 1;
+    timeline->addFrameData(frame);
+  });
   return timeline;
 }
 
@@ -173,10 +201,11 @@ CCFrameData* CCArmatureDataReader::readFrameJson(const CCArmatureJsonDictionary&
 CCTextureData* CCArmatureDataReader::readTextureJson(const CCArmatureJsonDictionary& json) {
   CCTextureData* texture = CCTextureData::create();
   texture->name = stringOf(json, "name");
-  texture->width = floatOf(json, "width", 0);
-  texture->height = floatOf(json, "height", 0);
-  texture->pivotX = floatOf(json, "pX", 0);
-  texture->pivotY = floatOf(json, "pY", 0);
+  const std::string owner = ownerOf(json, "texture");
+  texture->width = floatOf(json, "width", 0, owner);
+  texture->height = floatOf(json, "height", 0, owner);
+  texture->pivotX = floatOf(json, "pX", 0, owner);
+  texture->pivotY = floatOf(json, "pY", 0, owner);
   forEachItem(json, "contour_data",
               [&](const CCArmatureJsonDictionary& item) { texture->addContourData(readContourJson(item)); });
   return texture;
@@ -186,20 +215,24 @@ CCContourData* CCArmatureDataReader::readContourJson(const CCArmatureJsonDiction
   CCContourData* contour = CCContourData::create();
   for (int i = json.getArrayCount("vertex") - 1; i >= 0; --i) {
     if (const auto item = json.getArrayItem("vertex", i)) {
-      contour->vertexList->addObject(CCContourVertex2::create(floatOf(*item, "x", 0), floatOf(*item, "y", 0)));
+      const char* owner = "a contour point";
+      contour->vertexList->addObject(
+          CCContourVertex2::create(floatOf(*item, "x", 0, owner), floatOf(*item, "y", 0, owner)));
     }
   }
   return contour;
 }
 
 void CCArmatureDataReader::readNodeJson(CCBaseData* record, const CCArmatureJsonDictionary& json) {
-  record->x = floatOf(json, "x", 0);
-  record->y = floatOf(json, "y", 0);
+  // Bones have names, key frames none.
+  const std::string owner = ownerOf(json, json.getString("name") ? "bone" : "a key frame");
+  record->x = floatOf(json, "x", 0, owner);
+  record->y = floatOf(json, "y", 0, owner);
   record->zOrder = json.getInt("z", 0);
-  record->skewX = floatOf(json, "kX", 0);
-  record->skewY = floatOf(json, "kY", 0);
-  record->scaleX = floatOf(json, "cX", 1.0);
-  record->scaleY = floatOf(json, "cY", 1.0);
+  record->skewX = floatOf(json, "kX", 0, owner);
+  record->skewY = floatOf(json, "kY", 0, owner);
+  record->scaleX = floatOf(json, "cX", 1.0, owner);
+  record->scaleY = floatOf(json, "cY", 1.0, owner);
   if (const auto color = json.getArrayItem("color", 0)) {
     record->a = color->getInt("a", 255);
     record->r = color->getInt("r", 255);

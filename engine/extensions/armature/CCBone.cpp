@@ -21,12 +21,24 @@ CCBone* CCBone::create(const char* name) {
 }
 
 CCBone::~CCBone() {
-  if (m_childBones) m_childBones->release();
+  if (m_childBones) {
+    // Bones that outlive this one (a nested armature's, or ones held
+    // elsewhere) must not keep pointing at it.
+    ccArray* children = m_childBones->data();
+    for (unsigned int i = 0; i < children->count; ++i) {
+      auto* child = static_cast<CCBone*>(children->slots[i]);
+      if (child->m_parentBone == this) child->m_parentBone = nullptr;
+    }
+    m_childBones->release();
+  }
   if (m_tween) m_tween->release();
   if (m_displayManager) m_displayManager->release();
   if (m_tweenData) m_tweenData->release();
   if (m_boneData) m_boneData->release();
-  if (m_childArmature) m_childArmature->release();
+  if (m_childArmature) {
+    if (m_childArmature->getParentBone() == this) m_childArmature->setParentBone(nullptr);
+    m_childArmature->release();
+  }
 }
 
 bool CCBone::init(const char* name) {
@@ -134,6 +146,8 @@ void CCBone::addChildBone(CCBone* child) {
   if (m_childBones->containsObject(child)) return;
   m_childBones->addObject(child);
   child->m_parentBone = this;
+  // Its transform now composes with this bone's.
+  child->m_transformDirty = true;
 }
 
 void CCBone::removeChildBone(CCBone* child, bool recursive) {

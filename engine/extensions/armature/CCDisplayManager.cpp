@@ -44,8 +44,11 @@ void CCDisplayManager::changeDisplayByIndex(int index, bool force) {
   m_displayForced = force;
   const int count = static_cast<int>(m_decoDisplayList->count());
   if (index >= count) {
-    CCLog("CCDisplayManager: display %d of bone \"%s\" is past its %d displays; nothing shown", index,
-          m_bone->getName().c_str(), count);
+    // A bone without displays (a root or helper bone) shows nothing, as it should.
+    if (count > 0) {
+      CCLog("CCDisplayManager: display %d of bone \"%s\" is past its %d displays; nothing shown", index,
+            m_bone->getName().c_str(), count);
+    }
     index = -1;
   }
   if (index == m_displayIndex) return;

@@ -27,7 +27,7 @@ class CCDisplayManager : public CCObject {
   void initDisplayList(CCBoneData* boneData);
   /// Shows the entry at `index` (below 0: nothing). `force` keeps key frames
   /// from changing the display. An index past the list shows nothing (a log
-  /// line names it).
+  /// line names it, unless the bone has no displays at all).
   void changeDisplayByIndex(int index, bool force);
   void setCurrentDecorativeDisplay(CCDecorativeDisplay* display);
   /// The current node's box in the armature's space; zero without one.

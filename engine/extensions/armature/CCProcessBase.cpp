@@ -45,6 +45,8 @@ void CCProcessBase::update(float dt) {
     m_currentFrame = 1.0f;
   }
   const float frames = m_currentFrame + m_animationScale * (dt / m_animationInterval);
+  // A count that is no number would stay so for good: such a step is not taken.
+  if (!std::isfinite(frames)) return;
   m_currentPercent = frames / static_cast<float>(m_totalFrames);
   m_currentFrame = std::fmod(frames, static_cast<float>(m_totalFrames));
   updateHandler();

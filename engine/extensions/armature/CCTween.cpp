@@ -145,7 +145,7 @@ void CCTween::updateHandler() {
 }
 
 float CCTween::updateFrameData(float percent) {
-  const float played = static_cast<float>(m_rawDuration) * percent;
+  float played = static_cast<float>(m_rawDuration) * percent;
   CCArray* frameList = m_movementBoneData->frameList;
   const int frames = static_cast<int>(frameList->count());
   if (frames == 0) return percent;
@@ -155,17 +155,20 @@ float CCTween::updateFrameData(float percent) {
     if (m_fromIndex > m_toIndex) {
       for (int i = m_fromIndex + 1; i < frames; ++i) arriveKeyFrame(m_movementBoneData->getFrameData(i));
     }
-    int stepsWithoutProgress = 0;
+    // Whole passes of the timeline ahead are skipped: one pass of the walk
+    // below then reaches the time, however far ahead it lies.
+    const float pass = m_movementBoneData->duration;
+    const float ahead = played - static_cast<float>(m_totalDuration);
+    if (pass > 0 && ahead >= pass) played = static_cast<float>(m_totalDuration) + std::fmod(ahead, pass);
+    int steps = 0;
     do {
-      const int before = m_totalDuration;
       m_betweenDuration = m_movementBoneData->getFrameData(m_toIndex)->duration;
       m_totalDuration += m_betweenDuration;
       m_fromIndex = m_toIndex;
       m_toIndex = m_toIndex + 1 < frames ? m_toIndex + 1 : 0;
       arriveKeyFrame(m_movementBoneData->getFrameData(m_fromIndex));
-      // Frames of no positive length cannot carry the timeline any further.
-      stepsWithoutProgress = m_totalDuration > before ? 0 : stepsWithoutProgress + 1;
-    } while (played >= static_cast<float>(m_totalDuration) && stepsWithoutProgress < frames);
+      ++steps;
+    } while (played >= static_cast<float>(m_totalDuration) && steps < frames);
 
     CCFrameData* from = m_movementBoneData->getFrameData(m_fromIndex);
     CCFrameData* to = from;
