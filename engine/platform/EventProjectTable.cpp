@@ -51,7 +51,7 @@ int readThroughCallbacks(const FileCallbacks& callbacks, const std::string& name
   return result;
 }
 
-int parseEventProject(const std::string& fileName, const std::string& text, std::vector<EventEntry>* entries) {
+void parseEventProject(const std::string& fileName, const std::string& text, std::vector<EventEntry>* entries) {
   std::istringstream lines(text);
   std::string line;
   int number = 0;
@@ -73,13 +73,12 @@ int parseEventProject(const std::string& fileName, const std::string& text, std:
       entry.soundFile = rest;
     }
     if (entry.name.empty() || entry.soundFile.empty()) {
-      CCLog("event project %s: line %d is not \"<event> = <sound file> [loop]\"", fileName.c_str(), number);
-      entries->clear();
-      return kErrFileBad;
+      CCLog("event project %s: line %d is not \"<event> = <sound file> [loop]\": skipped", fileName.c_str(),
+            number);
+      continue;
     }
     entries->push_back(entry);
   }
-  return kOk;
 }
 
 int loadEventProject(const FileCallbacks& callbacks, const std::string& fileName,
@@ -90,7 +89,8 @@ int loadEventProject(const FileCallbacks& callbacks, const std::string& fileName
     CCLog("event project %s does not open", fileName.c_str());
     return read;
   }
-  return parseEventProject(fileName, text, entries);
+  parseEventProject(fileName, text, entries);
+  return kOk;
 }
 
 const EventEntry* findEvent(const std::vector<EventEntry>& entries, const char* name) {

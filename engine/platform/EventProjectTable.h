@@ -19,8 +19,9 @@ struct EventEntry {
 int readThroughCallbacks(const FileCallbacks& callbacks, const std::string& name, std::string* bytes);
 
 /// Parses the text of an event project table. A line that does not parse
-/// fails with a "GX: " line naming the file and the line; kErrFileBad.
-int parseEventProject(const std::string& fileName, const std::string& text, std::vector<EventEntry>* entries);
+/// is skipped with a "GX: " line naming the file and the line; the other
+/// lines are read.
+void parseEventProject(const std::string& fileName, const std::string& text, std::vector<EventEntry>* entries);
 
 /// Reads and parses the project file; a file that does not open fails with
 /// a "GX: " line naming it.

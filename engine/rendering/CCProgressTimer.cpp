@@ -93,9 +93,14 @@ void CCProgressTimer::setType(CCProgressTimerType type) {
 void CCProgressTimer::setReverseDirection(bool reverse) { setReverseProgress(reverse); }
 
 void CCProgressTimer::setReverseProgress(bool reverse) {
-  if (reverse != m_reverseDirection) {
-    m_reverseDirection = reverse;
-    m_vertexDataCount = 0;
+  if (reverse == m_reverseDirection) {
+    return;
+  }
+  m_reverseDirection = reverse;
+  // A timer on show keeps showing, its shape now turned the other way.
+  if (m_vertexDataCount > 0) {
+    m_rewriteAll = true;
+    updateProgress();
   }
 }
 

@@ -21,9 +21,9 @@ enum CCProgressTimerType {
 /// function and colour and draws its own vertex list.
 ///
 /// The list is rebuilt when the percentage changes. A change of type,
-/// sprite, direction, midpoint or bar change rate shows at the next
-/// percentage change; changing the type, sprite or direction empties the
-/// list, so the timer draws nothing until then.
+/// sprite, midpoint or bar change rate shows at the next percentage change;
+/// changing the type or sprite empties the list, so the timer draws nothing
+/// until then. A change of direction rebuilds a list on show at once.
 class CCProgressTimer : public CCNode, public CCRGBAProtocol {
  public:
   /// The most vertices a list holds (a reversed bar).
@@ -46,7 +46,9 @@ class CCProgressTimer : public CCNode, public CCRGBAProtocol {
   CCProgressTimerType getType() const { return m_type; }
   void setType(CCProgressTimerType type);
   bool isReverseDirection() const { return m_reverseDirection; }
-  /// Both setters store the flag and empty the list when it changes.
+  /// Both setters store the flag; when it changes on a timer that shows a
+  /// list, the list is rebuilt at the current percentage in the new
+  /// direction (an empty list stays empty).
   void setReverseDirection(bool reverse);
   void setReverseProgress(bool reverse);
   /// The number of vertices in the list; 0 when empty.

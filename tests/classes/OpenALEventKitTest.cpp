@@ -124,8 +124,36 @@ TEST_F(OpenALEventKitTest, EventsOfEveryFormatFollowTheirVolumeAndTheMasterCateg
   }
 }
 
+// Each bad line of a table (an empty event name, no equals sign, no sound
+// file) is logged once, when the table loads, however often its events
+// play; the lines around them play.
+TEST_F(OpenALEventKitTest, ABadLineIsSkippedWithOneLogLineAndTheRestOfTheTablePlays) {
+  ASSERT_TRUE(test::writeTone(folder / "tone.wav", "wav", 0.5, 440.0, kRate));
+  folder.write("mixed.fev", "before = tone.wav\n = tone.wav\nno equals sign\nnothing = \nafter = tone.wav loop\n");
+  CSound* sound = CSound::sharedSound();
+  testing::internal::CaptureStdout();
+  for (int frame = 0; frame < 120; ++frame) {
+    sound->playSound(1, "before", "mixed", 100, 0, 1);
+    sound->playMusic(1, "after", "mixed", 100, 1, 1);
+    sound->update(0, 0, 0);
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "GX: event project mixed.fev: line 2 is not \"<event> = <sound file> [loop]\": skipped\n"
+            "GX: event project mixed.fev: line 3 is not \"<event> = <sound file> [loop]\": skipped\n"
+            "GX: event project mixed.fev: line 4 is not \"<event> = <sound file> [loop]\": skipped\n");
+  FMODEventCache* cache = FMODEventCache::sharedCache();
+  for (const char* name : {"before", "after"}) {
+    SCOPED_TRACE(name);
+    Event* event = cache->getEvent(name, "mixed");
+    ASSERT_NE(event, nullptr);
+    EXPECT_TRUE(OpenALEventKit::isPlaying(event));
+  }
+  EXPECT_EQ(cache->getEvent("", "mixed"), nullptr);
+  EXPECT_EQ(cache->getEvent("nothing", "mixed"), nullptr);
+  EXPECT_GT(peak(kFrameSamples), 0.25f);  // as in the cross-fade
+}
+
 TEST_F(OpenALEventKitTest, ProjectsAndSoundsThatDoNotLoadFailWithALogLine) {
-  folder.write("bad.fev", "fine = a.wav\nthis line has no equals sign\n");
   folder.write("p.fev", "missing = none.wav\nnoise = noise.wav\n");
   folder.write("noise.wav", "not a sound");
   FMODEventCache* cache = FMODEventCache::sharedCache();
@@ -135,7 +163,6 @@ TEST_F(OpenALEventKitTest, ProjectsAndSoundsThatDoNotLoadFailWithALogLine) {
     const char* log;
   };
   const Case cases[] = {
-      {"fine", "bad", "GX: event project bad.fev: line 2 is not \"<event> = <sound file> [loop]\"\n"},
       {"x", "absent", "GX: event project absent.fev does not open\n"},
       {"missing", "p", "GX: event project p.fev: sound file none.wav of missing does not open\n"},
       {"noise", "p", "GX: event project p.fev: sound file noise.wav of noise does not decode\n"},

@@ -234,31 +234,64 @@ TEST_F(CCProgressTimerTest, AReversedBarShowsWhatLiesBesideTheBand) {
   expectPicture(timer, rects({}));
 }
 
-// Reversing through either setter empties the list; the next percentage
-// builds the list its type and direction need, with the right corners.
-TEST_F(CCProgressTimerTest, ReverseDirectionRebuildsTheWholeList) {
-  CCProgressTimer* bar = solidTimer();
-  bar->setType(kCCProgressTimerTypeBar);
-  bar->setBarChangeRate(CCPoint(1, 0));
-  bar->setPercentage(50);
-  ASSERT_EQ(bar->getVertexCount(), 4);
-  bar->setReverseDirection(true);
-  EXPECT_TRUE(bar->isReverseDirection());
-  EXPECT_EQ(bar->getVertexCount(), 0);
-  expectPicture(bar, rects({}));
-  bar->setPercentage(60);
-  EXPECT_EQ(bar->getVertexCount(), 8);
-  expectPicture(bar, rects({{0, 0, 0.2, 1}, {0.8, 0, 1, 1}}));
+// A timer on show, turned the other way through either setter, shows its
+// percentage in the new direction at once. At 25 % both radial lists cover
+// one corner: the same length, the corner of another side.
+TEST_F(CCProgressTimerTest, ADirectionChangeRedrawsTheTimerAtItsPercentage) {
+  for (const bool throughProgress : {false, true}) {
+    SCOPED_TRACE(throughProgress ? "setReverseProgress" : "setReverseDirection");
+    auto turn = [&](CCProgressTimer* timer, bool reverse) {
+      if (throughProgress) {
+        timer->setReverseProgress(reverse);
+      } else {
+        timer->setReverseDirection(reverse);
+      }
+      EXPECT_EQ(timer->isReverseDirection(), reverse);
+    };
 
-  // 40 % clockwise and 60 % counter-clockwise both end on the bottom edge:
-  // lists of the same length with the corners of different sides.
-  CCProgressTimer* radial = solidTimer();
-  radial->setPercentage(40);
-  const int normalCount = radial->getVertexCount();
-  radial->setReverseDirection(true);
-  radial->setPercentage(60);
-  EXPECT_EQ(radial->getVertexCount(), normalCount);
-  expectPicture(radial, wedge(CCPoint(0.5f, 0.5f), 60, true));
+    CCProgressTimer* radial = solidTimer();
+    radial->setPercentage(25);
+    for (const bool reverse : {true, false}) {
+      turn(radial, reverse);
+      EXPECT_EQ(radial->getVertexCount(), 4);
+      EXPECT_GT(expectPicture(radial, wedge(CCPoint(0.5f, 0.5f), 25, reverse)), 8000);
+    }
+
+    CCProgressTimer* bar = solidTimer();
+    bar->setType(kCCProgressTimerTypeBar);
+    bar->setBarChangeRate(CCPoint(1, 0));
+    bar->setPercentage(60);
+    turn(bar, true);
+    EXPECT_EQ(bar->getVertexCount(), 8);
+    EXPECT_GT(expectPicture(bar, rects({{0, 0, 0.2, 1}, {0.8, 0, 1, 1}})), 8000);
+    turn(bar, false);
+    EXPECT_EQ(bar->getVertexCount(), 4);
+    EXPECT_GT(expectPicture(bar, rects({{0.2, 0, 0.8, 1}})), 8000);
+  }
+}
+
+// A timer that shows nothing yet (no percentage set, or its type changed)
+// still shows nothing after a turn; the next percentage draws it in the
+// direction set.
+TEST_F(CCProgressTimerTest, ADirectionChangeLeavesAnEmptyTimerEmpty) {
+  CCProgressTimer* fresh = solidTimer();
+  fresh->setType(kCCProgressTimerTypeBar);
+  fresh->setBarChangeRate(CCPoint(1, 0));
+  fresh->setReverseDirection(true);
+  EXPECT_EQ(fresh->getVertexCount(), 0);
+  expectPicture(fresh, rects({}));
+  fresh->setPercentage(50);
+  EXPECT_GT(expectPicture(fresh, rects({{0, 0, 0.25, 1}, {0.75, 0, 1, 1}})), 8000);
+
+  CCProgressTimer* retyped = solidTimer();
+  retyped->setPercentage(40);
+  retyped->setType(kCCProgressTimerTypeBar);
+  retyped->setType(kCCProgressTimerTypeRadial);
+  retyped->setReverseDirection(true);
+  EXPECT_EQ(retyped->getVertexCount(), 0);
+  expectPicture(retyped, rects({}));
+  retyped->setPercentage(60);
+  EXPECT_GT(expectPicture(retyped, wedge(CCPoint(0.5f, 0.5f), 60, true)), 8000);
 }
 
 TEST_F(CCProgressTimerTest, ANewMidpointMovesTheWholeFan) {

@@ -1,6 +1,7 @@
 -- The demo's home scene: a tiled background, a ball and stars that move,
 -- spin and pulse forever, a touch handler that sends the ball where the
 -- player taps, and the tour's menu (one screen per part of the engine).
+local screen = require("tour.screen")
 local tour = require("tour")
 
 local scene = {}
@@ -45,9 +46,10 @@ function scene.create()
   root:addChild(layer)
 
   addBackground(layer, size)
+  local view = screen.visible()
   for i = 1, 5 do
     local star = CCSprite:create("star.png")
-    star:setPosition(CCPoint(tour.MENU_LEFT * i / 6, size.height * 0.75))
+    star:setPosition(CCPoint(view.left + (view.width - tour.MENU_WIDTH) * i / 6, size.height * 0.75))
     layer:addChild(star)
     animate(star, i)
   end

@@ -3,8 +3,8 @@
 local screen = require("tour.screen")
 
 local tour = {
-  -- The menu's strip takes the right of the screen from here.
-  MENU_LEFT = 780,
+  -- The menu's strip: this wide at the right of what the window shows.
+  MENU_WIDTH = 244,
 }
 
 -- In menu order, top first.
@@ -20,19 +20,26 @@ tour.screens = {
   require("tour.sound"),
 }
 
--- The first item's centre and the step down to the next, in scene points.
-tour.FIRST_ITEM_Y = 680
+-- The first item's centre lies this far below the top of what the window
+-- shows, and the last at least BOTTOM above its bottom; the items are STEP
+-- apart, closer where the window shows less height than that needs.
+tour.ITEM_TOP = 88
+tour.ITEM_BOTTOM = 40
 tour.ITEM_STEP = 60
 
 -- Adds the menu to the home layer; `home` makes the home scene again.
 function tour.addMenu(layer, size, home)
-  local strip = CCLayerColor:create(ccc4(0, 0, 0, 160), size.width - tour.MENU_LEFT, size.height)
-  strip:setPosition(CCPoint(tour.MENU_LEFT, 0))
+  local view = screen.visible()
+  local left = view.right - tour.MENU_WIDTH
+  local strip = CCLayerColor:create(ccc4(0, 0, 0, 160), tour.MENU_WIDTH, size.height)
+  strip:setPosition(CCPoint(left, 0))
   layer:addChild(strip)
-  local x = (tour.MENU_LEFT + size.width) / 2
+  local x = left + tour.MENU_WIDTH / 2
+  local top = view.top - tour.ITEM_TOP
+  local step = math.min(tour.ITEM_STEP, (top - view.bottom - tour.ITEM_BOTTOM) / (#tour.screens - 1))
   local entries = {}
   for i, entry in ipairs(tour.screens) do
-    entries[i] = {entry.item, x, tour.FIRST_ITEM_Y - (i - 1) * tour.ITEM_STEP, function()
+    entries[i] = {entry.item, x, top - (i - 1) * step, function()
       screen.open(entry, home)
     end}
   end

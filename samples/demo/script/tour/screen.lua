@@ -1,8 +1,27 @@
 -- What every tour screen shares: a scene with a background of the screen's
--- own colour, a title, and a "Back" item that returns to the ball screen.
+-- own colour, a title at the top, and a "Back" item at the bottom right that
+-- returns to the ball screen.
 local screen = {}
 
 local BACK_TRANSITION = "CCTransitionSlideInR"
+
+-- The part of the design the window shows, in scene points. A window of
+-- another shape than the design's shows the design scaled to fill it and
+-- cuts what overflows (at 16:9, 96 points at the top and at the bottom),
+-- so what sits at an edge of the screen is placed from this.
+function screen.visible()
+  local director = CCDirector:sharedDirector()
+  local origin = director:getVisibleOrigin()
+  local size = director:getVisibleSize()
+  return {
+    left = origin.x,
+    bottom = origin.y,
+    right = origin.x + size.width,
+    top = origin.y + size.height,
+    width = size.width,
+    height = size.height,
+  }
+end
 
 -- A transition of the named class into `scene`, half a second long.
 function screen.transition(name, scene)
@@ -38,8 +57,9 @@ function screen.open(entry, home)
   local c = entry.colour
   local layer = CCLayerColor:create(ccc4(c[1], c[2], c[3], 255))
   scene:addChild(layer)
-  layer:addChild(screen.label(entry.title, 40, 512, 720))
-  layer:addChild(screen.menu({{"Back", 940, 40, function()
+  local view = screen.visible()
+  layer:addChild(screen.label(entry.title, 40, view.left + view.width / 2, view.top - 48))
+  layer:addChild(screen.menu({{"Back", view.right - 84, view.bottom + 40, function()
     if entry.leave then entry.leave() end
     CCDirector:sharedDirector():replaceScene(screen.transition(BACK_TRANSITION, home()))
   end}}))
