@@ -18,6 +18,7 @@
 #include "engine/platform/linux/DeviceServiceSettings.h"
 #include "engine/platform/linux/FileNotificationScheduler.h"
 #include "engine/platform/linux/RemoteNotifications.h"
+#include "support/OutOfDescriptors.h"
 
 namespace gx {
 namespace {
@@ -199,39 +200,103 @@ int queueWrites(const std::string& documents, const std::function<void()>& chang
   return writes;
 }
 
-TEST_F(PushServiceTest, EachChangeIsOneWriteOfTheQueue) {
+TEST_F(PushServiceTest, TheChangesOfAFrameAreOneWriteOfTheQueue) {
   const std::string documents = folder.makeFolder("Documents");
-  EXPECT_EQ(queueWrites(documents, [&] { push->PushLocalMsg("first", "k", 60); }), 1);
-  EXPECT_EQ(queueWrites(documents, [&] { push->PushLocalMsg("moved", "k", 120); }), 1) << "rescheduled";
-  EXPECT_EQ(queueWrites(documents, [&] { push->PushLocalMsg("ignored", "k", 30); }), 0);
+  const auto frame = [&](const std::function<void()>& changes) {
+    return queueWrites(documents, [&] {
+      changes();
+      scheduler->update(1.0f / 60);
+    });
+  };
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(frame([&] {
+              for (int day = 1; day <= 365; ++day) push->PushLocalMsg("Come back", "day" + std::to_string(day), day * 86400);
+            }),
+            1)
+      << "a year of daily reminders";
+  EXPECT_EQ(frame([&] {
+              push->PushLocalMsg("moved", "day1", 129600);
+              push->PushLocalMsg("ignored", "day2", 60);
+            }),
+            1);
+  EXPECT_EQ(frame([] {}), 0) << "a frame without changes";
+  EXPECT_EQ(frame([&] { push->PushLocalMsg("ignored", "day3", 60); }), 0);
+  EXPECT_EQ(frame([&] { EXPECT_TRUE(push->deleteLocalNotification("day365")); }), 1);
+  testing::internal::GetCapturedStdout();
   scheduler->close();
-  ASSERT_EQ(scheduled().size(), 1u);
-  EXPECT_EQ(scheduled()[0].alertBody, "moved");
-  EXPECT_EQ(queueWrites(documents, [&] { EXPECT_TRUE(push->deleteLocalNotification("k")); }), 1);
+  const std::vector<LocalNotification> records = scheduled();
+  ASSERT_EQ(records.size(), 364u);
+  EXPECT_EQ(records[0].key, "day1");
+  EXPECT_EQ(records[0].alertBody, "moved");
+  EXPECT_EQ(records[1].key, "day2");
+  EXPECT_EQ(records[1].alertBody, "Come back");
+  EXPECT_EQ(records.back().key, "day364");
 }
 
-TEST_F(PushServiceTest, AChangeThatCannotBeWrittenAnswersFalseAndIsUndone) {
+TEST_F(PushServiceTest, AWriteThatFailsIsLoggedOnceKeptInMemoryAndMadeAgainAtTheNextFrame) {
+  const std::string path = scheduler->filePath();
   push->PushLocalMsg("first", "k", 60);
-  const int64_t fireDate = scheduled()[0].fireDate;
+  scheduler->update(1.0f / 60);
   // The temporary file cannot be made: no write can succeed.
-  folder.makeFolder("Documents/local-notifications.json.tmp");
+  const std::string blocker = folder.makeFolder("Documents/local-notifications.json.tmp");
   testing::internal::CaptureStdout();
-  EXPECT_FALSE(push->deleteLocalNotification("k"));
-  push->PushLocalMsg("moved", "k", 120);
-  push->PushLocalMsg("other", "k2", 10);
-  const std::string log = testing::internal::GetCapturedStdout();
-  EXPECT_NE(log.find("local notifications: cannot write"), std::string::npos) << log;
-  EXPECT_EQ(push->getPendingCount(), 0);
-  for (int reopened = 0; reopened < 2; ++reopened) {
-    ASSERT_EQ(scheduled().size(), 1u);
-    EXPECT_EQ(scheduled()[0].alertBody, "first");
-    EXPECT_EQ(scheduled()[0].fireDate, fireDate);
-    scheduler->close();
-  }
-  ASSERT_EQ(rmdir((folder / "Documents/local-notifications.json.tmp").c_str()), 0);
   EXPECT_TRUE(push->deleteLocalNotification("k"));
+  push->PushLocalMsg("other", "k2", 10);
+  scheduler->update(1.0f / 60);
+  scheduler->update(1.0f / 60);
+  const std::string log = testing::internal::GetCapturedStdout();
+  const std::string failed = "GX: local notifications: cannot write " + path +
+                             " (Is a directory); the reminders are kept in memory and written at the next frame\n";
+  EXPECT_NE(log.find(failed), std::string::npos) << log;
+  EXPECT_EQ(log.find(failed, log.find(failed) + 1), std::string::npos) << "logged once: " << log;
+  ASSERT_EQ(scheduled().size(), 1u);
+  EXPECT_EQ(scheduled()[0].key, "k2");
+  EXPECT_NE(test::TemporaryFolder::read(path).find("\"first\""), std::string::npos) << "the file as last written";
+
+  ASSERT_EQ(rmdir(blocker.c_str()), 0);
+  testing::internal::CaptureStdout();
+  scheduler->update(1.0f / 60);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "GX: local notifications: wrote " + path + "\n");
   scheduler->close();
-  EXPECT_TRUE(scheduled().empty());
+  ASSERT_EQ(scheduled().size(), 1u);
+  EXPECT_EQ(scheduled()[0].key, "k2");
+}
+
+TEST_F(PushServiceTest, AQueueFileThatCannotBeOpenedForAMomentStaysAsItIsAndIsReadAgainAtTheNextUse) {
+  push->PushLocalMsg("The harvest is ready", "harvest", 60);
+  push->PushLocalMsg("Troops are back", "march", 120);
+  scheduler->close();
+  const std::string path = scheduler->filePath();
+  const std::string saved = test::TemporaryFolder::read(path);
+  testing::internal::CaptureStdout();
+  bool answeredMeanwhile = true;
+  {
+    test::OutOfDescriptors none;
+    ASSERT_TRUE(none.exhausted());
+    answeredMeanwhile = push->IsPushExist("harvest");
+    push->PushLocalMsg("Come back", "daily", 30);
+    push->PushLocalMsg("Troops are back", "march", 300);
+    scheduler->update(1.0f / 60);
+    scheduler->update(1.0f / 60);
+  }
+  const std::string log = testing::internal::GetCapturedStdout();
+  EXPECT_FALSE(answeredMeanwhile);
+  const std::string failed = "GX: local notifications: cannot read " + path + " now: Too many open files; it stays";
+  EXPECT_NE(log.find(failed), std::string::npos) << log;
+  EXPECT_EQ(log.find(failed, log.find(failed) + 1), std::string::npos) << "logged once: " << log;
+  EXPECT_NE(log.find("GX: local notification \"daily\" not scheduled: " + path + " could not be read"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("moved it"), std::string::npos) << log;
+  EXPECT_EQ(test::TemporaryFolder::read(path), saved) << "the file is there, whole";
+
+  const std::vector<LocalNotification> records = scheduled();
+  ASSERT_EQ(records.size(), 2u) << "read again";
+  EXPECT_EQ(records[0].key, "harvest");
+  EXPECT_EQ(records[1].fireDate, now + 120000);
+  push->PushLocalMsg("Come back", "daily", 30);
+  scheduler->close();
+  EXPECT_EQ(scheduled().size(), 3u);
 }
 
 TEST_F(PushServiceTest, ASettingsFileTooLargeToUseIsRefused) {
