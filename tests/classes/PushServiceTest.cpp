@@ -181,18 +181,23 @@ TEST_F(PushServiceTest, RemindersThatWouldTakeTheQueueOverWhatItReadsAreRefusedA
   EXPECT_TRUE(push->IsPushExist("k0"));
 }
 
-// How many times `change` replaces the queue file.
+// How many times `change` replaces the queue file. The creations of the
+// temporary files are watched too: the kernel merges an event into the one
+// queued before it when they are alike, so renames alone would count as one.
 int queueWrites(const std::string& documents, const std::function<void()>& change) {
   const int fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
   EXPECT_GE(fd, 0);
-  EXPECT_GE(inotify_add_watch(fd, documents.c_str(), IN_MOVED_TO), 0);
+  EXPECT_GE(inotify_add_watch(fd, documents.c_str(), IN_CREATE | IN_MOVED_TO), 0);
   change();
   int writes = 0;
   alignas(inotify_event) char buffer[4096];
   for (ssize_t length; (length = read(fd, buffer, sizeof buffer)) > 0;) {
     for (char* at = buffer; at < buffer + length;) {
       const auto* event = reinterpret_cast<const inotify_event*>(at);
-      if (event->len > 0 && std::string(event->name) == FileNotificationScheduler::kFileName) ++writes;
+      if ((event->mask & IN_MOVED_TO) != 0 && event->len > 0 &&
+          std::string(event->name) == FileNotificationScheduler::kFileName) {
+        ++writes;
+      }
       at += sizeof(inotify_event) + event->len;
     }
   }
@@ -209,20 +214,24 @@ TEST_F(PushServiceTest, TheChangesOfAFrameAreOneWriteOfTheQueue) {
     });
   };
   testing::internal::CaptureStdout();
-  EXPECT_EQ(frame([&] {
-              for (int day = 1; day <= 365; ++day) push->PushLocalMsg("Come back", "day" + std::to_string(day), day * 86400);
-            }),
-            1)
-      << "a year of daily reminders";
-  EXPECT_EQ(frame([&] {
-              push->PushLocalMsg("moved", "day1", 129600);
-              push->PushLocalMsg("ignored", "day2", 60);
-            }),
-            1);
-  EXPECT_EQ(frame([] {}), 0) << "a frame without changes";
-  EXPECT_EQ(frame([&] { push->PushLocalMsg("ignored", "day3", 60); }), 0);
-  EXPECT_EQ(frame([&] { EXPECT_TRUE(push->deleteLocalNotification("day365")); }), 1);
+  const int year = frame([&] {
+    for (int day = 1; day <= 365; ++day) push->PushLocalMsg("Come back", "day" + std::to_string(day), day * 86400);
+  });
+  const int moved = frame([&] {
+    push->PushLocalMsg("moved", "day1", 129600);
+    push->PushLocalMsg("ignored", "day2", 60);
+  });
+  const int none = frame([] {});
+  const int ignored = frame([&] { push->PushLocalMsg("ignored", "day3", 60); });
+  bool deleted = false;
+  const int deletion = frame([&] { deleted = push->deleteLocalNotification("day365"); });
   testing::internal::GetCapturedStdout();
+  EXPECT_EQ(year, 1) << "a year of daily reminders set in one frame";
+  EXPECT_EQ(moved, 1);
+  EXPECT_EQ(none, 0) << "a frame without changes";
+  EXPECT_EQ(ignored, 0);
+  EXPECT_TRUE(deleted);
+  EXPECT_EQ(deletion, 1);
   scheduler->close();
   const std::vector<LocalNotification> records = scheduled();
   ASSERT_EQ(records.size(), 364u);
