@@ -143,6 +143,7 @@ AppController::~AppController() {
   FileNotificationScheduler::detach(director->getScheduler());
   director->end();
   director->mainLoop();
+  FileNotificationScheduler::instance()->writeChanges();
   DeviceAccelerometer::shared().setSource(nullptr);
   CCSetMessageBoxPresenter(nullptr);
   MessageBoxWindow::closeAll();
@@ -395,9 +396,11 @@ void AppController::applicationDidBecomeActive() { CCDirector::sharedDirector()-
 
 void AppController::applicationDidEnterBackground() {
   if (CCApplication* application = CCApplication::sharedApplication()) application->applicationDidEnterBackground();
-  // The system may end a game in the background without a word: the settings,
-  // also those its background handler set, reach the disk now.
+  // The system may end a game in the background without a word: the settings
+  // and the reminders, also those its background handler set, reach the disk
+  // now.
   CCUserDefault::flushSharedUserDefault();
+  FileNotificationScheduler::instance()->writeChanges();
   // A game in the background holds none of the memory it has freed.
   FreedMemory::giveBack();
 }

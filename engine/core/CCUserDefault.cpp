@@ -41,6 +41,10 @@ bool s_creationFailed = false;
 // A damaged file that could not be moved aside: never written over, the
 // settings live in memory until the next start.
 bool s_damagedInPlace = false;
+// The file is there but could not be read (the process out of descriptors):
+// never written over; the document holds only what was set since, and the
+// file is read again at the next use.
+bool s_fileUnread = false;
 
 const xmlChar* xml(const char* text) { return reinterpret_cast<const xmlChar*>(text); }
 
@@ -112,6 +116,12 @@ bool saveDocument(xmlDocPtr document, const std::string& path) {
 
 // Writes the document; a failure is logged with what is kept.
 bool writeSettings(xmlDocPtr document) {
+  if (s_fileUnread) {
+    CCLog("not writing the settings file %s: it could not be read, and a write would lose what it holds; the "
+          "settings are kept in memory",
+          s_filePath.c_str());
+    return false;
+  }
   if (s_damagedInPlace) {
     CCLog("not writing the settings file %s over its damaged content; the settings are kept in memory",
           s_filePath.c_str());
@@ -146,10 +156,11 @@ void createFile() {
 }
 
 // The settings read whole, within the bound of what a write may take, so that
-// everything written reads back; null with the reason when they cannot be.
-xmlDocPtr readDocument(const std::string& path, std::string* reason) {
+// everything written reads back; null with the reason and the fault when they
+// cannot be (a document that does not parse is an unusable file).
+xmlDocPtr readDocument(const std::string& path, std::string* reason, WholeFileFault* fault) {
   std::string bytes;
-  if (!readWholeFile(path, CCUserDefault::kMaxFileBytes, &bytes, reason)) return nullptr;
+  if (!readWholeFile(path, CCUserDefault::kMaxFileBytes, &bytes, reason, fault)) return nullptr;
   // HUGE: the text of a value may be as long as the file's bound, past the
   // parser's own default limit on one text node.
   xmlDocPtr document =
@@ -158,18 +169,33 @@ xmlDocPtr readDocument(const std::string& path, std::string* reason) {
   if (document != nullptr && xmlDocGetRootElement(document) != nullptr) return document;
   if (document != nullptr) xmlFreeDoc(document);
   *reason = "not a well-formed settings document";
+  *fault = WholeFileFault::kUnusable;
   return nullptr;
 }
 
-// Reads the settings file: a missing one is created; one that cannot be read
-// or parsed is moved aside and replaced by an empty document.
+// Reads the settings file: a missing one is created; one read whole that is
+// over its bound or does not parse is moved aside and replaced by an empty
+// document. Null, with s_fileUnread set, when the file could not be read now:
+// it stays as it is.
 xmlDocPtr loadDocument(const std::string& path) {
+  const bool wasUnread = s_fileUnread;
+  s_fileUnread = false;
   if (!fileExists(path)) {
     createFile();
     return newDocument();
   }
   std::string reason;
-  if (xmlDocPtr document = readDocument(path, &reason)) return document;
+  WholeFileFault fault = WholeFileFault::kNone;
+  if (xmlDocPtr document = readDocument(path, &reason, &fault)) return document;
+  if (fault == WholeFileFault::kUnread) {
+    if (!wasUnread) {
+      CCLog("cannot read the settings file %s now (%s); it stays as it is, the settings start empty in memory, "
+            "and it is read again at the next use",
+            path.c_str(), reason.c_str());
+    }
+    s_fileUnread = true;
+    return nullptr;
+  }
   const std::string aside = moveFileAside(path);
   if (!aside.empty()) {
     CCLog("%s is damaged (%s); moved it to %s and starting with empty settings", path.c_str(), reason.c_str(),
@@ -262,6 +288,29 @@ void setValueForKey(const char* key, const std::string& value) {
   s_unsaved = true;
 }
 
+// Tries again a file that could not be read: once it reads, the settings set
+// meanwhile go over the ones it holds, to be written at the next flush.
+void readAgain() {
+  xmlDocPtr document = loadDocument(s_filePath);
+  if (document == nullptr) return;
+  xmlDocPtr meanwhile = s_document;
+  s_document = document;
+  s_documentBytes = writtenDocumentBytes(document);
+  s_unsaved = false;
+  int kept = 0;
+  xmlNodePtr root = meanwhile ? xmlDocGetRootElement(meanwhile) : nullptr;
+  for (xmlNodePtr node = root ? root->children : nullptr; node != nullptr; node = node->next) {
+    if (node->type != XML_ELEMENT_NODE) continue;
+    xmlChar* content = xmlNodeGetContent(node);
+    setValueForKey(reinterpret_cast<const char*>(node->name), content ? reinterpret_cast<const char*>(content) : "");
+    xmlFree(content);
+    ++kept;
+  }
+  if (meanwhile != nullptr) xmlFreeDoc(meanwhile);
+  CCLog("read the settings file %s; the %d settings set while it could not be read are kept over it",
+        s_filePath.c_str(), kept);
+}
+
 }  // namespace
 
 CCUserDefault* CCUserDefault::sharedUserDefault() {
@@ -272,8 +321,11 @@ CCUserDefault* CCUserDefault::sharedUserDefault() {
   if (s_userDefault == nullptr) {
     s_userDefault = new CCUserDefault();
     s_document = loadDocument(s_filePath);
+    if (s_document == nullptr && s_fileUnread) s_document = newDocument();
     s_documentBytes = s_document ? writtenDocumentBytes(s_document) : kDocumentOverheadBytes;
     s_unsaved = false;
+  } else if (s_fileUnread) {
+    readAgain();
   } else if (!s_creationFailed && !s_damagedInPlace && !fileExists(s_filePath)) {
     // The file went while the game runs: made again, empty, and the settings
     // held in memory are written at the next flush or background.
@@ -301,9 +353,11 @@ CCUserDefault::~CCUserDefault() {
   s_userDefault = nullptr;
   s_creationFailed = false;
   s_damagedInPlace = false;
+  s_fileUnread = false;
 }
 
 void CCUserDefault::flush() {
+  if (s_fileUnread) readAgain();
   if (s_document != nullptr && writeSettings(s_document)) s_unsaved = false;
 }
 

@@ -29,11 +29,16 @@ class CCUserDefault {
   static constexpr size_t kMaxFileBytes = size_t{16} << 20;
 
   /// The instance, which always exists. Creates "UserDefault.xml" (an
-  /// empty root) when it does not exist; on first use reads it. A file that
-  /// cannot be read or does not parse is moved aside ("UserDefault.xml.bad",
-  /// then ".bad.1", ... never over an earlier one), logged, and the settings
-  /// start empty. When the file cannot be created the settings live in
-  /// memory: the failure is logged once here and again at each failed write.
+  /// empty root) when it does not exist; on first use reads it. A file read
+  /// whole that does not parse, or one over kMaxFileBytes, is moved aside
+  /// ("UserDefault.xml.bad", then ".bad.1", ... never over an earlier one),
+  /// logged, and the settings start empty. A file that cannot be opened or
+  /// read for a moment (the process out of descriptors) stays as it is: the
+  /// failure is logged once, the settings start empty in memory, no flush
+  /// writes over the file, and each later call reads it again; once it reads,
+  /// the settings set meanwhile are kept over the ones it holds. When the
+  /// file cannot be created the settings live in memory: the failure is
+  /// logged once here and again at each failed write.
   static CCUserDefault* sharedUserDefault();
   /// Flushes and destroys the instance; the next sharedUserDefault reads
   /// the file again.
@@ -46,7 +51,8 @@ class CCUserDefault {
   static const std::string& getXMLFilePath();
 
   /// Writes the document to "UserDefault.xml.tmp", then renames it over
-  /// "UserDefault.xml", so the file is always whole. Logs when it cannot.
+  /// "UserDefault.xml", so the file is always whole. Logs when it cannot,
+  /// and when the file could not be read (it is read again first).
   void flush();
 
   /// Getters answer the default when the key is null or not set.

@@ -1,12 +1,13 @@
 #include "engine/platform/CCImage.h"
 
-#include <cstdio>
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "engine/platform/CCCommon.h"
 #include "engine/platform/linux/JpegCodec.h"
+#include "engine/platform/linux/OwnerOnlyFile.h"
 #include "engine/platform/linux/PngCodec.h"
 #include "engine/platform/linux/RgbaPicture.h"
 #include "engine/platform/linux/TextRasterizer.h"
@@ -45,20 +46,11 @@ std::vector<unsigned char> rgbOf(const unsigned char* pixels, size_t count) {
   return out;
 }
 
-/// Writes through a temporary file beside the target and renames it, so the
-/// target is never left half written.
+/// Writes through the owner-only writer: the player's pictures are theirs
+/// alone, and the target is never left half written.
 bool writeFileAtomically(const std::string& path, const std::vector<unsigned char>& bytes) {
-  const std::string temporary = path + ".part";
-  FILE* file = std::fopen(temporary.c_str(), "wb");
-  if (!file) {
-    CCLog("CCImage: cannot write \"%s\"", path.c_str());
-    return false;
-  }
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  const bool closed = std::fclose(file) == 0;
-  if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
-    std::remove(temporary.c_str());
-    CCLog("CCImage: cannot write \"%s\"", path.c_str());
+  if (!writeOwnerOnlyFile(path, std::string(bytes.begin(), bytes.end()))) {
+    CCLog("CCImage: cannot write \"%s\" (%s)", path.c_str(), std::strerror(errno));
     return false;
   }
   return true;

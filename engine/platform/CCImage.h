@@ -74,7 +74,8 @@ class CCImage : public CCObject {
   /// unless toRGB is true; a JPEG never has it. Pixels are taken as
   /// premultiplied (decoded and rendered images are, and so is what GL draws)
   /// and a PNG with alpha gets straight alpha, so that decoding gives them
-  /// back. The file appears complete or not at all. False with a log line when the image
+  /// back. The file appears complete or not at all, readable and writable
+  /// by its owner alone (mode 0600). False with a log line when the image
   /// is empty or the file cannot be encoded or written.
   bool writeToFile(const char* path, bool toRGB = false);
 

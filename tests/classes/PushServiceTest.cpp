@@ -18,6 +18,7 @@
 #include "engine/platform/linux/DeviceServiceSettings.h"
 #include "engine/platform/linux/FileNotificationScheduler.h"
 #include "engine/platform/linux/RemoteNotifications.h"
+#include "support/OutOfDescriptors.h"
 
 namespace gx {
 namespace {
@@ -180,18 +181,23 @@ TEST_F(PushServiceTest, RemindersThatWouldTakeTheQueueOverWhatItReadsAreRefusedA
   EXPECT_TRUE(push->IsPushExist("k0"));
 }
 
-// How many times `change` replaces the queue file.
+// How many times `change` replaces the queue file. The creations of the
+// temporary files are watched too: the kernel merges an event into the one
+// queued before it when they are alike, so renames alone would count as one.
 int queueWrites(const std::string& documents, const std::function<void()>& change) {
   const int fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
   EXPECT_GE(fd, 0);
-  EXPECT_GE(inotify_add_watch(fd, documents.c_str(), IN_MOVED_TO), 0);
+  EXPECT_GE(inotify_add_watch(fd, documents.c_str(), IN_CREATE | IN_MOVED_TO), 0);
   change();
   int writes = 0;
   alignas(inotify_event) char buffer[4096];
   for (ssize_t length; (length = read(fd, buffer, sizeof buffer)) > 0;) {
     for (char* at = buffer; at < buffer + length;) {
       const auto* event = reinterpret_cast<const inotify_event*>(at);
-      if (event->len > 0 && std::string(event->name) == FileNotificationScheduler::kFileName) ++writes;
+      if ((event->mask & IN_MOVED_TO) != 0 && event->len > 0 &&
+          std::string(event->name) == FileNotificationScheduler::kFileName) {
+        ++writes;
+      }
       at += sizeof(inotify_event) + event->len;
     }
   }
@@ -199,39 +205,107 @@ int queueWrites(const std::string& documents, const std::function<void()>& chang
   return writes;
 }
 
-TEST_F(PushServiceTest, EachChangeIsOneWriteOfTheQueue) {
+TEST_F(PushServiceTest, TheChangesOfAFrameAreOneWriteOfTheQueue) {
   const std::string documents = folder.makeFolder("Documents");
-  EXPECT_EQ(queueWrites(documents, [&] { push->PushLocalMsg("first", "k", 60); }), 1);
-  EXPECT_EQ(queueWrites(documents, [&] { push->PushLocalMsg("moved", "k", 120); }), 1) << "rescheduled";
-  EXPECT_EQ(queueWrites(documents, [&] { push->PushLocalMsg("ignored", "k", 30); }), 0);
+  const auto frame = [&](const std::function<void()>& changes) {
+    return queueWrites(documents, [&] {
+      changes();
+      scheduler->update(1.0f / 60);
+    });
+  };
+  testing::internal::CaptureStdout();
+  const int year = frame([&] {
+    for (int day = 1; day <= 365; ++day) push->PushLocalMsg("Come back", "day" + std::to_string(day), day * 86400);
+  });
+  const int moved = frame([&] {
+    push->PushLocalMsg("moved", "day1", 129600);
+    push->PushLocalMsg("ignored", "day2", 60);
+  });
+  const int none = frame([] {});
+  const int ignored = frame([&] { push->PushLocalMsg("ignored", "day3", 60); });
+  bool deleted = false;
+  const int deletion = frame([&] { deleted = push->deleteLocalNotification("day365"); });
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(year, 1) << "a year of daily reminders set in one frame";
+  EXPECT_EQ(moved, 1);
+  EXPECT_EQ(none, 0) << "a frame without changes";
+  EXPECT_EQ(ignored, 0);
+  EXPECT_TRUE(deleted);
+  EXPECT_EQ(deletion, 1);
   scheduler->close();
-  ASSERT_EQ(scheduled().size(), 1u);
-  EXPECT_EQ(scheduled()[0].alertBody, "moved");
-  EXPECT_EQ(queueWrites(documents, [&] { EXPECT_TRUE(push->deleteLocalNotification("k")); }), 1);
+  const std::vector<LocalNotification> records = scheduled();
+  ASSERT_EQ(records.size(), 364u);
+  EXPECT_EQ(records[0].key, "day1");
+  EXPECT_EQ(records[0].alertBody, "moved");
+  EXPECT_EQ(records[1].key, "day2");
+  EXPECT_EQ(records[1].alertBody, "Come back");
+  EXPECT_EQ(records.back().key, "day364");
 }
 
-TEST_F(PushServiceTest, AChangeThatCannotBeWrittenAnswersFalseAndIsUndone) {
+TEST_F(PushServiceTest, AWriteThatFailsIsLoggedOnceKeptInMemoryAndMadeAgainAtTheNextFrame) {
+  const std::string path = scheduler->filePath();
   push->PushLocalMsg("first", "k", 60);
-  const int64_t fireDate = scheduled()[0].fireDate;
+  scheduler->update(1.0f / 60);
   // The temporary file cannot be made: no write can succeed.
-  folder.makeFolder("Documents/local-notifications.json.tmp");
+  const std::string blocker = folder.makeFolder("Documents/local-notifications.json.tmp");
   testing::internal::CaptureStdout();
-  EXPECT_FALSE(push->deleteLocalNotification("k"));
-  push->PushLocalMsg("moved", "k", 120);
-  push->PushLocalMsg("other", "k2", 10);
-  const std::string log = testing::internal::GetCapturedStdout();
-  EXPECT_NE(log.find("local notifications: cannot write"), std::string::npos) << log;
-  EXPECT_EQ(push->getPendingCount(), 0);
-  for (int reopened = 0; reopened < 2; ++reopened) {
-    ASSERT_EQ(scheduled().size(), 1u);
-    EXPECT_EQ(scheduled()[0].alertBody, "first");
-    EXPECT_EQ(scheduled()[0].fireDate, fireDate);
-    scheduler->close();
-  }
-  ASSERT_EQ(rmdir((folder / "Documents/local-notifications.json.tmp").c_str()), 0);
   EXPECT_TRUE(push->deleteLocalNotification("k"));
+  push->PushLocalMsg("other", "k2", 10);
+  scheduler->update(1.0f / 60);
+  scheduler->update(1.0f / 60);
+  const std::string log = testing::internal::GetCapturedStdout();
+  const std::string failed = "GX: local notifications: cannot write " + path +
+                             " (Is a directory); the reminders are kept in memory and written at the next frame\n";
+  EXPECT_NE(log.find(failed), std::string::npos) << log;
+  EXPECT_EQ(log.find(failed, log.find(failed) + 1), std::string::npos) << "logged once: " << log;
+  ASSERT_EQ(scheduled().size(), 1u);
+  EXPECT_EQ(scheduled()[0].key, "k2");
+  EXPECT_NE(test::TemporaryFolder::read(path).find("\"first\""), std::string::npos) << "the file as last written";
+
+  ASSERT_EQ(rmdir(blocker.c_str()), 0);
+  testing::internal::CaptureStdout();
+  scheduler->update(1.0f / 60);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "GX: local notifications: wrote " + path + "\n");
   scheduler->close();
-  EXPECT_TRUE(scheduled().empty());
+  ASSERT_EQ(scheduled().size(), 1u);
+  EXPECT_EQ(scheduled()[0].key, "k2");
+}
+
+TEST_F(PushServiceTest, AQueueFileThatCannotBeOpenedForAMomentStaysAsItIsAndIsReadAgainAtTheNextUse) {
+  push->PushLocalMsg("The harvest is ready", "harvest", 60);
+  push->PushLocalMsg("Troops are back", "march", 120);
+  scheduler->close();
+  const std::string path = scheduler->filePath();
+  const std::string saved = test::TemporaryFolder::read(path);
+  testing::internal::CaptureStdout();
+  bool answeredMeanwhile = true;
+  {
+    test::OutOfDescriptors none;
+    ASSERT_TRUE(none.exhausted());
+    answeredMeanwhile = push->IsPushExist("harvest");
+    push->PushLocalMsg("Come back", "daily", 30);
+    push->PushLocalMsg("Troops are back", "march", 300);
+    scheduler->update(1.0f / 60);
+    scheduler->update(1.0f / 60);
+  }
+  const std::string log = testing::internal::GetCapturedStdout();
+  EXPECT_FALSE(answeredMeanwhile);
+  const std::string failed = "GX: local notifications: cannot read " + path + " now: Too many open files; it stays";
+  EXPECT_NE(log.find(failed), std::string::npos) << log;
+  EXPECT_EQ(log.find(failed, log.find(failed) + 1), std::string::npos) << "logged once: " << log;
+  EXPECT_NE(log.find("GX: local notification \"daily\" not scheduled: " + path + " could not be read"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("moved it"), std::string::npos) << log;
+  EXPECT_EQ(test::TemporaryFolder::read(path), saved) << "the file is there, whole";
+
+  const std::vector<LocalNotification> records = scheduled();
+  ASSERT_EQ(records.size(), 2u) << "read again";
+  EXPECT_EQ(records[0].key, "harvest");
+  EXPECT_EQ(records[1].fireDate, now + 120000);
+  push->PushLocalMsg("Come back", "daily", 30);
+  scheduler->close();
+  EXPECT_EQ(scheduled().size(), 3u);
 }
 
 TEST_F(PushServiceTest, ASettingsFileTooLargeToUseIsRefused) {

@@ -2,6 +2,7 @@
 // the chat and microblog fakes, and the messenger through its SDK to the
 // fake messenger.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <memory>
@@ -86,7 +87,12 @@ class ShareBridgeTest : public test::DeviceServicesTest {
 };
 
 TEST_F(ShareBridgeTest, ScreenshotIsAWindowSizedPngOfTheRunningScene) {
+  const mode_t umaskBefore = umask(022);
   ASSERT_TRUE(ShareHelper::SaveScreenShot("shot.png"));
+  umask(umaskBefore);
+  struct stat file {};
+  ASSERT_EQ(stat((folder / "Documents/shot.png").c_str(), &file), 0);
+  EXPECT_EQ(file.st_mode & 0777, 0600u) << "the player's screenshot is theirs alone";
   CCImage* shot = decode(test::TemporaryFolder::read(folder / "Documents/shot.png"));
   ASSERT_EQ(shot->getWidth(), kWidth);
   ASSERT_EQ(shot->getHeight(), kHeight);

@@ -12,6 +12,7 @@
 #include "engine/core/CCFileUtils.h"
 #include "engine/core/CCUserDefault.h"
 #include "engine/platform/linux/DeviceFolders.h"
+#include "support/OutOfDescriptors.h"
 #include "support/TemporaryFolder.h"
 
 namespace gx {
@@ -189,6 +190,47 @@ TEST_F(CCUserDefaultTest, DamagedFileIsMovedAsideAndSettingsWorkAgain) {
   settings = reload();
   EXPECT_EQ(settings->getIntegerForKey("score"), 11);
   EXPECT_EQ(parseStrictly(m_path), (std::vector<std::string>{"userDefaultRoot", "score=11"}));
+}
+
+TEST_F(CCUserDefaultTest, AFileThatCannotBeOpenedForAMomentStaysAsItIsAndIsReadAgainAtTheNextUse) {
+  const std::string saved =
+      "<?xml version=\"1.0\"?>\n<userDefaultRoot><level>12</level><name>Ann</name></userDefaultRoot>\n";
+  m_documents.write("UserDefault.xml", saved);
+  CCFileUtils::sharedFileUtils();
+  testing::internal::CaptureStdout();
+  int levelMeanwhile = 0;
+  {
+    test::OutOfDescriptors none;
+    ASSERT_TRUE(none.exhausted());
+    CCUserDefault* settings = CCUserDefault::sharedUserDefault();
+    levelMeanwhile = settings->getIntegerForKey("level", -1);
+    settings->setStringForKey("name", "Bob");
+    settings->setIntegerForKey("gold", 5);
+    settings->flush();
+    CCUserDefault::flushSharedUserDefault();
+    CCUserDefault::sharedUserDefault()->setBoolForKey("sound", true);
+  }
+  const std::string log = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(levelMeanwhile, -1) << "the default while the file is not read";
+  const std::string failed =
+      "GX: cannot read the settings file " + m_path + " now (Too many open files); it stays as it is";
+  EXPECT_NE(log.find(failed), std::string::npos) << log;
+  EXPECT_EQ(log.find(failed, log.find(failed) + 1), std::string::npos) << "logged once: " << log;
+  EXPECT_NE(log.find("GX: not writing the settings file " + m_path + ": it could not be read"), std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("damaged"), std::string::npos) << log;
+  EXPECT_EQ(test::TemporaryFolder::read(m_path), saved) << "the file is there, whole";
+
+  testing::internal::CaptureStdout();
+  CCUserDefault* settings = CCUserDefault::sharedUserDefault();
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("the 3 settings set while it could not be read are kept"),
+            std::string::npos);
+  EXPECT_EQ(settings->getIntegerForKey("level"), 12);
+  EXPECT_EQ(settings->getStringForKey("name"), "Bob") << "set later than the file's";
+  EXPECT_EQ(settings->getIntegerForKey("gold"), 5);
+  settings->flush();
+  EXPECT_EQ(parseStrictly(m_path),
+            (std::vector<std::string>{"userDefaultRoot", "level=12", "name=Bob", "gold=5", "sound=true"}));
 }
 
 TEST_F(CCUserDefaultTest, FlushReplacesTheFileWholeOrNotAtAll) {

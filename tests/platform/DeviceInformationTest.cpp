@@ -16,6 +16,7 @@
 #include "support/EngineTest.h"
 #include "support/GLTestContext.h"
 #include "support/ManualClock.h"
+#include "support/OutOfDescriptors.h"
 #include "support/TestGLView.h"
 #include "support/TemporaryFolder.h"
 
@@ -72,6 +73,27 @@ TEST_F(DeviceInformationTest, UdidKeepsTheFirstIdEverGiven) {
   EXPECT_STREQ(getUDID("A"), "A");
   EXPECT_STREQ(getUDID("B"), "A");
   EXPECT_STREQ(getUDID(nullptr), "A");
+}
+
+TEST_F(DeviceInformationTest, UdidKeepsTheDeviceThroughAMomentWithoutFileDescriptors) {
+  EXPECT_STREQ(getUDID("A"), "A");
+  CommonSetUEID("token", "login");
+  testing::internal::CaptureStdout();
+  std::string udid;
+  std::string token;
+  {
+    test::OutOfDescriptors none;
+    ASSERT_TRUE(none.exhausted());
+    const char* device = getUDID("B");
+    const char* login = CommonGetUEID("token");
+    udid = device ? device : "(null)";
+    token = login ? login : "(null)";
+  }
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(udid, "A");
+  EXPECT_EQ(token, "login");
+  EXPECT_STREQ(getUDID("C"), "A") << "no new device once the file reads again";
+  EXPECT_STREQ(CommonGetUEID("token"), "login");
 }
 
 TEST_F(DeviceInformationTest, UeidItemsAndTheirStore) {

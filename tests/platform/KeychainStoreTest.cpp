@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/platform/linux/KeychainStore.h"
+#include "support/OutOfDescriptors.h"
 #include "support/TemporaryFolder.h"
 
 namespace gx {
@@ -93,6 +94,52 @@ TEST(KeychainStoreTest, EachFileItCannotReadIsMovedAsideKeptAndTheStoreStartsEmp
   EXPECT_EQ(info.st_size, (off_t{1} << 20) + 1) << "the first file is kept as it was";
   ASSERT_EQ(stat((path + ".bad.1").c_str(), &info), 0);
   EXPECT_EQ(info.st_size, (off_t{1} << 20) + 2);
+}
+
+TEST(KeychainStoreTest, AFileThatCannotBeOpenedForAMomentStaysAsItIsAndIsReadAgainAtTheNextUse) {
+  struct Case {
+    const char* name;
+    bool readBefore;
+    const char* answeredMeanwhile;
+  };
+  const Case cases[] = {
+      {"never read in this process: nothing to answer", false, ""},
+      {"read before: answered as read", true, "device-1"},
+  };
+  const std::string content = "deviceID\tNYCJ\tdevice-1\ntoken\t\tt-1\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TemporaryFolder folder;
+    const std::string path = folder.write("keychain", content);
+    KeychainStore store(path);
+    if (c.readBefore) {
+      ASSERT_EQ(store.data("deviceID"), "device-1");
+    }
+    testing::internal::CaptureStdout();
+    {
+      test::OutOfDescriptors none;
+      ASSERT_TRUE(none.exhausted());
+      EXPECT_EQ(store.data("deviceID"), c.answeredMeanwhile);
+      EXPECT_FALSE(store.setData("deviceID", "device-2")) << "a write would replace what the file holds";
+      EXPECT_FALSE(store.setAccount("other", "x"));
+    }
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("GX: keychain: cannot read " + path +
+                       " now: Too many open files; it stays as it is, and is read again at the next use\n"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("GX: keychain: the item \"deviceID\" is not stored: " + path + " is not read"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("moved it"), std::string::npos) << log;
+    EXPECT_EQ(test::TemporaryFolder::read(path), content) << "the file is there, whole";
+    struct stat info {};
+    EXPECT_NE(stat((path + ".bad").c_str(), &info), 0);
+    EXPECT_EQ(store.data("deviceID"), "device-1") << "read again";
+    EXPECT_EQ(store.account("deviceID"), "NYCJ");
+    EXPECT_TRUE(store.setData("token", "t-2"));
+    EXPECT_EQ(KeychainStore(path).data("deviceID"), "device-1");
+  }
 }
 
 TEST(KeychainStoreTest, AnItemThatWouldTakeTheStoreOverWhatItReadsIsRefusedAndTheRestStaysReadable) {

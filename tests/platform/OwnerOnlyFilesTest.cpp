@@ -61,6 +61,7 @@ TEST_F(OwnerOnlyFilesTest, SpooledSharesAndScheduledNotificationsAreOwnerOnly) {
   notification.fireDate = WallClock::nowMilliseconds() + 3600 * 1000;
   notification.alertBody = "come back";
   EXPECT_NE(FileNotificationScheduler::instance()->scheduleLocalNotification(notification), 0u);
+  EXPECT_TRUE(FileNotificationScheduler::instance()->writeChanges());
   testing::internal::GetCapturedStdout();
   const std::string spool = RecordingShareSdk::spoolDirectory();
   for (const std::string& path : {spool + "/chat-1.json", spool + "/chat-1-image.bin", spool + "/chat-1-thumb.bin",

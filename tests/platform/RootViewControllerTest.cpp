@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -103,7 +104,12 @@ class RootViewControllerTest : public test::EngineTest {
 TEST_F(RootViewControllerTest, PickedPhotoIsSavedAHundredWideAndScriptsAreTold) {
   EXPECT_EQ(m_controller.GetFilePath(), nullptr);
   PickedMedia info{"public.image", quadrantImage(10, 10), quadrantImage(800, 600)};
+  const mode_t umaskBefore = umask(022);
   m_controller.imagePickerControllerDidFinishPickingMedia(m_picker, info);
+  umask(umaskBefore);
+  struct stat file {};
+  ASSERT_EQ(stat((m_folder / "Documents/image.png").c_str(), &file), 0);
+  EXPECT_EQ(file.st_mode & 0777, 0600u) << "the player's photo is theirs alone";
 
   ASSERT_NE(m_controller.GetFilePath(), nullptr);
   EXPECT_EQ(m_controller.GetFilePath(), m_folder / "Documents");

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <string_view>
 
 #include <sys/stat.h>
 
@@ -59,6 +60,22 @@ bool fromJson(const Json::Value& record, LocalNotification& n) {
 
 bool firesEarlier(const LocalNotification& a, const LocalNotification& b) { return a.fireDate < b.fireDate; }
 
+// The file: each record's text on a line of its own between these.
+constexpr std::string_view kFileHead = "{\"records\": [\n";
+constexpr std::string_view kFileTail = "]}\n";
+
+// The size of the file of `records` whose texts take `recordBytes`: each text
+// ends with ",\n", the last with "\n".
+size_t fileBytes(size_t records, size_t recordBytes) {
+  return kFileHead.size() + recordBytes + 2 * records - (records == 0 ? 0 : 1) + kFileTail.size();
+}
+
+std::string textOf(const LocalNotification& n) {
+  Json::StreamWriterBuilder writer;
+  writer["indentation"] = "";
+  return Json::writeString(writer, toJson(n));
+}
+
 // A queue file that cannot be used is kept aside; the queue starts empty.
 void moveAside(const std::string& path, const std::string& reason) {
   const std::string aside = moveFileAside(path);
@@ -82,19 +99,39 @@ FileNotificationScheduler* FileNotificationScheduler::instance() {
 
 std::string FileNotificationScheduler::filePath() { return DeviceFolders::documentsDirectory() + "/" + kFileName; }
 
-void FileNotificationScheduler::load() {
-  if (m_loaded) return;
-  m_loaded = true;
+bool FileNotificationScheduler::load() {
+  if (m_loaded) return true;
   m_records.clear();
-  const std::string path = filePath();
+  m_recordBytes = 0;
+  m_unsaved = false;
+  m_writeFailing = false;
+  m_path = filePath();
   struct stat info {};
-  if (stat(path.c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR)) return;
+  if (stat(m_path.c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR)) {
+    m_loaded = true;
+    m_readFailing = false;
+    return true;
+  }
   std::string text;
   std::string reason;
-  if (!readWholeFile(path, kMaxRecordsFileBytes, &text, &reason)) {
-    moveAside(path, reason);
-    return;
+  WholeFileFault fault = WholeFileFault::kNone;
+  if (!readWholeFile(m_path, kMaxRecordsFileBytes, &text, &reason, &fault)) {
+    if (fault == WholeFileFault::kUnread) {
+      if (!m_readFailing) {
+        CCLog("local notifications: cannot read %s now: %s; it stays as it is, and until it reads no reminder is "
+              "answered or changed",
+              m_path.c_str(), reason.c_str());
+      }
+      m_readFailing = true;
+      return false;
+    }
+    m_loaded = true;
+    m_readFailing = false;
+    moveAside(m_path, reason);
+    return true;
   }
+  m_loaded = true;
+  m_readFailing = false;
   Json::Value root;
   std::string errors;
   const std::unique_ptr<Json::CharReader> reader(Json::CharReaderBuilder().newCharReader());
@@ -112,91 +149,118 @@ void FileNotificationScheduler::load() {
     }
   }
   if (!valid) {
-    moveAside(path, "damaged");
-    return;
+    moveAside(m_path, "damaged");
+    return true;
   }
   std::stable_sort(records.begin(), records.end(), firesEarlier);
   const int64_t now = WallClock::nowMilliseconds();
-  bool dropped = false;
   for (const LocalNotification& n : records) {
     m_nextId = std::max(m_nextId, n.id + 1);
     if (n.fireDate <= now) {
       CCLog("local notification \"%s\" fell due while the game was closed: the device showed it",
             n.key.c_str());
-      dropped = true;
+      m_unsaved = true;
       continue;
     }
-    m_records.push_back(n);
+    m_records.push_back(Record{n, textOf(n)});
+    m_recordBytes += m_records.back().text.size();
   }
-  if (dropped) save();
+  return true;
 }
 
-bool FileNotificationScheduler::save() const {
-  Json::Value root(Json::objectValue);
-  root["records"] = Json::Value(Json::arrayValue);
-  for (const LocalNotification& n : m_records) root["records"].append(toJson(n));
-  const std::string path = filePath();
-  Json::StreamWriterBuilder writer;
-  writer["indentation"] = " ";
-  const std::string text = Json::writeString(writer, root);
-  if (text.size() > kMaxRecordsFileBytes) {
-    CCLog("local notifications: %zu bytes of records, over the %zu that %s can hold; not written", text.size(),
-          kMaxRecordsFileBytes, path.c_str());
+bool FileNotificationScheduler::writeChanges() {
+  if (!m_loaded || !m_unsaved) return true;
+  std::string text;
+  text.reserve(fileBytes(m_records.size(), m_recordBytes));
+  text += kFileHead;
+  for (size_t i = 0; i < m_records.size(); ++i) {
+    text += m_records[i].text;
+    text += i + 1 < m_records.size() ? ",\n" : "\n";
+  }
+  text += kFileTail;
+  if (!writeOwnerOnlyFile(m_path, text)) {
+    if (!m_writeFailing) {
+      CCLog("local notifications: cannot write %s (%s); the reminders are kept in memory and written at the next "
+            "frame",
+            m_path.c_str(), std::strerror(errno));
+    }
+    m_writeFailing = true;
     return false;
   }
-  if (!writeOwnerOnlyFile(path, text)) {
-    CCLog("local notifications: cannot write %s (%s)", path.c_str(), std::strerror(errno));
-    return false;
-  }
+  if (m_writeFailing) CCLog("local notifications: wrote %s", m_path.c_str());
+  m_writeFailing = false;
+  m_unsaved = false;
   return true;
 }
 
 std::vector<LocalNotification> FileNotificationScheduler::scheduledLocalNotifications() {
   load();
-  return m_records;
+  std::vector<LocalNotification> records;
+  records.reserve(m_records.size());
+  for (const Record& record : m_records) records.push_back(record.notification);
+  return records;
 }
 
 uint64_t FileNotificationScheduler::scheduleLocalNotification(const LocalNotification& notification) {
-  load();
+  if (!load()) return refuseUnread(notification);
   return replaceRecord(m_records.end(), notification);
 }
 
 uint64_t FileNotificationScheduler::replaceLocalNotification(uint64_t id, const LocalNotification& notification) {
-  load();
+  if (!load()) return refuseUnread(notification);
   const auto it = findRecord(id);
   return it == m_records.end() ? 0 : replaceRecord(it, notification);
 }
 
 bool FileNotificationScheduler::cancelLocalNotification(uint64_t id) {
-  load();
+  if (!load()) return false;
   const auto it = findRecord(id);
   if (it == m_records.end()) return false;
-  const LocalNotification cancelled = *it;
-  const auto at = m_records.erase(it);
-  if (save()) return true;
-  m_records.insert(at, cancelled);
-  return false;
+  m_recordBytes -= it->text.size();
+  m_records.erase(it);
+  m_unsaved = true;
+  return true;
 }
 
-std::vector<LocalNotification>::iterator FileNotificationScheduler::findRecord(uint64_t id) {
-  return std::find_if(m_records.begin(), m_records.end(), [id](const LocalNotification& n) { return n.id == id; });
+uint64_t FileNotificationScheduler::refuseUnread(const LocalNotification& notification) const {
+  CCLog("local notification \"%s\" not scheduled: %s could not be read, and a write would replace what it holds",
+        notification.key.c_str(), m_path.c_str());
+  return 0;
 }
 
-uint64_t FileNotificationScheduler::replaceRecord(std::vector<LocalNotification>::iterator replaced,
+std::vector<FileNotificationScheduler::Record>::iterator FileNotificationScheduler::findRecord(uint64_t id) {
+  return std::find_if(m_records.begin(), m_records.end(), [id](const Record& r) { return r.notification.id == id; });
+}
+
+uint64_t FileNotificationScheduler::replaceRecord(std::vector<Record>::iterator replaced,
                                                   const LocalNotification& notification) {
-  const std::vector<LocalNotification> before = m_records;
-  if (replaced != m_records.end()) m_records.erase(replaced);
-  LocalNotification record = notification;
-  record.id = m_nextId++;
-  // After every record that fires at the same time or earlier.
-  m_records.insert(std::upper_bound(m_records.begin(), m_records.end(), record, firesEarlier), record);
-  if (!save()) {
-    m_records = before;
+  Record record{notification, std::string()};
+  record.notification.id = m_nextId;
+  record.text = textOf(record.notification);
+  const bool replacing = replaced != m_records.end();
+  const size_t bytes = fileBytes(m_records.size() - (replacing ? 1 : 0) + 1,
+                                 m_recordBytes - (replacing ? replaced->text.size() : 0) + record.text.size());
+  if (bytes > kMaxRecordsFileBytes) {
+    CCLog("local notifications: %zu bytes of records, over the %zu that %s can hold; not written", bytes,
+          kMaxRecordsFileBytes, m_path.c_str());
     return 0;
   }
-  CCLog("local notification \"%s\" scheduled in %.3f s: %s", record.key.c_str(),
-        static_cast<double>(record.fireDate - WallClock::nowMilliseconds()) / 1000.0, record.alertBody.c_str());
-  return record.id;
+  ++m_nextId;
+  if (replacing) {
+    m_recordBytes -= replaced->text.size();
+    m_records.erase(replaced);
+  }
+  // After every record that fires at the same time or earlier.
+  const auto at = std::upper_bound(
+      m_records.begin(), m_records.end(), record.notification.fireDate,
+      [](int64_t fireDate, const Record& r) { return fireDate < r.notification.fireDate; });
+  m_recordBytes += record.text.size();
+  const auto inserted = m_records.insert(at, std::move(record));
+  m_unsaved = true;
+  const LocalNotification& n = inserted->notification;
+  CCLog("local notification \"%s\" scheduled in %.3f s: %s", n.key.c_str(),
+        static_cast<double>(n.fireDate - WallClock::nowMilliseconds()) / 1000.0, n.alertBody.c_str());
+  return n.id;
 }
 
 std::string FileNotificationScheduler::defaultTimeZone() const {
@@ -209,12 +273,13 @@ std::string FileNotificationScheduler::defaultTimeZone() const {
 }
 
 void FileNotificationScheduler::deliverDue() {
-  load();
+  if (!load()) return;
   const int64_t now = WallClock::nowMilliseconds();
-  while (!m_records.empty() && m_records.front().fireDate <= now) {
-    const LocalNotification due = m_records.front();
+  while (!m_records.empty() && m_records.front().notification.fireDate <= now) {
+    const LocalNotification due = m_records.front().notification;
+    m_recordBytes -= m_records.front().text.size();
     m_records.erase(m_records.begin());
-    save();
+    m_unsaved = true;
     CCLog("local notification \"%s\" fires: %s", due.key.c_str(), due.alertBody.c_str());
     if (m_receiver) m_receiver(due);
   }
@@ -228,11 +293,19 @@ void FileNotificationScheduler::detach(CCScheduler* scheduler) {
   if (scheduler) scheduler->unscheduleUpdateForTarget(instance());
 }
 
-void FileNotificationScheduler::update(float /*dt*/) { deliverDue(); }
+void FileNotificationScheduler::update(float /*dt*/) {
+  deliverDue();
+  writeChanges();
+}
 
 void FileNotificationScheduler::close() {
+  writeChanges();
   m_loaded = false;
+  m_readFailing = false;
+  m_unsaved = false;
+  m_writeFailing = false;
   m_records.clear();
+  m_recordBytes = 0;
 }
 
 }  // namespace gx

@@ -11,18 +11,25 @@ namespace gx {
 class CCScheduler;
 
 /// Local notifications on Linux: the records live in "local-notifications.json"
-/// in Documents, in firing order, rewritten whole through a temporary file
-/// and a rename once for every change; a change that cannot be written, or
-/// that would make the file larger than the 4 MB it is read up to, is
-/// undone and answered as failed, with a log line. The file is read on
-/// first use: records already due then were shown by the device while the
-/// game was closed, so they are removed with a log line and not delivered;
-/// a file that cannot be read or parsed is moved aside ("<file>.bad", then
-/// ".bad.1", ...) with a log line, and the queue starts empty. Nothing is
-/// shown on screen.
+/// in Documents, in firing order. Changes are made in memory and answered at
+/// once; the changes of one frame are written together, whole, through a
+/// temporary file and a rename, at the frame's end (the next update), when
+/// the game goes to the background (writeChanges) and at close. A change that
+/// would make the file larger than the 4 MB it is read up to is refused with
+/// a log line. A write that fails is logged (once until one succeeds) and
+/// made again at the next frame; the records stay in memory meanwhile.
+///
+/// The file is read on first use: records already due then were shown by the
+/// device while the game was closed, so they are removed with a log line and
+/// not delivered. A file read whole that does not parse, or one over the
+/// bound, is moved aside ("<file>.bad", then ".bad.1", ...) with a log line,
+/// and the queue starts empty. A file that cannot be opened or read for a
+/// moment (the process out of descriptors) stays as it is: the failure is
+/// logged once, the queue answers no records and refuses every change, and
+/// each later use reads the file again. Nothing is shown on screen.
 ///
 /// Each frame (once attached to a scheduler) the due records are delivered
-/// in order: a record leaves the file, then the receiver gets it. Time is
+/// in order: a record leaves the queue, then the receiver gets it. Time is
 /// the wall clock (WallClock).
 class FileNotificationScheduler : public LocalNotificationScheduler, public CCObject {
  public:
@@ -41,28 +48,49 @@ class FileNotificationScheduler : public LocalNotificationScheduler, public CCOb
 
   /// Delivers the records due now.
   void deliverDue();
-  /// Delivers due records every frame of `scheduler`. Attaching again does
-  /// nothing.
+  /// Writes the changes not written yet; false with a log line when the
+  /// write fails. Nothing to write is a success.
+  bool writeChanges();
+  /// Delivers due records and writes the frame's changes every frame of
+  /// `scheduler`. Attaching again does nothing.
   static void attach(CCScheduler* scheduler);
   static void detach(CCScheduler* scheduler);
   void update(float dt) override;
 
-  /// Forgets the records held in memory, as a process exit does; the next
-  /// use reads the file again.
+  /// Writes the changes, then forgets the records held in memory, as the
+  /// application's end does; the next use reads the file again.
   void close();
   /// The file's full path.
   static std::string filePath();
 
  private:
+  // A record and its text in the file.
+  struct Record {
+    LocalNotification notification;
+    std::string text;
+  };
+
   FileNotificationScheduler() = default;
-  void load();
-  bool save() const;
-  std::vector<LocalNotification>::iterator findRecord(uint64_t id);
-  // Removes `replaced` (none: end) and schedules the copy, in one write.
-  uint64_t replaceRecord(std::vector<LocalNotification>::iterator replaced, const LocalNotification& notification);
+  // True when the records are the file's (read, or none to read); false
+  // while the file cannot be read.
+  bool load();
+  std::vector<Record>::iterator findRecord(uint64_t id);
+  // Logs a change refused while the file cannot be read; 0.
+  uint64_t refuseUnread(const LocalNotification& notification) const;
+  // Removes `replaced` (none: end) and schedules the copy, as one change.
+  uint64_t replaceRecord(std::vector<Record>::iterator replaced, const LocalNotification& notification);
 
   bool m_loaded = false;
-  std::vector<LocalNotification> m_records;
+  // The last read failed for a moment: logged once until a read succeeds.
+  bool m_readFailing = false;
+  // Changes not written yet, and whether the last write failed.
+  bool m_unsaved = false;
+  bool m_writeFailing = false;
+  // The file the records were read from.
+  std::string m_path;
+  std::vector<Record> m_records;
+  // The texts of the records, in bytes.
+  size_t m_recordBytes = 0;
   uint64_t m_nextId = 1;
   Receiver m_receiver;
 };

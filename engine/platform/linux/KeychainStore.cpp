@@ -56,19 +56,40 @@ std::string unescaped(const std::string& text) {
   return out;
 }
 
-// The items of the store; a file that cannot be read is moved aside, kept,
-// and the store starts empty. False when such a file cannot be moved, so
-// that no write replaces it.
+// What each store file held when it was last read or written, answered while
+// the file cannot be read for a moment.
+Items& lastKnownItems(const std::string& path) {
+  static std::map<std::string, Items> known;
+  return known[path];
+}
+
+// The items of the store. A file read whole that is unusable (over its
+// bound, not a regular file) is moved aside, kept, and the store starts
+// empty. False when the items are not what the file holds: a file that could
+// not be read for a moment (left where it is: `items` are the ones last
+// known) or an unusable one that cannot be moved; no write may replace it.
 bool readItems(const std::string& path, Items& items) {
+  items.clear();
   struct stat info;
-  if (stat(path.c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR)) return true;
+  if (stat(path.c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR)) {
+    lastKnownItems(path).clear();
+    return true;
+  }
   std::string text;
   std::string reason;
-  if (!readWholeFile(path, kMaxStoreBytes, &text, &reason)) {
+  WholeFileFault fault = WholeFileFault::kNone;
+  if (!readWholeFile(path, kMaxStoreBytes, &text, &reason, &fault)) {
+    if (fault == WholeFileFault::kUnread) {
+      CCLog("keychain: cannot read %s now: %s; it stays as it is, and is read again at the next use", path.c_str(),
+            reason.c_str());
+      items = lastKnownItems(path);
+      return false;
+    }
     const std::string aside = moveFileAside(path);
     if (!aside.empty()) {
       CCLog("keychain: cannot read %s: %s; moved it to %s and starting empty", path.c_str(), reason.c_str(),
             aside.c_str());
+      lastKnownItems(path).clear();
       return true;
     }
     CCLog("keychain: cannot read %s: %s; cannot move it aside (%s)", path.c_str(), reason.c_str(),
@@ -84,6 +105,7 @@ bool readItems(const std::string& path, Items& items) {
     items[unescaped(line.substr(0, first))] = {unescaped(line.substr(first + 1, second - first - 1)),
                                                unescaped(line.substr(second + 1))};
   }
+  lastKnownItems(path) = items;
   return true;
 }
 
@@ -103,6 +125,7 @@ bool writeItems(const std::string& path, const Items& items, const std::string& 
     CCLog("keychain: cannot write %s (%s)", path.c_str(), std::strerror(errno));
     return false;
   }
+  lastKnownItems(path) = items;
   return true;
 }
 
@@ -114,14 +137,18 @@ KeychainStore::KeychainStore(std::string path) : m_path(std::move(path)) {}
 
 std::string KeychainStore::field(const std::string& identifier, int which) const {
   Items items;
-  if (!readItems(m_path, items)) return std::string();
+  readItems(m_path, items);
   const auto found = items.find(identifier);
   return found == items.end() ? std::string() : found->second[which];
 }
 
 bool KeychainStore::setField(const std::string& identifier, int which, const std::string& value) {
   Items items;
-  if (!readItems(m_path, items)) return false;
+  if (!readItems(m_path, items)) {
+    CCLog("keychain: the item \"%s\" is not stored: %s is not read, and a write would replace what it holds",
+          identifier.c_str(), m_path.c_str());
+    return false;
+  }
   items[identifier][which] = value;
   return writeItems(m_path, items, identifier);
 }
