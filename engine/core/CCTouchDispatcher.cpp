@@ -147,13 +147,24 @@ void CCTouchDispatcher::applyPendingChanges() {
   // queue first so that its entries are each applied once.
   std::vector<PendingChange> changes;
   changes.swap(m_pendingChanges);
+  // The targeted handlers these changes remove, held until all are applied:
+  // a delegate that leaves and registers again within one dispatch (moved to
+  // another parent, its priority changed, touches turned off and on) was
+  // registered all along, so its new handler keeps the touches it claimed
+  // and their later phases still reach it.
+  std::vector<CCTargetedTouchHandler*> removed;
   for (PendingChange& change : changes) {
     switch (change.kind) {
       case PendingChange::Add:
         addHandler(change.handler);
+        takeOverClaims(change.handler, removed);
         change.handler->release();
         break;
       case PendingChange::Remove:
+        if (CCTouchHandler* handler = findHandler(m_targetedHandlers, change.delegate)) {
+          handler->retain();
+          removed.push_back(static_cast<CCTargetedTouchHandler*>(handler));
+        }
         removeDelegateNow(change.delegate);
         break;
       case PendingChange::Priority:
@@ -164,6 +175,20 @@ void CCTouchDispatcher::applyPendingChanges() {
         break;
     }
   }
+  for (CCTargetedTouchHandler* handler : removed) handler->release();
+}
+
+void CCTouchDispatcher::takeOverClaims(CCTouchHandler* handler,
+                                       const std::vector<CCTargetedTouchHandler*>& removed) {
+  auto* targeted = dynamic_cast<CCTargetedTouchHandler*>(handler);
+  if (!targeted || !m_targetedHandlers->containsObject(targeted)) return;
+  // The latest handler the delegate left holds its claims.
+  const auto former = std::find_if(removed.rbegin(), removed.rend(), [targeted](CCTouchHandler* old) {
+    return old->getDelegate() == targeted->getDelegate();
+  });
+  if (former == removed.rend()) return;
+  CCSet* claimed = targeted->getClaimedTouches();
+  for (CCObject* touch : *(*former)->getClaimedTouches()) claimed->addObject(touch);
 }
 
 // Dispatch.

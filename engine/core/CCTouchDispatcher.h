@@ -8,6 +8,7 @@
 namespace gx {
 
 class CCArray;
+class CCTargetedTouchHandler;
 class CCTouchHandler;
 
 /// Hands the GL view's touch sets to registered delegates.
@@ -21,7 +22,9 @@ class CCTouchHandler;
 ///
 /// Registrations, removals, priority changes and `removeAllHandlers` asked
 /// for while a dispatch runs are queued and carried out in the order they
-/// were asked for once it ends, so the lists never change under a walk.
+/// were asked for once it ends, so the lists never change under a walk. A
+/// delegate removed and registered again within one dispatch takes its new
+/// settings and keeps the touches it claimed.
 ///
 /// While dispatching is switched off (scene transitions) new touches and
 /// moves reach nobody, but the end or cancel of a touch still reaches the
@@ -87,6 +90,9 @@ class CCTouchDispatcher : public CCObject, public EGLTouchDelegate {
   void removeAllHandlersNow();
   void setPriorityNow(int priority, CCTouchDelegate* delegate);
   void applyPendingChanges();
+  // Gives a handler just registered the claims of the delegate's latest
+  // handler among `removed`, when it is targeted and was not refused.
+  void takeOverClaims(CCTouchHandler* handler, const std::vector<CCTargetedTouchHandler*>& removed);
   bool isLocked() const { return m_dispatchDepth > 0; }
 
   CCArray* m_targetedHandlers = nullptr;

@@ -172,6 +172,50 @@ const DispatchCase kCases[] = {
        t.send(CCTOUCHBEGAN, {1});
      },
      {"A began 0", "B began 0", "C began 0", "B began 1", "A began 1"}},
+    {"a claimer removed and added again in its began keeps the touch, with its new settings",
+     [](Bench& t) {
+       t.a->claims = true;
+       t.dispatcher->addTargetedDelegate(t.a, 0, false);
+       t.dispatcher->addTargetedDelegate(t.b, 1, false);
+       t.dispatcher->addStandardDelegate(t.s, 0);
+       t.a->onBegan = [&t](CCTouch*) {
+         t.dispatcher->removeDelegate(t.a);
+         t.dispatcher->addTargetedDelegate(t.a, 5, true);
+       };
+       t.send(CCTOUCHBEGAN, {0});
+       t.a->onBegan = nullptr;
+       t.send(CCTOUCHMOVED, {0});
+       t.send(CCTOUCHENDED, {0});
+       t.send(CCTOUCHMOVED, {0});
+     },
+     {"A began 0", "B began 0", "S touchesBegan 0", "A moved 0", "A ended 0", "S touchesMoved 0"}},
+    {"a claimer re-registered twice in another touch's began keeps its claim",
+     [](Bench& t) {
+       t.a->onBegan = [&t](CCTouch* touch) { t.a->claims = touch->getID() == 0; };
+       t.dispatcher->addTargetedDelegate(t.a, 0, true);
+       t.dispatcher->addTargetedDelegate(t.b, -1, false);
+       t.send(CCTOUCHBEGAN, {0});
+       t.b->onBegan = [&t](CCTouch*) {
+         for (int i = 0; i < 2; ++i) {
+           t.dispatcher->removeDelegate(t.a);
+           t.dispatcher->addTargetedDelegate(t.a, 0, true);
+         }
+       };
+       t.send(CCTOUCHBEGAN, {1});
+       t.send(CCTOUCHMOVED, {0, 1});
+       t.send(CCTOUCHCANCELLED, {0});
+     },
+     {"B began 0", "A began 0", "B began 1", "A began 1", "A moved 0", "A cancelled 0"}},
+    {"a claimer removed during a dispatch and not added again loses its claims",
+     [](Bench& t) {
+       t.a->claims = true;
+       t.dispatcher->addTargetedDelegate(t.a, 0, true);
+       t.dispatcher->addStandardDelegate(t.s, 0);
+       t.a->onBegan = [&t](CCTouch*) { t.dispatcher->removeDelegate(t.a); };
+       t.send(CCTOUCHBEGAN, {0});
+       t.send(CCTOUCHENDED, {0});
+     },
+     {"A began 0", "S touchesEnded 0"}},
     {"add then remove during a dispatch leaves the delegate without any handler",
      [](Bench& t) {
        t.dispatcher->addStandardDelegate(t.a, 0);

@@ -119,6 +119,42 @@ TEST_F(CCLuaEngineLayerTest, AHandlerThatAnswersTrueClaimsTheTouchAndGetsItsMove
   EXPECT_EQ(log(), "front 0 1,1 | front 3 2,2") << "claimed and swallowed by the front layer";
 }
 
+TEST_F(CCLuaEngineLayerTest, ALayerThatRegistersAgainInItsBeganGetsTheRestOfItsTouch) {
+  const struct {
+    const char* name;
+    const char* inBegan;
+  } cases[] = {
+      {"moved to a drag layer",
+       "card:retain() card:removeFromParentAndCleanup(false) dragLayer:addChild(card) card:release()"},
+      {"its priority changed", "card:setTouchPriority(-5)"},
+      {"touches turned off and on", "card:setTouchEnabled(false) card:setTouchEnabled(true)"},
+  };
+  scene();
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    ASSERT_EQ(state.run(std::string("local scene = CCDirector:sharedDirector():getRunningScene() "
+                                    "scene:removeAllChildrenWithCleanup(true) "
+                                    "local hand = CCLayer:create() "
+                                    "scene:addChild(hand) "
+                                    "dragLayer = CCLayer:create() "
+                                    "scene:addChild(dragLayer) "
+                                    "card = CCLayer:create() "
+                                    "card:registerScriptTouchHandler(record('card', function(event) "
+                                    "  if event == CCTOUCHBEGAN then ") +
+                        test.inBegan +
+                        " end "
+                        "  return true "
+                        "end), false, 0, true) "
+                        "card:setTouchEnabled(true) "
+                        "hand:addChild(card)"),
+              "");
+    touch(&CCEGLViewProtocol::onTouchesBegan, 1, 100, 50);
+    touch(&CCEGLViewProtocol::onTouchesMoved, 1, 110, 60);
+    touch(&CCEGLViewProtocol::onTouchesEnded, 1, 120, 70);
+    EXPECT_EQ(log(), "card 0 200,668 | card 1 220,648 | card 2 240,628");
+  }
+}
+
 TEST_F(CCLuaEngineLayerTest, TheAnswerClaimsWhenItIsANonZeroNumberOrTrue) {
   const struct {
     const char* answer;
