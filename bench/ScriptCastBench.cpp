@@ -4,7 +4,9 @@
 // unchecked cast (the floor); range 2, the check made the other way (the
 // object's dynamic type looked up in a registry of class names, then in the
 // runtime's inheritance table), with the same push by reference id. Ranges
-// 3 and 4 time the two checks alone.
+// 3 and 4 time the two checks alone. The engine's cast alone: a refusal asked
+// again and again from one script line, and a cast to a native base beside
+// the value's class.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -104,14 +106,15 @@ void runCasts(benchmark::State& state, const char* loop) {
   lua_setglobal(L, "castName");
   engine->runScriptString("cast = loadstring('return ' .. castName)() "
                           "sprite = CCSprite:create() sprite:retain() "
-                          "layer = CCLayer:create() layer:retain()");
+                          "layer = CCLayer:create() layer:retain() "
+                          "label = CCLabelBMFont:create() label:retain()");
   engine->runScriptString(loop);
   for (auto _ : state) {
     benchmark::DoNotOptimize(engine->callScriptGlobal("casts"));
     CCPoolManager::sharedPoolManager()->pop();
   }
   state.SetItemsProcessed(state.iterations() * 1000);
-  engine->runScriptString("sprite:release() layer:release()");
+  engine->runScriptString("sprite:release() layer:release() label:release()");
   delete engine;
 }
 
@@ -139,6 +142,21 @@ void BM_CheckAClassItIsNot(benchmark::State& state) {
   runCasts(state, "function casts() local v for i = 1, 1000 do v = cast(layer, 'CCSprite') end return 0 end");
 }
 BENCHMARK(BM_CheckAClassItIsNot)->DenseRange(3, 4);
+
+// A class test that a game runs every frame: a class the object is not,
+// asked from one script line; nil each time.
+void BM_CastToAClassItIsNot(benchmark::State& state) {
+  runCasts(state, "function casts() local v for i = 1, 1000 do v = cast(layer, 'CCSprite') end return 0 end");
+}
+BENCHMARK(BM_CastToAClassItIsNot)->Arg(0);
+
+// A native base that the value's script class does not derive from (a
+// bitmap-font label as its batch node), then a call of the value's own.
+void BM_CastToANativeBaseBesideItsClass(benchmark::State& state) {
+  runCasts(state, "function casts() local v for i = 1, 1000 do v = cast(label, 'CCSpriteBatchNode') "
+                  "label:getString() end return 0 end");
+}
+BENCHMARK(BM_CastToANativeBaseBesideItsClass)->Arg(0);
 
 }  // namespace
 }  // namespace gx

@@ -4,8 +4,10 @@
 // script value of the class reaches the `CCObject` it holds, and whether an
 // object is one of the class (asked of the object itself, by its dynamic
 // type). The generated module registers one for every engine class it
-// declares, in the class's metatable and its "const" twin's, so that a cast
-// can tell what an object really is and a collector can release it.
+// declares, for the class's metatable and its "const" twin's, so that a cast
+// can tell what an object really is and a collector can release it. The
+// state keeps them in a registry table of its own, not in the class tables:
+// a script walking a class table (`pairs(CCNode)`) finds only names.
 
 #include <string>
 #include <type_traits>
@@ -42,12 +44,23 @@ const ObjectClass* objectClassOf() {
 /// Registers `objectClass` for the script type `type` and its "const" twin
 /// (nothing for null). A class of the `CCObject` script tree
 /// (`releasedByCollector`) that has no collector of its own also gets the
-/// engine's release collector there, so a value the collector owns is
+/// engine's release collector in its metatable, so a value the collector owns is
 /// released whatever class a cast or a later push gives it.
 void registerObjectClass(lua_State* L, const char* type, const ObjectClass* objectClass, bool releasedByCollector);
 
 /// The registered class of the metatable on top of the stack, or null.
 const ObjectClass* objectClassOfMetatable(lua_State* L);
+
+/// The script type name of the metatable at `mt`, or null.
+const char* typeNameOf(lua_State* L, int mt);
+
+/// True when the class of the metatable at `mt` derives from the script
+/// class `base` (its own name is not counted).
+bool derivesFrom(lua_State* L, int mt, const char* base);
+
+/// Pushes the cache of script values (by address) of the class of the
+/// metatable at `mt`: its own, or the runtime's common one.
+void pushValueCache(lua_State* L, int mt);
 
 /// The object's own class name as C++ knows it, without namespace
 /// ("CCSprite"), for log lines.

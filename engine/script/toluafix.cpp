@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "engine/script/LuaBindingSupport.h"
-#include "engine/script/ScriptCast.h"
+#include "engine/script/ObjectViews.h"
 
 namespace gx {
 

@@ -38,7 +38,7 @@ int pushObjectByRefId(lua_State* L, int refId, int* scriptId, void* object, cons
 
 /// Makes the script side forget an object: removes its table entries and the
 /// keeping of its value, empties its script value (which then holds a null
-/// pointer and no fields) and its protocol views (ScriptCast.h), and drops
+/// pointer and no fields) and its views (ObjectViews.h), and drops
 /// it from the runtime's cache. 0 on success; -1 for id 0 or a missing type, -2 when the
 /// id was never pushed, -3 when the script value is already gone.
 int removeObjectByRefId(lua_State* L, int refId);

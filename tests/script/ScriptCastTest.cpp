@@ -2,10 +2,13 @@
 // nil for a class it is not), what a value the collector owns gives back
 // whatever class a cast gives it, what the collector gives back for a node
 // handed over without the script's own reference (held by its parent and by
-// what of the engine runs it), and what a protocol view
-// of an object reaches while the object lives and after it died.
+// what of the engine runs it), what a view of an object (as a protocol, or
+// as a native base beside its value's class) reaches while the object lives
+// and after it died, how often a refused cast logs, and what a script
+// walking a class table finds.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include <lua.hpp>
@@ -129,6 +132,128 @@ TEST_F(ScriptCastTest, ACastToAClassTheObjectIsAnswersItsOneValue) {
                       "local s = tolua.cast(n:getChildren():objectAtIndex(0), 'CCSprite') "
                       "s:setFlipX(true) assert(s:isFlipX())"),
             "");
+}
+
+TEST_F(ScriptCastTest, ARefusedCastLogsOnceForEachScriptLineThatAsks) {
+  // A class test run on every child each frame: each line logs its first
+  // refusal, with its place, and none after it.
+  ASSERT_EQ(state.run("sprite = CCSprite:create() sprite:retain()"), "");
+  const struct {
+    const char* type;
+    const char* line;  // the refusal's line, as logged
+  } refusals[] = {
+      {"CCLabelTTF", "GX: tolua.cast to 'CCLabelTTF' refused: the object is a 'CCSprite' (frames.lua:2)\n"},
+      {"CCMenu", "GX: tolua.cast to 'CCMenu' refused: the object is a 'CCSprite' (frames.lua:3)\n"},
+      {"NoSuchClass", "GX: tolua.cast to 'NoSuchClass' refused: no script type has that name (frames.lua:4)\n"},
+  };
+  constexpr const char* kFrames =
+      "for frame = 1, 60 do\n"
+      "  assert(tolua.cast(sprite, 'CCLabelTTF') == nil)\n"
+      "  assert(tolua.cast(sprite, 'CCMenu') == nil)\n"
+      "  assert(tolua.cast(sprite, 'NoSuchClass') == nil)\n"
+      "end\n";
+  lua_State* L = state.L();
+  ASSERT_EQ(luaL_loadbuffer(L, kFrames, std::strlen(kFrames), "=frames.lua"), 0);
+  lua_setglobal(L, "frames");
+  testing::internal::CaptureStdout();
+  ASSERT_EQ(state.run("frames() frames()"), "");
+  const std::string log = testing::internal::GetCapturedStdout();
+  for (const auto& refusal : refusals) {
+    const size_t at = log.find(refusal.line);
+    EXPECT_NE(at, std::string::npos) << refusal.type << "\n" << log;
+    EXPECT_EQ(log.find(std::string("tolua.cast to '") + refusal.type + "'", at + std::strlen(refusal.line)),
+              std::string::npos)
+        << refusal.type << " logged again\n" << log;
+  }
+  // Another line asking logs its own first refusal.
+  testing::internal::CaptureStdout();
+  ASSERT_EQ(state.run("assert(tolua.cast(sprite, 'CCLabelTTF') == nil) sprite:release()"), "");
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("GX: tolua.cast to 'CCLabelTTF' refused"), std::string::npos);
+}
+
+TEST_F(ScriptCastTest, ClassTablesHoldOnlyNames) {
+  // Every class table, its "const" twin's too, as the runtime's registry
+  // names them; and the walk a game makes over a class's setters.
+  EXPECT_EQ(state.run("local registry = debug.getregistry() local classes = 0 "
+                      "for name, class in pairs(registry) do "
+                      "  if type(name) == 'string' and type(class) == 'table' and registry[class] == name then "
+                      "    classes = classes + 1 "
+                      "    for key in pairs(class) do "
+                      "      assert(type(key) == 'string', name .. ' holds a ' .. type(key) .. ' key') "
+                      "    end "
+                      "  end "
+                      "end "
+                      "assert(classes > 0, 'no class found') "
+                      "local setters = 0 "
+                      "for name in pairs(CCNode) do if name:sub(1, 3) == 'set' then setters = setters + 1 end end "
+                      "assert(setters > 0, 'no setter of CCNode')"),
+            "");
+  // What casts and collectors need of a class still answers.
+  EXPECT_EQ(state.run("local n = CCNode:create() n:addChild(CCSprite:create(), 0, 1) "
+                      "assert(tolua.cast(n:getChildByTag(1), 'CCSprite')) "
+                      "assert(tolua.cast(n:getChildByTag(1), 'CCLabelTTF') == nil)"),
+            "");
+}
+
+TEST_F(ScriptCastTest, ACastToANativeBaseBesideTheValuesClassLeavesTheValueAsItIs) {
+  // Each object's native base that its script class does not derive from:
+  // the cast answers a value of that class (a view) for the call, and the
+  // object's own value keeps its class and its methods.
+  const struct {
+    const char* make;
+    const char* as;
+    const char* own;   // a call of the value's own class
+    const char* call;  // a call of the class cast to
+  } cases[] = {
+      {"CCLabelBMFont:create()", "CCSpriteBatchNode", "getString()", "getDescendants()"},
+      {"CCMoveTo:create(1, CCPoint(1, 2))", "CCMoveBy", "getDuration()", "getDuration()"},
+      {"CCTransitionFade:create(1, CCScene:create())", "CCTransitionScene", "getChildrenCount()",
+       "getChildrenCount()"},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(state.run(std::string("v = ") + c.make + " v:retain() kept = v class = tolua.type(v) as = '" + c.as +
+                        "'"),
+              "")
+        << c.as;
+    EXPECT_EQ(state.run(std::string("view = tolua.cast(v, as) "
+                                    "assert(view and tolua.type(view) == as, 'the cast answers ' .. tolua.type(view)) "
+                                    "assert(not rawequal(view, v), 'the value itself') "
+                                    "assert(tolua.type(v) == class and tolua.type(kept) == class, tolua.type(v)) "
+                                    "v:") +
+                            c.own + " kept:" + c.own + " view:" + c.call +
+                            " assert(rawequal(tolua.cast(v, as), view), 'one view while it is held') "
+                            "assert(rawequal(tolua.cast(view, class), v), 'the view casts back') "
+                            "assert(rawequal(tolua.cast(view, 'CCObject'), view), 'a base of the view') "
+                            "assert(tolua.type(v) == class, 'after all casts: ' .. tolua.type(v))"),
+              "")
+        << c.as;
+    ASSERT_EQ(state.run("v:release() v = nil kept = nil"), "") << c.as;
+    ScriptProbe::drainPool();
+    EXPECT_EQ(state.run("assert(tolua.isnull(view), 'the view of a dead object') view = nil"), "") << c.as;
+  }
+}
+
+TEST_F(ScriptCastTest, AViewAsANativeBaseGivesBackAnOwnedValuesReferenceOnceWithIt) {
+  // The collector owns a copy, its value marked while it was a CCObject; the
+  // value then takes its class, and a view shows it as a native base that
+  // passes for a CCObject too. Neither collected alone gives the reference
+  // back; collected together they give it back once.
+  ScriptProbe::drainPool();
+  const unsigned int before = CCObject::liveObjectCount();
+  ASSERT_EQ(state.run("c = CCMoveTo:create(1, CCPoint(1, 2)):copyWithZone(nil) assert(tolua.takeownership(c)) "
+                      "assert(tolua.type(tolua.cast(c, 'CCMoveTo')) == 'CCMoveTo') "
+                      "view = tolua.cast(c, 'CCMoveBy') assert(tolua.type(view) == 'CCMoveBy')"),
+            "");
+  ScriptProbe::drainPool();  // the copy's original
+  ASSERT_EQ(state.run(std::string("view = nil ") + kCollectTwice), "");
+  EXPECT_EQ(state.run("assert(not tolua.isnull(c), 'released with its view') assert(c:getDuration() == 1) "
+                      "view = tolua.cast(c, 'CCMoveBy') c = nil " +
+                      std::string(kCollectTwice) + " assert(not tolua.isnull(view), 'gone while its view is held') "
+                                                   "assert(view:getDuration() == 1)"),
+            "");
+  EXPECT_GT(CCObject::liveObjectCount(), before);
+  ASSERT_EQ(state.run(std::string("view = nil ") + kCollectTwice), "");
+  EXPECT_EQ(CCObject::liveObjectCount(), before);
 }
 
 TEST_F(ScriptCastTest, ValuesThatAreNotEngineObjectsCastOnlyWithinTheirClassChain) {

@@ -142,10 +142,14 @@ class BindgenTest(unittest.TestCase):
             class Thing
               cast Proto* __Proto__
               field Proto* __Other__ readonly => reinterpret_cast<Proto*>($self)
+              cast Base* __Base__
             """, module=module)
         self.assertEqual(result.returncode, 0, result.stderr)
         code = self.read("M_t_0.cpp")
         self.assertIn('pushObjectView(L, self, 1, static_cast<Proto*>(self), "Proto");', code)
+        # An engine class is answered as a cast answers it: the object's value
+        # or its view as a class beside the value's.
+        self.assertIn('pushObjectCast(L, self, static_cast<Base*>(self), "Base");', code)
         self.assertIn('pushObjectView(L, self, 1, reinterpret_cast<Proto*>(self), "Proto");', code)
         registration = self.read("M.cpp")
         self.assertIn('#include "thing.h"', registration)

@@ -326,7 +326,8 @@ class FunctionEmitter:
         return "\n".join(out)
 
     def cast_getter(self, cast, cname):
-        """The receiver pushed as one of its bases (an object by its reference id)."""
+        """The receiver pushed as one of its bases: an engine object as a cast
+        answers it (its value, or a view of it as a class beside its value's)."""
         where = cast.where
         ctype = CType(cast.ctype, self.model, where)
         if ctype.kind not in ("object", "plain") or ctype.const:
@@ -334,6 +335,8 @@ class FunctionEmitter:
         self.model.check_declared(ctype.base, where)
         if ctype.kind == "plain":
             code = self._view(cast, f"static_cast<{ctype.cpp}>(self)", ctype)
+        elif self.model.is_object(cast.owner.name):
+            code = f"pushObjectCast(L, self, static_cast<{ctype.cpp}>(self), {c_string(ctype.script_name)});"
         else:
             code, _ = push_result(ctype, f"static_cast<{ctype.cpp}>(self)")
         out = self.field_prologue(cast, cname)

@@ -59,12 +59,28 @@ assert(box:getText() == "name!", "box:getText() == 'name!'")
 box:onExit()
 assert(not typeText("?"), "closed on exit")
 
--- The cast variables show a box as its bases (the value then takes the
--- base's type, as every value of one object shares one userdata).
-local button = CCEditBox:create(CCSize(10, 10), background()).__CCControlButton__
+-- The cast variables, and a cast, show a box as its native bases for a call
+-- (a button disabled while a login is sent); the box's own value keeps its
+-- class and every method it had, in every variable that holds it.
+local login = CCEditBox:create(CCSize(10, 10), background())
+local held = login
+local button = login.__CCControlButton__
 assert(tolua.type(button) == "CCControlButton", tolua.type(button))
+button:setEnabled(false)
+assert(not button:isEnabled(), "not button:isEnabled()")
+assert(tolua.type(login) == "CCEditBox", tolua.type(login))
+login:setText("sent")
+assert(held:getText() == "sent", "held:getText() == 'sent'")
+assert(rawequal(login.__CCControlButton__, button), "one button value while it is held")
+assert(rawequal(tolua.cast(login, "CCControlButton"), button), "a cast answers the same value")
+assert(rawequal(tolua.cast(button, "CCEditBox"), login), "the button casts back to the box")
+assert(tolua.type(tolua.cast(button, "CCNode")) == "CCControlButton", "a base of the button's class")
+assert(tolua.type(login) == "CCEditBox", tolua.type(login))
 local delegate = CCEditBox:create(CCSize(10, 10), background()).__CCIMEDelegate__
 assert(tolua.type(delegate) == "CCIMEDelegate", tolua.type(delegate))
+-- The box's death empties what showed it.
+drainPool()
+assert(tolua.isnull(login) and tolua.isnull(button), "freed with its box")
 
 -- create: the size is required, the backgrounds must be nine-slice sprites,
 -- and a missing normal background gives nil.

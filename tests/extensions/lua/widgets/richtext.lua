@@ -53,4 +53,9 @@ assert(text:isTouchEnabled())
 tap(20, 20)
 assert(events[1] == 0 and events[2] == 2, table.concat(events, " "))
 text:unregisterScriptTouchHandler()
-assert(tolua.type(CCRichText:create().__CCControl__) == "CCControl")
+-- Its control part is answered for the call: the text keeps its class.
+local control = text.__CCControl__
+assert(tolua.type(control) == "CCControl", tolua.type(control))
+control:setEnabled(true)
+assert(tolua.type(text) == "CCRichText", tolua.type(text))
+text:setString("#Gagain")
