@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/core/CCScheduler.h"
 #include "engine/nodes/CCParticleBatchNode.h"
 #include "engine/platform/CCCommon.h"
 #include "engine/rendering/CCTexture2D.h"
@@ -78,7 +79,6 @@ bool CCParticleSystem::initWithTotalParticles(unsigned int numberOfParticles) {
   m_positionType = kCCPositionTypeFree;
   m_emitterMode = kCCParticleModeGravity;
   m_isAutoRemoveOnFinish = false;
-  scheduleUpdateWithPriority(1);
   return true;
 }
 
@@ -255,6 +255,20 @@ void CCParticleSystem::update(float dt) {
   }
 
   if (!m_batchNode) postStep();
+}
+
+void CCParticleSystem::onEnter() {
+  // Scheduled paused before the enter resumes it: an enter handler that
+  // removes the node leaves nothing scheduled.
+  scheduleUpdateWithPriority(1);
+  CCNode::onEnter();
+}
+
+void CCParticleSystem::onExit() {
+  CCNode::onExit();
+  // The entry goes, not a script's update function: that stays with the
+  // node and runs again from its next enter.
+  m_scheduler->unscheduleUpdateForTarget(this);
 }
 
 void CCParticleSystem::finishAutoRemove() {

@@ -71,8 +71,10 @@ struct tCCParticle {
 /// sizes, turns and retires each one over its lifetime, in gravity mode
 /// (speed, gravity, radial and tangential acceleration) or radius mode
 /// (circling the centre on a changing radius). It simulates only; the quad
-/// subclass draws. Initialisation schedules the per-frame `update`, so a
-/// system in the running scene runs by itself.
+/// subclass draws. Its per-frame `update` is scheduled from its enter to its
+/// exit, so a system in the running scene runs by itself, and one that is
+/// never added, or is dropped after leaving the tree, goes with its last
+/// reference.
 ///
 /// Live particles are always the first `getParticleCount` records of the
 /// particle array. Random values come from the C library's `rand`, which
@@ -89,10 +91,9 @@ class CCParticleSystem : public CCNode, public CCTextureProtocol {
 
   /// `initWithTotalParticles(150)`.
   bool init();
-  /// Allocates `numberOfParticles` zeroed records, restores the default
-  /// blend function, modes and flags, and schedules the update at
-  /// priority 1. False with a log line above `kCCParticleTotalLimit` or
-  /// when memory runs out.
+  /// Allocates `numberOfParticles` zeroed records and restores the default
+  /// blend function, modes and flags. False with a log line above
+  /// `kCCParticleTotalLimit` or when memory runs out.
   virtual bool initWithTotalParticles(unsigned int numberOfParticles);
   /// Reads a definition file (a property list) found through the file
   /// utilities; a file that cannot be read gives an empty system. False
@@ -118,6 +119,11 @@ class CCParticleSystem : public CCNode, public CCTextureProtocol {
   /// Emits, ages, moves and retires particles over `dt` seconds and hands
   /// each live one to `updateQuadWithParticle`.
   void update(float dt) override;
+  /// Schedules the update at priority 1, then enters.
+  void onEnter() override;
+  /// Exits, then unschedules the update; a script's update function set on
+  /// the node stays with it and runs again from its next enter.
+  void onExit() override;
   /// `update(0)`: rewrites every live particle's quad.
   virtual void updateNow();
   /// Writes the particle's quad; nothing here.

@@ -7,7 +7,9 @@
 #include "ArmatureRig.h"
 #include "ParticleFixture.h"
 #include "engine/core/CCArray.h"
+#include "engine/core/CCDirector.h"
 #include "engine/core/CCNode.h"
+#include "engine/core/CCScheduler.h"
 #include "engine/extensions/armature/CCArmatureAnimation.h"
 #include "engine/extensions/armature/CCArmatureDataManager.h"
 #include "engine/extensions/armature/CCBone.h"
@@ -133,15 +135,22 @@ TEST_F(ArmatureMisuseTest, AnAnimationWithoutMovementsGivesNoFirstPose) {
   EXPECT_EQ(walker->getAnchorPoint().x, 0);
 }
 
-TEST_F(ArmatureMisuseTest, InitAgainKeepsAnArmatureOnlyTheSchedulerHolds) {
+TEST_F(ArmatureMisuseTest, InitAgainLeavesTheUpdateAsTheTreeHasIt) {
+  CCScheduler* scheduler = CCDirector::sharedDirector()->getScheduler();
   for (const char* name : {static_cast<const char*>(nullptr), "walker"}) {
+    SCOPED_TRACE(name ? name : "new_armature");
     CCArmature* armature = name ? CCArmature::create(name) : CCArmature::create();
     ASSERT_NE(armature, nullptr);
-    drainPool();
-    ASSERT_EQ(armature->retainCount(), 1u) << "the scheduler's update reference is the last one";
-    EXPECT_TRUE(name ? armature->init(name, static_cast<CCBone*>(nullptr)) : armature->init());
-    EXPECT_EQ(armature->retainCount(), 1u);
-    armature->unscheduleUpdate();
+    auto initAgain = [&] { return name ? armature->init(name, static_cast<CCBone*>(nullptr)) : armature->init(); };
+    CCNode* scene = CCNode::create();
+    scene->addChild(armature);
+    EXPECT_TRUE(initAgain());
+    EXPECT_EQ(scheduler->referencesTo(armature), 0u) << "out of the running tree: not scheduled";
+    scene->onEnter();
+    EXPECT_TRUE(initAgain());
+    EXPECT_EQ(scheduler->referencesTo(armature), 1u) << "running: still scheduled";
+    scene->onExit();
+    EXPECT_EQ(scheduler->referencesTo(armature), 0u);
   }
 }
 

@@ -135,8 +135,8 @@ TEST_F(ArmatureScriptTest, MisuseRaisesOrLogs) {
             "GX: CCArmature: bone \"root\" cannot move under its own descendant \"hand\"\n"
             "GX: CCArmature: removeBone: bone \"arm\" is not a bone of \"gizmo\"\n");
 
-  // Values of a destroyed armature and its animation are dead. (A removal
-  // with cleanup ends the scheduler's hold on the armature.)
+  // Values of a destroyed armature and its animation are dead: once out of
+  // the tree, nothing holds it.
   ASSERT_EQ(runLuaChunk(L, "local parent = CCNode:create() parent:addChild(a) parent:removeChild(a, true)"), "");
   drainPool();
   EXPECT_EQ(runLuaChunk(L, "assert(tolua.isnull(a) and tolua.isnull(anim))"), "");

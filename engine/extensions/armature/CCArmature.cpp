@@ -4,6 +4,7 @@
 
 #include "engine/core/CCArray.h"
 #include "engine/core/CCDictionary.h"
+#include "engine/core/CCScheduler.h"
 #include "engine/extensions/armature/CCArmatureAnimation.h"
 #include "engine/extensions/armature/CCArmatureDataManager.h"
 #include "engine/extensions/armature/CCBone.h"
@@ -125,13 +126,21 @@ bool CCArmature::init(const char* name, const char* boneFilter) {
   }
 
   setShaderProgram(CCShaderCache::sharedShaderCache()->programForKey(kCCShader_PositionTexture));
-  // The scheduler's reference may be the armature's last one (a script
-  // initialising it again after the pool let go of it).
-  retain();
-  unscheduleUpdate();
-  scheduleUpdate();
-  release();
   return true;
+}
+
+void CCArmature::onEnter() {
+  // Scheduled paused before the enter resumes it: an enter handler that
+  // removes the node leaves nothing scheduled.
+  scheduleUpdate();
+  CCNode::onEnter();
+}
+
+void CCArmature::onExit() {
+  CCNode::onExit();
+  // The entry goes, not a script's update function: that stays with the
+  // node and runs again from its next enter.
+  m_scheduler->unscheduleUpdateForTarget(this);
 }
 
 void CCArmature::setAnimation(CCArmatureAnimation* animation) {

@@ -26,8 +26,13 @@ class CCBone;
 /// tree, the animation that plays its movements, and a draw that batches the
 /// skins' quads into one atlas per texture. As another armature's display its
 /// top bones hang from that armature's bone and its quads go into that
-/// armature's atlases. Colour, opacity and the colour matrix are stored and
-/// reported, never drawn.
+/// armature's atlases, and that bone updates it. Colour, opacity and the
+/// colour matrix are stored and reported, never drawn.
+///
+/// Its per-frame `update` is scheduled from its enter to its exit: an
+/// armature never added (made ahead, or a bone's display) or dropped after
+/// leaving the tree goes with its last reference, and one moved to another
+/// parent plays on there.
 class CCArmature : public CCNode, public CCRGBAProtocol, public CCBlendProtocol {
  public:
   /// An empty armature named "new_armature", autoreleased.
@@ -88,6 +93,11 @@ class CCArmature : public CCNode, public CCRGBAProtocol, public CCBlendProtocol 
   virtual void onFrameEvent(CCBone* bone, const char* event);
 
   void update(float dt) override;
+  /// Schedules the update, then enters.
+  void onEnter() override;
+  /// Exits, then unschedules the update; a script's update function set on
+  /// the node stays with it and runs again from its next enter.
+  void onExit() override;
   void setOpacity(unsigned char opacity) override { m_opacity = opacity; }
   void draw() override;
   CCAffineTransform nodeToParentTransform() override;
