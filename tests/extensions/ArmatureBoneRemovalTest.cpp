@@ -27,9 +27,13 @@ class ArmatureBoneRemovalTest : public ArmatureRigTest {
     registerRig();
   }
 
-  /// A walker in its first pose, inside an entered scene when `running`.
+  /// A walker in its first pose, inside an entered scene when `running`;
+  /// the test holds it until it leaves the scene, as a game holds one it
+  /// made ahead.
   CCArmature* walker(bool running) {
     CCArmature* armature = CCArmature::create("walker");
+    armature->retain();
+    m_armature = armature;
     if (running) {
       m_scene = CCNode::create();
       m_scene->retain();
@@ -40,11 +44,16 @@ class ArmatureBoneRemovalTest : public ArmatureRigTest {
   }
 
   void leaveScene() {
-    if (!m_scene) return;
-    m_scene->onExit();
-    m_scene->removeAllChildren();
-    m_scene->release();
-    m_scene = nullptr;
+    if (m_scene) {
+      m_scene->onExit();
+      m_scene->removeAllChildren();
+      m_scene->release();
+      m_scene = nullptr;
+    }
+    if (m_armature) {
+      m_armature->release();
+      m_armature = nullptr;
+    }
     drainPool();
   }
 
@@ -60,6 +69,7 @@ class ArmatureBoneRemovalTest : public ArmatureRigTest {
   }
 
   CCNode* m_scene = nullptr;
+  CCArmature* m_armature = nullptr;
 };
 
 TEST_F(ArmatureBoneRemovalTest, AChildOfABoneTakenOffStaysABoneOfTheArmature) {
@@ -153,7 +163,6 @@ TEST_F(ArmatureBoneRemovalTest, ABoneBelongsToOneArmatureAtATime) {
             "GX: CCArmature: addBone: bone \"arm\" is already a bone of \"walker\"\n");
   EXPECT_EQ(arm->getArmature(), b);
   EXPECT_EQ(arm->getParentBone(), b->getBone("root"));
-  b->unscheduleUpdate();
   drainPool();  // b and its bones are gone
 
   // A bone taken off may go back before the frame ends.

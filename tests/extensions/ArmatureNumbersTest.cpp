@@ -77,7 +77,6 @@ TEST_F(ArmatureNumbersTest, ADelayOfAnySizeEntersTheLoopAtOnce) {
     EXPECT_FLOAT_EQ(armature->getBone("arm")->getTweenData()->x, c.x);
     step(armature, 3);
     EXPECT_TRUE(finite(armature->boundingBox()));
-    armature->unscheduleUpdate();
   }
 }
 
@@ -114,7 +113,6 @@ TEST_F(ArmatureNumbersTest, ASpeedThatIsNoNumberIsRefusedAndTheOldOneKept) {
     animation->play("bob");
     step(armature);
     EXPECT_FLOAT_EQ(armature->getBone("arm")->getTweenData()->y, 2);
-    armature->unscheduleUpdate();
   }
 }
 
@@ -125,7 +123,6 @@ TEST_F(ArmatureNumbersTest, ABoneWithoutDisplaysPlaysWithoutALogLine) {
   step(armature, 13);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   EXPECT_FLOAT_EQ(armature->getBone("root")->getTweenData()->y, 101) << "three passes and one frame";
-  armature->unscheduleUpdate();
 }
 
 TEST_F(ArmatureNumbersTest, APoseOfALongPlayIsCopiedInBoundedSteps) {
@@ -138,8 +135,6 @@ TEST_F(ArmatureNumbersTest, APoseOfALongPlayIsCopiedInBoundedSteps) {
   EXPECT_LE(copy->updates, 6001) << "the play's update and at most 6000 steps";
   EXPECT_EQ(copy->getAnimation()->getTweenList()->count(), 0u) << "left frozen";
   EXPECT_TRUE(finite(copy->boundingBox()));
-  source->unscheduleUpdate();
-  copy->unscheduleUpdate();
 }
 
 }  // namespace

@@ -149,6 +149,7 @@ TEST_F(ArmatureScriptTest, MisuseRaisesOrLogs) {
 TEST_F(ArmatureScriptTest, BonesTakenOffAndSpeedsThatAreNoNumber) {
   ASSERT_EQ(runLuaChunk(L, R"(
     a = CCArmature:create("walker")
+    a:retain()  -- made ahead: the game holds it
     hand = a:getBone("hand")
     a:removeBone(a:getBone("arm"), false)
     a:setFootBone(a:getBone("leg"))
@@ -175,6 +176,7 @@ TEST_F(ArmatureScriptTest, BonesTakenOffAndSpeedsThatAreNoNumber) {
     a:update(1 / 60)
     local box = a:boundingBox()
     assert(box.size.width == box.size.width and box.size.width > 0)
+    a:release()
   )"),
             "");
   const std::string log = testing::internal::GetCapturedStdout();
