@@ -29,10 +29,4 @@ void CCAction::forgetTarget(CCNode* node) {
   if (m_target == node) m_target = nullptr;
 }
 
-void CCAction::keepInnerOn(CCAction* inner, CCNode* node) const {
-  if (m_target && node && !inner->getTarget()) {
-    inner->startWithTarget(node);
-  }
-}
-
 }  // namespace gx

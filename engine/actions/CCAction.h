@@ -57,7 +57,11 @@ class CCAction : public CCObject {
   /// without a target is started on `node` again. An inner action shared
   /// with another node's action loses its target when that node leaves;
   /// it keeps running here.
-  void keepInnerOn(CCAction* inner, CCNode* node) const;
+  /// Inline: it runs at every step of every composite, and the inner action
+  /// almost always has its target.
+  void keepInnerOn(CCAction* inner, CCNode* node) const {
+    if (!inner->m_target && m_target && node) inner->startWithTarget(node);
+  }
 
   CCNode* m_originalTarget = nullptr;
   CCNode* m_target = nullptr;
