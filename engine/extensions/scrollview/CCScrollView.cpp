@@ -383,6 +383,10 @@ CCRect CCScrollView::getViewRect() {
   return CCRect(origin.x, origin.y, m_viewSize.width * scaleX, m_viewSize.height * scaleY);
 }
 
+bool CCScrollView::clipsAway(const CCPoint& worldPoint) {
+  return m_clippingToBounds && !getViewRect().containsPoint(worldPoint);
+}
+
 void CCScrollView::beforeDraw() {
   if (!m_clippingToBounds) {
     return;

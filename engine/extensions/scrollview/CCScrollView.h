@@ -131,6 +131,9 @@ class CCScrollView : public CCLayer, public CCActionTweenDelegate {
 
   bool gridCoversAncestors() const override { return true; }
   void visitContents() override;
+  /// Clipping to its bounds, the view shows its content only inside the
+  /// view rectangle.
+  bool clipsAway(const CCPoint& worldPoint) override;
 
  public:
 
