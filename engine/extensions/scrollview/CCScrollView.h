@@ -58,7 +58,8 @@ class CCScrollView : public CCLayer, public CCActionTweenDelegate {
   /// The container's position.
   CCPoint getContentOffset();
   /// Eases the container there over `duration`: event 5 each frame, event 7
-  /// at the end. A drag stops it.
+  /// at the end. A drag stops it; a container replaced or taken away ends
+  /// it (event 7, in the next frame).
   void setContentOffsetInDuration(CCPoint offset, float duration);
   /// Ends an animated scroll: event 7.
   void stoppedAnimatedScroll(CCNode* node);
