@@ -307,6 +307,10 @@ class CCNode : public CCObject {
   /// The touch's location in node space relative to the anchor point.
   CCPoint convertTouchToNodeSpaceAR(CCTouch* touch);
   CCPoint convertToWorldSpaceAR(const CCPoint& nodePoint);
+  /// Whether the node's ancestors show the world point: false when one of
+  /// them clips what its children draw (a scroll view) and the point lies
+  /// outside that clip. What takes touches takes none where it is not shown.
+  bool isShownAt(const CCPoint& worldPoint);
 
   /// The rect (0, 0, content size) in the parent's space.
   CCRect boundingBox();
@@ -359,6 +363,9 @@ class CCNode : public CCObject {
   /// Under the node's transform: draws the node and what it shows of its
   /// subtree. Here: in view, `visitChildrenAndDraw(true)`, order of arrival 0.
   virtual void visitContents();
+  /// True when this node clips what its children draw and the world point
+  /// lies outside the clip. Here: false.
+  virtual bool clipsAway(const CCPoint& /*worldPoint*/) { return false; }
 
   /// Sorts the children, visits those with negative z, draws the node when
   /// `drawSelf`, then visits the rest. The count is read afresh: children

@@ -126,6 +126,15 @@ CCPoint CCNode::convertToWorldSpaceAR(const CCPoint& nodePoint) {
   return convertToWorldSpace(ccpAdd(nodePoint, m_anchorPointInPoints));
 }
 
+bool CCNode::isShownAt(const CCPoint& worldPoint) {
+  for (CCNode* node = m_parent; node; node = node->m_parent) {
+    if (node->clipsAway(worldPoint)) {
+      return false;
+    }
+  }
+  return true;
+}
+
 void CCNode::transform(bool suspend) {
   kmMat4 matrix;
   ccAffineToGLMatrix(nodeToParentTransform(), &matrix);

@@ -82,7 +82,7 @@ void CCMenu::setHandlerPriority(int priority) {
 CCMenuItem* CCMenu::itemForTouch(CCTouch* touch) {
   const CCPoint location = touch->getLocation();
   CCArray* children = getChildren();
-  if (!children) return nullptr;
+  if (!children || !isShownAt(location)) return nullptr;
   for (unsigned int i = 0; i < children->count(); ++i) {
     auto* item = dynamic_cast<CCMenuItem*>(children->objectAtIndex(i));
     if (!item || !item->isVisible() || !item->isEnabled()) continue;

@@ -85,7 +85,9 @@ class CCMenu : public CCLayer, public CCRGBAProtocol {
   enum State { kWaiting = 0, kTrackingTouch = 1 };
 
   /// The first enabled, visible item in children order whose content
-  /// rectangle holds the touch, edges included; null when none does.
+  /// rectangle holds the touch, edges included; null when none does, or
+  /// when the menu's ancestors do not show the touch's point (a scroll view
+  /// clips it away).
   CCMenuItem* itemForTouch(CCTouch* touch);
   // Ends the press of the pressed item: waiting again, the item
   // unselected and its release hook run, then activated when asked. The

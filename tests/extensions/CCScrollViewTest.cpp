@@ -213,6 +213,28 @@ TEST_F(ScrollViewTest, ScriptsHearScrollsZoomsAndEnds) {
   ended(100, 100);
 }
 
+TEST_F(ScrollViewTest, AContainerReplacedOrTakenAwayEndsItsAnimatedScroll) {
+  for (const bool replaced : {true, false}) {
+    SCOPED_TRACE(replaced ? "replaced" : "taken away");
+    CCScrollView* view = addView();
+    view->setContentOffset(CCPoint(-100, -50), true);
+    startFrame();
+    frames(2);
+    EXPECT_EQ(takeNames(), "scrolldidscroll scrolldidscroll");
+    if (replaced) {
+      view->setContainer(CCLayer::create());
+    } else {
+      view->getContainer()->removeFromParentAndCleanup(true);
+    }
+    frames(20);
+    EXPECT_EQ(takeNames(), "scrolldidscrollend");
+    if (replaced) {
+      EXPECT_TRUE(view->getContentOffset().equals(CCPointZero)) << "the new container stays put";
+    }
+    scene()->removeChild(view, true);
+  }
+}
+
 TEST_F(ScrollViewTest, PinchZoomsAboutTheMidpoint) {
   CCScrollView* view = addView();
   view->setScaleRange(0.5f, 3.0f);

@@ -157,8 +157,8 @@ bool CCControl::isTouchInside(CCTouch* touch) {
   if (!parent) {
     return false;
   }
-  const CCPoint location = parent->convertToNodeSpace(touch->getLocation());
-  return boundingBox().containsPoint(location);
+  const CCPoint location = touch->getLocation();
+  return boundingBox().containsPoint(parent->convertToNodeSpace(location)) && isShownAt(location);
 }
 
 bool CCControl::hasVisibleParents() {

@@ -89,8 +89,9 @@ class CCControl : public CCLayer, public CCRGBAProtocol {
                                                       int controlEvents);
   /// The touch's GL location in this control's node space.
   virtual CCPoint getTouchLocation(CCTouch* touch);
-  /// Whether the touch lies on the control's bounding box (edges inside);
-  /// false without a parent.
+  /// Whether the touch lies on the control's bounding box (edges inside)
+  /// where its ancestors show it (not clipped away by a scroll view); false
+  /// without a parent.
   virtual bool isTouchInside(CCTouch* touch);
 
   void addTargetWithActionForControlEvent(CCObject* target, CCControlHandler action, int controlEvent);

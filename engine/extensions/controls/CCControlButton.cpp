@@ -348,8 +348,36 @@ void CCControlButton::setOpacity(unsigned char opacity) {
 }
 
 void CCControlButton::setEnabled(bool enabled) {
+  const bool changed = enabled != m_enabled;
   CCControl::setEnabled(enabled);
+  // Whatever phase of a touch the change comes in, the button drops its
+  // pressed look at once; a disabled one is no longer pushed either. The
+  // same flag set again leaves a press alone.
+  if (changed) {
+    if (!enabled) {
+      m_pushed = false;
+    }
+    showUnpressed();
+  }
   needsLayout();
+}
+
+void CCControlButton::showUnpressed() {
+  const bool zooming = getActionByTag(kZoomActionTag) != nullptr;
+  if (!m_highlighted && !zooming) {
+    return;
+  }
+  m_highlighted = false;
+  if (zooming) {
+    stopActionByTag(kZoomActionTag);
+  }
+  if (m_scaleRecorded) {
+    setScale(m_restingScale);
+  }
+}
+
+CCControlState CCControlButton::unpressedState() const {
+  return m_enabled ? CCControlStateNormal : CCControlStateDisabled;
 }
 
 void CCControlButton::setSelected(bool selected) {
@@ -358,7 +386,7 @@ void CCControlButton::setSelected(bool selected) {
 }
 
 void CCControlButton::setHighlighted(bool highlighted) {
-  m_state = highlighted ? CCControlStateHighlighted : CCControlStateNormal;
+  m_state = highlighted ? CCControlStateHighlighted : unpressedState();
   CCControl::setHighlighted(highlighted);
   if (getActionByTag(kZoomActionTag)) {
     stopActionByTag(kZoomActionTag);
@@ -451,6 +479,10 @@ bool CCControlButton::touchBegan(CCTouch* touch, CCEvent* event) {
   if (getScriptTouchHandlerEntry() && !CCLayer::touchBegan(touch, event)) {
     return false;
   }
+  // Disabled by the handler: the touch is claimed, the button stays as it is.
+  if (!isEnabled()) {
+    return true;
+  }
   setHighlighted(true);
   sendActionsForControlEvents(CCControlEventTouchDown);
   return true;
@@ -481,7 +513,7 @@ void CCControlButton::touchMoved(CCTouch* touch, CCEvent* event) {
 }
 
 void CCControlButton::touchEnded(CCTouch* touch, CCEvent* event) {
-  m_state = CCControlStateNormal;
+  m_state = unpressedState();
   m_pushed = false;
   if (isHighlighted()) {
     CCLayer::touchEnded(touch, event);
@@ -493,7 +525,7 @@ void CCControlButton::touchEnded(CCTouch* touch, CCEvent* event) {
 }
 
 void CCControlButton::touchCancelled(CCTouch* touch, CCEvent* event) {
-  m_state = CCControlStateNormal;
+  m_state = unpressedState();
   m_pushed = false;
   setHighlighted(false);
   sendActionsForControlEvents(CCControlEventTouchCancel);

@@ -124,10 +124,14 @@ class CCControlButton : public CCControl {
   unsigned char getOpacity() override { return m_opacity; }
   /// Also reaches the backgrounds of every state, shown or not.
   void setOpacity(unsigned char opacity) override;
+  /// A change of the flag also drops the pressed look at once, in any phase
+  /// of a touch: not highlighted, back at the resting scale (a zoom under
+  /// way stops). A disabled button is no longer pushed.
   void setEnabled(bool enabled) override;
   void setSelected(bool selected) override;
-  /// Sets the state, lays out and, with zoom on, scales toward the resting
-  /// scale (less 0.1 while highlighted, enabled and not selected) in 0.05 s.
+  /// Sets the state (Highlighted, else Normal or Disabled as the button is
+  /// enabled), lays out and, with zoom on, scales toward the resting scale
+  /// (less 0.1 while highlighted, enabled and not selected) in 0.05 s.
   void setHighlighted(bool highlighted) override;
   /// Shows the current state's title and background, sized to the title
   /// and margins or to the preferred size; the button encloses both.
@@ -141,6 +145,10 @@ class CCControlButton : public CCControl {
  private:
   template <typename Init>
   static CCControlButton* made(Init init);
+  // Not highlighted and at the resting scale, when pressed-looking.
+  void showUnpressed();
+  // The state the button rests in: Normal, or Disabled when disabled.
+  CCControlState unpressedState() const;
 
   CCString* m_currentTitle = nullptr;
   ccColor3B m_currentTitleColor = {255, 255, 255};

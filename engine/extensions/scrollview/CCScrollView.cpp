@@ -25,6 +25,8 @@ constexpr float kInsetRatio = 0.2f;
 constexpr int kScrollEndEvent = kCCScrollDidScale + 1;
 constexpr int kTouchEndEvent = kCCScrollDidScale + 2;
 constexpr const char* kZoomKey = "zoomScale";
+// Tag of the animated scroll's action on the container.
+constexpr int kAnimatedScrollTag = static_cast<int>(0xCCC50001u);
 
 }  // namespace
 
@@ -163,7 +165,9 @@ void CCScrollView::setContentOffsetInDuration(CCPoint offset, float duration) {
   CCFiniteTimeAction* move = CCEaseOut::create(CCMoveTo::create(duration, offset), 4.0f);
   CCFiniteTimeAction* end =
       CCCallFuncN::create(this, static_cast<SEL_CallFuncN>(&CCScrollView::stoppedAnimatedScroll));
-  container->runAction(CCSequence::createWithTwoActions(move, end));
+  CCAction* scroll = CCSequence::createWithTwoActions(move, end);
+  scroll->setTag(kAnimatedScrollTag);
+  container->runAction(scroll);
   schedule(static_cast<SEL_SCHEDULE>(&CCScrollView::performedAnimatedScroll));
 }
 
@@ -177,6 +181,13 @@ void CCScrollView::stoppedAnimatedScroll(CCNode* /*node*/) {
 void CCScrollView::performedAnimatedScroll(float /*dt*/) {
   if (m_dragging) {
     stopScrolling();
+    return;
+  }
+  // The container that scrolled was replaced or taken away, and its
+  // animation went with it: the scroll ends here.
+  CCNode* container = liveContainer();
+  if (!container || !container->getActionByTag(kAnimatedScrollTag)) {
+    stoppedAnimatedScroll(container);
     return;
   }
   fireScriptNodeEvent(kCCScrollDidScroll);
@@ -381,6 +392,10 @@ CCRect CCScrollView::getViewRect() {
     scaleY *= node->getScaleY();
   }
   return CCRect(origin.x, origin.y, m_viewSize.width * scaleX, m_viewSize.height * scaleY);
+}
+
+bool CCScrollView::clipsAway(const CCPoint& worldPoint) {
+  return m_clippingToBounds && !getViewRect().containsPoint(worldPoint);
 }
 
 void CCScrollView::beforeDraw() {

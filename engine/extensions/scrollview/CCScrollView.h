@@ -58,7 +58,8 @@ class CCScrollView : public CCLayer, public CCActionTweenDelegate {
   /// The container's position.
   CCPoint getContentOffset();
   /// Eases the container there over `duration`: event 5 each frame, event 7
-  /// at the end. A drag stops it.
+  /// at the end. A drag stops it; a container replaced or taken away ends
+  /// it (event 7, in the next frame).
   void setContentOffsetInDuration(CCPoint offset, float duration);
   /// Ends an animated scroll: event 7.
   void stoppedAnimatedScroll(CCNode* node);
@@ -131,6 +132,9 @@ class CCScrollView : public CCLayer, public CCActionTweenDelegate {
 
   bool gridCoversAncestors() const override { return true; }
   void visitContents() override;
+  /// Clipping to its bounds, the view shows its content only inside the
+  /// view rectangle.
+  bool clipsAway(const CCPoint& worldPoint) override;
 
  public:
 

@@ -39,7 +39,7 @@ bool CCScrollView::isInViewRect(CCTouch* touch) {
     return false;
   }
   const CCPoint world = container->convertToWorldSpace(container->convertTouchToNodeSpace(touch));
-  return getViewRect().containsPoint(world);
+  return getViewRect().containsPoint(world) && isShownAt(world);
 }
 
 bool CCScrollView::touchBegan(CCTouch* touch, CCEvent* /*event*/) {

@@ -333,3 +333,59 @@ test("the layer rows answer on the button's own table", function()
   expect_error(function() b:registerScriptTouchHandler(nil) end,
     "error in function 'registerScriptTouchHandler'.\n     argument #2 is 'nil'; 'value' expected.\n")
 end)
+
+test("a button disabled or enabled again in any phase of a touch shows its resting look", function()
+  -- when: the handler phase that disables the button (0 began, 1 moved,
+  -- 2 ended), or "held" for the game doing it while the finger is down.
+  local cases = {
+    {when = 0, scale = 1}, {when = 1, scale = 1}, {when = 2, scale = 1}, {when = 2, scale = 2},
+    {when = "held", scale = 1}, {when = 2, scale = 1, mode = CCControlButtonModeSelect},
+  }
+  for _, case in ipairs(cases) do
+    local name = string.format("disabled at %s, scale %d, mode %d", tostring(case.when), case.scale, case.mode or 1)
+    local normal, disabled = CCScale9Sprite:create("back.png"), CCScale9Sprite:create("back.png")
+    local b = CCControlButton:create(systemLabel("Buy"), normal)
+    b:setBackgroundSpriteForState(disabled, CCControlStateDisabled)
+    b:setPreferredSize(CCSize(60, 40))
+    b:setPosition(CCPoint(128, 128))
+    b:setScale(case.scale)
+    b:setButtonMode(case.mode or CCControlButtonModeNormal)
+    local waiting = false
+    b:registerScriptTouchHandler(function(event)
+      if event == case.when and not waiting then
+        waiting = true
+        b:setEnabled(false)
+      end
+      return true
+    end)
+    scene():addChild(b)
+    local function expectResting(enabled, what)
+      expect_eq(b:isEnabled(), enabled, name .. what .. ": enabled")
+      expect_eq(b:isHighlighted(), false, name .. what .. ": highlighted")
+      expect_eq(b:isPushed(), false, name .. what .. ": pushed")
+      expect_near(b:getScale(), case.scale, name .. what .. ": scale")
+      expect_eq(normal:isVisible(), enabled, name .. what .. ": the normal background shows")
+      expect_eq(disabled:isVisible(), not enabled, name .. what .. ": the disabled background shows")
+    end
+    touch("began", 128, 128)
+    frame(0.05)
+    touch("moved", 129, 128)
+    frame(0.05)
+    if case.when == "held" then b:setEnabled(false) end
+    touch("ended", 129, 128)
+    frame(0.05)
+    expectResting(false, " while disabled")
+    b:setEnabled(true)
+    frame(0.5)
+    expectResting(true, " enabled again")
+    -- The next press shows the press and lets it go as before.
+    touch("began", 128, 128)
+    frame(0.05)
+    expect_eq(b:isHighlighted(), true, name .. ": pressed again")
+    expect_near(b:getScale(), case.scale - 0.1, name .. ": pressed scale")
+    touch("ended", 128, 128)
+    frame(0.05)
+    expect_eq(b:isHighlighted(), case.mode ~= nil, name .. ": released")
+    scene():removeChild(b, true)
+  end
+end)
