@@ -10,9 +10,9 @@ namespace gx {
 /// frame that crosses a boundary hands the new repetition its own progress.
 /// A frame runs only the repetitions its progress covers, counted in whole
 /// numbers, so a count in the millions of a repetition that takes no time
-/// spreads over the frames of its duration. An instant action fires exactly the
-/// requested number of times, all in the first update; a count of 0 is done
-/// at once.
+/// spreads over the frames of its duration. An instant action fires exactly
+/// the requested number of times, all in the first update; a count of 0 is
+/// done at once.
 class CCRepeat : public CCActionInterval {
  public:
   /// A repeat of `action` (retained) `times` times, autoreleased; null

@@ -205,7 +205,9 @@ TEST_F(CCActionEaseTest, RatesThatAreNoFiniteNumberOfZeroOrMoreMakeNoEase) {
         EXPECT_TRUE(std::isfinite(node->getPositionX()) && std::isfinite(node->getPositionY()));
       }
       // An in-out curve of rate 0 stays at the middle.
-      if (rate.rate > 0) EXPECT_FLOAT_EQ(node->getPositionX(), 10);
+      if (rate.rate > 0) {
+        EXPECT_FLOAT_EQ(node->getPositionX(), 10);
+      }
     }
   }
   // The inverse of rate 0 is infinite: that reverse is not made either.
