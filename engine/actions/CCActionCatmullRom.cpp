@@ -1,6 +1,7 @@
 #include "engine/actions/CCActionCatmullRom.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/CCNode.h"
 #include "engine/core/CCPointExtension.h"
@@ -94,7 +95,10 @@ namespace {
 
 template <typename Spline>
 Spline* finish(Spline* spline, float duration, CCPointArray* points, float tension) {
-  spline->initWithDuration(duration, points, tension);
+  if (!spline->initWithDuration(duration, points, tension)) {
+    spline->release();
+    return nullptr;
+  }
   spline->autorelease();
   return spline;
 }
@@ -124,6 +128,10 @@ CCCardinalSplineTo::~CCCardinalSplineTo() {
 }
 
 bool CCCardinalSplineTo::initWithDuration(float duration, CCPointArray* points, float tension) {
+  if (!std::isfinite(tension)) {
+    CCLog("CCCardinalSpline: tension %g is not a finite number; no action is made", tension);
+    return false;
+  }
   if (!CCActionInterval::initWithDuration(duration)) return false;
   setPoints(points);
   m_tension = tension;

@@ -54,9 +54,12 @@ CCPoint ccCardinalSplinePoint(const CCPoint& p0, const CCPoint& p1, const CCPoin
 /// does nothing; with one it keeps the target on it.
 class CCCardinalSplineTo : public CCActionInterval {
  public:
+  /// An autoreleased path; null (logged) for a tension that is not a finite
+  /// number, as for every spline action's `create`.
   static CCCardinalSplineTo* create(float duration, CCPointArray* points, float tension);
   ~CCCardinalSplineTo() override;
 
+  /// False (logged) for a tension that is not a finite number.
   bool initWithDuration(float duration, CCPointArray* points, float tension);
   CCPointArray* getPoints() const { return m_points; }
   /// Retains the new array and releases the old one.

@@ -74,9 +74,17 @@ CCActionInterval* CCActionEase::reverse() {
 }
 
 CCEaseRateAction* CCEaseRateAction::create(CCActionInterval* action, float rate) {
-  CCEaseRateAction* ease = make(new CCEaseRateAction(), action);
-  if (ease) ease->m_rate = rate;
-  return ease;
+  return makeWithRate(new CCEaseRateAction(), action, rate, "CCEaseRateAction::create");
+}
+
+bool CCEaseRateAction::isUsableRate(float rate, const char* owner) {
+  if (std::isfinite(rate) && !std::signbit(rate)) return true;
+  CCLog("%s: rate %g is not a finite number of 0 or more", owner, rate);
+  return false;
+}
+
+void CCEaseRateAction::setRate(float rate) {
+  if (isUsableRate(rate, "CCEaseRateAction::setRate")) m_rate = rate;
 }
 
 CCObject* CCEaseRateAction::copyWithZone(CCZone* zone) {
@@ -94,9 +102,7 @@ CCActionInterval* CCEaseRateAction::reverse() {
 }
 
 CCEaseIn* CCEaseIn::create(CCActionInterval* action, float rate) {
-  CCEaseIn* ease = make(new CCEaseIn(), action);
-  if (ease) ease->m_rate = rate;
-  return ease;
+  return makeWithRate(new CCEaseIn(), action, rate, "CCEaseIn::create");
 }
 
 CCObject* CCEaseIn::copyWithZone(CCZone* zone) {
@@ -114,9 +120,7 @@ CCActionInterval* CCEaseIn::reverse() {
 }
 
 CCEaseOut* CCEaseOut::create(CCActionInterval* action, float rate) {
-  CCEaseOut* ease = make(new CCEaseOut(), action);
-  if (ease) ease->m_rate = rate;
-  return ease;
+  return makeWithRate(new CCEaseOut(), action, rate, "CCEaseOut::create");
 }
 
 CCObject* CCEaseOut::copyWithZone(CCZone* zone) {
@@ -134,9 +138,7 @@ CCActionInterval* CCEaseOut::reverse() {
 }
 
 CCEaseInOut* CCEaseInOut::create(CCActionInterval* action, float rate) {
-  CCEaseInOut* ease = make(new CCEaseInOut(), action);
-  if (ease) ease->m_rate = rate;
-  return ease;
+  return makeWithRate(new CCEaseInOut(), action, rate, "CCEaseInOut::create");
 }
 
 CCObject* CCEaseInOut::copyWithZone(CCZone* zone) {

@@ -53,19 +53,38 @@ class CCActionEase : public CCActionInterval {
 };
 
 /// An ease with a rate; passes the progress unchanged. Its reverse has the
-/// inverse rate.
+/// inverse rate. A rate is a finite number of 0 or more: the power curves
+/// of a negative one are infinite at an end. Every `create` of a rate ease
+/// refuses any other (null, logged), so the reverse of an ease of rate 0
+/// (an infinite inverse rate) is null.
 class CCEaseRateAction : public CCActionEase {
  public:
   static CCEaseRateAction* create(CCActionInterval* action, float rate);
 
   float getRate() const { return m_rate; }
-  void setRate(float rate) { m_rate = rate; }
+  /// A rate that is not usable is refused with a log line; the rate stays.
+  void setRate(float rate);
 
   CCObject* copyWithZone(CCZone* zone) override;
   CCActionInterval* reverse() override;
 
  protected:
   CCEaseRateAction() = default;
+  /// `ease` initialised around `action` with `rate` and autoreleased, or
+  /// null (the ease released, logged as `owner`'s) when there is no action
+  /// or the rate is not usable.
+  template <class Ease>
+  static Ease* makeWithRate(Ease* ease, CCActionInterval* action, float rate, const char* owner) {
+    if (!isUsableRate(rate, owner)) {
+      ease->release();
+      return nullptr;
+    }
+    ease = make(ease, action);
+    if (ease) ease->m_rate = rate;
+    return ease;
+  }
+  /// True for a usable rate; false with a log line naming `owner` otherwise.
+  static bool isUsableRate(float rate, const char* owner);
 
   float m_rate = 0;
 };

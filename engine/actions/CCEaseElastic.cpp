@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/CCZone.h"
+#include "engine/platform/CCCommon.h"
 
 namespace gx {
 
@@ -21,6 +22,14 @@ Ease* withPeriod(Ease* ease, float period) {
 
 CCEaseElastic* CCEaseElastic::create(CCActionInterval* action, float period) {
   return withPeriod(make(new CCEaseElastic(), action), period);
+}
+
+void CCEaseElastic::setPeriod(float period) {
+  if (!std::isfinite(period)) {
+    CCLog("CCEaseElastic: period %g is not a finite number; it stays %g", period, m_period);
+    return;
+  }
+  m_period = period;
 }
 
 float CCEaseElastic::period() const { return m_period == 0 ? kDefaultPeriod : m_period; }

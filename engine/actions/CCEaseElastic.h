@@ -5,14 +5,16 @@
 namespace gx {
 
 /// Elastic curves with a period (0.3 by default; a period of 0 counts as the
-/// default). They pass 0 and 1 through exactly. This base passes the
-/// progress unchanged and has no reverse.
+/// default). A period that is not a finite number is refused with a log line
+/// and the period stays (at creation, the default). They pass 0 and 1
+/// through exactly. This base passes the progress unchanged and has no
+/// reverse.
 class CCEaseElastic : public CCActionEase {
  public:
   static CCEaseElastic* create(CCActionInterval* action, float period = 0.3f);
 
   float getPeriod() const { return m_period; }
-  void setPeriod(float period) { m_period = period; }
+  void setPeriod(float period);
 
   CCObject* copyWithZone(CCZone* zone) override;
   /// Null.

@@ -46,7 +46,6 @@ bool CCRepeat::isDone() { return m_total >= m_times; }
 
 void CCRepeat::startWithTarget(CCNode* target) {
   m_total = 0;
-  m_nextDeadline = m_innerAction->getDuration() / m_duration;
   CCActionInterval::startWithTarget(target);
   m_innerAction->startWithTarget(target);
 }
@@ -83,25 +82,21 @@ void CCRepeat::update(float t) {
     return;
   }
 
-  const float span = m_innerAction->getDuration() / m_duration;
-  if (t < m_nextDeadline) {
-    m_innerAction->update(std::fmod(t * static_cast<float>(m_times), 1.0f));
-    return;
+  // Repetition k (from 0) spans progress k/times to (k+1)/times. Counted in
+  // whole repetitions, in double so that even a count of billions keeps its
+  // place: those whose end lies before t are over, all of them at the end
+  // (or for a progress that is no number).
+  const double reached = static_cast<double>(t) * m_times;
+  unsigned int over = m_times;
+  if (t < 1) {
+    over = reached > 1 ? static_cast<unsigned int>(std::ceil(reached)) - 1 : 0;
   }
-  while (t > m_nextDeadline && m_total < m_times) {
+  while (m_total < over) {
     finishRepetition();
-    m_nextDeadline += span;
-  }
-  if (t >= 1) {
-    // Whatever rounding left of the deadlines, every repetition ends at the end.
-    while (m_total < m_times) {
-      finishRepetition();
-    }
-    return;
   }
   if (m_total < m_times) {
-    // The frame crossed a boundary: the new repetition's own progress.
-    m_innerAction->update(span > 0 ? (t - (m_nextDeadline - span)) / span : 1);
+    // The current repetition's own progress.
+    m_innerAction->update(static_cast<float>(reached - m_total));
   }
 }
 

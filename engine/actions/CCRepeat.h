@@ -4,12 +4,15 @@
 
 namespace gx {
 
-/// Plays a finite-time action a number of times. Each repetition is
-/// finished (`update`(1), `stop`) and restarted at its boundary, even when
-/// one frame crosses several; the frame that crosses a boundary hands the
-/// new repetition its own progress. An instant action fires exactly the
-/// requested number of times, all in the first update; a count of 0 is done
-/// at once.
+/// Plays a finite-time action a number of times, each repetition an equal
+/// share of the progress. Each repetition is finished (`update`(1), `stop`)
+/// and restarted at its boundary, even when one frame crosses several; the
+/// frame that crosses a boundary hands the new repetition its own progress.
+/// A frame runs only the repetitions its progress covers, counted in whole
+/// numbers, so a count in the millions of a repetition that takes no time
+/// spreads over the frames of its duration. An instant action fires exactly
+/// the requested number of times, all in the first update; a count of 0 is
+/// done at once.
 class CCRepeat : public CCActionInterval {
  public:
   /// A repeat of `action` (retained) `times` times, autoreleased; null
@@ -44,7 +47,6 @@ class CCRepeat : public CCActionInterval {
 
   unsigned int m_times = 0;
   unsigned int m_total = 0;
-  float m_nextDeadline = 0;
   bool m_actionInstant = false;
   CCFiniteTimeAction* m_innerAction = nullptr;
 };

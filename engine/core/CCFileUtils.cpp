@@ -69,7 +69,12 @@ void CCFileUtils::setResourceDirectory(const std::string& dir) {
 }
 
 void CCFileUtils::addSearchResolutionsOrder(const std::string& order) {
-  m_searchResolutionsOrder.push_back(order);
+  // Every lookup probes each entry below each search path: a repeated entry
+  // would only repeat the probes of a name found nowhere.
+  if (std::find(m_searchResolutionsOrder.begin(), m_searchResolutionsOrder.end(), order) ==
+      m_searchResolutionsOrder.end()) {
+    m_searchResolutionsOrder.push_back(order);
+  }
 }
 
 std::string CCFileUtils::fullPathForFilename(const std::string& name) {

@@ -39,8 +39,13 @@ class CCFileUtils : public TypeInfo {
   /// The default root becomes dir (with "/" appended when missing and dir is
   /// not empty) and is inserted in front of the search paths.
   void setResourceDirectory(const std::string& dir);
-  /// Appends a resolution directory.
+  /// Appends a resolution directory; one already there keeps its place, so
+  /// each directory is tried once.
   void addSearchResolutionsOrder(const std::string& order);
+  /// The resolution directories in the order they are tried.
+  const std::vector<std::string>& getSearchResolutionsOrder() const {
+    return m_searchResolutionsOrder;
+  }
 
   /// The full path of a name: an absolute name as it is; else the cached
   /// answer (one outside the bundle while its file exists); else the first

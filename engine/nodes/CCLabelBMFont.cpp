@@ -186,7 +186,10 @@ void CCLabelBMFont::buildGlyphSprites() {
       continue;
     }
     const ccBMFontDef* def = m_configuration->definitionFor(unit);
-    if (!def) continue;
+    if (!def) {
+      reportMissingGlyph(unit);
+      continue;
+    }
     CCSprite* glyph = m_glyphs[i];
     if (glyph && glyph->getParent() != this) {
       // Taken away from outside: make a new one.
@@ -228,6 +231,31 @@ void CCLabelBMFont::buildGlyphSprites() {
     width = longest + last->rect.size.width - last->xAdvance;
   }
   setContentSize(CCSize(width / scale, static_cast<float>(lineHeight * lines) / scale));
+}
+
+void CCLabelBMFont::reportMissingGlyph(uint16_t unit) {
+  const auto place = std::lower_bound(m_missingGlyphs.begin(), m_missingGlyphs.end(), unit);
+  if (place != m_missingGlyphs.end() && *place == unit) return;
+  m_missingGlyphs.insert(place, unit);
+  if (unit == 0xFFFF) {
+    CCLog("CCLabelBMFont: font \"%s\" has no glyph for a character beyond 16 bits or a broken "
+          "UTF-8 sequence; the label leaves it out",
+          m_fntFile.c_str());
+    return;
+  }
+  char text[4] = {};
+  if (unit < 0x80) {
+    text[0] = static_cast<char>(unit);
+  } else if (unit < 0x800) {
+    text[0] = static_cast<char>(0xC0 | (unit >> 6));
+    text[1] = static_cast<char>(0x80 | (unit & 0x3F));
+  } else {
+    text[0] = static_cast<char>(0xE0 | (unit >> 12));
+    text[1] = static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
+    text[2] = static_cast<char>(0x80 | (unit & 0x3F));
+  }
+  CCLog("CCLabelBMFont: font \"%s\" has no glyph for \"%s\" (U+%04X); the label leaves it out",
+        m_fntFile.c_str(), unit < 0x20 ? "" : text, unit);
 }
 
 // Layout settings.
@@ -315,6 +343,7 @@ void CCLabelBMFont::setFntFile(const char* fntFile) {
   if (m_configuration) m_configuration->release();
   m_configuration = configuration;
   m_fntFile = fntFile;
+  m_missingGlyphs.clear();
   setTexture(texture);
   // Glyphs are cut from the new page from now on: the old sprites go.
   for (CCSprite*& glyph : m_glyphs) {

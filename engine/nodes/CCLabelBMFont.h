@@ -20,7 +20,8 @@ constexpr float kCCLabelAutomaticWidth = -1;
 /// glyph sprite per visible character, cut by the character's rectangle and
 /// placed by the font's offsets, advances and line height (kerning pairs
 /// are not applied). The text is decoded from UTF-8; code points beyond
-/// 16 bits and broken sequences show no glyph.
+/// 16 bits and broken sequences show no glyph. A character the font has no
+/// glyph for is left out, logged once per label and font.
 ///
 /// With a width above 0 lines are broken so that none is wider (between
 /// words, or anywhere with `setLineBreakWithoutSpace`), then each line is
@@ -114,6 +115,9 @@ class CCLabelBMFont : public CCSpriteBatchNode, public CCLabelProtocol, public C
   void alignLines();
   /// Hides every glyph sprite of the label.
   void hideGlyphs();
+  /// Logs that the font has no glyph for `unit`, once per label, font and
+  /// character.
+  void reportMissingGlyph(uint16_t unit);
 
   unsigned char m_opacity = 0;
   ccColor3B m_color = {255, 255, 255};
@@ -130,6 +134,8 @@ class CCLabelBMFont : public CCSpriteBatchNode, public CCLabelProtocol, public C
   std::vector<CCSprite*> m_glyphs;
   /// Characters the last build left without a glyph for want of room.
   unsigned int m_undrawnGlyphs = 0;
+  /// The characters the font lacks that were logged, in order.
+  std::vector<uint16_t> m_missingGlyphs;
 };
 
 /// Decodes UTF-8 text up to its terminating zero into 16-bit units. A lead

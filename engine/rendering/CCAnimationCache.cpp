@@ -6,6 +6,7 @@
 #include "engine/core/CCDictionary.h"
 #include "engine/core/CCFileUtils.h"
 #include "engine/core/CCString.h"
+#include "engine/platform/CCCommon.h"
 #include "engine/rendering/CCAnimation.h"
 #include "engine/rendering/CCAnimationFrame.h"
 #include "engine/rendering/CCSpriteFrameCache.h"
@@ -19,6 +20,16 @@ CCAnimationCache* s_sharedAnimationCache = nullptr;
 const char* textOf(CCObject* object) {
   auto* string = dynamic_cast<CCString*>(object);
   return string ? string->getCString() : nullptr;
+}
+
+/// The seconds an animation entry gives under `key`. A missing key reads 0,
+/// so that every frame takes no time, and is logged naming the entry.
+float delayOf(CCDictionary* data, const char* key, const std::string& name) {
+  if (!data->objectForKey(key)) {
+    CCLog("CCAnimationCache: animation \"%s\" has no \"%s\"; its frames take no time",
+          name.c_str(), key);
+  }
+  return data->valueForKey(key)->floatValue();
 }
 
 }  // namespace
@@ -117,7 +128,7 @@ void CCAnimationCache::parseVersion1(CCDictionary* animations) {
       continue;
     }
     CCAnimation* animation =
-        CCAnimation::create(frames, data->valueForKey("delay")->floatValue(), 1);
+        CCAnimation::create(frames, delayOf(data, "delay", element->getStrKey()), 1);
     addAnimation(animation, element->getStrKey().c_str());
   }
 }
@@ -162,7 +173,7 @@ void CCAnimationCache::parseVersion2(CCDictionary* animations) {
       continue;
     }
     CCAnimation* animation =
-        CCAnimation::create(frames, data->valueForKey("delayPerUnit")->floatValue(), loops);
+        CCAnimation::create(frames, delayOf(data, "delayPerUnit", element->getStrKey()), loops);
     animation->setRestoreOriginalFrame(restoreOriginalFrame);
     addAnimation(animation, element->getStrKey().c_str());
   }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -161,6 +162,85 @@ TEST_F(CCActionEaseTest, ElasticPeriodZeroUsesTheDefault) {
   inOut->startWithTarget(CCNode::create());
   inOut->update(0.5f);
   EXPECT_EQ(inOut->getPeriod(), 0.3f * 1.5f);
+}
+
+// A rate that is no number, infinite or negative would put the node at
+// not-a-number for good (a negative power of 0 is infinite, and infinity
+// times 0 is no number): such eases are not made.
+TEST_F(CCActionEaseTest, RatesThatAreNoFiniteNumberOfZeroOrMoreMakeNoEase) {
+  const struct {
+    const char* name;
+    std::function<CCActionEase*(CCActionInterval*, float)> make;
+  } makers[] = {
+      {"CCEaseRateAction", [](CCActionInterval* a, float r) { return CCEaseRateAction::create(a, r); }},
+      {"CCEaseIn", [](CCActionInterval* a, float r) { return CCEaseIn::create(a, r); }},
+      {"CCEaseOut", [](CCActionInterval* a, float r) { return CCEaseOut::create(a, r); }},
+      {"CCEaseInOut", [](CCActionInterval* a, float r) { return CCEaseInOut::create(a, r); }},
+  };
+  const struct {
+    float rate;
+    bool made;
+  } rates[] = {{NAN, false}, {INFINITY, false}, {-INFINITY, false}, {-2, false},
+               {0, true},    {0.5f, true},      {2, true}};
+  for (const auto& maker : makers) {
+    for (const auto& rate : rates) {
+      SCOPED_TRACE(std::string(maker.name) + " " + std::to_string(rate.rate));
+      CCNode* node = runningNode();
+      testing::internal::CaptureStdout();
+      CCActionEase* ease = maker.make(CCMoveBy::create(1, CCPoint(10, 0)), rate.rate);
+      const std::string log = testing::internal::GetCapturedStdout();
+      if (!rate.made) {
+        EXPECT_EQ(ease, nullptr);
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+        EXPECT_NE(log.find(std::string("GX: ") + maker.name + "::create: rate "),
+                  std::string::npos)
+            << log;
+        continue;
+      }
+      ASSERT_NE(ease, nullptr);
+      EXPECT_EQ(log, "");
+      node->runAction(ease);
+      for (float dt : {0.0f, 0.5f, 0.5f}) {
+        frame(dt);
+        EXPECT_TRUE(std::isfinite(node->getPositionX()) && std::isfinite(node->getPositionY()));
+      }
+      // An in-out curve of rate 0 stays at the middle.
+      if (rate.rate > 0) {
+        EXPECT_FLOAT_EQ(node->getPositionX(), 10);
+      }
+    }
+  }
+  // The inverse of rate 0 is infinite: that reverse is not made either.
+  auto* rateZero = CCEaseIn::create(ProgressAction::create(1, true), 0);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(rateZero->reverse(), nullptr);
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("rate inf"), std::string::npos);
+}
+
+TEST_F(CCActionEaseTest, AnElasticPeriodThatIsNoFiniteNumberLeavesThePeriodAsItWas) {
+  for (float period : {NAN, INFINITY, -INFINITY}) {
+    SCOPED_TRACE(period);
+    testing::internal::CaptureStdout();
+    CCEaseElastic* ease = CCEaseElasticIn::create(CCMoveBy::create(1, CCPoint(10, 0)), period);
+    std::string log = testing::internal::GetCapturedStdout();
+    ASSERT_NE(ease, nullptr);
+    EXPECT_EQ(ease->getPeriod(), 0.3f) << "the default";
+    EXPECT_NE(log.find("GX: CCEaseElastic: period "), std::string::npos) << log;
+    ease->setPeriod(0.5f);
+    testing::internal::CaptureStdout();
+    ease->setPeriod(period);
+    log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(ease->getPeriod(), 0.5f);
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+
+    CCNode* node = runningNode();
+    node->runAction(ease);
+    for (float dt : {0.0f, 0.3f, 0.3f, 0.4f}) {
+      frame(dt);
+      EXPECT_TRUE(std::isfinite(node->getPositionX()));
+    }
+    EXPECT_FLOAT_EQ(node->getPositionX(), 10);
+  }
 }
 
 TEST_F(CCActionEaseTest, ReversesHaveTheNamedClassAndParameter) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cmath>
 #include <vector>
 
 #include "actions/TestActions.h"
@@ -40,6 +41,75 @@ class CountingInstant : public CCActionInstant {
  private:
   int* m_fired = nullptr;
 };
+
+// An interval action that counts its stops (one per finished repetition)
+// and keeps the last progress it was given.
+class CountingInterval : public CCActionInterval {
+ public:
+  static CountingInterval* create(float duration) {
+    auto* action = new CountingInterval();
+    action->initWithDuration(duration);
+    action->autorelease();
+    return action;
+  }
+  void stop() override {
+    ++stops;
+    CCActionInterval::stop();
+  }
+  void update(float t) override { last = t; }
+
+  unsigned long stops = 0;
+  float last = -1;
+};
+
+TEST_F(CCRepeatTest, RepetitionsEndWhereTheirShareOfTheProgressEnds) {
+  // Repetition k of n spans k/n to (k+1)/n: at progress t those whose end
+  // lies before t are over, ceil(t n) - 1 of them, however many there are.
+  const struct {
+    unsigned int times;
+    float innerDuration;
+  } cases[] = {{3, 1}, {1000, 0}, {1000000, 0}, {1000000, 0.5f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.times);
+    CountingInterval* inner = CountingInterval::create(c.innerDuration);
+    CCRepeat* repeat = CCRepeat::create(inner, c.times);
+    repeat->startWithTarget(CCNode::create());
+    for (float t : {0.1f, 0.25f, 0.5f, 0.9f}) {
+      repeat->update(t);
+      const double reached = static_cast<double>(t) * c.times;
+      EXPECT_EQ(inner->stops, static_cast<unsigned long>(std::ceil(reached)) - 1) << t;
+      EXPECT_GT(inner->last, 0) << t;
+      EXPECT_LE(inner->last, 1) << t;
+      EXPECT_FALSE(repeat->isDone()) << t;
+    }
+    repeat->update(1);
+    EXPECT_EQ(inner->stops, c.times);
+    EXPECT_EQ(inner->last, 1);
+    EXPECT_TRUE(repeat->isDone());
+  }
+}
+
+TEST_F(CCRepeatTest, ALongRepeatOfAnActionWithoutTimeRunsEachFrameOnlyItsShare) {
+  // An animation without delay repeated twenty million times: the repeat
+  // lasts that many float epsilons (2.4 s), and a frame of 0.25 s covers
+  // 0.25 / epsilon repetitions, one more where it cuts one in two.
+  const unsigned int times = 20000000;
+  CountingInterval* inner = CountingInterval::create(0);
+  CCNode* node = runningNode();
+  node->runAction(CCRepeat::create(inner, times));
+  const float dt = 0.25f;
+  const unsigned long share = static_cast<unsigned long>(std::ceil(dt / FLT_EPSILON)) + 1;
+  frame(0);
+  int frames = 0;
+  while (node->numberOfRunningActions() > 0 && frames < 20) {
+    const unsigned long before = inner->stops;
+    frame(dt);
+    ++frames;
+    EXPECT_LE(inner->stops - before, share) << "frame " << frames;
+  }
+  EXPECT_EQ(inner->stops, times + 1ul) << "each repetition's, then the repeat's own stop";
+  EXPECT_EQ(frames, static_cast<int>(std::ceil(times * FLT_EPSILON / dt)));
+}
 
 TEST_F(CCRepeatTest, RepeatOfAnInstantActionFiresExactlyNTimes) {
   for (unsigned int times : {0u, 1u, 2u, 3u, 7u}) {

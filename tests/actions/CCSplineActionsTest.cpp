@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <initializer_list>
 #include <string>
 #include <typeinfo>
@@ -140,6 +142,39 @@ TEST_F(CCSplineActionsTest, PathsOfNoneOrOnePointStayFinite) {
   CCCardinalSplineBy* emptyBy = CCCardinalSplineBy::create(1, CCPointArray::create(0), 0);
   ASSERT_NE(emptyBy->reverse(), nullptr);
   EXPECT_EQ(emptyBy->getPoints()->count(), 0u);
+}
+
+TEST_F(CCSplineActionsTest, ATensionThatIsNoFiniteNumberMakesNoPath) {
+  const struct {
+    float tension;
+    bool made;
+  } tensions[] = {{NAN, false}, {INFINITY, false}, {-INFINITY, false}, {0, true}, {-1, true}};
+  for (const auto& row : tensions) {
+    SCOPED_TRACE(row.tension);
+    testing::internal::CaptureStdout();
+    CCCardinalSplineTo* to =
+        CCCardinalSplineTo::create(0.5f, pointsOf({CCPoint(0, 0), CCPoint(100, 0), CCPoint(100, 100)}),
+                                   row.tension);
+    CCCardinalSplineBy* by =
+        CCCardinalSplineBy::create(0.5f, pointsOf({CCPoint(0, 0), CCPoint(10, 10)}), row.tension);
+    const std::string log = testing::internal::GetCapturedStdout();
+    if (!row.made) {
+      EXPECT_EQ(to, nullptr);
+      EXPECT_EQ(by, nullptr);
+      EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2) << log;
+      EXPECT_NE(log.find("GX: CCCardinalSpline: tension "), std::string::npos) << log;
+      continue;
+    }
+    ASSERT_NE(to, nullptr);
+    ASSERT_NE(by, nullptr);
+    EXPECT_EQ(log, "");
+    CCNode* node = CCNode::create();
+    to->startWithTarget(node);
+    to->update(0.25f);
+    EXPECT_TRUE(std::isfinite(node->getPosition().x) && std::isfinite(node->getPosition().y));
+    to->update(1);
+    expectAt(node, 100, 100);
+  }
 }
 
 TEST_F(CCSplineActionsTest, PointArrayIndicesAreCheckedAndPointsCopied) {

@@ -77,6 +77,16 @@ TEST_F(CCFileUtilsTest, ProbesEachSearchPathWithEachResolutionDirectoryInOrder) 
   }
 }
 
+TEST_F(CCFileUtilsTest, AResolutionDirectoryAddedAgainKeepsItsPlaceAndIsProbedOnce) {
+  // A game that adds its directories at every start of a level.
+  for (int level = 0; level < 2000; ++level) {
+    m_utils->addSearchResolutionsOrder("hd/");
+    m_utils->addSearchResolutionsOrder("sd/");
+    m_utils->addSearchResolutionsOrder("");
+  }
+  EXPECT_EQ(m_utils->getSearchResolutionsOrder(), (std::vector<std::string>{"", "hd/", "sd/"}));
+}
+
 TEST_F(CCFileUtilsTest, SetSearchPathsKeepsOrAppendsTheDefaultRoot) {
   m_bundle.write("top.txt", "");
   const std::string x = m_documents.makeFolder("x");

@@ -215,6 +215,32 @@ TEST_F(CCLabelBMFontTest, AGlyphPastTheAtlasIsNotMadeAndTheCutIsOneLine) {
   }
 }
 
+TEST_F(CCLabelBMFontTest, ACharacterTheFontLacksIsLeftOutAndLoggedOncePerLabel) {
+  // The font has A, B, C, D, W and the space.
+  const auto lines = [](const std::string& log) { return std::count(log.begin(), log.end(), '\n'); };
+  testing::internal::CaptureStdout();
+  CCLabelBMFont* label = placed("AxB é x", 40);
+  label->setString("xAx é");
+  label->setAlignment(kCCTextAlignmentCenter);
+  std::string log = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(lines(log), 2) << log;
+  EXPECT_NE(log.find("GX: CCLabelBMFont: font \"font.fnt\" has no glyph for \"x\" (U+0078)"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("has no glyph for \"é\" (U+00E9)"), std::string::npos) << log;
+  EXPECT_NE(label->glyphAt(1), nullptr);
+  EXPECT_EQ(label->glyphAt(0), nullptr);
+
+  // Another label is told again, once; a font that has the character is quiet.
+  testing::internal::CaptureStdout();
+  CCLabelBMFont* other = placed("xx😀");
+  other->setString("😀 x");
+  placed("ABC D");
+  log = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(lines(log), 2) << log;
+  EXPECT_NE(log.find("beyond 16 bits"), std::string::npos) << log;
+}
+
 TEST_F(CCLabelBMFontTest, KerningPairsAreStoredButMoveNoGlyph) {
   CCLabelBMFont* label = CCLabelBMFont::create("ABC", "font.fnt");
   const auto& kerning = label->getConfiguration()->getKerning();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "PlistText.h"
@@ -105,6 +106,38 @@ TEST_F(CCAnimationCacheTest, ListsWithoutPropertiesAreFormatOne) {
   EXPECT_EQ(units(blink, 1), 1);
   EXPECT_EQ(cache()->animationByName("lost"), nullptr);
   EXPECT_EQ(cache()->animationByName("bare"), nullptr);
+}
+
+TEST_F(CCAnimationCacheTest, AnAnimationWithoutItsDelayIsLoggedByName) {
+  CCSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFramesWithFile("frames.plist");
+  const struct {
+    const char* format;
+    std::string list;
+  } lists[] = {
+      {"1", plist(dict({{"animations",
+                         dict({{"spin", dict({{"frames", array({str("a"), str("b")})}})},
+                               {"blink", dict({{"delay", real(0.25)},
+                                               {"frames", array({str("a")})}})}})}}))},
+      {"2", plist(dict({{"properties", dict({{"format", integer(2)}})},
+                        {"animations",
+                         dict({{"spin", dict({{"frames", array({frameEntry("a", 1)})}})},
+                               {"blink", dict({{"delayPerUnit", real(0.25)},
+                                               {"frames", array({frameEntry("a", 1)})}})}})}}))},
+  };
+  for (const auto& list : lists) {
+    SCOPED_TRACE(list.format);
+    write("anims.plist", list.list);
+    testing::internal::CaptureStdout();
+    cache()->addAnimationsWithFile("anims.plist");
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+    EXPECT_NE(log.find("GX: CCAnimationCache: animation \"spin\" has no \"delay"), std::string::npos)
+        << log;
+    // It is still added, its frames taking no time.
+    ASSERT_NE(cache()->animationByName("spin"), nullptr);
+    EXPECT_EQ(cache()->animationByName("spin")->getDuration(), 0);
+    EXPECT_FLOAT_EQ(cache()->animationByName("blink")->getDuration(), 0.25f);
+  }
 }
 
 TEST_F(CCAnimationCacheTest, PropertiesWithoutFormatLoadOnlyTheSheets) {

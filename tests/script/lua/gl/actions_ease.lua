@@ -54,6 +54,21 @@ test("eases take their inner action's duration; the elastic period defaults", fu
   expect_eq(CCEaseIn:create(CCDelayTime:create(1), 2) ~= nil, true, "rate ease made")
 end)
 
+test("a tension, rate or period that is no finite number is refused", function()
+  local nan = 0 / 0
+  expect_eq(CCCardinalSplineTo:create(0.5, points(3), nan), nil, "spline to")
+  expect_eq(CCCardinalSplineBy:create(0.5, points(3), math.huge), nil, "spline by")
+  for _, class in ipairs({CCEaseRateAction, CCEaseIn, CCEaseOut, CCEaseInOut}) do
+    for _, rate in ipairs({nan, math.huge, -math.huge, -2}) do
+      expect_eq(class:create(CCMoveBy:create(1, CCPoint(10, 0)), rate), nil, "rate " .. rate)
+    end
+  end
+  local elastic = CCEaseElasticIn:create(CCMoveBy:create(1, CCPoint(10, 0)), nan)
+  expect_near(elastic:getPeriod(), 0.3, "a period that is no number stays the default", 1e-7)
+  elastic:setPeriod(-math.huge)
+  expect_near(elastic:getPeriod(), 0.3, "and so does one set later", 1e-7)
+end)
+
 test("an ease's value is cleared when it dies", function()
   local ease = CCEaseIn:create(CCDelayTime:create(1), 2)
   drain_pool()
