@@ -79,12 +79,14 @@ bool startPump(DeviceState& s) {
   s.pumping = true;
   ALCdevice* device = s.device;
   std::atomic<bool>* pumping = &s.pumping;
+  constexpr int frames = kFallbackRate * kPumpMilliseconds / 1000;
+  // Made here, so that the thread allocates nothing: once memory has run
+  // out, the heap cannot serve a new thread's first allocation.
+  std::vector<float> discarded(static_cast<size_t>(frames) * 2);
   std::string reason;
   const bool started = startEngineThread(
       s.pump,
-      [render, device, pumping] {
-        const int frames = kFallbackRate * kPumpMilliseconds / 1000;
-        std::vector<float> discarded(static_cast<size_t>(frames) * 2);
+      [render, device, pumping, discarded = std::move(discarded)]() mutable {
         while (pumping->load()) {
           render(device, discarded.data(), frames);
           std::this_thread::sleep_for(std::chrono::milliseconds(kPumpMilliseconds));
