@@ -119,8 +119,7 @@ bool saveDocument(xmlDocPtr document, const std::string& path) {
 // Writes the document; a failure is logged with what is kept.
 bool writeSettings(xmlDocPtr document) {
   if (s_fileUnread) {
-    CCLog("not writing the settings file %s: it could not be read, and a write would lose what it holds; the "
-          "settings are kept in memory",
+    CCLog("not writing the settings file %s: it could not be read, and a write would lose what it holds",
           s_filePath.c_str());
     return false;
   }
