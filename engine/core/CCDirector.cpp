@@ -28,6 +28,7 @@
 #include "engine/platform/CCAccelerometerBridge.h"
 #include "engine/platform/CCCommon.h"
 #include "engine/platform/CCEGLViewProtocol.h"
+#include "engine/platform/linux/FileNotificationScheduler.h"
 #include "engine/platform/linux/FreedMemory.h"
 #include "engine/rendering/CCAnimationCache.h"
 #include "engine/rendering/CCGLProgram.h"
@@ -345,6 +346,9 @@ void CCDirector::drawScene() {
   ccSequenceUpdateCount = 0;
   ccSpawnUpdateCount = 0;
   ccPeakSampleCount = 0;
+  // The reminders changed in this frame reach their file now, also in a
+  // paused game (a pause menu), whose scheduler runs no updates.
+  FileNotificationScheduler::frameEnded();
 }
 
 void CCDirector::pause() {

@@ -42,9 +42,11 @@ bool s_creationFailed = false;
 // settings live in memory until the next start.
 bool s_damagedInPlace = false;
 // The file is there but could not be read (the process out of descriptors):
-// never written over; the document holds only what was set since, and the
+// never written over; the document stays empty, changes are refused, and the
 // file is read again at the next use.
 bool s_fileUnread = false;
+// A change refused while the file could not be read was logged.
+bool s_refusalLogged = false;
 
 const xmlChar* xml(const char* text) { return reinterpret_cast<const xmlChar*>(text); }
 
@@ -117,8 +119,7 @@ bool saveDocument(xmlDocPtr document, const std::string& path) {
 // Writes the document; a failure is logged with what is kept.
 bool writeSettings(xmlDocPtr document) {
   if (s_fileUnread) {
-    CCLog("not writing the settings file %s: it could not be read, and a write would lose what it holds; the "
-          "settings are kept in memory",
+    CCLog("not writing the settings file %s: it could not be read, and a write would lose what it holds",
           s_filePath.c_str());
     return false;
   }
@@ -189,8 +190,8 @@ xmlDocPtr loadDocument(const std::string& path) {
   if (xmlDocPtr document = readDocument(path, &reason, &fault)) return document;
   if (fault == WholeFileFault::kUnread) {
     if (!wasUnread) {
-      CCLog("cannot read the settings file %s now (%s); it stays as it is, the settings start empty in memory, "
-            "and it is read again at the next use",
+      CCLog("cannot read the settings file %s now (%s); it stays as it is, and until it reads the settings "
+            "answer their defaults and refuse changes",
             path.c_str(), reason.c_str());
     }
     s_fileUnread = true;
@@ -210,6 +211,19 @@ xmlDocPtr loadDocument(const std::string& path) {
   return document;
 }
 
+// Tries again a file that could not be read; once it reads, the settings
+// answer from it and take changes again.
+void readAgain() {
+  xmlDocPtr document = loadDocument(s_filePath);
+  if (document == nullptr) return;
+  if (s_document != nullptr) xmlFreeDoc(s_document);
+  s_document = document;
+  s_documentBytes = writtenDocumentBytes(document);
+  s_unsaved = false;
+  s_refusalLogged = false;
+  CCLog("read the settings file %s", s_filePath.c_str());
+}
+
 xmlNodePtr findNode(const char* key) {
   if (key == nullptr || s_document == nullptr) return nullptr;
   xmlNodePtr root = xmlDocGetRootElement(s_document);
@@ -222,6 +236,7 @@ xmlNodePtr findNode(const char* key) {
 
 // The key's text, or false when the key is not set.
 bool valueForKey(const char* key, std::string* value) {
+  if (s_fileUnread) readAgain();
   xmlNodePtr node = findNode(key);
   if (node == nullptr) return false;
   xmlChar* content = xmlNodeGetContent(node);
@@ -249,6 +264,16 @@ bool isStorableText(const std::string& text) {
 
 void setValueForKey(const char* key, const std::string& value) {
   if (key == nullptr || s_document == nullptr) return;
+  if (s_fileUnread) readAgain();
+  if (s_fileUnread) {
+    if (!s_refusalLogged) {
+      CCLog("UserDefault: \"%s\" not stored: the settings file %s could not be read, and the settings take no "
+            "change until it reads",
+            key, s_filePath.c_str());
+    }
+    s_refusalLogged = true;
+    return;
+  }
   if (xmlValidateNCName(xml(key), 0) != 0) {
     CCLog("UserDefault: the key \"%s\" is not an XML name; not stored", key);
     return;
@@ -286,29 +311,6 @@ void setValueForKey(const char* key, const std::string& value) {
   }
   s_documentBytes = bytes;
   s_unsaved = true;
-}
-
-// Tries again a file that could not be read: once it reads, the settings set
-// meanwhile go over the ones it holds, to be written at the next flush.
-void readAgain() {
-  xmlDocPtr document = loadDocument(s_filePath);
-  if (document == nullptr) return;
-  xmlDocPtr meanwhile = s_document;
-  s_document = document;
-  s_documentBytes = writtenDocumentBytes(document);
-  s_unsaved = false;
-  int kept = 0;
-  xmlNodePtr root = meanwhile ? xmlDocGetRootElement(meanwhile) : nullptr;
-  for (xmlNodePtr node = root ? root->children : nullptr; node != nullptr; node = node->next) {
-    if (node->type != XML_ELEMENT_NODE) continue;
-    xmlChar* content = xmlNodeGetContent(node);
-    setValueForKey(reinterpret_cast<const char*>(node->name), content ? reinterpret_cast<const char*>(content) : "");
-    xmlFree(content);
-    ++kept;
-  }
-  if (meanwhile != nullptr) xmlFreeDoc(meanwhile);
-  CCLog("read the settings file %s; the %d settings set while it could not be read are kept over it",
-        s_filePath.c_str(), kept);
 }
 
 }  // namespace
@@ -354,6 +356,7 @@ CCUserDefault::~CCUserDefault() {
   s_creationFailed = false;
   s_damagedInPlace = false;
   s_fileUnread = false;
+  s_refusalLogged = false;
 }
 
 void CCUserDefault::flush() {

@@ -34,9 +34,10 @@ class CCUserDefault {
   /// ("UserDefault.xml.bad", then ".bad.1", ... never over an earlier one),
   /// logged, and the settings start empty. A file that cannot be opened or
   /// read for a moment (the process out of descriptors) stays as it is: the
-  /// failure is logged once, the settings start empty in memory, no flush
-  /// writes over the file, and each later call reads it again; once it reads,
-  /// the settings set meanwhile are kept over the ones it holds. When the
+  /// failure is logged once, getters answer their defaults, setters refuse
+  /// every change (the first one logged), no flush writes over the file, and
+  /// each later call reads it again; once it reads, the settings answer from
+  /// it and take changes again. When the
   /// file cannot be created the settings live in memory: the failure is
   /// logged once here and again at each failed write.
   static CCUserDefault* sharedUserDefault();

@@ -1,6 +1,7 @@
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "DirectorTest.h"
@@ -10,6 +11,10 @@
 #include "engine/core/CCScheduler.h"
 #include "engine/core/ccFrameStatistics.h"
 #include "engine/nodes/CCScene.h"
+#include "engine/platform/linux/DeviceFolders.h"
+#include "engine/platform/linux/FileNotificationScheduler.h"
+#include "engine/platform/linux/WallClock.h"
+#include "support/TemporaryFolder.h"
 
 namespace gx::test {
 namespace {
@@ -214,6 +219,34 @@ TEST_F(CCDirectorFrameLoopTest, FrameClearsToTheClearColourAndDrawsTheNotificati
   director->setNotificationNode(nullptr);
   tick();
   EXPECT_EQ(readPixel(2, 2), (Rgba{255, 0, 0, 255})) << "cleared, not drawn again";
+}
+
+// Reminders set from a pause menu: the scheduler runs no updates while the
+// director is paused, and the frame's changes reach the file at its end.
+TEST_F(CCDirectorFrameLoopTest, RemindersSetWhilePausedReachTheirFileAtTheFramesEnd) {
+  TemporaryFolder documents;
+  DeviceFolders::setDocumentsDirectory(documents.path());
+  FileNotificationScheduler* reminders = FileNotificationScheduler::instance();
+  FileNotificationScheduler::attach(director->getScheduler());
+  director->runWithScene(CCScene::create());
+  tick();
+  director->pause();
+  testing::internal::CaptureStdout();
+  for (const char* key : {"harvest", "march", "daily"}) {
+    LocalNotification reminder;
+    reminder.fireDate = WallClock::nowMilliseconds() + 3600 * 1000;
+    reminder.key = key;
+    EXPECT_NE(reminders->scheduleLocalNotification(reminder), 0u);
+  }
+  tick();
+  testing::internal::GetCapturedStdout();
+  const std::string saved = TemporaryFolder::read(FileNotificationScheduler::filePath());
+  FileNotificationScheduler::detach(director->getScheduler());
+  reminders->close();
+  DeviceFolders::setDocumentsDirectory("");
+  for (const char* key : {"harvest", "march", "daily"}) {
+    EXPECT_NE(saved.find(std::string("\"key\":\"") + key + "\""), std::string::npos) << key << " in " << saved;
+  }
 }
 
 }  // namespace

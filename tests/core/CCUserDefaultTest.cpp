@@ -199,6 +199,7 @@ TEST_F(CCUserDefaultTest, AFileThatCannotBeOpenedForAMomentStaysAsItIsAndIsReadA
   CCFileUtils::sharedFileUtils();
   testing::internal::CaptureStdout();
   int levelMeanwhile = 0;
+  std::string nameMeanwhile;
   {
     test::OutOfDescriptors none;
     ASSERT_TRUE(none.exhausted());
@@ -206,16 +207,22 @@ TEST_F(CCUserDefaultTest, AFileThatCannotBeOpenedForAMomentStaysAsItIsAndIsReadA
     levelMeanwhile = settings->getIntegerForKey("level", -1);
     settings->setStringForKey("name", "Bob");
     settings->setIntegerForKey("gold", 5);
+    nameMeanwhile = settings->getStringForKey("name", "none");
     settings->flush();
     CCUserDefault::flushSharedUserDefault();
     CCUserDefault::sharedUserDefault()->setBoolForKey("sound", true);
   }
   const std::string log = testing::internal::GetCapturedStdout();
   EXPECT_EQ(levelMeanwhile, -1) << "the default while the file is not read";
+  EXPECT_EQ(nameMeanwhile, "none") << "a change refused is not answered either";
   const std::string failed =
       "GX: cannot read the settings file " + m_path + " now (Too many open files); it stays as it is";
   EXPECT_NE(log.find(failed), std::string::npos) << log;
   EXPECT_EQ(log.find(failed, log.find(failed) + 1), std::string::npos) << "logged once: " << log;
+  const std::string refused = "GX: UserDefault: \"name\" not stored: the settings file " + m_path +
+                              " could not be read, and the settings take no change until it reads\n";
+  EXPECT_NE(log.find(refused), std::string::npos) << log;
+  EXPECT_EQ(log.find("not stored", log.find(refused) + refused.size()), std::string::npos) << "logged once: " << log;
   EXPECT_NE(log.find("GX: not writing the settings file " + m_path + ": it could not be read"), std::string::npos)
       << log;
   EXPECT_EQ(log.find("damaged"), std::string::npos) << log;
@@ -223,14 +230,46 @@ TEST_F(CCUserDefaultTest, AFileThatCannotBeOpenedForAMomentStaysAsItIsAndIsReadA
 
   testing::internal::CaptureStdout();
   CCUserDefault* settings = CCUserDefault::sharedUserDefault();
-  EXPECT_NE(testing::internal::GetCapturedStdout().find("the 3 settings set while it could not be read are kept"),
-            std::string::npos);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "GX: read the settings file " + m_path + "\n");
   EXPECT_EQ(settings->getIntegerForKey("level"), 12);
-  EXPECT_EQ(settings->getStringForKey("name"), "Bob") << "set later than the file's";
-  EXPECT_EQ(settings->getIntegerForKey("gold"), 5);
+  EXPECT_EQ(settings->getStringForKey("name"), "Ann");
+  EXPECT_FALSE(settings->getBoolForKey("sound", false));
+  settings->setIntegerForKey("gold", 7);
   settings->flush();
-  EXPECT_EQ(parseStrictly(m_path),
-            (std::vector<std::string>{"userDefaultRoot", "level=12", "name=Bob", "gold=5", "sound=true"}));
+  EXPECT_EQ(parseStrictly(m_path), (std::vector<std::string>{"userDefaultRoot", "level=12", "name=Ann", "gold=7"}));
+}
+
+// A game that keeps the settings object and saves a new best score the
+// usual way (read, compare, set, flush) while it holds every descriptor:
+// the saved best is never lowered, and once the file reads again the same
+// object answers it and takes changes.
+TEST_F(CCUserDefaultTest, ABestScoreSavedWhileTheFileCannotBeReadNeverLowersTheSavedOne) {
+  m_documents.write("UserDefault.xml",
+                    "<?xml version=\"1.0\"?>\n<userDefaultRoot><best>1000</best></userDefaultRoot>\n");
+  CCUserDefault* settings = nullptr;
+  const auto saveBest = [&settings](int score) {
+    if (score <= settings->getIntegerForKey("best")) return;
+    settings->setIntegerForKey("best", score);
+    settings->flush();
+  };
+  CCFileUtils::sharedFileUtils();
+  testing::internal::CaptureStdout();
+  {
+    test::OutOfDescriptors none;
+    ASSERT_TRUE(none.exhausted());
+    settings = CCUserDefault::sharedUserDefault();
+    saveBest(50);
+    saveBest(60);
+  }
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(parseStrictly(m_path), (std::vector<std::string>{"userDefaultRoot", "best=1000"}));
+
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(settings->getIntegerForKey("best"), 1000) << "the same object answers from the file once it reads";
+  saveBest(70);
+  saveBest(1500);
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(parseStrictly(m_path), (std::vector<std::string>{"userDefaultRoot", "best=1500"}));
 }
 
 TEST_F(CCUserDefaultTest, FlushReplacesTheFileWholeOrNotAtAll) {

@@ -1,16 +1,19 @@
 // The giving-back thread: purges run there, never on the asking thread; a
 // request during a purge makes exactly one more after it; stop waits for
 // the purge under way and drops one not begun; a purge on the calling
-// thread comes after the one under way, never beside it.
+// thread comes after the one under way, never beside it; a thread that
+// cannot start makes the purge run on the asking thread.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 #include "engine/platform/linux/HeapPurger.h"
+#include "support/NoRoomForThreads.h"
 
 namespace gx::test {
 namespace {
@@ -146,6 +149,33 @@ TEST(HeapPurgerTest, APurgeHereWaitsForThePurgeUnderWayAndCoversARequestNotBegun
   const std::vector<std::thread::id> threads = purge.threads();
   ASSERT_EQ(threads.size(), 2u) << "the request not begun made a purge of its own";
   EXPECT_EQ(threads[1], hereThread);
+}
+
+
+// Under an address-space limit the thread gets no stack: the request purges
+// on the asking thread, says so once, and a later request starts the thread.
+TEST(HeapPurgerTest, WhenTheThreadCannotStartTheRequestPurgesHereAndALaterOneStartsItAgain) {
+  const ChildOutcome outcome = runWithoutRoomForThreads([] {
+    std::vector<bool> here;
+    here.reserve(4);
+    const std::thread::id asking = std::this_thread::get_id();
+    HeapPurger purger([&] { here.push_back(std::this_thread::get_id() == asking); });
+    purger.request();
+    purger.request();
+    std::printf("busy after the failed starts: %d\n", purger.busy());
+    makeRoomForThreads();
+    purger.request();
+    if (!waitUntilIdle(purger)) return 2;
+    purger.stop();
+    for (const bool onAskingThread : here) std::printf("purged %s\n", onAskingThread ? "here" : "on its thread");
+    return 0;
+  });
+  EXPECT_EQ(outcome.status, 0) << outcome.output;
+  EXPECT_EQ(outcome.output,
+            "GX: cannot start the thread that gives freed memory back (Resource temporarily unavailable); it is "
+            "given back on the asking thread until one starts\n"
+            "busy after the failed starts: 0\n"
+            "purged here\npurged here\npurged on its thread\n");
 }
 
 }  // namespace

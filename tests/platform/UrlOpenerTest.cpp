@@ -4,10 +4,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <thread>
 
 #include "engine/platform/linux/UrlOpener.h"
+#include "support/NoRoomForThreads.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TemporaryFolder.h"
 
@@ -113,6 +115,29 @@ TEST_F(UrlOpenerTest, ARefusedAddressIsLoggedOnOneLineWithItsReason) {
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   EXPECT_NE(access((m_folder / "calls").c_str(), F_OK), 0) << "a refused address reached the opener";
+}
+
+// Under an address-space limit the thread that would reap the opener cannot
+// start: nothing is started, the call says so, and once threads start again
+// the address opens.
+TEST_F(UrlOpenerTest, WhenNoThreadCanStartNothingIsOpenedAndTheCallSaysSo) {
+  test::ScopedEnvironment display("DISPLAY", ":7");
+  const test::ChildOutcome outcome = test::runWithoutRoomForThreads([] {
+    std::printf("opened without room: %d\n", UrlOpener::open("http://example.invalid/a"));
+    test::makeRoomForThreads();
+    std::printf("opened with room: %d\n", UrlOpener::open("http://example.invalid/b"));
+    return 0;
+  });
+  EXPECT_EQ(outcome.status, 0) << outcome.output;
+  EXPECT_EQ(outcome.output,
+            "GX: open URL: http://example.invalid/a\n"
+            "GX: open URL: cannot start the thread that waits for xdg-open (Resource temporarily unavailable); not "
+            "opened\n"
+            "opened without room: 0\n"
+            "GX: open URL: http://example.invalid/b\n"
+            "opened with room: 1\n");
+  EXPECT_EQ(waitForArguments(), "1\nhttp://example.invalid/b\n");
+  EXPECT_EQ(test::TemporaryFolder::read(m_folder / "calls"), "http://example.invalid/b\n") << "only the second";
 }
 
 }  // namespace

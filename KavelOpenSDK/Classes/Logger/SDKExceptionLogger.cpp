@@ -1,7 +1,6 @@
 #include "KavelOpenSDK/Classes/Logger/SDKExceptionLogger.h"
 
 #include <cxxabi.h>
-#include <fcntl.h>
 #include <iconv.h>
 #include <sys/utsname.h>
 #include <unistd.h>
@@ -20,6 +19,7 @@
 #include "engine/platform/CCCommon.h"
 #include "engine/platform/linux/DeviceFolders.h"
 #include "engine/platform/linux/HttpClient.h"
+#include "engine/platform/linux/OwnerOnlyFile.h"
 
 namespace gx {
 
@@ -104,8 +104,9 @@ std::string readFile(const std::string& path) {
   return content.str();
 }
 
-bool writeWhole(const std::string& path, const std::string& content) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+// Writes `content` to `path`, made new (never through a link), synced.
+bool writeNewFile(const std::string& path, const std::string& content) {
+  const int fd = createOwnerOnlyFile(path);
   if (fd < 0) return false;
   size_t written = 0;
   while (written < content.size()) {
@@ -184,7 +185,7 @@ void SDKExceptionLogger::appendToReportFile(const std::string& report) {
   }
   content += record;
   const std::string temporary = path + ".tmp";
-  if (!writeWhole(temporary, content)) {
+  if (!writeNewFile(temporary, content)) {
     std::remove(temporary.c_str());
     CCLog("cannot write the report file %s", path.c_str());
     return;

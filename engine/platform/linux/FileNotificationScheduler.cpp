@@ -92,9 +92,17 @@ void moveAside(const std::string& path, const std::string& reason) {
 
 LocalNotificationScheduler* LocalNotificationScheduler::shared() { return FileNotificationScheduler::instance(); }
 
+namespace {
+FileNotificationScheduler* s_instance = nullptr;
+}  // namespace
+
 FileNotificationScheduler* FileNotificationScheduler::instance() {
-  static FileNotificationScheduler* scheduler = new FileNotificationScheduler();
-  return scheduler;
+  if (s_instance == nullptr) s_instance = new FileNotificationScheduler();
+  return s_instance;
+}
+
+void FileNotificationScheduler::frameEnded() {
+  if (s_instance != nullptr) s_instance->writeChanges();
 }
 
 std::string FileNotificationScheduler::filePath() { return DeviceFolders::documentsDirectory() + "/" + kFileName; }

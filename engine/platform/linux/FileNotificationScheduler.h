@@ -13,8 +13,9 @@ class CCScheduler;
 /// Local notifications on Linux: the records live in "local-notifications.json"
 /// in Documents, in firing order. Changes are made in memory and answered at
 /// once; the changes of one frame are written together, whole, through a
-/// temporary file and a rename, at the frame's end (the next update), when
-/// the game goes to the background (writeChanges) and at close. A change that
+/// temporary file and a rename, at the end of every frame the director
+/// draws, paused or not (and in the update of a scheduler it is attached
+/// to), when the game goes to the background (writeChanges) and at close. A change that
 /// would make the file larger than the 4 MB it is read up to is refused with
 /// a log line. A write that fails is logged (once until one succeeds) and
 /// made again at the next frame; the records stay in memory meanwhile.
@@ -51,6 +52,9 @@ class FileNotificationScheduler : public LocalNotificationScheduler, public CCOb
   /// Writes the changes not written yet; false with a log line when the
   /// write fails. Nothing to write is a success.
   bool writeChanges();
+  /// Writes the changes of the frame, once the scheduler exists: the
+  /// director calls it at the end of every frame it draws, paused or not.
+  static void frameEnded();
   /// Delivers due records and writes the frame's changes every frame of
   /// `scheduler`. Attaching again does nothing.
   static void attach(CCScheduler* scheduler);

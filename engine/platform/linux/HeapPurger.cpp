@@ -1,17 +1,38 @@
 #include "engine/platform/linux/HeapPurger.h"
 
-#include "engine/platform/linux/ThreadSignalStack.h"
+#include <string>
+
+#include "engine/platform/CCCommon.h"
+#include "engine/platform/linux/EngineThread.h"
 
 namespace gx {
 
 void HeapPurger::request() {
-  std::lock_guard<std::mutex> lock(m_mutex);
-  m_pending = true;
-  if (!m_thread.joinable()) {
-    m_stopping = false;
-    m_thread = std::thread([this] { run(); });
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_pending = true;
+    if (m_thread.joinable() || startThread()) {
+      m_changed.notify_all();
+      return;
+    }
   }
-  m_changed.notify_all();
+  purgeHere();
+}
+
+bool HeapPurger::startThread() {
+  m_stopping = false;
+  std::string reason;
+  if (startEngineThread(m_thread, [this] { run(); }, reason)) {
+    m_startFailing = false;
+    return true;
+  }
+  if (!m_startFailing) {
+    CCLog("cannot start the thread that gives freed memory back (%s); it is given back on the asking thread "
+          "until one starts",
+          reason.c_str());
+  }
+  m_startFailing = true;
+  return false;
 }
 
 bool HeapPurger::busy() const {
@@ -39,7 +60,6 @@ void HeapPurger::stop() {
 }
 
 void HeapPurger::run() {
-  const ThreadSignalStack signalStack;
   std::unique_lock<std::mutex> lock(m_mutex);
   for (;;) {
     m_changed.wait(lock, [this] { return (m_pending && !m_running) || m_stopping; });

@@ -14,7 +14,10 @@ namespace gx {
 /// running one may have passed what was freed meanwhile; any number of
 /// requests during one purge make that one more. A purge may also run on
 /// the calling thread (`purgeHere`); no two purges ever overlap, since the
-/// heap skips an arena that another thread is purging.
+/// heap skips an arena that another thread is purging. When the thread
+/// cannot start (no room for its stack), the request purges on the calling
+/// thread instead, logged once until a start succeeds; each later request
+/// tries to start the thread again.
 class HeapPurger {
  public:
   explicit HeapPurger(std::function<void()> purge) : m_purge(std::move(purge)) {}
@@ -22,7 +25,8 @@ class HeapPurger {
   HeapPurger(const HeapPurger&) = delete;
   HeapPurger& operator=(const HeapPurger&) = delete;
 
-  /// Asks for a purge; returns at once.
+  /// Asks for a purge; returns at once, unless the thread cannot start and
+  /// the purge runs here.
   void request();
   /// Whether a purge is asked for or running.
   bool busy() const;
@@ -34,6 +38,8 @@ class HeapPurger {
   void stop();
 
  private:
+  // Starts the thread, with the mutex held; false, logged, when it cannot.
+  bool startThread();
   void run();
   // One purge, with `lock` held on entry and exit but not during the purge;
   // what was asked for so far is covered by it.
@@ -46,6 +52,8 @@ class HeapPurger {
   bool m_pending = false;
   bool m_running = false;
   bool m_stopping = false;
+  // The last start failed: logged once until one succeeds.
+  bool m_startFailing = false;
   std::thread m_thread;
 };
 

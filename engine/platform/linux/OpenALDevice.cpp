@@ -9,13 +9,14 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/platform/CCCommon.h"
 #include "engine/platform/linux/LoadedLibraries.h"
 #include "engine/platform/linux/SoundDecoder.h"
-#include "engine/platform/linux/ThreadSignalStack.h"
+#include "engine/platform/linux/EngineThread.h"
 
 namespace gx {
 
@@ -70,21 +71,33 @@ bool openLoopback(DeviceState& s, int rate) {
   return s.context != nullptr;
 }
 
-void startPump(DeviceState& s) {
+// Starts the pump; false, logged, when it cannot run (no loopback renderer,
+// or no thread for it), as sounds would then never advance.
+bool startPump(DeviceState& s) {
   LPALCRENDERSAMPLESSOFT render = loopbackRender();
-  if (render == nullptr) return;
+  if (render == nullptr) return false;
   s.pumping = true;
   ALCdevice* device = s.device;
   std::atomic<bool>* pumping = &s.pumping;
-  s.pump = std::thread([render, device, pumping] {
-    const ThreadSignalStack signalStack;
-    const int frames = kFallbackRate * kPumpMilliseconds / 1000;
-    std::vector<float> discarded(static_cast<size_t>(frames) * 2);
-    while (pumping->load()) {
-      render(device, discarded.data(), frames);
-      std::this_thread::sleep_for(std::chrono::milliseconds(kPumpMilliseconds));
-    }
-  });
+  constexpr int frames = kFallbackRate * kPumpMilliseconds / 1000;
+  // Made here, so that the thread allocates nothing: once memory has run
+  // out, the heap cannot serve a new thread's first allocation.
+  std::vector<float> discarded(static_cast<size_t>(frames) * 2);
+  std::string reason;
+  const bool started = startEngineThread(
+      s.pump,
+      [render, device, pumping, discarded = std::move(discarded)]() mutable {
+        while (pumping->load()) {
+          render(device, discarded.data(), frames);
+          std::this_thread::sleep_for(std::chrono::milliseconds(kPumpMilliseconds));
+        }
+      },
+      reason);
+  if (!started) {
+    s.pumping = false;
+    CCLog("audio output: cannot start the thread that runs the silent loopback device (%s)", reason.c_str());
+  }
+  return started;
 }
 
 void stopPump(DeviceState& s) {
@@ -157,11 +170,8 @@ bool open(DeviceState& s) {
     if (!opened) {
       if (s.device != nullptr) alcCloseDevice(s.device);
       s.device = nullptr;
-      opened = openLoopback(s, kFallbackRate);
-      if (opened) {
-        CCLog("audio output: no sound device opens; sound runs silently on a loopback device");
-        startPump(s);
-      }
+      opened = openLoopback(s, kFallbackRate) && startPump(s);
+      if (opened) CCLog("audio output: no sound device opens; sound runs silently on a loopback device");
     }
   }
   if (!opened) {

@@ -1,6 +1,5 @@
 #include "engine/platform/linux/Pasteboard.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +9,7 @@
 
 #include "engine/platform/CCCommon.h"
 #include "engine/platform/linux/DeviceFolders.h"
+#include "engine/platform/linux/OwnerOnlyFile.h"
 #include "engine/platform/linux/WholeFile.h"
 
 namespace gx {
@@ -99,7 +99,7 @@ std::optional<FilePasteboard::Item> FilePasteboard::load() const {
 bool FilePasteboard::store(const Item& item) const {
   if (m_path.empty()) return false;
   const std::string temporary = m_path + ".tmp" + std::to_string(getpid());
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  const int fd = createOwnerOnlyFile(temporary);
   if (fd < 0) {
     CCLog("cannot write the board file %s", m_path.c_str());
     return false;
