@@ -38,9 +38,8 @@ std::string trimmed(const std::string& line) {
 
 // The text with every ill-formed UTF-8 sequence read as U+FFFD.
 std::string wellFormed(const std::string& text) {
-  if (firstInvalidUtf8Byte(reinterpret_cast<const unsigned char*>(text.data()), static_cast<int32_t>(text.size())) < 0) {
-    return text;
-  }
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  if (firstInvalidUtf8Byte(bytes, static_cast<int32_t>(text.size())) < 0) return text;
   std::string out;
   icu::UnicodeString::fromUTF8(text).toUTF8String(out);
   return out;

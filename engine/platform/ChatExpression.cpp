@@ -130,8 +130,7 @@ ChatExpression::Answer ChatExpression::icuMaskIn(std::string& text) const {
 void ChatExpression::gaveUp(const char* why) const {
   if (m_gaveUpBefore) return;
   m_gaveUpBefore = true;
-  CCLog("chat filter: expression %s gave up (%s); every message it cannot decide is blocked", m_source.c_str(),
-        why);
+  CCLog("chat filter: expression %s gave up (%s); every message it cannot decide is blocked", m_source.c_str(), why);
 }
 
 }  // namespace gx

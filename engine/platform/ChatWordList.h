@@ -9,12 +9,14 @@
 
 namespace gx {
 
+class ChatScreen;
+
 /// The expressions of the chat filter's forbid list or of its replace list,
 /// in load order. The expressions the linear-time matcher takes are screened
-/// in groups, each group in one pass over the text that tells which of its
-/// expressions match, so that a text costs a few passes, not one per
-/// expression; ICU's expressions are tried one by one. Texts are valid
-/// UTF-8.
+/// (ChatScreen): plain words all together, the others in groups, each
+/// screen one pass over the text that tells which of its expressions match,
+/// so that a text costs a few passes, not one per expression; ICU's
+/// expressions are tried one by one. Texts are valid UTF-8.
 class ChatWordList {
  public:
   ChatWordList();
@@ -35,21 +37,16 @@ class ChatWordList {
   /// it got, when an expression could not decide.
   bool maskIn(std::string& text) const;
 
-  /// How many linear expressions one screening pass takes. Fewer per pass
-  /// make each pass's states smaller and quicker to build for texts of
-  /// characters not seen before, at one more pass over every text.
-  static constexpr size_t kExpressionsPerScreen = 256;
-
- private:
   static constexpr size_t kByIcu = SIZE_MAX;
 
-  class Screen;
-  // Puts the linear expression at `index` on the last screen, or on a new
-  // one when that is full.
+  // Puts the linear expression at `index` on the word screen or on the last
+  // expression screen, or on a new one when that is full.
   void screen(size_t index);
 
   std::vector<ChatExpression> m_expressions;
-  std::vector<std::unique_ptr<Screen>> m_screens;
+  std::vector<std::unique_ptr<ChatScreen>> m_screens;
+  size_t m_wordScreen = kByIcu;
+  size_t m_expressionScreen = kByIcu;
   // For each expression, the index of its screen (kByIcu for ICU's).
   std::vector<size_t> m_screenOf;
 };

@@ -108,8 +108,8 @@ std::string repeated(const std::string& piece, size_t bytes) {
 }
 
 // A forbid list as large games have: 3,000 words of two to four CJK
-// characters, all from the first 6,000 characters of the block, and the
-// spaced form of a word, whose ".*" ICU backtracks through.
+// characters, all from the first 6,000 characters of the block, and spaced
+// forms of words, whose ".*" ICU backtracks through.
 std::string largeForbidList() {
   std::string list;
   unsigned next = 0;
@@ -117,12 +117,12 @@ std::string largeForbidList() {
     for (int i = 0; i < 2 + word % 3; ++i) list += hanCharacter(next++ * 7919 % 6000);
     list += '\n';
   }
-  return list + "s.*e.*c.*r.*e.*t\n";
+  return list + "s.*e.*c.*r.*e.*t\n" + hanCharacter(7000) + ".*" + hanCharacter(7001) + ".*" + hanCharacter(7002) + "\n";
 }
 
 TEST_F(ChatFilterTest, LongMessagesAreDecidedAsShortOnes) {
   auto filter = load({{"forbid_re.txt", largeForbidList()}});
-  ASSERT_EQ(filter->forbidCount(), 3001u);
+  ASSERT_EQ(filter->forbidCount(), 3002u);
   // Chat as players write it: characters the words are not made of, with
   // Latin words that hold every letter of "secret" but "t".
   const std::string chat = repeated(hanCharacter(6001) + hanCharacter(6002) + " see nice code, ok? " +
@@ -140,6 +140,10 @@ TEST_F(ChatFilterTest, LongMessagesAreDecidedAsShortOnes) {
       {"the spaced word and 600 bytes", "secret" + padding.substr(0, 600), false},
       {"the spaced word inside 2 KB", "my secret " + padding.substr(0, 2000), false},
       {"a listed word and 12 KB", listed + " " + padding + padding.substr(0, 2288), false},
+      {"a spaced word and 12 KB",
+       hanCharacter(7000) + " " + hanCharacter(7001) + " " + hanCharacter(7002) + " " +
+           repeated(hanCharacter(7000) + " " + hanCharacter(7001) + " ", 12 * 1024),
+       false},
       {"a listed word at the end of the longest message", longest + listed, false},
       {"an ordinary 2 KB message", chat, true},
       {"an ordinary message of the longest length", longest, true},
@@ -152,6 +156,22 @@ TEST_F(ChatFilterTest, LongMessagesAreDecidedAsShortOnes) {
     EXPECT_EQ(filtered, c.passes ? c.text : std::string());
     EXPECT_EQ(log, "");
   }
+}
+
+// Expressions are screened in groups; what one masks is what the ones
+// after it, in this group or a later one, ICU's or not, see.
+TEST_F(ChatFilterTest, ManyReplaceExpressionsApplyInFileOrderAcrossTheirGroups) {
+  std::string replace = "abc\n";
+  for (int i = 0; i < 600; ++i) replace += "w" + std::to_string(i) + "z\n";
+  replace += "x\\*y\n";            // sees the mask of "abc"
+  replace += "(?i)Q\\*\n";         // ICU's, sees the mask above
+  replace += "\\*\\*\n";         // sees the ICU mask
+  auto filter = load({{"forbid_re.txt", "w599z\n"}, {"replace_re.txt", replace}});
+  EXPECT_EQ(filter->replaceCount(), 604u);
+  EXPECT_EQ(filter->filter("w5z q xabcy w599"), "* q * w599");
+  EXPECT_EQ(filter->filter("w5z qxabcy"), "* *");
+  EXPECT_EQ(filter->filter("qxabcyQxabcy"), "*");
+  EXPECT_EQ(filter->filter("a w599z b"), "");
 }
 
 // Look-ahead is ICU's alone, so these expressions are matched by ICU and
