@@ -35,6 +35,8 @@ size_t sequenceLength(unsigned char lead) {
 
 ChatExpression::ChatExpression(std::string source, std::unique_ptr<icu::RegexPattern> compiled)
     : m_source(std::move(source)) {
+  m_word = !m_source.empty() && m_source.find_first_of("\\.[](){}*+?|^$") == std::string::npos;
+  if (m_word) return;
   if (std::optional<std::string> linear = translateToLinearSyntax(m_source)) {
     auto matcher = std::make_unique<RE2>(*linear, linearOptions());
     if (matcher->ok()) {
@@ -51,12 +53,29 @@ ChatExpression::ChatExpression(ChatExpression&&) noexcept = default;
 ChatExpression& ChatExpression::operator=(ChatExpression&&) noexcept = default;
 
 ChatExpression::Answer ChatExpression::findIn(const std::string& text) const {
+  if (m_word) return text.find(m_source) != std::string::npos ? Answer::kMatch : Answer::kNoMatch;
   if (m_linear == nullptr) return icuFindIn(text);
   return RE2::PartialMatch(text, *m_linear) ? Answer::kMatch : Answer::kNoMatch;
 }
 
 ChatExpression::Answer ChatExpression::maskIn(std::string& text) const {
+  if (m_word) return wordMaskIn(text);
   return m_linear == nullptr ? icuMaskIn(text) : linearMaskIn(text);
+}
+
+ChatExpression::Answer ChatExpression::wordMaskIn(std::string& text) const {
+  size_t at = text.find(m_source);
+  if (at == std::string::npos) return Answer::kNoMatch;
+  std::string masked;
+  size_t copied = 0;
+  for (; at != std::string::npos; at = text.find(m_source, copied)) {
+    masked.append(text, copied, at - copied);
+    masked += '*';
+    copied = at + m_source.size();
+  }
+  masked.append(text, copied, std::string::npos);
+  text = std::move(masked);
+  return Answer::kMatch;
 }
 
 // The same walk as ICU's find loop: each search starts where the last match

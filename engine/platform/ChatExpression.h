@@ -15,11 +15,12 @@ class RE2;
 
 namespace gx {
 
-/// One expression of a chat word list. It is matched by the linear-time
-/// matcher (RE2) when its syntax translates (translateToLinearSyntax), which
-/// decides every text in time proportional to its length, and by ICU
-/// otherwise, under a time limit; what ICU could not decide in time is
-/// answered as undecided, never as "no match". Texts are valid UTF-8.
+/// One expression of a chat word list. A plain word (no character ICU reads
+/// as syntax) is searched for as text; an expression whose syntax translates
+/// (translateToLinearSyntax) is matched by the linear-time matcher (RE2);
+/// both decide every text in time proportional to its length. Any other is
+/// matched by ICU under a time limit, and what ICU could not decide in time
+/// is answered as undecided, never as "no match". Texts are valid UTF-8.
 class ChatExpression {
  public:
   enum class Answer { kNoMatch, kMatch, kUndecided };
@@ -32,7 +33,10 @@ class ChatExpression {
 
   /// The expression as written in the word list.
   const std::string& source() const { return m_source; }
-  /// Its form for the linear-time matcher; empty when ICU matches it.
+  /// Whether it is a plain word, found as the text it is.
+  bool isWord() const { return m_word; }
+  /// Its form for the linear-time matcher; empty for a word and when ICU
+  /// matches it.
   const std::string& linearSyntax() const { return m_linearSyntax; }
 
   /// Whether it matches anywhere in `text`.
@@ -52,10 +56,12 @@ class ChatExpression {
   Answer icuFindIn(const std::string& text) const;
   Answer icuMaskIn(std::string& text) const;
   Answer linearMaskIn(std::string& text) const;
+  Answer wordMaskIn(std::string& text) const;
   // Logs the first time only that this expression gave up on a text.
   void gaveUp(const char* why) const;
 
   std::string m_source;
+  bool m_word = false;
   std::string m_linearSyntax;
   std::unique_ptr<re2::RE2> m_linear;
   std::unique_ptr<icu::RegexPattern> m_icu;

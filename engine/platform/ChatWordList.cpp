@@ -4,22 +4,12 @@
 
 namespace gx {
 
-namespace {
-
-// Whether ICU reads the expression as the plain text it is written as.
-bool isPlainWord(const ChatExpression& expression) {
-  const char* const kSyntax = "\\.[](){}*+?|^$";
-  return !expression.linearSyntax().empty() && expression.source().find_first_of(kSyntax) == std::string::npos;
-}
-
-}  // namespace
-
 ChatWordList::ChatWordList() = default;
 ChatWordList::~ChatWordList() = default;
 
 void ChatWordList::screen(size_t index) {
   const ChatExpression& expression = m_expressions[index];
-  if (isPlainWord(expression)) {
+  if (expression.isWord()) {
     if (m_wordScreen == kByIcu) {
       m_wordScreen = m_screens.size();
       m_screens.push_back(std::make_unique<ChatWordScreen>());
@@ -39,7 +29,7 @@ void ChatWordList::screen(size_t index) {
 void ChatWordList::add(ChatExpression expression) {
   m_expressions.push_back(std::move(expression));
   const size_t index = m_expressions.size() - 1;
-  if (m_expressions.back().linearSyntax().empty()) {
+  if (!m_expressions.back().isWord() && m_expressions.back().linearSyntax().empty()) {
     m_screenOf.push_back(kByIcu);
     return;
   }

@@ -42,6 +42,10 @@ std::string icuMasked(const icu::RegexPattern& pattern, const std::string& text)
   return out;
 }
 
+bool decidedInLinearTime(const ChatExpression& expression) {
+  return expression.isWord() || !expression.linearSyntax().empty();
+}
+
 std::string linearMasked(const ChatExpression& expression, std::string text) {
   const ChatExpression::Answer found = expression.findIn(text);
   const ChatExpression::Answer masked = expression.maskIn(text);
@@ -65,7 +69,7 @@ TEST(ChatExpressionTest, TranslatesOnlyWhatBothEnginesReadAlike) {
     const char* pattern;
     bool linear;
   } cases[] = {
-      {"abc", true},        {"a.b", true},        {"s.*e.*c.*r.*e.*t", true}, {"中文", true},
+      {"abc", true},        {"a b#-&:", true},    {"a.b", true},        {"s.*e.*c.*r.*e.*t", true}, {"中文", true},
       {"[ab]", true},       {"[^a]", true},       {"[a-c]", true},          {"[a b]", true},
       {"[\\-a]", true},     {"[\\]]", true},      {"a|b|", true},           {"(ab)+", true},
       {"(?:a|b)*?", true},  {"a{2}", true},       {"a{1,3}?", true},        {"a{2,}", true},
@@ -83,7 +87,7 @@ TEST(ChatExpressionTest, TranslatesOnlyWhatBothEnginesReadAlike) {
     auto compiled = icuPattern(c.pattern);
     ASSERT_NE(compiled, nullptr);
     const ChatExpression expression(c.pattern, icuPattern(c.pattern));
-    EXPECT_EQ(!expression.linearSyntax().empty(), c.linear) << expression.linearSyntax();
+    EXPECT_EQ(decidedInLinearTime(expression), c.linear) << expression.linearSyntax();
     for (const std::string& text : sampleTexts()) {
       SCOPED_TRACE(text);
       EXPECT_EQ(linearMasked(expression, text), icuMasked(*compiled, text));
@@ -120,7 +124,7 @@ TEST(ChatExpressionTest, RandomExpressionsMatchAsICUMatchesThem) {
     auto compiled = icuPattern(source);
     if (compiled == nullptr) continue;
     const ChatExpression translated(source, icuPattern(source));
-    if (translated.linearSyntax().empty()) continue;
+    if (!decidedInLinearTime(translated)) continue;
     for (int t = 0; t < 8; ++t) {
       std::string text;
       for (int i = static_cast<int>(random() % 9); i > 0; --i) text += pick(pieces);
