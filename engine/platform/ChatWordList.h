@@ -37,6 +37,7 @@ class ChatWordList {
   /// it got, when an expression could not decide.
   bool maskIn(std::string& text) const;
 
+ private:
   static constexpr size_t kByIcu = SIZE_MAX;
 
   // Puts the linear expression at `index` on the word screen or on the last
