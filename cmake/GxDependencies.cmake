@@ -25,6 +25,7 @@ pkg_check_modules(GX_CURL REQUIRED IMPORTED_TARGET libcurl)
 pkg_check_modules(GX_TINYXML2 REQUIRED IMPORTED_TARGET tinyxml2)
 pkg_check_modules(GX_JSONCPP REQUIRED IMPORTED_TARGET jsoncpp)
 pkg_check_modules(GX_ICU REQUIRED IMPORTED_TARGET icu-uc icu-i18n)
+pkg_check_modules(GX_RE2 REQUIRED IMPORTED_TARGET re2)
 # The heap of every build without sanitizers (engine/platform/linux/ProcessHeap.h).
 if(NOT GX_SANITIZE AND NOT GX_FUZZ)
   pkg_check_modules(GX_JEMALLOC REQUIRED IMPORTED_TARGET jemalloc)
@@ -58,6 +59,7 @@ add_library(gx::curl ALIAS PkgConfig::GX_CURL)
 add_library(gx::tinyxml2 ALIAS PkgConfig::GX_TINYXML2)
 add_library(gx::jsoncpp ALIAS PkgConfig::GX_JSONCPP)
 add_library(gx::icu ALIAS PkgConfig::GX_ICU)
+add_library(gx::re2 ALIAS PkgConfig::GX_RE2)
 
 # tolua++ runtime: Debian ships it built for Lua 5.1; it links against LuaJIT,
 # which provides the same C API.

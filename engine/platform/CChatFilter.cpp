@@ -36,22 +36,13 @@ std::string trimmed(const std::string& line) {
   return line.substr(first, line.find_last_not_of(kBlank) - first + 1);
 }
 
-std::unique_ptr<icu::RegexMatcher> matcherFor(const icu::RegexPattern& pattern, const icu::UnicodeString& text) {
-  UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<icu::RegexMatcher> matcher(pattern.matcher(text, status));
-  if (U_FAILURE(status)) return nullptr;
-  matcher->setTimeLimit(CChatFilter::kMatchTimeLimit, status);
-  return matcher;
-}
-
-std::string utf8Of(const icu::UnicodeString& text) {
+// The text with every ill-formed UTF-8 sequence read as U+FFFD.
+std::string wellFormed(const std::string& text) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  if (firstInvalidUtf8Byte(bytes, static_cast<int32_t>(text.size())) < 0) return text;
   std::string out;
-  text.toUTF8String(out);
+  icu::UnicodeString::fromUTF8(text).toUTF8String(out);
   return out;
-}
-
-void logMatchFailure(const icu::RegexPattern& pattern, UErrorCode status) {
-  CCLog("chat filter: expression %s gave up (%s)", utf8Of(pattern.pattern()).c_str(), u_errorName(status));
 }
 
 }  // namespace
@@ -71,7 +62,7 @@ CChatFilter::CChatFilter() {
 
 CChatFilter::~CChatFilter() = default;
 
-void CChatFilter::loadRE(const std::string& fileName, std::vector<std::unique_ptr<icu::RegexPattern>>& list) {
+void CChatFilter::loadRE(const std::string& fileName, ChatWordList& list) {
   CCFileUtils* files = CCFileUtils::sharedFileUtils();
   const std::string path = files->fullPathForFilename(fileName);
   unsigned long size = 0;
@@ -102,40 +93,15 @@ void CChatFilter::loadRE(const std::string& fileName, std::vector<std::unique_pt
       CCLog("re error:%s (%s, %s)", source.c_str(), fileName.c_str(), u_errorName(status));
       continue;
     }
-    list.push_back(std::move(pattern));
+    list.add(ChatExpression(source, std::move(pattern)));
   }
 }
 
 std::string CChatFilter::filter(const std::string& text) const {
-  icu::UnicodeString current = icu::UnicodeString::fromUTF8(text);
-  for (const auto& pattern : forbidRE) {
-    std::unique_ptr<icu::RegexMatcher> matcher = matcherFor(*pattern, current);
-    if (matcher == nullptr) continue;
-    UErrorCode status = U_ZERO_ERROR;
-    const bool found = matcher->find(0, status);
-    if (U_FAILURE(status)) {
-      logMatchFailure(*pattern, status);
-      continue;
-    }
-    if (found) return std::string();
-  }
-  const icu::UnicodeString mask(u"*");
-  for (const auto& pattern : replaceRE) {
-    std::unique_ptr<icu::RegexMatcher> matcher = matcherFor(*pattern, current);
-    if (matcher == nullptr) continue;
-    // replaceAll would take a match that runs out of time for no match.
-    UErrorCode status = U_ZERO_ERROR;
-    icu::UnicodeString replaced;
-    while (matcher->find(status) && U_SUCCESS(status)) matcher->appendReplacement(replaced, mask, status);
-    matcher->appendTail(replaced);
-    if (U_FAILURE(status)) {
-      logMatchFailure(*pattern, status);
-      continue;
-    }
-    matcher.reset();
-    current = replaced;
-  }
-  return utf8Of(current);
+  std::string current = wellFormed(text);
+  if (forbidRE.findAnyIn(current) != ChatExpression::Answer::kNoMatch) return std::string();
+  if (!replaceRE.maskIn(current)) return std::string();
+  return current;
 }
 
 }  // namespace gx

@@ -1,14 +1,8 @@
 #pragma once
 
-#include <memory>
 #include <string>
-#include <vector>
 
-#include <unicode/uversion.h>
-
-U_NAMESPACE_BEGIN
-class RegexPattern;
-U_NAMESPACE_END
+#include "engine/platform/ChatWordList.h"
 
 namespace gx {
 
@@ -26,9 +20,13 @@ namespace gx {
 /// skipped. An expression that does not compile is logged and skipped; a
 /// file that is not valid UTF-8 or cannot be read is logged and adds nothing.
 ///
-/// Every match is given a time limit, so that a runaway expression cannot
-/// stall the game: an expression that runs out of time is logged and counts
-/// as not matching.
+/// Every message is decided, whatever its length: an expression whose
+/// syntax the linear-time matcher shares is matched in time proportional to
+/// the message's length (ChatExpression); any other is matched by ICU under
+/// a time limit, and a message that such an expression could not decide in
+/// time is blocked as a forbidden one is (the expression is logged the
+/// first time). The filter never lets a message through because it could
+/// not decide.
 class CChatFilter {
  public:
   /// The game's filter, created and loaded on the first call (under a lock)
@@ -45,22 +43,19 @@ class CChatFilter {
   /// The text as the filter lets it through (UTF-8 in, UTF-8 out): empty
   /// when a forbid expression matches anywhere in it, else the text with
   /// the replace expressions applied in file order, each to the result of
-  /// the ones before it. Invalid UTF-8 is read with replacement characters.
+  /// the ones before it; empty as well when an expression could not decide.
+  /// Invalid UTF-8 is read with replacement characters.
   std::string filter(const std::string& text) const;
 
   /// Compiles every pattern of the word list `fileName` into `list`.
-  void loadRE(const std::string& fileName, std::vector<std::unique_ptr<icu::RegexPattern>>& list);
+  void loadRE(const std::string& fileName, ChatWordList& list);
 
   size_t forbidCount() const { return forbidRE.size(); }
   size_t replaceCount() const { return replaceRE.size(); }
 
-  /// The time one match may take, in steps of the match engine (each
-  /// roughly a millisecond).
-  static constexpr int kMatchTimeLimit = 200;
-
  private:
-  std::vector<std::unique_ptr<icu::RegexPattern>> forbidRE;
-  std::vector<std::unique_ptr<icu::RegexPattern>> replaceRE;
+  ChatWordList forbidRE;
+  ChatWordList replaceRE;
 };
 
 }  // namespace gx

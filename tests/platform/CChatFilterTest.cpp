@@ -94,15 +94,118 @@ TEST_F(ChatFilterTest, MissingWordListIsLogged) {
   EXPECT_NE(m_log.find("GX: chat filter: cannot read replace_re.txt"), std::string::npos) << m_log;
 }
 
-TEST_F(ChatFilterTest, RunawayPatternGivesUpAndCountsAsNoMatch) {
-  auto filter = load({{"forbid_re.txt", "(a+)+b\n"}, {"replace_re.txt", "(x+)+[^xc]\nc\n"}});
-  const std::string text = std::string(40, 'a') + std::string(40, 'x') + "c";
-  testing::internal::CaptureStdout();
-  const std::string filtered = filter->filter(text);
-  const std::string log = testing::internal::GetCapturedStdout();
-  EXPECT_EQ(filtered, std::string(40, 'a') + std::string(40, 'x') + "*");
-  EXPECT_NE(log.find("GX: chat filter: expression (a+)+b gave up (U_REGEX_TIME_OUT)"), std::string::npos) << log;
-  EXPECT_NE(log.find("GX: chat filter: expression (x+)+[^xc] gave up (U_REGEX_TIME_OUT)"), std::string::npos) << log;
+// The CJK character `n` places after U+4E00, as UTF-8.
+std::string hanCharacter(unsigned n) {
+  const unsigned c = 0x4E00 + n;
+  return {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+          static_cast<char>(0x80 | (c & 0x3F))};
+}
+
+std::string repeated(const std::string& piece, size_t bytes) {
+  std::string out;
+  while (out.size() < bytes) out += piece;
+  return out;
+}
+
+// A forbid list as large games have: 3,000 words of two to four CJK
+// characters, all from the first 6,000 characters of the block, and spaced
+// forms of words, whose ".*" ICU backtracks through.
+std::string largeForbidList() {
+  std::string list;
+  unsigned next = 0;
+  for (int word = 0; word < 3000; ++word) {
+    for (int i = 0; i < 2 + word % 3; ++i) list += hanCharacter(next++ * 7919 % 6000);
+    list += '\n';
+  }
+  return list + "s.*e.*c.*r.*e.*t\n" + hanCharacter(7000) + ".*" + hanCharacter(7001) + ".*" + hanCharacter(7002) + "\n";
+}
+
+TEST_F(ChatFilterTest, LongMessagesAreDecidedAsShortOnes) {
+  auto filter = load({{"forbid_re.txt", largeForbidList()}});
+  ASSERT_EQ(filter->forbidCount(), 3002u);
+  // Chat as players write it: characters the words are not made of, with
+  // Latin words that hold every letter of "secret" but "t".
+  const std::string chat = repeated(hanCharacter(6001) + hanCharacter(6002) + " see nice code, ok? " +
+                                        hanCharacter(6003) + "lol ",
+                                    2048);
+  const std::string padding = repeated("ecre ", 2000);
+  const std::string longest = repeated(hanCharacter(6004) + "ces ", 10240 * 3);
+  const std::string listed = hanCharacter(0) + hanCharacter(7919 % 6000);  // the list's first word
+  struct Case {
+    const char* what;
+    std::string text;
+    bool passes;
+  } cases[] = {
+      {"a short message with the spaced word", "my secret", false},
+      {"the spaced word and 600 bytes", "secret" + padding.substr(0, 600), false},
+      {"the spaced word inside 2 KB", "my secret " + padding.substr(0, 2000), false},
+      {"a listed word and 12 KB", listed + " " + padding + padding.substr(0, 2288), false},
+      {"a spaced word and 12 KB",
+       hanCharacter(7000) + " " + hanCharacter(7001) + " " + hanCharacter(7002) + " " +
+           repeated(hanCharacter(7000) + " " + hanCharacter(7001) + " ", 12 * 1024),
+       false},
+      {"a listed word at the end of the longest message", longest + listed, false},
+      {"an ordinary 2 KB message", chat, true},
+      {"an ordinary message of the longest length", longest, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::internal::CaptureStdout();
+    const std::string filtered = filter->filter(c.text);
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(filtered, c.passes ? c.text : std::string());
+    EXPECT_EQ(log, "");
+  }
+}
+
+// Expressions are screened in groups; what one masks is what the ones
+// after it, in this group or a later one, ICU's or not, see.
+TEST_F(ChatFilterTest, ManyReplaceExpressionsApplyInFileOrderAcrossTheirGroups) {
+  std::string replace = "abc\n";
+  for (int i = 0; i < 600; ++i) replace += "w" + std::to_string(i) + "z\n";
+  replace += "x\\*y\n";            // sees the mask of "abc"
+  replace += "(?i)Q\\*\n";         // ICU's, sees the mask above
+  replace += "\\*\\*\n";         // sees the ICU mask
+  auto filter = load({{"forbid_re.txt", "w599z\n"}, {"replace_re.txt", replace}});
+  EXPECT_EQ(filter->replaceCount(), 604u);
+  EXPECT_EQ(filter->filter("w5z q xabcy w599"), "* q * w599");
+  EXPECT_EQ(filter->filter("w5z qxabcy"), "* *");
+  EXPECT_EQ(filter->filter("qxabcyQxabcy"), "*");
+  EXPECT_EQ(filter->filter("a w599z b"), "");
+}
+
+// Look-ahead is ICU's alone, so these expressions are matched by ICU and
+// run out of time on a long run of the repeated letter.
+TEST_F(ChatFilterTest, AMessageAnExpressionCannotDecideIsBlockedAndTheExpressionLoggedOnce) {
+  const std::string runaway = std::string(40, 'a') + std::string(40, 'x') + "c";
+  struct Case {
+    const char* what;
+    WordLists lists;
+    const char* logged;
+  } cases[] = {
+      {"a forbid expression", {{"forbid_re.txt", "(a+)+b(?!z)\n"}, {"replace_re.txt", ""}},
+       "GX: chat filter: expression (a+)+b(?!z) gave up (U_REGEX_TIME_OUT)"},
+      {"a replace expression", {{"forbid_re.txt", ""}, {"replace_re.txt", "(x+)+[^xc](?!z)\nc\n"}},
+       "GX: chat filter: expression (x+)+[^xc](?!z) gave up (U_REGEX_TIME_OUT)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto filter = load(c.lists);
+    for (int time = 0; time < 2; ++time) {
+      testing::internal::CaptureStdout();
+      EXPECT_EQ(filter->filter(runaway), "");
+      const std::string log = testing::internal::GetCapturedStdout();
+      EXPECT_EQ(log.find(c.logged) != std::string::npos, time == 0) << log;
+      EXPECT_EQ(filter->filter("plain words"), "plain words");
+    }
+  }
+}
+
+TEST_F(ChatFilterTest, ExpressionsOnlyICUReadsStillFilter) {
+  auto filter = load({{"forbid_re.txt", "\\bbad\\b\n"}, {"replace_re.txt", "(?i)ugly\nfoo(?=bar)\n"}});
+  EXPECT_EQ(filter->filter("not bad"), "");
+  EXPECT_EQ(filter->filter("badge"), "badge");
+  EXPECT_EQ(filter->filter("UGLY foobar foo"), "* *bar foo");
 }
 
 }  // namespace

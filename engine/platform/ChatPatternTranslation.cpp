@@ -1,0 +1,282 @@
+#include "engine/platform/ChatPatternTranslation.h"
+
+#include <unicode/utf8.h>
+
+#include <cstdio>
+#include <string>
+
+namespace gx {
+
+namespace {
+
+// RE2 refuses counts above this; ICU takes them. Such an expression stays
+// with ICU.
+constexpr unsigned long kMostRepeats = 1000;
+const char* const kAnyButLineEnd = "[^\\x{A}-\\x{D}\\x{85}\\x{2028}\\x{2029}]";
+
+std::string literal(char32_t c) {
+  char text[16];
+  std::snprintf(text, sizeof text, "\\x{%X}", static_cast<unsigned>(c));
+  return text;
+}
+
+bool isHexDigit(char32_t c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+// A recursive-descent reader of the ICU subset whose meaning RE2 shares;
+// every reading function answers false on anything outside it.
+class Translator {
+ public:
+  explicit Translator(std::u32string pattern) : m_pattern(std::move(pattern)) {}
+
+  std::optional<std::string> translate() {
+    std::string out;
+    bool nullable = false;
+    if (!alternation(out, nullable) || !atEnd()) return std::nullopt;
+    return out;
+  }
+
+ private:
+  bool atEnd() const { return m_at >= m_pattern.size(); }
+  char32_t peek() const { return atEnd() ? 0 : m_pattern[m_at]; }
+
+  bool alternation(std::string& out, bool& nullable) {
+    nullable = false;
+    for (;;) {
+      bool branchNullable = true;
+      if (!sequence(out, branchNullable)) return false;
+      nullable = nullable || branchNullable;
+      if (atEnd() || peek() != '|') return true;
+      ++m_at;
+      out += '|';
+    }
+  }
+
+  bool sequence(std::string& out, bool& nullable) {
+    nullable = true;
+    while (!atEnd() && peek() != '|' && peek() != ')') {
+      std::string atomText;
+      bool atomNullable = false;
+      bool repeatable = true;
+      if (!atom(atomText, atomNullable, repeatable)) return false;
+      if (!quantifier(atomText, atomNullable, repeatable)) return false;
+      out += atomText;
+      nullable = nullable && atomNullable;
+    }
+    return true;
+  }
+
+  bool atom(std::string& out, bool& nullable, bool& repeatable) {
+    const char32_t c = m_pattern[m_at++];
+    switch (c) {
+      case '(': {
+        if (peek() == '?') {
+          if (m_at + 1 >= m_pattern.size() || m_pattern[m_at + 1] != ':') return false;
+          m_at += 2;
+        }
+        std::string inner;
+        if (!alternation(inner, nullable) || peek() != ')') return false;
+        ++m_at;
+        out = "(?:" + inner + ")";
+        return true;
+      }
+      case '[':
+        return characterClass(out);
+      case '.':
+        out = kAnyButLineEnd;
+        return true;
+      case '^':
+        out = "^";
+        nullable = true;
+        repeatable = false;
+        return true;
+      case '\\': {
+        char32_t escaped = 0;
+        if (!escape(escaped)) return false;
+        out = literal(escaped);
+        return true;
+      }
+      case '$': case ')': case ']': case '{': case '}': case '*': case '+': case '?': case '|':
+        return false;
+      default:
+        out = literal(c);
+        return true;
+    }
+  }
+
+  // Reads a quantifier, if one follows, onto `atomText`; `nullable` becomes
+  // that of the quantified atom.
+  bool quantifier(std::string& atomText, bool& nullable, bool repeatable) {
+    if (atEnd()) return true;
+    unsigned long least = 0;
+    unsigned long most = 0;  // 0 with `unbounded`: no upper bound
+    bool unbounded = false;
+    std::string written;
+    switch (peek()) {
+      case '*': unbounded = true; written = "*"; ++m_at; break;
+      case '+': least = 1; unbounded = true; written = "+"; ++m_at; break;
+      case '?': most = 1; written = "?"; ++m_at; break;
+      case '{':
+        if (!interval(least, most, unbounded, written)) return false;
+        break;
+      default:
+        return true;
+    }
+    if (!repeatable) return false;
+    if (nullable && (unbounded || most > 1)) return false;
+    if (peek() == '?') {
+      written += '?';
+      ++m_at;
+    }
+    const char32_t next = peek();
+    if (next == '+' || next == '*' || next == '?' || next == '{') return false;
+    atomText += written;
+    nullable = nullable || least == 0;
+    return true;
+  }
+
+  bool interval(unsigned long& least, unsigned long& most, bool& unbounded, std::string& written) {
+    ++m_at;
+    if (!number(least)) return false;
+    most = least;
+    if (peek() == ',') {
+      ++m_at;
+      if (peek() == '}') {
+        unbounded = true;
+      } else if (!number(most) || most < least) {
+        return false;
+      }
+    }
+    if (peek() != '}') return false;
+    ++m_at;
+    written = "{" + std::to_string(least) + (unbounded ? "," : most != least ? "," + std::to_string(most) : "") + "}";
+    return true;
+  }
+
+  bool number(unsigned long& value) {
+    value = 0;
+    size_t digits = 0;
+    while (!atEnd() && peek() >= '0' && peek() <= '9') {
+      value = value * 10 + (peek() - '0');
+      ++m_at;
+      if (++digits > 4) return false;
+    }
+    return digits > 0 && value <= kMostRepeats;
+  }
+
+  // The character a backslash stands for (the backslash read already).
+  bool escape(char32_t& c) {
+    if (atEnd()) return false;
+    const char32_t e = m_pattern[m_at++];
+    switch (e) {
+      case 't': c = '\t'; return true;
+      case 'n': c = '\n'; return true;
+      case 'r': c = '\r'; return true;
+      case 'f': c = '\f'; return true;
+      case 'a': c = 0x07; return true;
+      case 'e': c = 0x1B; return true;
+      case 'u': return hexDigits(4, c);
+      case 'U': return hexDigits(8, c);
+      case 'x':
+        if (peek() != '{') return hexDigits(2, c);
+        ++m_at;
+        if (!hexRun(c) || peek() != '}') return false;
+        ++m_at;
+        return true;
+      default:
+        // ASCII punctuation quotes itself; letters, digits and anything
+        // else have meanings of their own.
+        if (e >= 0x80 || (e >= '0' && e <= '9') || (e >= 'a' && e <= 'z') || (e >= 'A' && e <= 'Z')) return false;
+        c = e;
+        return true;
+    }
+  }
+
+  bool hexDigits(size_t count, char32_t& c) {
+    c = 0;
+    for (size_t i = 0; i < count; ++i) {
+      if (atEnd() || !isHexDigit(peek())) return false;
+      c = c * 16 + hexValue(m_pattern[m_at++]);
+    }
+    return isScalarValue(c);
+  }
+
+  bool hexRun(char32_t& c) {
+    c = 0;
+    size_t digits = 0;
+    while (!atEnd() && isHexDigit(peek())) {
+      c = c * 16 + hexValue(m_pattern[m_at++]);
+      if (++digits > 6) return false;
+    }
+    return digits > 0 && isScalarValue(c);
+  }
+
+  static char32_t hexValue(char32_t d) {
+    if (d <= '9') return d - '0';
+    return (d | 0x20) - 'a' + 10;
+  }
+
+  // Lone surrogates match halves of pairs in ICU's UTF-16 and nothing in
+  // RE2's UTF-8.
+  static bool isScalarValue(char32_t c) { return c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF); }
+
+  // A class of single characters and ranges (the "[" read already).
+  bool characterClass(std::string& out) {
+    out = "[";
+    if (peek() == '^') {
+      out += '^';
+      ++m_at;
+    }
+    bool empty = true;
+    while (!atEnd() && peek() != ']') {
+      char32_t first = 0;
+      if (!classMember(first)) return false;
+      out += literal(first);
+      empty = false;
+      if (peek() != '-') continue;
+      ++m_at;
+      char32_t last = 0;
+      if (peek() == ']' || !classMember(last) || last < first) return false;
+      out += "-" + literal(last);
+    }
+    if (atEnd() || empty) return false;
+    ++m_at;
+    out += ']';
+    return true;
+  }
+
+  // One literal member of a class. ICU gives "[", "&", "-", "$", "{", "}",
+  // ":" and "^" meanings of their own inside a set (nested sets,
+  // intersections, strings, properties); they count here only quoted.
+  bool classMember(char32_t& c) {
+    const char32_t m = m_pattern[m_at++];
+    switch (m) {
+      case '\\': return escape(c);
+      case '[': case ']': case '&': case '-': case '$': case '{': case '}': case ':': case '^':
+        return false;
+      default:
+        c = m;
+        return true;
+    }
+  }
+
+  std::u32string m_pattern;
+  size_t m_at = 0;
+};
+
+}  // namespace
+
+std::optional<std::string> translateToLinearSyntax(const std::string& icuPattern) {
+  std::u32string pattern;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(icuPattern.data());
+  const int32_t length = static_cast<int32_t>(icuPattern.size());
+  int32_t i = 0;
+  while (i < length) {
+    UChar32 c;
+    U8_NEXT(bytes, i, length, c);
+    if (c < 0) return std::nullopt;
+    pattern += static_cast<char32_t>(c);
+  }
+  return Translator(std::move(pattern)).translate();
+}
+
+}  // namespace gx

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace gx {
+
+/// The chat word lists' expressions are written in ICU's syntax. Most of
+/// them (words, word parts joined by ".*", classes of characters) mean the
+/// same to the linear-time matcher (RE2), which decides any text in time
+/// proportional to its length. This gives an ICU expression in RE2's syntax
+/// with the very same matches (where each match starts and ends, in the
+/// order ICU finds them), or nothing when the expression uses a construct
+/// whose meaning the two engines do not share exactly: look-around,
+/// back-references, flags, possessive or atomic forms, "$", word boundaries
+/// and the classes \w, \d, \s, Unicode properties, nested or combined sets,
+/// and repetition of a part that can match nothing. Such an expression
+/// stays with ICU.
+///
+/// "." is written out as what ICU's "." is: any character but the line
+/// terminators U+000A to U+000D, U+0085, U+2028 and U+2029. The expression
+/// must be valid UTF-8 that ICU compiles.
+std::optional<std::string> translateToLinearSyntax(const std::string& icuPattern);
+
+}  // namespace gx

@@ -1,0 +1,86 @@
+#include "engine/platform/ChatScreens.h"
+
+#include <algorithm>
+
+#include "engine/platform/CCCommon.h"
+
+namespace gx {
+
+void ChatExpressionScreen::add(size_t index, const std::string& linearSyntax) {
+  m_members.push_back(index);
+  m_syntaxes.push_back(linearSyntax);
+  m_set.reset();
+}
+
+bool ChatExpressionScreen::compiled() const {
+  if (m_set != nullptr) return m_setCompiled;
+  RE2::Options options;
+  options.set_log_errors(false);
+  options.set_never_capture(true);
+  m_set = std::make_unique<RE2::Set>(options, RE2::UNANCHORED);
+  m_setCompiled = true;
+  for (const std::string& syntax : m_syntaxes) m_setCompiled = m_setCompiled && m_set->Add(syntax, nullptr) >= 0;
+  m_setCompiled = m_setCompiled && m_set->Compile();
+  if (!m_setCompiled) {
+    CCLog("chat filter: %zu expressions (the first %s) are too large to screen together; each is tried alone",
+          m_syntaxes.size(), m_syntaxes.front().c_str());
+  }
+  return m_setCompiled;
+}
+
+bool ChatExpressionScreen::run(const std::string& text, std::vector<char>* hits, bool* anyHit) const {
+  if (!compiled()) return false;
+  RE2::Set::ErrorInfo error{RE2::Set::kNoError};
+  std::vector<int> found;
+  const bool any = m_set->Match(text, hits != nullptr ? &found : nullptr, &error);
+  if (!any && error.kind != RE2::Set::kNoError) return false;
+  if (anyHit != nullptr) *anyHit = any;
+  if (hits != nullptr) {
+    for (size_t index : m_members) (*hits)[index] = 0;
+    for (int member : found) (*hits)[m_members[static_cast<size_t>(member)]] = 1;
+  }
+  return true;
+}
+
+void ChatWordScreen::add(size_t index, const std::string& word) {
+  m_members.push_back(index);
+  m_words.push_back(word);
+  m_byWord.clear();
+}
+
+bool ChatWordScreen::run(const std::string& text, std::vector<char>* hits, bool* anyHit) const {
+  if (m_byWord.empty()) {
+    m_lengths.clear();
+    for (size_t i = 0; i < m_words.size(); ++i) {
+      m_byWord[m_words[i]].push_back(m_members[i]);
+      m_lengths.push_back(m_words[i].size());
+    }
+    std::sort(m_lengths.begin(), m_lengths.end());
+    m_lengths.erase(std::unique(m_lengths.begin(), m_lengths.end()), m_lengths.end());
+  }
+  if (hits != nullptr) {
+    for (size_t index : m_members) (*hits)[index] = 0;
+  }
+  bool any = false;
+  const std::string_view whole(text);
+  // A word is whole UTF-8, so it can only be found where a character
+  // starts: continuation bytes are skipped.
+  for (size_t at = 0; at < whole.size(); ++at) {
+    if ((static_cast<unsigned char>(whole[at]) & 0xC0) == 0x80) continue;
+    for (size_t length : m_lengths) {
+      if (length > whole.size() - at) break;
+      const auto found = m_byWord.find(whole.substr(at, length));
+      if (found == m_byWord.end()) continue;
+      any = true;
+      if (hits == nullptr) {
+        *anyHit = true;
+        return true;
+      }
+      for (size_t index : found->second) (*hits)[index] = 1;
+    }
+  }
+  if (anyHit != nullptr) *anyHit = any;
+  return true;
+}
+
+}  // namespace gx

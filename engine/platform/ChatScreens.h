@@ -1,0 +1,75 @@
+#pragma once
+
+#include <re2/set.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace gx {
+
+/// One pass over a chat text for several expressions of a word list, which
+/// tells which of them match somewhere in it, in time proportional to the
+/// text's length. Its members are indexes into the word list.
+class ChatScreen {
+ public:
+  virtual ~ChatScreen() = default;
+
+  /// Whether it takes no more members.
+  virtual bool full() const = 0;
+  /// Adds the list's expression `index`, in the form the screen reads
+  /// (`linearSyntax` for a set of expressions, the word itself for words).
+  virtual void add(size_t index, const std::string& form) = 0;
+  const std::vector<size_t>& members() const { return m_members; }
+
+  /// Sets hits[index] for every member: whether it matches in `text`; with
+  /// no `hits`, may stop at the first match and answers in `anyHit` whether
+  /// there is one. False when the pass could not be made (out of the
+  /// matcher's memory): the members must then be asked one by one.
+  virtual bool run(const std::string& text, std::vector<char>* hits, bool* anyHit) const = 0;
+
+ protected:
+  std::vector<size_t> m_members;
+};
+
+/// Expressions in the linear-time matcher's syntax, matched together (a set
+/// compiled at the first pass after a change). A pass builds the matcher's
+/// states as it meets characters it has not met before: fewer members make
+/// each state smaller, at one more pass over every text.
+class ChatExpressionScreen : public ChatScreen {
+ public:
+  static constexpr size_t kMostMembers = 256;
+
+  bool full() const override { return m_members.size() >= kMostMembers; }
+  void add(size_t index, const std::string& linearSyntax) override;
+  bool run(const std::string& text, std::vector<char>* hits, bool* anyHit) const override;
+
+ private:
+  bool compiled() const;
+
+  std::vector<std::string> m_syntaxes;
+  mutable std::unique_ptr<RE2::Set> m_set;
+  mutable bool m_setCompiled = false;
+};
+
+/// Plain words (expressions without any character ICU reads as syntax),
+/// found by looking up the text's pieces of each length the words have:
+/// a cost per character that grows with the number of lengths, not with
+/// the number of words or the characters met before.
+class ChatWordScreen : public ChatScreen {
+ public:
+  bool full() const override { return false; }
+  void add(size_t index, const std::string& word) override;
+  bool run(const std::string& text, std::vector<char>* hits, bool* anyHit) const override;
+
+ private:
+  std::vector<std::string> m_words;
+  // The members of each word (a word may stand more than once in a list),
+  // by the word, viewing m_words; rebuilt at the first pass after a change.
+  mutable std::unordered_map<std::string_view, std::vector<size_t>> m_byWord;
+  mutable std::vector<size_t> m_lengths;
+};
+
+}  // namespace gx

@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <unicode/regex.h>
+#include <unicode/unistr.h>
+
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/platform/ChatExpression.h"
+
+namespace gx {
+namespace {
+
+std::unique_ptr<icu::RegexPattern> icuPattern(const std::string& source) {
+  UParseError where;
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::RegexPattern> pattern(
+      icu::RegexPattern::compile(icu::UnicodeString::fromUTF8(source), 0, where, status));
+  return U_SUCCESS(status) ? std::move(pattern) : nullptr;
+}
+
+// What ICU alone makes of `text`: every match, in the order its find loop
+// meets them, as one "*"; "(none)" when nothing matches.
+std::string icuMasked(const icu::RegexPattern& pattern, const std::string& text) {
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::UnicodeString input = icu::UnicodeString::fromUTF8(text);
+  std::unique_ptr<icu::RegexMatcher> matcher(pattern.matcher(input, status));
+  icu::UnicodeString masked;
+  bool found = false;
+  while (matcher->find(status)) {
+    found = true;
+    matcher->appendReplacement(masked, icu::UnicodeString(u"*"), status);
+  }
+  matcher->appendTail(masked);
+  EXPECT_TRUE(U_SUCCESS(status)) << u_errorName(status);
+  if (!found) return "(none)";
+  std::string out;
+  masked.toUTF8String(out);
+  return out;
+}
+
+bool decidedInLinearTime(const ChatExpression& expression) {
+  return expression.isWord() || !expression.linearSyntax().empty();
+}
+
+std::string linearMasked(const ChatExpression& expression, std::string text) {
+  const ChatExpression::Answer found = expression.findIn(text);
+  const ChatExpression::Answer masked = expression.maskIn(text);
+  EXPECT_EQ(found, masked);
+  return masked == ChatExpression::Answer::kNoMatch ? "(none)" : text;
+}
+
+// Texts with what the two engines could read differently: every line
+// terminator, a character outside the BMP, CJK, empty runs.
+const std::vector<std::string>& sampleTexts() {
+  static const std::vector<std::string> texts = {
+      "", "a", "ab", "ba", "aab", "abab", "b a", "a\nb", "a\rb", "a\r\nb", "a\x0b" "b", "a\x0c" "b",
+      "a\xc2\x85" "b", "a\xe2\x80\xa8" "b", "a\xe2\x80\xa9" "b", "a\x1c" "b", "-", "]", "a-b", "[a]", "a.b",
+      "\xf0\x9f\x98\x80" "a", "a\xf0\x9f\x98\x80" "b", "中文a", "中a文b中", "aaa bbb", "secret s e c r e t", "*", "\\",
+  };
+  return texts;
+}
+
+TEST(ChatExpressionTest, TranslatesOnlyWhatBothEnginesReadAlike) {
+  struct Case {
+    const char* pattern;
+    bool linear;
+  } cases[] = {
+      {"abc", true},        {"a b#-&:", true},    {"a.b", true},        {"s.*e.*c.*r.*e.*t", true}, {"中文", true},
+      {"[ab]", true},       {"[^a]", true},       {"[a-c]", true},          {"[a b]", true},
+      {"[\\-a]", true},     {"[\\]]", true},      {"a|b|", true},           {"(ab)+", true},
+      {"(?:a|b)*?", true},  {"a{2}", true},       {"a{1,3}?", true},        {"a{2,}", true},
+      {"(a|)?", true},      {"^a", true},         {"\\.\\*\\(", true},      {"\\x{4E2D}\\u6587", true},
+      {"\\x41\\t", true},   {"\\U0001F600", true},
+      {"a$", false},        {"\\bword", false},   {"\\w", false},           {"\\d", false},
+      {"\\s", false},       {"\\p{Han}", false},  {"(?i)abc", false},       {"a(?=b)", false},
+      {"(a)\\1", false},    {"a*+", false},       {"(?>a)", false},         {"[[a]b]", false},
+      {"[a&&b]", false},    {"[a-]", false},      {"[-a]", false},          {"[:alpha:]", false},
+      {"(a*)*", false},     {"(a|)+", false},     {"(|a){2}", false},       {"^*", false},
+      {"a{1001}", false},   {"\\uD800", false},   {"\\Qa\\E", false},       {"(?:a*){2}", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pattern);
+    auto compiled = icuPattern(c.pattern);
+    ASSERT_NE(compiled, nullptr);
+    const ChatExpression expression(c.pattern, icuPattern(c.pattern));
+    EXPECT_EQ(decidedInLinearTime(expression), c.linear) << expression.linearSyntax();
+    for (const std::string& text : sampleTexts()) {
+      SCOPED_TRACE(text);
+      EXPECT_EQ(linearMasked(expression, text), icuMasked(*compiled, text));
+    }
+  }
+}
+
+// Expressions drawn at random from the constructs the translation takes,
+// over texts of the characters above: the linear matcher must find what ICU
+// finds, match for match.
+TEST(ChatExpressionTest, RandomExpressionsMatchAsICUMatchesThem) {
+  const char* const atoms[] = {"a", "b", ".", "[ab]", "[^a]", "[a-c]", "\\n", "\\r", "中", "\\x{1F600}", " ",
+                               "^", "\\-"};
+  const char* const quantifiers[] = {"", "", "", "*", "+", "?", "*?", "+?", "??", "{2}", "{0,2}", "{1,}?"};
+  std::mt19937 random(84);
+  auto pick = [&random](const auto& list) { return list[random() % (sizeof list / sizeof list[0])]; };
+  std::function<std::string(int)> expression = [&](int depth) {
+    std::string out;
+    const int parts = 1 + static_cast<int>(random() % 3);
+    for (int i = 0; i < parts; ++i) {
+      if (depth > 0 && random() % 4 == 0) {
+        out += std::string(random() % 2 ? "(" : "(?:") + expression(depth - 1) + "|" + expression(depth - 1) + ")";
+      } else {
+        out += pick(atoms);
+      }
+      out += pick(quantifiers);
+    }
+    return out;
+  };
+  const char* const pieces[] = {"a", "b", "c", "\n", "\r", "中", "\xf0\x9f\x98\x80", " ", "-"};
+  int compared = 0;
+  for (int round = 0; round < 1500; ++round) {
+    const std::string source = expression(2);
+    auto compiled = icuPattern(source);
+    if (compiled == nullptr) continue;
+    const ChatExpression translated(source, icuPattern(source));
+    if (!decidedInLinearTime(translated)) continue;
+    for (int t = 0; t < 8; ++t) {
+      std::string text;
+      for (int i = static_cast<int>(random() % 9); i > 0; --i) text += pick(pieces);
+      ASSERT_EQ(linearMasked(translated, text), icuMasked(*compiled, text))
+          << "expression " << source << " as " << translated.linearSyntax() << ", text " << text;
+      ++compared;
+    }
+  }
+  EXPECT_GT(compared, 0);
+}
+
+}  // namespace
+}  // namespace gx
