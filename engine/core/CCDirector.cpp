@@ -299,6 +299,9 @@ void CCDirector::calculateDeltaTime() {
 }
 
 void CCDirector::drawScene() {
+  // The model-view stack goes back to this depth at the end, whatever the
+  // frame's scripts pushed and left.
+  const int matrixDepth = kmGLModelViewDepth();
   calculateDeltaTime();
   const CCRect window(0, 0, m_winSizeInPoints.width, m_winSizeInPoints.height);
   m_cullRect = window;
@@ -325,7 +328,13 @@ void CCDirector::drawScene() {
   if (m_displayStats) {
     updateStatsLabels();
   }
-  kmGLPopMatrix();
+  // A pass a script began and never ended (an error between its begin and
+  // its end) would take every later frame off the window.
+  const bool passesLeftOpen = CCRenderTexture::endOpenPasses();
+  kmGLPopModelViewTo(matrixDepth);
+  if (passesLeftOpen) {
+    setProjection(m_projection);
+  }
   ++m_totalFrames;
   if (m_openGLView) {
     m_openGLView->swapBuffers();
