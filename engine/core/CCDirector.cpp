@@ -312,6 +312,9 @@ void CCDirector::drawScene() {
   if (!m_paused) {
     m_scheduler->update(m_deltaTime);
   }
+  // One the updates (or a touch before them) left open would take the
+  // whole frame's drawing.
+  closePassesLeftOpen(matrixDepth);
   gl::clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (m_nextScene) {
     setNextScene();
@@ -328,13 +331,9 @@ void CCDirector::drawScene() {
   if (m_displayStats) {
     updateStatsLabels();
   }
-  // A pass a script began and never ended (an error between its begin and
-  // its end) would take every later frame off the window.
-  const bool passesLeftOpen = CCRenderTexture::endOpenPasses();
+  // One the drawing left open would take every later frame off the window.
+  closePassesLeftOpen(matrixDepth + 1);
   kmGLPopModelViewTo(matrixDepth);
-  if (passesLeftOpen) {
-    setProjection(m_projection);
-  }
   ++m_totalFrames;
   if (m_openGLView) {
     m_openGLView->swapBuffers();
@@ -354,6 +353,14 @@ void CCDirector::drawScene() {
   ccSequenceUpdateCount = 0;
   ccSpawnUpdateCount = 0;
   ccPeakSampleCount = 0;
+}
+
+void CCDirector::closePassesLeftOpen(int matrixDepth) {
+  if (!CCRenderTexture::endOpenPasses()) {
+    return;
+  }
+  kmGLPopModelViewTo(matrixDepth);
+  setProjection(m_projection);
 }
 
 void CCDirector::pause() {

@@ -30,8 +30,8 @@ enum tCCImageFormat {
 /// the projection it found. The matching `end` binds that framebuffer again,
 /// also for a second `begin` on the same render texture; a pass that
 /// interrupted another gets the other's viewport and projection back too.
-/// A pass still open when the frame's drawing ends is closed then (see
-/// `endOpenPasses`). Main thread only, with the GL context current.
+/// A pass still open when the frame's updates are done, or when its
+/// drawing ends, is closed then (see `endOpenPasses`). Main thread only, with the GL context current.
 class CCRenderTexture : public CCNode {
  public:
   /// A render texture of width x height points in RGBA8888 without a
@@ -90,8 +90,9 @@ class CCRenderTexture : public CCNode {
   /// to the framebuffer, viewport and projection the outermost one found,
   /// with one log line naming each render texture (once in its life). The
   /// model-view matrices its `begin` pushed are left to the caller: the
-  /// director, at the end of each frame's drawing, puts its stack back as
-  /// the frame found it. False when no pass was open.
+  /// director, which calls this after each frame's updates and at the end
+  /// of its drawing, puts its stack back as the frame found it. False when
+  /// no pass was open.
   static bool endOpenPasses();
 
   /// A new image (the caller releases it) of the texture's pixels; when

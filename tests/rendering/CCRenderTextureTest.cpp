@@ -62,18 +62,28 @@ size_t countOf(const std::string& text, const std::string& part) {
   return count;
 }
 
-/// A node whose drawing bakes a white card: it begins the card's pass and,
-/// like a script that fails between the two, may never end it.
+/// A node that bakes a white card in its update or in its drawing: it
+/// begins the card's pass and, like a script that fails between the two,
+/// may never end it.
 class CardBaker : public CCNode {
  public:
-  CardBaker(CCRenderTexture* card, bool ends) : m_card(card), m_ends(ends) {}
+  CardBaker(CCRenderTexture* card, bool inUpdate, bool ends)
+      : m_card(card), m_inUpdate(inUpdate), m_ends(ends) {}
+  void update(float) override {
+    if (m_inUpdate) bake();
+  }
   void draw() override {
+    if (!m_inUpdate) bake();
+  }
+
+ private:
+  void bake() {
     m_card->beginWithClear(1, 1, 1, 1);
     if (m_ends) m_card->end();
   }
 
- private:
   CCRenderTexture* m_card;
+  bool m_inUpdate;
   bool m_ends;
 };
 
@@ -340,11 +350,13 @@ TEST_F(CCRenderTextureTest, TheDirectorsScreenTextureIsSetUpForEachPass) {
   EXPECT_EQ(resized->getSprite()->getContentSize().height, 64);
 }
 
-TEST_F(CCRenderTextureTest, APassLeftOpenIsClosedAtTheEndOfTheFrame) {
+TEST_F(CCRenderTextureTest, APassLeftOpenGivesTheWindowBackInEveryFrame) {
   const Rgba kGreen = {0, 255, 0, 255};
   const Rgba kBlue = {0, 0, 255, 255};
+  for (const bool inUpdate : {false, true})
   for (const bool ends : {false, true}) {
-    SCOPED_TRACE(ends ? "ended in its frame" : "left open");
+    SCOPED_TRACE(testing::Message() << (inUpdate ? "in an update, " : "in a draw, ")
+                                    << (ends ? "ended in its frame" : "left open"));
     CCDirector* director = CCDirector::sharedDirector();
     CCRenderTexture* card = CCRenderTexture::create(64, 64);
     ASSERT_NE(card, nullptr);
@@ -354,9 +366,10 @@ TEST_F(CCRenderTextureTest, APassLeftOpenIsClosedAtTheEndOfTheFrame) {
                                solidSprite(0, 0, 256, 256, kBlue)};
     scene->addChild(backgrounds[0]);
     scene->addChild(backgrounds[1]);
-    auto* baker = new CardBaker(card, ends);
+    auto* baker = new CardBaker(card, inUpdate, ends);
     scene->addChild(baker);
     baker->release();
+    if (inUpdate) baker->scheduleUpdate();
     if (director->getRunningScene()) {
       director->replaceScene(scene);
     } else {
