@@ -311,6 +311,25 @@ TEST_F(CCRenderTextureTest, NestedPassesReturnToTheFramebufferEachFound) {
   EXPECT_EQ(boundFramebuffer(), 0);
 }
 
+TEST_F(CCRenderTextureTest, ARenderTextureFreedInItsPassGivesTheTargetBack) {
+  CCRenderTexture* outer = CCRenderTexture::create(8, 8);
+  auto* inner = new CCRenderTexture();
+  ASSERT_NE(outer, nullptr);
+  ASSERT_TRUE(inner->initWithWidthAndHeight(16, 16, kCCTexture2DPixelFormat_RGBA8888, 0));
+  outer->begin();
+  const GLint outerFramebuffer = boundFramebuffer();
+  const std::vector<GLint> outerViewport = currentViewport();
+  inner->begin();
+  testing::internal::CaptureStdout();
+  inner->release();
+  const std::string log = testing::internal::GetCapturedStdout();
+  EXPECT_NE(log.find("GX: CCRenderTexture"), std::string::npos) << log;
+  EXPECT_EQ(boundFramebuffer(), outerFramebuffer);
+  EXPECT_EQ(currentViewport(), outerViewport);
+  outer->end();
+  EXPECT_EQ(boundFramebuffer(), 0);
+}
+
 TEST_F(CCRenderTextureTest, ClearWithDepthAndStencilRestoresTheClearValues) {
   CCRenderTexture* target =
       CCRenderTexture::create(8, 8, kCCTexture2DPixelFormat_RGBA8888, GL_DEPTH24_STENCIL8_OES);
