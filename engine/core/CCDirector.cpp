@@ -300,6 +300,9 @@ void CCDirector::calculateDeltaTime() {
 }
 
 void CCDirector::drawScene() {
+  // The model-view stack goes back to this depth at the end, whatever the
+  // frame's scripts pushed and left.
+  const int matrixDepth = kmGLModelViewDepth();
   calculateDeltaTime();
   const CCRect window(0, 0, m_winSizeInPoints.width, m_winSizeInPoints.height);
   m_cullRect = window;
@@ -310,6 +313,9 @@ void CCDirector::drawScene() {
   if (!m_paused) {
     m_scheduler->update(m_deltaTime);
   }
+  // One the updates (or a touch before them) left open would take the
+  // whole frame's drawing.
+  closePassesLeftOpen(matrixDepth);
   gl::clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (m_nextScene) {
     setNextScene();
@@ -326,7 +332,9 @@ void CCDirector::drawScene() {
   if (m_displayStats) {
     updateStatsLabels();
   }
-  kmGLPopMatrix();
+  // One the drawing left open would take every later frame off the window.
+  closePassesLeftOpen(matrixDepth + 1);
+  kmGLPopModelViewTo(matrixDepth);
   ++m_totalFrames;
   if (m_openGLView) {
     m_openGLView->swapBuffers();
@@ -349,6 +357,14 @@ void CCDirector::drawScene() {
   // The reminders changed in this frame reach their file now, also in a
   // paused game (a pause menu), whose scheduler runs no updates.
   FileNotificationScheduler::frameEnded();
+}
+
+void CCDirector::closePassesLeftOpen(int matrixDepth) {
+  if (!CCRenderTexture::endOpenPasses()) {
+    return;
+  }
+  kmGLPopModelViewTo(matrixDepth);
+  setProjection(m_projection);
 }
 
 void CCDirector::pause() {

@@ -258,6 +258,11 @@ class CCDirector : public CCObject, public TypeInfo {
   /// There is no upper bound: a long stall is one long frame, and timers
   /// catch up with it as they would with many short ones.
   void calculateDeltaTime();
+  /// Closes the render passes still open (a script that began one and
+  /// failed before its end), puts the model-view stack back to
+  /// `matrixDepth` matrices and sets the window's viewport and projection
+  /// again; nothing when no pass is open.
+  void closePassesLeftOpen(int matrixDepth);
   /// Hands over from the running scene to the next one. A running
   /// transition that is not the next scene ends first (`endRunningTransition`,
   /// again for a transition it brought in); when the next scene is the one

@@ -10,6 +10,7 @@
 #include "engine/core/CCScriptEngineManager.h"
 #include "engine/core/CCScriptEngineProtocol.h"
 #include "engine/core/CCString.h"
+#include "engine/core/TypeInfo.h"
 #include "engine/core/ccArray.h"
 #include "engine/core/kmGLMatrixStack.h"
 #include "engine/platform/CCCommon.h"
@@ -307,9 +308,14 @@ void CCNode::setGrid(CCGridBase* grid) {
 }
 
 void CCNode::setShaderProgram(CCGLProgram* program) {
-  if (program) {
-    program->retain();
+  // Whatever draws with the node's program relies on it being there.
+  if (!program) {
+    CCLog("%s::setShaderProgram: no program given (a key not in the shader cache?); the node "
+          "keeps the one it has",
+          dynamicClassName(this).c_str());
+    return;
   }
+  program->retain();
   if (m_shaderProgram) {
     m_shaderProgram->release();
   }

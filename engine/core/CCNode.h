@@ -195,7 +195,9 @@ class CCNode : public CCObject {
   /// Tells every descendant the visibility given to this node's `setVisible`.
   virtual void onVisibleChanged(bool visible);
   virtual CCGLProgram* getShaderProgram() const { return m_shaderProgram; }
-  /// Retains the new program, releases the old one.
+  /// Retains the new program, releases the old one. A null program is
+  /// refused with a log line naming the node's class: the node keeps the
+  /// program it has.
   virtual void setShaderProgram(CCGLProgram* program);
   /// The node's camera, made in its default state on first use.
   virtual CCCamera* getCamera();

@@ -1,8 +1,23 @@
 #include "engine/core/TypeInfo.h"
 
 #include <cctype>
+#include <cstdlib>
+#include <cxxabi.h>
+#include <typeinfo>
+
+#include "engine/core/CCObject.h"
 
 namespace gx {
+
+std::string dynamicClassName(const CCObject* object) {
+  const char* mangled = typeid(*object).name();
+  int status = 0;
+  char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+  std::string name = status == 0 && demangled ? demangled : mangled;
+  std::free(demangled);
+  const size_t scope = name.rfind("::");
+  return scope == std::string::npos ? name : name.substr(scope + 2);
+}
 
 unsigned int TypeInfo::typeNameHash(const char* name) {
   unsigned int hash = 0;

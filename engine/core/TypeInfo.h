@@ -1,6 +1,14 @@
 #pragma once
 
+#include <string>
+
 namespace gx {
+
+class CCObject;
+
+/// The object's own class name as C++ knows it, without namespace
+/// ("CCSprite"), for log lines.
+std::string dynamicClassName(const CCObject* object);
 
 /// A class that can tell a hash of its type name.
 class TypeInfo {

@@ -154,6 +154,17 @@ void kmGLFreeAll() {
   stacks.initialized = false;
 }
 
+int kmGLModelViewDepth() {
+  settle();
+  return stacks.modelview.item_count;
+}
+
+void kmGLPopModelViewTo(int depth) {
+  settle();
+  while (stacks.modelview.item_count > depth && kmMat4StackPop(&stacks.modelview)) {
+  }
+}
+
 kmGLDeferredTop* kmGLDeferredTopOf(const void* owner) {
   return deferred && deferred->owner == owner ? deferred : nullptr;
 }

@@ -40,6 +40,11 @@ void kmGLScalef(float x, float y, float z);
 void kmGLGetMatrix(unsigned int mode, kmMat4* out);
 /// Frees the three stacks; the next operation creates them afresh.
 void kmGLFreeAll();
+/// How many matrices the model-view stack holds.
+int kmGLModelViewDepth();
+/// Pops the model-view stack, whichever stack is current, until it holds
+/// `depth` matrices (never its last one).
+void kmGLPopModelViewTo(int depth);
 
 /// A model-view top that is described instead of computed: base x the 2D
 /// transform, with z added to the translation. A visit that only passes its

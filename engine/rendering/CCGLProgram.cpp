@@ -134,6 +134,10 @@ bool CCGLProgram::initWithVertexShaderFilename(const char* vertexFile, const cha
 
 bool CCGLProgram::compileShader(GLuint* shader, GLenum type, const GLchar* source) {
   if (!source) return true;
+  // Editors that save UTF-8 may put a byte-order mark first; GLSL has no
+  // place for it.
+  static constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+  if (std::strncmp(source, kByteOrderMark, 3) == 0) source += 3;
 
   *shader = gl::createShader(type);
   const GLchar* const strings[] = {

@@ -80,7 +80,8 @@ class CCGLProgram : public CCObject {
 
   /// Creates the GL program object, compiles each source that is not null
   /// (after the prelude: the precision line and the built-in uniform
-  /// declarations) and attaches it. On a compile failure logs the shader
+  /// declarations; a UTF-8 byte-order mark it starts with is skipped) and
+  /// attaches it. On a compile failure logs the shader
   /// type, the compiler's log and the source, and returns false.
   bool initWithVertexShaderByteArray(const GLchar* vertexSource, const GLchar* fragmentSource);
   /// Reads both files (found through the file utilities) and goes on as

@@ -134,6 +134,9 @@ void CCGridBase::afterDraw(CCNode* target) {
   kmGLTranslatef(0, -shift, 0);
   kmGLScalef(scale, scale, 1);
   ccGLStateBindTexture2D(m_texture->getName());
+  // The capture holds premultiplied colour; whatever the node drew last
+  // (an additive particle system) must not decide how it lands.
+  ccGLStateBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   blit();
 }
 

@@ -62,7 +62,8 @@ class CCGridBase : public CCObject {
   void beforeDraw();
   /// Ends the capture, sets the saved projection again, applies the
   /// target's dirty camera about its anchor point, then the fixed placement,
-  /// and draws the mesh with the captured texture.
+  /// and draws the mesh with the captured texture, blended (GL_ONE,
+  /// GL_ONE_MINUS_SRC_ALPHA) whatever the node drew with.
   void afterDraw(CCNode* target);
 
   /// Draws the mesh.

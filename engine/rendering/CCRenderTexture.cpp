@@ -2,9 +2,12 @@
 
 #include <GLES2/gl2ext.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/CCConfiguration.h"
 #include "engine/core/CCDirector.h"
@@ -18,6 +21,7 @@
 #include "engine/rendering/CCSprite.h"
 #include "engine/rendering/CCTexture2D.h"
 #include "engine/rendering/GLCalls.h"
+#include "engine/rendering/ccDrawTarget.h"
 
 namespace gx {
 namespace {
@@ -27,6 +31,16 @@ GLint currentFramebuffer() {
   gl::getIntegerv(GL_FRAMEBUFFER_BINDING, &binding);
   return binding;
 }
+
+/// A pass begun and not yet ended, with what its `begin` found.
+struct OpenPass {
+  CCRenderTexture* texture;
+  ccDrawTarget found;
+};
+
+/// The open passes of every render texture, innermost last: one GL target
+/// is drawn into at a time, whichever texture a pass belongs to.
+std::vector<OpenPass> s_openPasses;
 
 }  // namespace
 
@@ -50,6 +64,12 @@ CCRenderTexture* CCRenderTexture::create(int width, int height, CCTexture2DPixel
 }
 
 CCRenderTexture::~CCRenderTexture() {
+  for (size_t i = 0; i < s_openPasses.size(); ++i) {
+    if (s_openPasses[i].texture == this) {
+      closePassesFrom(i);
+      break;
+    }
+  }
   if (m_sprite) m_sprite->release();
   if (m_textureCopy) m_textureCopy->release();
   if (m_texture) m_texture->release();
@@ -147,6 +167,7 @@ void CCRenderTexture::setSprite(CCSprite* sprite) {
 // Passes.
 
 void CCRenderTexture::beginWithScale(bool scaled) {
+  s_openPasses.push_back({this, ccDrawTarget::current()});
   kmGLPushMatrix();
   CCDirector* director = CCDirector::sharedDirector();
   const CCSize texture = m_texture->getContentSizeInPixels();
@@ -162,7 +183,6 @@ void CCRenderTexture::beginWithScale(bool scaled) {
   kmMat4Ortho(&ortho, -1.0f / widthRatio, 1.0f / widthRatio, -1.0f / heightRatio,
               1.0f / heightRatio, -1, 1);
   kmGLMultMatrix(&ortho);
-  m_previousFramebuffers.push_back(currentFramebuffer());
   gl::bindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
   if (m_textureCopy) {
     // The clear reaches the copy and the depth buffer; the texture keeps
@@ -226,13 +246,22 @@ void CCRenderTexture::beginWithClearUnscaled(float r, float g, float b, float a,
 }
 
 void CCRenderTexture::endPass(bool withProjection) {
-  if (m_previousFramebuffers.empty()) {
+  auto pass = std::find_if(s_openPasses.rbegin(), s_openPasses.rend(),
+                           [this](const OpenPass& open) { return open.texture == this; });
+  if (pass == s_openPasses.rend()) {
     CCLog("CCRenderTexture::end: no begin to end");
     return;
   }
-  gl::bindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(m_previousFramebuffers.back()));
-  m_previousFramebuffers.pop_back();
+  const ccDrawTarget found = pass->found;
+  const bool interrupted = std::next(pass) != s_openPasses.rend();
+  s_openPasses.erase(std::next(pass).base());
   kmGLPopMatrix();
+  if (interrupted) {
+    // The pass this one interrupted draws on at its own scale.
+    found.restore();
+    return;
+  }
+  gl::bindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(found.framebuffer));
   CCDirector* director = CCDirector::sharedDirector();
   const CCSize window = director->getWinSizeInPixels();
   gl::viewport(0, 0, static_cast<GLsizei>(window.width), static_cast<GLsizei>(window.height));
@@ -244,6 +273,30 @@ void CCRenderTexture::endPass(bool withProjection) {
 void CCRenderTexture::end() { endPass(true); }
 
 void CCRenderTexture::endWithoutProjection() { endPass(false); }
+
+bool CCRenderTexture::endOpenPasses() {
+  if (s_openPasses.empty()) {
+    return false;
+  }
+  closePassesFrom(0);
+  return true;
+}
+
+void CCRenderTexture::closePassesFrom(size_t outermost) {
+  for (size_t i = s_openPasses.size(); i-- > outermost;) {
+    CCRenderTexture* texture = s_openPasses[i].texture;
+    if (!texture->m_leftOpenLogged) {
+      texture->m_leftOpenLogged = true;
+      const CCSize size = texture->m_texture->getContentSizeInPixels();
+      CCLog("CCRenderTexture %p (%g x %g pixels, tag %d): a pass begun was not ended; closed "
+            "where it began",
+            static_cast<void*>(texture), size.width, size.height, texture->getTag());
+    }
+  }
+  const ccDrawTarget found = s_openPasses[outermost].found;
+  s_openPasses.resize(outermost);
+  found.restore();
+}
 
 void CCRenderTexture::clear(float r, float g, float b, float a) {
   beginWithClear(r, g, b, a);

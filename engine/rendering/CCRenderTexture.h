@@ -2,8 +2,8 @@
 
 #include <GLES2/gl2.h>
 
+#include <cstddef>
 #include <string>
-#include <vector>
 
 #include "engine/core/CCNode.h"
 #include "engine/rendering/CCTexture2DPixelFormat.h"
@@ -26,9 +26,12 @@ enum tCCImageFormat {
 /// it wherever the render texture is placed. The pixels can be read back
 /// into an image and saved as PNG or JPEG.
 ///
-/// Passes nest: each `begin` saves the framebuffer binding it found and the
-/// matching `end` binds it again, also for a second `begin` on the same
-/// render texture. Main thread only, with the GL context current.
+/// Passes nest: each `begin` saves the framebuffer binding, the viewport and
+/// the projection it found. The matching `end` binds that framebuffer again,
+/// also for a second `begin` on the same render texture; a pass that
+/// interrupted another gets the other's viewport and projection back too.
+/// A pass still open when the frame's updates are done, or when its
+/// drawing ends, is closed then (see `endOpenPasses`). Main thread only, with the GL context current.
 class CCRenderTexture : public CCNode {
  public:
   /// A render texture of width x height points in RGBA8888 without a
@@ -42,7 +45,8 @@ class CCRenderTexture : public CCNode {
 
   CCRenderTexture() = default;
   /// Releases the sprite, the texture and its copy and deletes the GL
-  /// framebuffer and renderbuffer.
+  /// framebuffer and renderbuffer. Passes of it still open are closed first,
+  /// with every pass begun inside them, as `endOpenPasses` closes them.
   ~CCRenderTexture() override;
 
   /// Makes the texture (cleared to zero), the framebuffer and the sprite.
@@ -60,9 +64,11 @@ class CCRenderTexture : public CCNode {
   void beginWithClear(float r, float g, float b, float a);
   void beginWithClear(float r, float g, float b, float a, float depth);
   void beginWithClear(float r, float g, float b, float a, float depth, int stencil);
-  /// Drawing goes back to the framebuffer found by the matching `begin`;
-  /// the window's viewport and the director's projection are set again. A
-  /// call without a `begin` is ignored with a log line.
+  /// Drawing goes back to the framebuffer found by the matching `begin`.
+  /// When that `begin` interrupted another open pass, that pass's viewport
+  /// and projection are set again; otherwise the window's viewport and the
+  /// director's projection. A call without a `begin` is ignored with a log
+  /// line.
   void end();
   /// `beginWithClear` with the colour, then `end`.
   void clear(float r, float g, float b, float a);
@@ -79,6 +85,15 @@ class CCRenderTexture : public CCNode {
                               GLbitfield mask);
   /// `end` without setting the director's projection again.
   void endWithoutProjection();
+
+  /// Closes every pass still open, of any render texture: drawing goes back
+  /// to the framebuffer, viewport and projection the outermost one found,
+  /// with one log line naming each render texture (once in its life). The
+  /// model-view matrices its `begin` pushed are left to the caller: the
+  /// director, which calls this after each frame's updates and at the end
+  /// of its drawing, puts its stack back as the frame found it. False when
+  /// no pass was open.
+  static bool endOpenPasses();
 
   /// A new image (the caller releases it) of the texture's pixels; when
   /// flipped, the image's first row is the top of the picture. Null when
@@ -112,12 +127,13 @@ class CCRenderTexture : public CCNode {
   void beginWithScale(bool scaled);
   void clearWithMask(float r, float g, float b, float a, float depth, int stencil, GLbitfield mask);
   void endPass(bool withProjection);
+  static void closePassesFrom(size_t outermost);
 
   CCSprite* m_sprite = nullptr;
   GLuint m_framebuffer = 0;
   GLuint m_depthRenderBuffer = 0;
-  /// The bindings found by the open `begin` calls, innermost last.
-  std::vector<GLint> m_previousFramebuffers;
+  /// Whether a pass of it left open has been logged.
+  bool m_leftOpenLogged = false;
   CCTexture2D* m_texture = nullptr;
   CCTexture2D* m_textureCopy = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "engine/rendering/CCRenderTexture.h"
 #include "engine/rendering/CCShaderCache.h"
 #include "engine/rendering/CCSprite.h"
+#include "engine/rendering/ccDrawTarget.h"
 
 namespace gx {
 namespace {
@@ -111,6 +112,9 @@ void CCSprite::updateShadow() {
   if (!target) {
     return;
   }
+  // The window, or a render texture's pass this visit draws in: the glow
+  // lands there at its scale, and it draws on as it did afterwards.
+  const ccDrawTarget interrupted = ccDrawTarget::current();
   m_shadow = false;
   target->beginWithClearUnscaled(0, 0, 0, 0, 0, 0, GL_COLOR_BUFFER_BIT);
   visitSelectPass(m_shadowPulseValue);
@@ -118,9 +122,11 @@ void CCSprite::updateShadow() {
   m_shadow = true;
   kmGLPushMatrix();
   director->setProjection(director->getProjection());
+  interrupted.restoreViewport();
   target->getSprite()->setOpacity(m_shadowPulseValue);
   target->getSprite()->visit();
   kmGLPopMatrix();
+  interrupted.restore();
 }
 
 }  // namespace gx

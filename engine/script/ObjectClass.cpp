@@ -1,8 +1,6 @@
 #include "engine/script/ObjectClass.h"
 
-#include <cstdlib>
-#include <cxxabi.h>
-#include <typeinfo>
+#include <string>
 
 #include <tolua++.h>
 
@@ -129,16 +127,6 @@ void pushValueCache(lua_State* L, int mt) {
   lua_pop(L, 1);
   lua_pushstring(L, "tolua_ubox");
   lua_rawget(L, LUA_REGISTRYINDEX);
-}
-
-std::string dynamicClassName(const CCObject* object) {
-  const char* mangled = typeid(*object).name();
-  int status = 0;
-  char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
-  std::string name = status == 0 && demangled ? demangled : mangled;
-  std::free(demangled);
-  const size_t scope = name.rfind("::");
-  return scope == std::string::npos ? name : name.substr(scope + 2);
 }
 
 }  // namespace gx

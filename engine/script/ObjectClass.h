@@ -9,7 +9,6 @@
 // state keeps them in a registry table of its own, not in the class tables:
 // a script walking a class table (`pairs(CCNode)`) finds only names.
 
-#include <string>
 #include <type_traits>
 
 struct lua_State;
@@ -61,9 +60,5 @@ bool derivesFrom(lua_State* L, int mt, const char* base);
 /// Pushes the cache of script values (by address) of the class of the
 /// metatable at `mt`: its own, or the runtime's common one.
 void pushValueCache(lua_State* L, int mt);
-
-/// The object's own class name as C++ knows it, without namespace
-/// ("CCSprite"), for log lines.
-std::string dynamicClassName(const CCObject* object);
 
 }  // namespace gx

@@ -11,6 +11,7 @@
 #include "engine/core/CCScheduler.h"
 #include "engine/core/CCTouchDispatcher.h"
 #include "engine/core/CCObject.h"
+#include "engine/core/TypeInfo.h"
 #include "engine/platform/CCCommon.h"
 #include "engine/script/LuaBindingSupport.h"
 #include "engine/script/ObjectClass.h"

@@ -5,6 +5,7 @@
 #include <tolua++.h>
 
 #include "engine/core/CCObject.h"
+#include "engine/core/TypeInfo.h"
 #include "engine/platform/CCCommon.h"
 #include "engine/script/LuaBindingSupport.h"
 #include "engine/script/ObjectClass.h"

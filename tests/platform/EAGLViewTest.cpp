@@ -83,5 +83,28 @@ TEST_F(EAGLViewTest, ScreenshotsHoldTheFrameTopRowFirst) {
   EXPECT_FALSE(writeScreenshot(*view, folder / "missing/shot.png"));
 }
 
+// A translucent layer (a pause dim) leaves alpha below one in the
+// framebuffer; the window shows the colour alone, and so does the file.
+TEST_F(EAGLViewTest, ScreenshotsAreOpaqueAsTheWindowShowsThem) {
+  EAGLView* view = makeView(4, 4);
+  ASSERT_NE(view, nullptr);
+  glClearColor(0.2f, 0.4f, 0.6f, 0.5f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  view->swapBuffers();
+
+  TemporaryFolder folder;
+  const std::string path = folder / "dimmed.png";
+  ASSERT_TRUE(writeScreenshot(*view, path));
+  const std::string bytes = TemporaryFolder::read(path);
+  RgbaPicture picture;
+  ASSERT_TRUE(decodePng(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), picture));
+  const unsigned char* pixel = picture.pixels.get() + (2 * 4 + 1) * 4;
+  // 0.2, 0.4 and 0.6 of 255, rounded as GL stores them.
+  EXPECT_EQ(pixel[0], 51);
+  EXPECT_EQ(pixel[1], 102);
+  EXPECT_EQ(pixel[2], 153);
+  EXPECT_EQ(pixel[3], 255);
+}
+
 }  // namespace
 }  // namespace gx::test

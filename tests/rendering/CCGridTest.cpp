@@ -217,5 +217,56 @@ TEST_F(CCGridTest, ATextureThatCannotBeDrawnIntoFailsTheGrid) {
   EXPECT_EQ(grid, nullptr);
 }
 
+// The captured node may end with anything drawn additively (a sun of
+// particles): the grid still lays its capture over the background as a
+// sprite would, so a green panel stays green over red.
+TEST_F(CCGridTest, TheMeshIsBlendedNormallyWhateverTheNodeDrewLast) {
+  const Rgba kPanel = {30, 200, 30, 255};
+  const Rgba kBackdrop = {200, 30, 30, 255};
+  for (const bool tiled : {false, true})
+    for (const bool additiveLast : {false, true}) {
+      SCOPED_TRACE(testing::Message() << (tiled ? "tiled grid" : "3D grid")
+                                      << (additiveLast ? ", additive sprite last" : ", normal"));
+      CCNode* node = CCNode::create();
+      node->addChild(solidSprite(kLeft, kBottom, static_cast<int>(kWidth),
+                                 static_cast<int>(kHeight), kPanel));
+      CCSprite* sun = solidSprite(20, 20, 10, 10, {250, 250, 100, 255});
+      if (additiveLast) sun->setBlendFunc({GL_SRC_ALPHA, GL_ONE});
+      node->addChild(sun);
+      CCGridBase* grid = tiled ? static_cast<CCGridBase*>(CCTiledGrid3D::create(CCSize(4, 4)))
+                               : CCGrid3D::create(CCSize(4, 4));
+      ASSERT_NE(grid, nullptr);
+      node->setGrid(grid);
+      grid->setActive(true);
+      beginPixelFrame(kBackdrop);
+      CCDirector::sharedDirector()->setProjection(kCCDirectorProjection2D);
+      node->visit();
+      const std::vector<Rgba> frame = readFrame();
+
+      int panel = 0, backdrop = 0, wrong = 0;
+      for (int y = 0; y < 256; ++y) {
+        for (int x = 0; x < 256; ++x) {
+          double qx = 0, qy = 0;
+          if (!texturePointAt(x + 0.5, y + 0.5, tiled ? 1 : 2, &qx, &qy)) continue;
+          // Away from the edges linear filtering blends (see above).
+          const bool inPanel = qx > kLeft + 1.5 && qx < kLeft + kWidth - 1.5 &&
+                               qy > kBottom + 1.5 && qy < kBottom + kHeight - 1.5;
+          const bool clearOfBoth = (qx < kLeft - 1.5 || qx > kLeft + kWidth + 1.5 ||
+                                    qy < kBottom - 1.5 || qy > kBottom + kHeight + 1.5) &&
+                                   (qx > 31.5 || qy > 31.5) && qx < 250 && qy < 250;
+          if (!inPanel && !clearOfBoth) continue;
+          const Rgba expected = inPanel ? kPanel : kBackdrop;
+          const testing::AssertionResult same = colorNear(pixelAt(frame, x, y), expected, 1);
+          if (!same && ++wrong <= 3)
+            ADD_FAILURE() << "pixel (" << x << ", " << y << "): " << same.message();
+          (inPanel ? panel : backdrop) += 1;
+        }
+      }
+      EXPECT_EQ(wrong, 0);
+      EXPECT_GT(panel, 600);
+      EXPECT_GT(backdrop, 10000);
+    }
+}
+
 }  // namespace
 }  // namespace gx::test

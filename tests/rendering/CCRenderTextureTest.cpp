@@ -3,6 +3,7 @@
 #include <GLES2/gl2ext.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -15,6 +16,8 @@
 #include "engine/core/CCConfiguration.h"
 #include "engine/core/CCDirector.h"
 #include "engine/core/CCPoolManager.h"
+#include "engine/core/kmGLMatrixStack.h"
+#include "engine/nodes/CCScene.h"
 #include "engine/platform/CCImage.h"
 #include "engine/platform/linux/DeviceFolders.h"
 #include "engine/rendering/CCRenderTexture.h"
@@ -46,6 +49,43 @@ GLint boundFramebuffer() {
   gl::getIntegerv(GL_FRAMEBUFFER_BINDING, &binding);
   return binding;
 }
+
+std::vector<GLint> currentViewport() {
+  std::vector<GLint> viewport(4);
+  gl::getIntegerv(GL_VIEWPORT, viewport.data());
+  return viewport;
+}
+
+size_t countOf(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+/// A node that bakes a white card in its update or in its drawing: it
+/// begins the card's pass and, like a script that fails between the two,
+/// may never end it.
+class CardBaker : public CCNode {
+ public:
+  CardBaker(CCRenderTexture* card, bool inUpdate, bool ends)
+      : m_card(card), m_inUpdate(inUpdate), m_ends(ends) {}
+  void update(float) override {
+    if (m_inUpdate) bake();
+  }
+  void draw() override {
+    if (!m_inUpdate) bake();
+  }
+
+ private:
+  void bake() {
+    m_card->beginWithClear(1, 1, 1, 1);
+    if (m_ends) m_card->end();
+  }
+
+  CCRenderTexture* m_card;
+  bool m_inUpdate;
+  bool m_ends;
+};
 
 class CCRenderTextureTest : public SpriteFixture {
  protected:
@@ -271,6 +311,25 @@ TEST_F(CCRenderTextureTest, NestedPassesReturnToTheFramebufferEachFound) {
   EXPECT_EQ(boundFramebuffer(), 0);
 }
 
+TEST_F(CCRenderTextureTest, ARenderTextureFreedInItsPassGivesTheTargetBack) {
+  CCRenderTexture* outer = CCRenderTexture::create(8, 8);
+  auto* inner = new CCRenderTexture();
+  ASSERT_NE(outer, nullptr);
+  ASSERT_TRUE(inner->initWithWidthAndHeight(16, 16, kCCTexture2DPixelFormat_RGBA8888, 0));
+  outer->begin();
+  const GLint outerFramebuffer = boundFramebuffer();
+  const std::vector<GLint> outerViewport = currentViewport();
+  inner->begin();
+  testing::internal::CaptureStdout();
+  inner->release();
+  const std::string log = testing::internal::GetCapturedStdout();
+  EXPECT_NE(log.find("GX: CCRenderTexture"), std::string::npos) << log;
+  EXPECT_EQ(boundFramebuffer(), outerFramebuffer);
+  EXPECT_EQ(currentViewport(), outerViewport);
+  outer->end();
+  EXPECT_EQ(boundFramebuffer(), 0);
+}
+
 TEST_F(CCRenderTextureTest, ClearWithDepthAndStencilRestoresTheClearValues) {
   CCRenderTexture* target =
       CCRenderTexture::create(8, 8, kCCTexture2DPixelFormat_RGBA8888, GL_DEPTH24_STENCIL8_OES);
@@ -308,6 +367,100 @@ TEST_F(CCRenderTextureTest, TheDirectorsScreenTextureIsSetUpForEachPass) {
   ASSERT_NE(resized, nullptr);
   EXPECT_EQ(resized->getSprite()->getContentSize().width, 128);
   EXPECT_EQ(resized->getSprite()->getContentSize().height, 64);
+}
+
+TEST_F(CCRenderTextureTest, APassLeftOpenGivesTheWindowBackInEveryFrame) {
+  const Rgba kGreen = {0, 255, 0, 255};
+  const Rgba kBlue = {0, 0, 255, 255};
+  for (const bool inUpdate : {false, true})
+  for (const bool ends : {false, true}) {
+    SCOPED_TRACE(testing::Message() << (inUpdate ? "in an update, " : "in a draw, ")
+                                    << (ends ? "ended in its frame" : "left open"));
+    CCDirector* director = CCDirector::sharedDirector();
+    CCRenderTexture* card = CCRenderTexture::create(64, 64);
+    ASSERT_NE(card, nullptr);
+    CCScene* scene = CCScene::create();
+    // The background turns from green to blue and back, frame by frame.
+    CCSprite* backgrounds[] = {solidSprite(0, 0, 256, 256, kGreen),
+                               solidSprite(0, 0, 256, 256, kBlue)};
+    scene->addChild(backgrounds[0]);
+    scene->addChild(backgrounds[1]);
+    auto* baker = new CardBaker(card, inUpdate, ends);
+    scene->addChild(baker);
+    baker->release();
+    if (inUpdate) baker->scheduleUpdate();
+    if (director->getRunningScene()) {
+      director->replaceScene(scene);
+    } else {
+      director->runWithScene(scene);
+    }
+    testing::internal::CaptureStdout();
+    director->drawScene();
+
+    const GLint window = boundFramebuffer();
+    const std::vector<GLint> windowViewport = currentViewport();
+    const int depth = kmGLModelViewDepth();
+    for (int frame = 0; frame < 4; ++frame) {
+      SCOPED_TRACE(frame);
+      backgrounds[0]->setVisible(frame % 2 == 0);
+      backgrounds[1]->setVisible(frame % 2 == 1);
+      director->drawScene();
+      EXPECT_EQ(boundFramebuffer(), window);
+      EXPECT_EQ(currentViewport(), windowViewport);
+      EXPECT_EQ(kmGLModelViewDepth(), depth) << "no matrix kept per frame";
+      EXPECT_TRUE(colorNear(readPixel(200, 200), frame % 2 == 0 ? kGreen : kBlue, 0))
+          << "the window shows each frame";
+    }
+    const std::string log = testing::internal::GetCapturedStdout();
+    char name[64];
+    std::snprintf(name, sizeof name, "CCRenderTexture %p", static_cast<void*>(card));
+    EXPECT_EQ(countOf(log, name), ends ? 0u : 1u) << "once per texture: " << log;
+    CCImage* image = card->newCCImage(true);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(pixel(image, 32, 32), (Rgba{255, 255, 255, 255})) << "the card is baked";
+    image->release();
+  }
+}
+
+// A glow is a pass of its own into the director's screen texture; drawn
+// inside a card's pass, it gives the card back its framebuffer, viewport
+// and projection, so the sprite and what follows land at the card's scale.
+TEST_F(CCRenderTextureTest, AGlowingSpriteInsideACardLeavesTheCardsPassAsItWas) {
+  const Rgba kWhite = {255, 255, 255, 255};
+  CCRenderTexture* card = CCRenderTexture::create(kSide, kSide);
+  ASSERT_NE(card, nullptr);
+  CCSprite* glowing = solidSprite(8, 8, 16, 16, kWhite);
+  glowing->setShadow(true);
+  CCSprite* after = solidSprite(40, 36, 16, 16, kRed);
+  card->beginWithClear(0, 0, 0, 0);
+  glowing->visit();
+  after->visit();
+  card->end();
+  EXPECT_EQ(boundFramebuffer(), 0);
+  EXPECT_EQ(currentViewport(), (std::vector<GLint>{0, 0, 256, 256}));
+
+  CCImage* image = card->newCCImage(false);
+  ASSERT_NE(image, nullptr);
+  // Rows counted from the bottom, as GL draws them; one point is one pixel
+  // of the card. The glow is an outline one screen pixel wide, a quarter of
+  // a card pixel here: only the pixels next to the sprite may take it.
+  int wrong = 0;
+  for (int row = 0; row < kSide; ++row) {
+    for (int x = 0; x < kSide; ++x) {
+      const bool inGlowing = x >= 8 && x < 24 && row >= 8 && row < 24;
+      const bool inAfter = x >= 40 && x < 56 && row >= 36 && row < 52;
+      const bool nextToGlowing = x >= 7 && x <= 24 && row >= 7 && row <= 24;
+      if (nextToGlowing && !inGlowing) continue;
+      const Rgba expected = inGlowing ? kWhite : inAfter ? kRed : kClear;
+      const Rgba actual = pixel(image, x, row);
+      if (actual != expected && ++wrong <= 3) {
+        ADD_FAILURE() << "card pixel (" << x << ", " << row << ") is " << int(actual[0]) << ","
+                      << int(actual[1]) << "," << int(actual[2]) << "," << int(actual[3]);
+      }
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+  image->release();
 }
 
 }  // namespace

@@ -351,6 +351,9 @@ TEST_F(GLProgramTest, ShaderFilesAreFoundThroughTheSearchPathsAndMustBeReadable)
   TemporaryFolder folder;
   folder.write("shaders/plain.vsh", kVertex);
   folder.write("shaders/plain.fsh", kPlainFragment);
+  // Saved by an editor that starts UTF-8 files with a byte-order mark.
+  folder.write("shaders/marked.vsh", std::string("\xEF\xBB\xBF") + kVertex);
+  folder.write("shaders/marked.fsh", std::string("\xEF\xBB\xBF") + kPlainFragment);
   CCFileUtils::sharedFileUtils()->setSearchPaths({folder.path() + "/shaders/"});
   const struct {
     const char* vertexFile;
@@ -358,12 +361,13 @@ TEST_F(GLProgramTest, ShaderFilesAreFoundThroughTheSearchPathsAndMustBeReadable)
     const char* expectedLog;  // null: builds
   } cases[] = {
       {"plain.vsh", "plain.fsh", nullptr},
+      {"marked.vsh", "marked.fsh", nullptr},
       {"missing.vsh", "plain.fsh", "GX: cannot read the vertex shader file \"missing.vsh\""},
       {"plain.vsh", "missing.fsh", "GX: cannot read the fragment shader file \"missing.fsh\""},
       {"plain.vsh", nullptr, "GX: cannot read the fragment shader file \"(null)\""},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.fragmentFile ? c.fragmentFile : "(null)");
+    SCOPED_TRACE(std::string(c.vertexFile) + " " + (c.fragmentFile ? c.fragmentFile : "(null)"));
     testing::internal::CaptureStdout();
     CCGLProgram* program = CCGLProgram::createWithVertexShaderFilename(c.vertexFile, c.fragmentFile);
     const std::string out = testing::internal::GetCapturedStdout();

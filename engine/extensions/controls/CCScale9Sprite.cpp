@@ -359,6 +359,9 @@ void CCScale9Sprite::setContentSize(const CCSize& size) {
 
 void CCScale9Sprite::setShaderProgram(CCGLProgram* program) {
   CCNode::setShaderProgram(program);
+  if (getShaderProgram() != program) {
+    return;  // refused, with its line
+  }
   if (m_batchNode) {
     m_batchNode->setShaderProgram(program);
   } else {

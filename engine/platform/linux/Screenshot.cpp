@@ -17,7 +17,11 @@ bool writeScreenshot(const EAGLView& view, const std::string& path) {
   int width = 0;
   int height = 0;
   std::vector<unsigned char> png;
-  if (!view.readPixels(pixels, width, height) ||
+  const bool read = view.readPixels(pixels, width, height);
+  // The window shows the colour alone: what a translucent layer left in the
+  // framebuffer's alpha is not what the player sees.
+  for (size_t alpha = 3; alpha < pixels.size(); alpha += 4) pixels[alpha] = 255;
+  if (!read ||
       !encodePng(pixels.data(), static_cast<uint32_t>(width), static_cast<uint32_t>(height), 4, png, /*fast=*/true)) {
     CCLog("screenshot %s: nothing to read", path.c_str());
     return false;

@@ -6,7 +6,8 @@ namespace gx {
 
 class EAGLView;
 
-/// Writes the frame the view drew last to a PNG file (RGBA, top row first),
+/// Writes the frame the view drew last to a PNG file (RGBA, top row first,
+/// opaque as the window shows it whatever the framebuffer's alpha),
 /// readable by its owner, through a new file renamed over the old one.
 /// False with a log line naming the file when nothing can be read or the
 /// file cannot be written; a file already there is then left as it was.
