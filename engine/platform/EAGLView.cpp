@@ -92,15 +92,16 @@ bool EAGLView::readPixels(std::vector<unsigned char>& rgba, int& width, int& hei
   height = static_cast<int>(m_size.height);
   if (width <= 0 || height <= 0) return false;
   if (!m_surface->makeCurrent()) return false;
+  // Memory first: where it runs out (std::bad_alloc) no GL state has moved.
+  std::vector<unsigned char> bottomUp(static_cast<size_t>(width) * height * 4);
+  rgba.resize(bottomUp.size());
   GLint previous = 0;
   gl::getIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
   gl::bindFramebuffer(GL_FRAMEBUFFER, m_renderer->defaultFramebuffer());
   gl::pixelStorei(GL_PACK_ALIGNMENT, 1);
-  std::vector<unsigned char> bottomUp(static_cast<size_t>(width) * height * 4);
   gl::readPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
   gl::bindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
   const size_t row = static_cast<size_t>(width) * 4;
-  rgba.resize(bottomUp.size());
   for (int y = 0; y < height; ++y) {
     std::copy_n(bottomUp.data() + (height - 1 - y) * row, row, rgba.data() + y * row);
   }

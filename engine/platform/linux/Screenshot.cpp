@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -17,12 +18,22 @@ bool writeScreenshot(const EAGLView& view, const std::string& path) {
   int width = 0;
   int height = 0;
   std::vector<unsigned char> png;
-  const bool read = view.readPixels(pixels, width, height);
-  // The window shows the colour alone: what a translucent layer left in the
-  // framebuffer's alpha is not what the player sees.
-  for (size_t alpha = 3; alpha < pixels.size(); alpha += 4) pixels[alpha] = 255;
-  if (!read ||
-      !encodePng(pixels.data(), static_cast<uint32_t>(width), static_cast<uint32_t>(height), 4, png, /*fast=*/true)) {
+  bool taken = false;
+  try {
+    taken = view.readPixels(pixels, width, height);
+    // The window shows the colour alone: what a translucent layer left in
+    // the framebuffer's alpha is not what the player sees.
+    for (size_t alpha = 3; alpha < pixels.size(); alpha += 4) pixels[alpha] = 255;
+    taken = taken && encodePng(pixels.data(), static_cast<uint32_t>(width), static_cast<uint32_t>(height), 4, png,
+                               /*fast=*/true);
+  } catch (const std::bad_alloc&) {
+    // A game that used up its memory (an address-space limit) loses a
+    // screenshot, not the run.
+    CCLog("screenshot %s: not enough memory for %d x %d pixels; the file there is unchanged", path.c_str(), width,
+          height);
+    return false;
+  }
+  if (!taken) {
     CCLog("screenshot %s: nothing to read", path.c_str());
     return false;
   }
