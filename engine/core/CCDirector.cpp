@@ -81,6 +81,8 @@ CCDirector* CCDirector::sharedDirector() {
   return s_sharedDirector;
 }
 
+bool CCDirector::hasSharedDirector() { return s_sharedDirector != nullptr; }
+
 bool CCDirector::init() {
   m_scenesStack = new CCArray();
   ccGetTimeOfDay(&m_lastUpdate, nullptr);

@@ -54,6 +54,9 @@ class CCDirector : public CCObject, public TypeInfo {
   /// The single director; the first call creates a `CCDisplayLinkDirector`
   /// (animation running) and initialises it.
   static CCDirector* sharedDirector();
+  /// Whether the single director exists now (asking makes none): what dies
+  /// after the director's end leaves it alone.
+  static bool hasSharedDirector();
 
   /// Releases everything the director holds (after unscheduling everything
   /// and removing every action, since nodes hold the scheduler and the action

@@ -15,15 +15,15 @@ class CCKeypadDispatcher : public CCObject {
   CCKeypadDispatcher();
   ~CCKeypadDispatcher() override;
 
-  /// Appends a new handler for the delegate (a delegate added twice has two
-  /// handlers); nothing for null.
+  /// Appends a new handler for the delegate; nothing for null or for a
+  /// delegate that has one already (a delegate is registered once, so one
+  /// removal lets it go).
   void addDelegate(CCKeypadDelegate* delegate);
-  /// Removes the first handler of the delegate; nothing for null or for a
-  /// delegate without one.
+  /// Removes the delegate's handler; nothing for null or for a delegate
+  /// without one.
   void removeDelegate(CCKeypadDelegate* delegate);
 
-  /// The references of `object` (a delegate) that its handlers hold: one
-  /// each.
+  /// The references of `object` (a delegate) that its handler holds: 0 or 1.
   unsigned int referencesTo(const CCObject* object) const;
 
   /// The handlers, in the order of their addition.

@@ -73,7 +73,11 @@ void CCTouchDispatcher::addHandler(CCTouchHandler* handler) {
 }
 
 void CCTouchDispatcher::insertHandler(CCTouchHandler* handler, CCArray* list) {
-  if (findHandler(list, handler->getDelegate())) return;
+  // A delegate is registered once, in one list: one removal lets it go.
+  if (findHandler(m_targetedHandlers, handler->getDelegate()) ||
+      findHandler(m_standardHandlers, handler->getDelegate())) {
+    return;
+  }
   unsigned int index = 0;
   for (unsigned int i = 0; i < list->count(); ++i) {
     if (handlerAt(list, i)->getPriority() < handler->getPriority()) ++index;

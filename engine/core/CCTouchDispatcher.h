@@ -44,10 +44,10 @@ class CCTouchDispatcher : public CCObject, public EGLTouchDelegate {
   void setDispatchEvents(bool dispatchEvents) { m_dispatchEvents = dispatchEvents; }
 
   /// Registers a delegate for sets of touches. A delegate that already has a
-  /// standard handler keeps its first one.
+  /// handler (standard or targeted) keeps it and gets no second one.
   void addStandardDelegate(CCTouchDelegate* delegate, int priority);
   /// Registers a delegate for single touches. A delegate that already has a
-  /// targeted handler keeps its first one.
+  /// handler (standard or targeted) keeps it and gets no second one.
   void addTargetedDelegate(CCTouchDelegate* delegate, int priority, bool swallowsTouches);
   /// The references of `object` (a delegate) that handlers hold, registered
   /// or queued: one each.

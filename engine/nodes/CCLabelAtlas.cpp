@@ -76,12 +76,18 @@ bool CCLabelAtlas::initWithString(const char* text, const char* fntFile) {
 }
 
 void CCLabelAtlas::setString(const char* text) {
-  m_string = text ? text : "";
-  const auto length = static_cast<unsigned int>(m_string.size());
+  const std::string string = text ? text : "";
+  const auto length = static_cast<unsigned int>(string.size());
   CCTextureAtlas* atlas = getTextureAtlas();
-  if (atlas->getCapacity() < length) {
-    atlas->resizeCapacity(length);
+  if (length > CCTextureAtlas::kMaxCapacity) {
+    CCLog("CCLabelAtlas: a text of %u characters is refused (a label draws at most %u); the "
+          "label keeps its text of %zu",
+          length, CCTextureAtlas::kMaxCapacity, m_string.size());
+    return;
   }
+  // The atlas says why it could not grow.
+  if (atlas->getCapacity() < length && !atlas->resizeCapacity(length)) return;
+  m_string = string;
   updateAtlasValues();
   setContentSize(CCSize(static_cast<float>(length * m_itemWidth), static_cast<float>(m_itemHeight)));
   setQuadsToDraw(length);

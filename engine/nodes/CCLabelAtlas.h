@@ -35,7 +35,9 @@ class CCLabelAtlas : public CCAtlasNode, public CCLabelProtocol {
 
   /// Shows the text: the atlas grows to hold it, the quads are rebuilt and
   /// the content size becomes (bytes x item width, item height). Null
-  /// counts as empty.
+  /// counts as empty. A text the atlas cannot hold (more than
+  /// `CCTextureAtlas::kMaxCapacity` bytes, or no memory to grow) is refused
+  /// with a log line: the label keeps its text, its size and its drawing.
   void setString(const char* text) override;
   const char* getString() override { return m_string.c_str(); }
 

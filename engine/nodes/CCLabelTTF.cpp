@@ -3,6 +3,8 @@
 #include <GLES2/gl2.h>
 
 #include "engine/core/CCDirector.h"
+#include "engine/platform/CCCommon.h"
+#include "engine/platform/CCImage.h"
 #include "engine/rendering/CCRenderTexture.h"
 #include "engine/rendering/CCShaderCache.h"
 #include "engine/rendering/CCTexture2D.h"
@@ -132,10 +134,22 @@ void CCLabelTTF::enableStroke(const ccColor3B& strokeColor, float strokeSize,
 void CCLabelTTF::updateTexture() {
   const float scale = CCDirector::sharedDirector()->getContentScaleFactor();
   auto* texture = new CCTexture2D();
-  // A text the rasteriser cannot render leaves the texture empty.
-  texture->initWithString(m_string.c_str(), m_fontName.c_str(), m_fontSize * scale,
-                          CCSize(m_dimensions.width * scale, m_dimensions.height * scale),
-                          m_hAlignment, m_vAlignment);
+  // A text the rasteriser cannot render, or larger than a texture can be,
+  // leaves the texture empty.
+  CCImage* image = CCTexture2D::imageWithString(
+      m_string.c_str(), m_fontName.c_str(), m_fontSize * scale,
+      CCSize(m_dimensions.width * scale, m_dimensions.height * scale), m_hAlignment, m_vAlignment);
+  const bool tooLarge =
+      image && !CCTexture2D::fitsMaxTextureSize(image->getWidth(), image->getHeight());
+  if (tooLarge && !m_textTooLarge) {
+    CCLog("CCLabelTTF: a text of %zu bytes in \"%s\" is %ux%u pixels, larger than a texture can "
+          "be; the label shows nothing until its text fits",
+          m_string.size(), m_fontName.c_str(), image->getWidth(), image->getHeight());
+  }
+  m_textTooLarge = tooLarge;
+  // Full 8 bits per channel keep anti-aliased edges smooth.
+  if (image && !tooLarge) texture->initWithImageInFormat(image, kCCTexture2DPixelFormat_RGBA8888);
+  if (image) image->release();
   setTexture(texture);
   texture->release();
   CCRect rect;

@@ -20,7 +20,9 @@ class CCRenderTexture;
 /// do not redraw it.
 ///
 /// The texture is rendered again only when the text or a rendering setting
-/// really changes; while the text is empty the setters only store.
+/// really changes; while the text is empty the setters only store. A text
+/// larger than a texture can be shows nothing, with one log line until the
+/// text fits again (a one-line field typed past it logs once, not per key).
 class CCLabelTTF : public CCSprite, public CCLabelProtocol {
  public:
   CCLabelTTF() = default;
@@ -96,6 +98,7 @@ class CCLabelTTF : public CCSprite, public CCLabelProtocol {
   bool m_strokeEnabled = false;
   ccColor3B m_strokeColor = {76, 40, 0};
   float m_strokeSize = 1.0f;
+  bool m_textTooLarge = false;  // the last text rendered larger than a texture can be
 };
 
 }  // namespace gx

@@ -113,7 +113,7 @@ void CCLayer::setTouchEnabled(bool enabled) {
     return;
   }
   m_touchEnabled = enabled;
-  if (!m_running) {
+  if (!hasEntered()) {
     return;
   }
   if (enabled) {
@@ -150,7 +150,7 @@ void CCLayer::setAccelerometerEnabled(bool enabled) {
     return;
   }
   m_accelerometerEnabled = enabled;
-  if (!m_running) {
+  if (!hasEntered()) {
     return;
   }
   if (enabled) {
@@ -181,7 +181,7 @@ void CCLayer::setKeypadEnabled(bool enabled) {
     return;
   }
   m_keypadEnabled = enabled;
-  if (!m_running) {
+  if (!hasEntered()) {
     return;
   }
   CCKeypadDispatcher* dispatcher = CCDirector::sharedDirector()->getKeypadDispatcher();

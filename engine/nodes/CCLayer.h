@@ -79,7 +79,9 @@ class CCLayer : public CCNode,
   void unregisterScriptAccelerateHandler();
 
   virtual bool isTouchEnabled() const { return m_touchEnabled; }
-  /// On a change: a running layer registers or leaves the touch dispatcher.
+  /// On a change: a running layer, or one whose enter is under way (a
+  /// child's "enter" handler calls it), registers or leaves the touch
+  /// dispatcher, so its exit takes away whatever it holds.
   virtual void setTouchEnabled(bool enabled);
   /// On a change, a touch-enabled layer registers again.
   virtual void setTouchMode(int mode);
@@ -88,13 +90,16 @@ class CCLayer : public CCNode,
   virtual void setTouchPriority(int priority);
   virtual int getTouchPriority() const { return m_touchPriority; }
   virtual bool isAccelerometerEnabled() const { return m_accelerometerEnabled; }
-  /// On a change: a running layer becomes the accelerometer's delegate, or
-  /// stops being it (a layer that is not the delegate leaves it alone).
+  /// On a change: a running or entering layer becomes the accelerometer's
+  /// delegate, or stops being it (a layer that is not the delegate leaves
+  /// it alone).
   virtual void setAccelerometerEnabled(bool enabled);
   /// Passed on only while the layer runs with its accelerometer on.
   virtual void setAccelerometerInterval(double interval);
   virtual bool isKeypadEnabled() const { return m_keypadEnabled; }
-  /// On a change: a running layer joins or leaves the keypad dispatcher.
+  /// On a change: a running or entering layer joins or leaves the keypad
+  /// dispatcher; turned on in the layer's own "enter" as well as before it,
+  /// the layer still has one registration, which its exit takes away.
   virtual void setKeypadEnabled(bool enabled);
 
   /// Accepted at most once in any 3 seconds of calendar time: the keypad

@@ -1,6 +1,7 @@
 #include "engine/nodes/CCTextFieldTTF.h"
 
 #include "engine/core/CCDirector.h"
+#include "engine/core/CCIMEDispatcher.h"
 #include "engine/platform/CCEGLViewProtocol.h"
 
 namespace gx {
@@ -18,6 +19,8 @@ int countCharacters(const std::string& text) {
 }
 
 void setKeyboardVisible(bool visible) {
+  // A field that dies after the director's end has no view to tell.
+  if (!CCDirector::hasSharedDirector()) return;
   if (CCEGLViewProtocol* view = CCDirector::sharedDirector()->getOpenGLView()) {
     view->setKeyboardVisible(visible);
   }
@@ -51,6 +54,8 @@ CCTextFieldTTF* CCTextFieldTTF::textFieldWithPlaceHolder(const char* placeholder
   return field;
 }
 
+CCTextFieldTTF::~CCTextFieldTTF() { letGoOfKeyboard(); }
+
 bool CCTextFieldTTF::attachWithIME() {
   const bool attached = CCIMEDelegate::attachWithIME();
   if (attached) setKeyboardVisible(true);
@@ -68,7 +73,20 @@ bool CCTextFieldTTF::canAttachWithIME() {
 }
 
 bool CCTextFieldTTF::canDetachWithIME() {
-  return m_delegate ? !m_delegate->onDetachWithIME(this) : true;
+  return m_lettingGo || !m_delegate || !m_delegate->onDetachWithIME(this);
+}
+
+void CCTextFieldTTF::onExit() {
+  CCLabelTTF::onExit();
+  letGoOfKeyboard();
+}
+
+void CCTextFieldTTF::letGoOfKeyboard() {
+  CCIMEDispatcher* dispatcher = CCIMEDispatcher::sharedDispatcher();
+  if (!dispatcher || dispatcher->getAttachedDelegate() != this) return;
+  m_lettingGo = true;
+  detachWithIME();
+  m_lettingGo = false;
 }
 
 void CCTextFieldTTF::insertText(const char* text, int length) {

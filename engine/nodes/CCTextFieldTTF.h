@@ -33,10 +33,16 @@ class CCTextFieldInputDelegate {
 /// and backspaces. A line break in typed text ends the input (the field
 /// detaches and the keyboard hides). While its text is empty it shows a
 /// placeholder in the placeholder colour (grey at first).
+///
+/// A field that leaves the stage (removed, its scene replaced or covered)
+/// or dies while attached detaches and hides the keyboard, whatever its
+/// delegate answers: the keyboard never stays with a field the player
+/// cannot see.
 class CCTextFieldTTF : public CCLabelTTF, public CCIMEDelegate {
  public:
   CCTextFieldTTF() = default;
-  ~CCTextFieldTTF() override = default;
+  /// Lets the keyboard go when the field still has it.
+  ~CCTextFieldTTF() override;
 
   /// A field laid out in `dimensions` with the horizontal alignment, at the
   /// top; null when the label cannot be made.
@@ -75,6 +81,10 @@ class CCTextFieldTTF : public CCLabelTTF, public CCIMEDelegate {
   /// colour.
   void draw() override;
 
+  /// Exits, then lets the keyboard go when the field has it (the game's
+  /// "exit" handler still sees the field attached).
+  void onExit() override;
+
  protected:
   bool canAttachWithIME() override;
   bool canDetachWithIME() override;
@@ -86,11 +96,16 @@ class CCTextFieldTTF : public CCLabelTTF, public CCIMEDelegate {
   const char* getContentText() override { return m_inputText.c_str(); }
 
  private:
+  // Detaches the field when it is attached, without asking its delegate,
+  // and hides the keyboard.
+  void letGoOfKeyboard();
+
   CCTextFieldInputDelegate* m_delegate = nullptr;
   int m_charCount = 0;
   std::string m_inputText;
   std::string m_placeHolder;
   ccColor3B m_colorSpaceHolder = {127, 127, 127};
+  bool m_lettingGo = false;  // the delegate is not asked while true
 };
 
 }  // namespace gx

@@ -107,7 +107,10 @@ class EAGLView {
   void touchesEnded(const std::vector<PlatformTouch>& touches);
   void touchesCancelled(const std::vector<PlatformTouch>& touches);
   /// Closes the keyboard: the first editing field of the view's list
-  /// resigns; without one, the resigner set below runs.
+  /// resigns; without one, while the view's own text input has the keyboard,
+  /// the text-input delegate attached to it detaches and the keyboard hides
+  /// (a delegate that refuses to detach keeps it); otherwise the resigner
+  /// set below runs.
   void handleTouchesAfterKeyboardShow();
   /// The edit box's text field closes its keyboard through this when a tap
   /// lands outside while the keyboard is shown; null for none.

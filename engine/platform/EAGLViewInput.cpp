@@ -1,4 +1,6 @@
 // The platform view's touches.
+#include "engine/core/CCIMEDelegate.h"
+#include "engine/core/CCIMEDispatcher.h"
 #include "engine/platform/CCEGLView.h"
 #include "engine/platform/EAGLView.h"
 #include "engine/platform/linux/ScreenCover.h"
@@ -95,6 +97,16 @@ void EAGLView::handleTouchesAfterKeyboardShow() {
       field->resignFirstResponder();
       return;
     }
+  }
+  if (m_firstResponder) {
+    // The keyboard is the view's own text input, which the text field
+    // attached to it holds: the field detaches (a text field hides the
+    // keyboard as it does). Whatever is left attached to nothing goes too.
+    CCIMEDispatcher* dispatcher = CCIMEDispatcher::sharedDispatcher();
+    CCIMEDelegate* attached = dispatcher ? dispatcher->getAttachedDelegate() : nullptr;
+    if (attached && !attached->detachWithIME()) return;  // it keeps the keyboard
+    if (m_firstResponder) resignFirstResponder();
+    return;
   }
   if (m_textFieldResigner) m_textFieldResigner();
 }

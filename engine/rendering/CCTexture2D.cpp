@@ -132,10 +132,9 @@ bool CCTexture2D::initWithImageInFormat(CCImage* image, CCTexture2DPixelFormat a
   }
   const unsigned int width = image->getWidth();
   const unsigned int height = image->getHeight();
-  const unsigned int maxSize = maxTextureSize();
-  if (width > maxSize || height > maxSize) {
+  if (!fitsMaxTextureSize(width, height)) {
     CCLog("CCTexture2D: an image of %ux%u pixels is larger than the limit of %u", width, height,
-          maxSize);
+          maxTextureSize());
     return false;
   }
   // Pictures of this platform always carry alpha; those that do not take
@@ -168,6 +167,17 @@ bool CCTexture2D::initWithImageInFormat(CCImage* image, CCTexture2DPixelFormat a
 bool CCTexture2D::initWithString(const char* text, const char* fontName, float fontSize,
                                  const CCSize& dimensions, CCTextAlignment hAlignment,
                                  CCVerticalTextAlignment vAlignment) {
+  CCImage* image = imageWithString(text, fontName, fontSize, dimensions, hAlignment, vAlignment);
+  if (!image) return false;
+  // Full 8 bits per channel keep anti-aliased edges smooth.
+  const bool ok = initWithImageInFormat(image, kCCTexture2DPixelFormat_RGBA8888);
+  image->release();
+  return ok;
+}
+
+CCImage* CCTexture2D::imageWithString(const char* text, const char* fontName, float fontSize,
+                                      const CCSize& dimensions, CCTextAlignment hAlignment,
+                                      CCVerticalTextAlignment vAlignment) {
   const int horizontal = hAlignment == kCCTextAlignmentLeft     ? 0x1
                          : hAlignment == kCCTextAlignmentCenter ? 0x3
                                                                 : 0x2;
@@ -177,12 +187,17 @@ bool CCTexture2D::initWithString(const char* text, const char* fontName, float f
   if (vAlignment == kCCVerticalTextAlignmentBottom) alignment = 0x20 | horizontal;
 
   auto* image = new CCImage();
-  bool ok = image->initWithText(text, static_cast<int>(dimensions.width),
-                                static_cast<int>(dimensions.height), alignment, fontName, fontSize);
-  // Full 8 bits per channel keep anti-aliased edges smooth.
-  if (ok) ok = initWithImageInFormat(image, kCCTexture2DPixelFormat_RGBA8888);
-  image->release();
-  return ok;
+  if (!image->initWithText(text, static_cast<int>(dimensions.width),
+                           static_cast<int>(dimensions.height), alignment, fontName, fontSize)) {
+    image->release();
+    return nullptr;
+  }
+  return image;
+}
+
+bool CCTexture2D::fitsMaxTextureSize(unsigned int pixelsWide, unsigned int pixelsHigh) {
+  const unsigned int maxSize = maxTextureSize();
+  return pixelsWide <= maxSize && pixelsHigh <= maxSize;
 }
 
 bool CCTexture2D::initWithPVRFile(const char* file) {

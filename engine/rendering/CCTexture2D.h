@@ -42,12 +42,23 @@ class CCTexture2D : public CCObject {
   /// image has. False with a log line for a null or empty image, an image
   /// larger than the GL maximum texture size, or a failed upload.
   bool initWithImage(CCImage* image);
+  /// initWithImage with an explicit format for images with alpha (a text's
+  /// picture keeps 8 bits per channel).
+  bool initWithImageInFormat(CCImage* image, CCTexture2DPixelFormat alphaFormat);
   /// A texture of UTF-8 text rendered white on transparent (RGBA8888) by the
   /// platform's text renderer, at least `dimensions` big (0 x 0: the text's
   /// own size) and aligned in it. False when the text cannot be rendered.
   bool initWithString(const char* text, const char* fontName, float fontSize,
                       const CCSize& dimensions, CCTextAlignment hAlignment,
                       CCVerticalTextAlignment vAlignment);
+  /// The picture `initWithString` makes its texture of, new (the caller
+  /// releases it); null when the text cannot be rendered.
+  static CCImage* imageWithString(const char* text, const char* fontName, float fontSize,
+                                  const CCSize& dimensions, CCTextAlignment hAlignment,
+                                  CCVerticalTextAlignment vAlignment);
+  /// Whether a picture of that many pixels can become a texture: neither
+  /// side above the GL maximum texture size.
+  static bool fitsMaxTextureSize(unsigned int pixelsWide, unsigned int pixelsHigh);
   /// Loads a PVR file (version 2 or 3, also inside ".ccz" or ".gz") with
   /// all its mipmap levels. False with a log line when the reader refuses
   /// the file. Levels that stop above 1x1 cannot be sampled with a mipmap
@@ -119,8 +130,6 @@ class CCTexture2D : public CCObject {
   static void setPVRImagesHavePremultipliedAlpha(bool haveAlphaPremultiplied);
 
  private:
-  /// initWithImage with an explicit format for images with alpha.
-  bool initWithImageInFormat(CCImage* image, CCTexture2DPixelFormat alphaFormat);
   void draw(const GLfloat* vertices);
   /// `filter`, or its non-mipmap form when the mipmaps are incomplete.
   GLenum usableMinFilter(GLenum filter) const;

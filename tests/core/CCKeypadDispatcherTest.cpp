@@ -22,20 +22,14 @@ TEST_F(CCKeypadDispatcherTest, HandlersStandInOrderOfAdditionAndHoldTheirDelegat
   auto* dispatcher = new CCKeypadDispatcher();
   dispatcher->addDelegate(first);
   dispatcher->addDelegate(second);
-  dispatcher->addDelegate(first);
   dispatcher->addDelegate(nullptr);
   CCArray* handlers = dispatcher->getHandlers();
-  ASSERT_EQ(handlers->count(), 3u) << "a delegate added twice has two handlers";
+  ASSERT_EQ(handlers->count(), 2u);
   auto delegateAt = [handlers](unsigned int i) {
     return static_cast<CCKeypadHandler*>(handlers->objectAtIndex(i))->getDelegate();
   };
   EXPECT_EQ(delegateAt(0), first);
-  EXPECT_EQ(delegateAt(2), first);
-
-  dispatcher->removeDelegate(first);
-  ASSERT_EQ(handlers->count(), 2u) << "one removal removes the first handler only";
-  EXPECT_EQ(delegateAt(0), second);
-  EXPECT_EQ(delegateAt(1), first);
+  EXPECT_EQ(delegateAt(1), second);
   dispatcher->removeDelegate(nullptr);
   EXPECT_EQ(handlers->count(), 2u);
 
@@ -44,6 +38,27 @@ TEST_F(CCKeypadDispatcherTest, HandlersStandInOrderOfAdditionAndHoldTheirDelegat
   CCPoolManager::sharedPoolManager()->pop();
   EXPECT_EQ(destroyed, 0) << "handlers keep their delegates alive";
   dispatcher->release();
+  EXPECT_EQ(destroyed, 2);
+}
+
+TEST_F(CCKeypadDispatcherTest, ADelegateAddedAgainKeepsItsOneHandlerAndOneRemovalLetsItGo) {
+  int destroyed = 0;
+  auto* first = new KeypadDelegate(&destroyed);
+  auto* second = new KeypadDelegate(&destroyed);
+  auto* dispatcher = new CCKeypadDispatcher();
+  dispatcher->addDelegate(first);
+  dispatcher->addDelegate(second);
+  dispatcher->addDelegate(first);
+  EXPECT_EQ(dispatcher->getHandlers()->count(), 2u);
+  EXPECT_EQ(dispatcher->referencesTo(first), 1u);
+
+  dispatcher->removeDelegate(first);
+  EXPECT_EQ(dispatcher->referencesTo(first), 0u);
+  first->release();
+  CCPoolManager::sharedPoolManager()->pop();
+  EXPECT_EQ(destroyed, 1) << "the one removal let the delegate go";
+  dispatcher->release();
+  second->release();
   EXPECT_EQ(destroyed, 2);
 }
 

@@ -129,6 +129,19 @@ const DispatchCase kCases[] = {
        t.send(CCTOUCHBEGAN, {0});
      },
      {"C began 0", "B began 0", "A began 0"}},
+    {"a delegate registered in one list is not added to the other; one removal lets it go",
+     [](Bench& t) {
+       t.dispatcher->addStandardDelegate(t.a, 0);
+       t.dispatcher->addTargetedDelegate(t.a, 0, false);
+       t.dispatcher->addTargetedDelegate(t.b, 0, false);
+       t.dispatcher->addStandardDelegate(t.b, 0);
+       t.send(CCTOUCHBEGAN, {0});
+       t.dispatcher->removeDelegate(t.a);
+       t.dispatcher->removeDelegate(t.b);
+       t.send(CCTOUCHBEGAN, {1});
+       t.mark(std::to_string(t.dispatcher->referencesTo(t.a) + t.dispatcher->referencesTo(t.b)));
+     },
+     {"B began 0", "A touchesBegan 0", "-- 0"}},
     {"setPriority re-sorts; the same priority changes nothing",
      [](Bench& t) {
        t.dispatcher->addTargetedDelegate(t.a, 0, false);

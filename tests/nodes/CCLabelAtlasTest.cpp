@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,36 @@ TEST_F(CCLabelAtlasTest, AMissingKeyOrFileFailsWithALogLine) {
     EXPECT_NE(log.find("GX: "), std::string::npos) << log;
     EXPECT_NE(log.find(name), std::string::npos) << log;
   }
+}
+
+// The atlas's 16-bit indices reach 16,384 quads: a longer text is refused
+// whole, and what the label draws, answers and measures stay its old text.
+TEST_F(CCLabelAtlasTest, ATextLongerThanTheAtlasHoldsIsRefusedAndTheLabelKeepsItsOwn) {
+  CCLabelAtlas* label = CCLabelAtlas::create("12", "fonts/digits.png", kCell, kCell, '0');
+  ASSERT_NE(label, nullptr);
+  label->setPosition(CCPoint(20, 30));
+  const std::string longest(16384, '7');
+  const std::string tooLong(16385, '3');
+
+  label->setString(longest.c_str());
+  EXPECT_EQ(std::string(label->getString()), longest);
+  EXPECT_EQ(label->getQuadsToDraw(), 16384u);
+  EXPECT_EQ(label->getContentSize().width, 16384 * kCell);
+  label->setString("12");
+
+  testing::internal::CaptureStdout();
+  label->setString(tooLong.c_str());
+  const std::string log = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(log.find("GX: CCLabelAtlas: a text of 16385 characters"), 0u) << log;
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+  EXPECT_STREQ(label->getString(), "12");
+  EXPECT_EQ(label->getQuadsToDraw(), 2u);
+  EXPECT_EQ(label->getContentSize().width, 2 * kCell);
+  const auto frame = drawFrame(label);
+  const int row = (30 + kCell / 2) * 256;
+  EXPECT_TRUE(colorNear(frame[row + 20 + kCell / 2], cellColor(1), 0));
+  EXPECT_TRUE(colorNear(frame[row + 20 + kCell + kCell / 2], cellColor(2), 0));
+  EXPECT_TRUE(colorNear(frame[row + 20 + 2 * kCell + kCell / 2], kBlack, 0)) << "nothing of the refused text";
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "LabelFixture.h"
 #include "ParticleDrawing.h"
+#include "engine/core/CCConfiguration.h"
 #include "engine/core/CCDirector.h"
 #include "engine/core/CCIMEDispatcher.h"
 #include "engine/nodes/CCTextFieldTTF.h"
@@ -110,6 +112,36 @@ TEST_F(CCTextFieldTTFTest, ThePlaceholderShowsInItsColour) {
   brightest = 0;
   for (const Rgba& p : frame) brightest = std::max(brightest, int(p[0]));
   EXPECT_EQ(brightest, 255);
+}
+
+TEST_F(CCTextFieldTTFTest, TypingPastTheLargestTextureLogsOncePerOverflow) {
+  CCTextFieldTTF* field = CCTextFieldTTF::textFieldWithPlaceHolder("", kDejaVuSans, 20);
+  field->setString("WWWWWWWWWW");
+  const float tenWide = field->getContentSize().width;
+  ASSERT_GT(tenWide, 0);
+  const int maxSize = CCConfiguration::sharedConfiguration()->getMaxTextureSize();
+  const std::string tooWide(10 * (static_cast<size_t>(maxSize / tenWide) + 1), 'W');
+  const auto lines = [](const std::string& log) { return std::count(log.begin(), log.end(), '\n'); };
+
+  testing::internal::CaptureStdout();
+  field->setString(tooWide.c_str());
+  ASSERT_TRUE(field->attachWithIME());
+  for (int key = 0; key < 5; ++key) type("W");
+  std::string log = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(lines(log), 1) << log;
+  EXPECT_EQ(log.find("GX: CCLabelTTF: a text of " + std::to_string(tooWide.size()) + " bytes"), 0u) << log;
+  EXPECT_EQ(field->getCharCount(), static_cast<int>(tooWide.size()) + 5);
+  EXPECT_EQ(field->getContentSize().width, 0) << "nothing is shown";
+
+  // Back within the limit it shows again; the next overflow is told again.
+  testing::internal::CaptureStdout();
+  field->setString("WW");
+  EXPECT_GT(field->getContentSize().width, 0);
+  field->setString(tooWide.c_str());
+  type("W");
+  log = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(lines(log), 1) << log;
+  field->detachWithIME();
 }
 
 }  // namespace

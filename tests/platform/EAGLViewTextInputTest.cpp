@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/CCIMEDelegate.h"
+#include "engine/core/CCIMEDispatcher.h"
 #include "engine/core/CCSet.h"
 #include "engine/core/CCTouchDelegateProtocol.h"
 #include "engine/platform/CCES2Renderer.h"
@@ -130,19 +131,49 @@ TEST_F(EAGLViewTextInputTest, ASetKeyboardRectangleIsScaledToDesignUnits) {
 }
 
 TEST_F(EAGLViewTextInputTest, WhileTheKeyboardIsShownTouchesAlreadyDownStillEnd) {
+  // The keyboard of a text field that is not the view's own input.
+  const CCRect hidden(0, 240, 320, 96);
+  const CCRect shown(0, 144, 320, 96);
   int resigned = 0;
   m_view->setTextFieldResigner([&] { ++resigned; });
   m_view->touchesBegan({{1, 10, 10}});
-  m_view->becomeFirstResponder();
+  m_view->onKeyboardNotification(EAGLView::KeyboardNotification::DidShow, hidden, shown, 0);
   m_view->touchesMoved({{1, 12, 12}});  // dropped
   m_view->touchesBegan({{2, 50, 50}});  // closes the text field's keyboard instead
   m_view->touchesEnded({{1, 12, 12}, {2, 50, 50}});
   EXPECT_EQ(resigned, 1);
   EXPECT_EQ(m_touches.calls, "b1 e1") << "the finger down before the keyboard still ends";
-  m_view->resignFirstResponder();
+  m_view->onKeyboardNotification(EAGLView::KeyboardNotification::DidHide, shown, hidden, 0);
   m_view->touchesBegan({{3, 5, 5}});
   m_view->touchesEnded({{3, 5, 5}});
   EXPECT_EQ(m_touches.calls, "b1 e1 b1 e1");
+}
+
+TEST_F(EAGLViewTextInputTest, WhileTheViewsOwnInputHasTheKeyboardTheFirstTapDetachesItsDelegate) {
+  int resigned = 0;
+  m_view->setTextFieldResigner([&] { ++resigned; });
+  m_view->becomeFirstResponder();
+  m_view->touchesBegan({{1, 50, 50}});
+  m_view->touchesEnded({{1, 50, 50}});
+  // Its end finds the keyboard gone and comes as an empty set: the touch
+  // was never passed on.
+  EXPECT_EQ(m_touches.calls, "e0") << "the first tap only ends the editing";
+  EXPECT_EQ(CCIMEDispatcher::sharedDispatcher()->getAttachedDelegate(), nullptr);
+  EXPECT_FALSE(m_view->isFirstResponder());
+  EXPECT_FALSE(m_view->isKeyboardShown());
+  EXPECT_EQ(resigned, 0);
+  m_view->touchesBegan({{2, 50, 50}});
+  m_view->touchesEnded({{2, 50, 50}});
+  EXPECT_EQ(m_touches.calls, "e0 b1 e1");
+
+  // With nothing attached the keyboard still goes at the first tap.
+  m_view->becomeFirstResponder();
+  m_view->touchesBegan({{3, 50, 50}});
+  m_view->touchesEnded({{3, 50, 50}});
+  EXPECT_FALSE(m_view->isKeyboardShown());
+  m_view->touchesBegan({{4, 50, 50}});
+  m_view->touchesEnded({{4, 50, 50}});
+  EXPECT_EQ(m_touches.calls, "e0 b1 e1 e0 b1 e1");
 }
 
 }  // namespace

@@ -3,17 +3,23 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include <lua.hpp>
 
 #include "engine/core/CCDirector.h"
+#include "engine/core/CCKeypadDispatcher.h"
+#include "engine/core/CCPoolManager.h"
 #include "engine/core/CCTouch.h"
+#include "engine/core/CCTouchDispatcher.h"
 #include "engine/core/kmGLMatrixStack.h"
 #include "engine/nodes/CCLayer.h"
 #include "engine/nodes/CCScene.h"
 #include "engine/platform/AccelerometerDispatcher.h"
+#include "engine/platform/CCAccelerometerBridge.h"
 #include "engine/script/CCLuaEngine.h"
+#include "engine/script/LuaBindingSupport.h"
 #include "engine/script/toluafix.h"
 #include "support/GLTestContext.h"
 #include "support/TestGLView.h"
@@ -202,6 +208,92 @@ TEST_F(CCLuaEngineLayerTest, KeysAndSamplesReachTheirHandlers) {
   layer->unregisterScriptAccelerateHandler();
   AccelerometerDispatcher::sharedAccelerometerDispather()->didAccelerate(0.5, -0.25, -1, 8);
   EXPECT_EQ(log(), "");
+}
+
+// A screen that turns its input on or off from its own "enter" and "exit"
+// handlers, or from a child's, however that interleaves with the layer's own
+// registration as it enters: while it runs it is registered once, and when
+// the scene goes nothing holds it.
+TEST_F(CCLuaEngineLayerTest, AScreenIsRegisteredOnceHoweverItsHandlersTurnItsInputAndIsFreedWhenItGoes) {
+  const struct {
+    const char* name;
+    const char* enabledBefore;  // "true" or "false": the input before the screen enters
+    const char* ownEnter;       // run in the screen's own "enter"
+    const char* childEnter;     // run in its child's "enter", before the screen's
+    unsigned int registered;    // while the screen runs
+  } cases[] = {
+      {"turned on in its own enter, off in its exit", "false", "screen:SET(true)", "", 1},
+      {"on before, turned off and on in its own enter", "true", "screen:SET(false) screen:SET(true)", "", 1},
+      {"on before, turned on again in its own enter", "true", "screen:SET(true)", "", 1},
+      {"turned on in a child's enter", "false", "", "screen:SET(true)", 1},
+      {"on before, turned off in a child's enter", "true", "", "screen:SET(false)", 0},
+      {"on before, moved to another parent in its own enter", "true",
+       "if not moved then moved = true screen:retain() screen:removeFromParentAndCleanup(false) "
+       "holder:addChild(screen) screen:release() screen:SET(true) end",
+       "", 1},
+  };
+  const struct {
+    const char* setter;
+    std::function<unsigned int(CCObject*)> registrations;
+  } inputs[] = {
+      {"setKeypadEnabled",
+       [](CCObject* layer) { return CCDirector::sharedDirector()->getKeypadDispatcher()->referencesTo(layer); }},
+      {"setTouchEnabled",
+       [](CCObject* layer) { return CCDirector::sharedDirector()->getTouchDispatcher()->referencesTo(layer); }},
+      {"setAccelerometerEnabled",
+       [](CCObject* layer) {
+         CCAccelerometerDelegate* delegate = CCDirector::sharedDirector()->getAccelerometer()->getDelegate();
+         return dynamic_cast<CCObject*>(delegate) == layer ? 1u : 0u;
+       }},
+  };
+  const auto withSetter = [](std::string code, const std::string& setter) {
+    for (size_t at = code.find("SET"); at != std::string::npos; at = code.find("SET", at)) {
+      code.replace(at, 3, setter);
+    }
+    return code;
+  };
+  scene();
+  for (const auto& input : inputs) {
+    for (const auto& test : cases) {
+      SCOPED_TRACE(std::string(input.setter) + ": " + test.name);
+      ASSERT_EQ(state.run(withSetter(std::string("moved = false "
+                                                 "local scene = CCScene:create() "
+                                                 "holder = CCNode:create() "
+                                                 "scene:addChild(holder) "
+                                                 "screen = CCLayer:create() "
+                                                 "screen:SET(") +
+                                         test.enabledBefore +
+                                         ") "
+                                         "screen:registerScriptHandler(function(event) "
+                                         "  if event.name == 'enter' then " +
+                                         test.ownEnter +
+                                         "  elseif event.name == 'exit' then screen:SET(false) end "
+                                         "end) "
+                                         "local child = CCNode:create() "
+                                         "child:registerScriptHandler(function(event) "
+                                         "  if event.name == 'enter' then " +
+                                         test.childEnter +
+                                         "  end "
+                                         "end) "
+                                         "screen:addChild(child) "
+                                         "scene:addChild(screen) "
+                                         "CCDirector:sharedDirector():replaceScene(scene)",
+                                     input.setter)),
+                "");
+      CCDirector* director = CCDirector::sharedDirector();
+      director->drawScene();
+      lua_getglobal(L, "screen");
+      auto* layer = static_cast<CCLayer*>(tolua_tousertype(L, -1, nullptr));
+      lua_pop(L, 1);
+      ASSERT_TRUE(layer && layer->isRunning());
+      EXPECT_EQ(input.registrations(layer), test.registered);
+
+      director->replaceScene(CCScene::create());
+      director->drawScene();
+      CCPoolManager::sharedPoolManager()->pop();
+      EXPECT_EQ(state.run("assert(tolua.isnull(screen), 'the screen is alive') screen = nil holder = nil"), "");
+    }
+  }
 }
 
 }  // namespace
