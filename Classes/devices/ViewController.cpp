@@ -1,7 +1,7 @@
 #include "Classes/devices/ViewController.h"
 
 #include "Classes/devices/PPSdkController.h"
-#include "Classes/devices/ScriptStatement.h"
+#include "Classes/devices/ScriptCallback.h"
 #include "engine/platform/CCCommon.h"
 #include "engine/platform/linux/MainThreadQueue.h"
 
@@ -17,28 +17,28 @@ void ViewController::channelLoginSucceeded(const std::string& token) {
     m_token = token.substr(0, kTokenLength);
     StoreChannelSdk::shared()->requestUserInfo();
     PPSdkController::sharedPPSdkController()->didLogin();
-    runScriptStatement("SdkLoginSuccessfully()");
+    callScriptCallback("SdkLoginSuccessfully");
   });
 }
 
 void ViewController::channelLoggedOff() {
   MainThreadQueue::sharedQueue()->post([this] {
     m_token.clear();
-    runScriptStatement("SdkLoginFail()");
+    callScriptCallback("SdkLoginFail");
   });
 }
 
 void ViewController::channelPageClosed(int code) {
   MainThreadQueue::sharedQueue()->post([code] {
     CCLog("当前关闭的VIEW页面回调是%d", code);
-    runScriptStatement("LeaveSdkPlatform()");
+    callScriptCallback("LeaveSdkPlatform");
   });
 }
 
 void ViewController::channelWebPageClosed(int code) {
   MainThreadQueue::sharedQueue()->post([code] {
     CCLog("当前关闭的WEB页面回调是%d", code);
-    runScriptStatement("LeaveSdkPlatform()");
+    callScriptCallback("LeaveSdkPlatform");
   });
 }
 

@@ -9,10 +9,11 @@ namespace gx {
 /// The store channel SDK's delegate. The SDK may call back on any thread, so
 /// each callback's work is posted to the main-thread queue and runs in the
 /// next frame: a login keeps the token (at most 32 characters), asks for the
-/// user's data, marks the bridge logged in and runs
-/// "SdkLoginSuccessfully()"; a log-off forgets the token and runs
-/// "SdkLoginFail()"; a closed page or web page logs its code and runs
-/// "LeaveSdkPlatform()"; a passed update check shows the login view.
+/// user's data, marks the bridge logged in and calls the script global
+/// SdkLoginSuccessfully; a log-off forgets the token and calls
+/// SdkLoginFail; a closed page or web page logs its code and calls
+/// LeaveSdkPlatform; a passed update check shows the login view. Each
+/// global is called only when the game defines it (see ScriptCallback.h).
 class ViewController : public StoreChannelDelegate {
  public:
   static constexpr size_t kTokenLength = 32;

@@ -90,7 +90,11 @@ Effects::~Effects() {
 CCSprite* Effects::getMirrorSprite() const { return m_mirror; }
 
 int Effects::startEffect(CCNode* node, uint32_t flags) {
-  CCLog("In startEffect. flag:%d m_uFlag:%d", flags & kTest, m_uFlag & flags);
+  // Once per node: a game may start its effect at every scene it shows.
+  if (!m_loggedStart) {
+    m_loggedStart = true;
+    CCLog("In startEffect. flag:%d m_uFlag:%d", flags & kTest, m_uFlag & flags);
+  }
   if (flags & kSea) {
     m_uFlag |= kSea;
     if (m_seaSprite) {

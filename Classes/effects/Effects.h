@@ -135,6 +135,7 @@ class Effects : public CCNode {
   CCGLProgram* m_colorProgram = nullptr;
   CCGLProgram* m_textureProgram = nullptr;
   bool m_loggedNoScreen = false;
+  bool m_loggedStart = false;  // the first start is logged, not every one
 };
 
 }  // namespace gx

@@ -16,6 +16,9 @@
 namespace gx {
 
 namespace {
+// Ends the line of a node's first refusal.
+const char* const kFirstRefusalOnly = " (the batch node logs its first refused child only)";
+
 inline CCParticleSystem* systemAt(ccArray* children, unsigned int index) {
   return static_cast<CCParticleSystem*>(static_cast<CCNode*>(children->slots[index]));
 }
@@ -62,27 +65,41 @@ bool CCParticleBatchNode::initWithTexture(CCTexture2D* texture, unsigned int cap
 
 // Children.
 
+bool CCParticleBatchNode::firstRefusal() {
+  const bool first = !m_loggedRefusal;
+  m_loggedRefusal = true;
+  return first;
+}
+
 void CCParticleBatchNode::addChild(CCNode* child, int zOrder, int tag) {
   if (!child) {
-    CCLog("CCParticleBatchNode::addChild: the child is null");
+    if (firstRefusal()) {
+      CCLog("CCParticleBatchNode::addChild: the child is null%s", kFirstRefusalOnly);
+    }
     return;
   }
   auto* system = dynamic_cast<CCParticleSystemQuad*>(child);
   if (!system) {
-    CCLog("CCParticleBatchNode::addChild: node %p (tag %d) is not a quad particle system",
-          static_cast<void*>(child), child->getTag());
+    if (firstRefusal()) {
+      CCLog("CCParticleBatchNode::addChild: node %p (tag %d) is not a quad particle system%s",
+            static_cast<void*>(child), child->getTag(), kFirstRefusalOnly);
+    }
     return;
   }
   CCTexture2D* texture = getTexture();
   if (!texture || !system->getTexture() || system->getTexture()->getName() != texture->getName()) {
-    CCLog("CCParticleBatchNode::addChild: system %p (tag %d) does not draw with the batch "
-          "node's texture",
-          static_cast<void*>(child), child->getTag());
+    if (firstRefusal()) {
+      CCLog("CCParticleBatchNode::addChild: system %p (tag %d) does not draw with the batch "
+            "node's texture%s",
+            static_cast<void*>(child), child->getTag(), kFirstRefusalOnly);
+    }
     return;
   }
   if (child->getParent()) {
-    CCLog("CCParticleBatchNode::addChild: system %p (tag %d) already has a parent",
-          static_cast<void*>(child), child->getTag());
+    if (firstRefusal()) {
+      CCLog("CCParticleBatchNode::addChild: system %p (tag %d) already has a parent%s",
+            static_cast<void*>(child), child->getTag(), kFirstRefusalOnly);
+    }
     return;
   }
   if (!reserveQuads(system->getTotalParticles())) return;
@@ -126,7 +143,10 @@ bool CCParticleBatchNode::reserveQuads(unsigned int quads) {
   const unsigned long long needed = static_cast<unsigned long long>(used) + quads;
   if (needed > CCTextureAtlas::kMaxCapacity ||
       !m_textureAtlas->resizeCapacity(static_cast<unsigned int>(needed))) {
-    CCLog("CCParticleBatchNode: no room for %u more quads beside the %u in use", quads, used);
+    if (firstRefusal()) {
+      CCLog("CCParticleBatchNode: no room for %u more quads beside the %u in use%s", quads, used,
+            kFirstRefusalOnly);
+    }
     return false;
   }
   m_textureAtlas->fillWithEmptyQuadsFromIndex(static_cast<unsigned int>(needed) - quads, quads);

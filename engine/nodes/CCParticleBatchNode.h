@@ -98,9 +98,13 @@ class CCParticleBatchNode : public CCNode, public CCTextureProtocol {
   /// Room in the atlas for `quads` more quads; false (logged) when it
   /// cannot grow.
   bool reserveQuads(unsigned int quads);
+  /// True at the first child this node refuses, false after it: a game that
+  /// keeps adding what the node refuses gets one line, not one a call.
+  bool firstRefusal();
 
   CCTextureAtlas* m_textureAtlas = nullptr;
   ccBlendFunc m_blendFunc = {GL_ONE, GL_ONE_MINUS_SRC_ALPHA};
+  bool m_loggedRefusal = false;
 };
 
 }  // namespace gx

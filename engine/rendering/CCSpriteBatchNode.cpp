@@ -173,11 +173,18 @@ bool CCSpriteBatchNode::reserveQuads(unsigned int quads) {
 
 bool CCSpriteBatchNode::increaseAtlasCapacity() {
   const unsigned int current = m_textureAtlas->getCapacity();
-  unsigned int capacity = (current + 1) * 4 / 3;
-  // The last step stops at the largest atlas rather than fail short of it.
-  if (capacity > CCTextureAtlas::kMaxCapacity && current < CCTextureAtlas::kMaxCapacity) {
-    capacity = CCTextureAtlas::kMaxCapacity;
+  if (current >= CCTextureAtlas::kMaxCapacity) {
+    // A game that keeps adding to a full node hears of it once.
+    if (!m_loggedFull) {
+      m_loggedFull = true;
+      CCLog("CCSpriteBatchNode: full at its %u sprites; the sprites added after them are refused "
+            "(logged once per batch node)",
+            current);
+    }
+    return false;
   }
+  // The last step stops at the largest atlas rather than fail short of it.
+  const unsigned int capacity = std::min((current + 1) * 4 / 3, CCTextureAtlas::kMaxCapacity);
   if (!m_textureAtlas->resizeCapacity(capacity)) {
     CCLog("CCSpriteBatchNode: the atlas cannot grow to %u quads", capacity);
     return false;

@@ -142,6 +142,7 @@ class CCSpriteBatchNode : public CCNode, public CCTextureProtocol {
   /// changed since they were computed (a draw leaves it clean).
   CCRect m_quadBounds;
   bool m_quadBoundsValid = false;
+  bool m_loggedFull = false;  // the refusal of a sprite by the full node was logged
 };
 
 }  // namespace gx

@@ -443,10 +443,27 @@ TEST(GuideGameTest, ConstantsAreGlobals) {
 
 // The sounds play (an effect that loads has an id other than the failure's,
 // 0xFEEDBAB), the alert's log line has the title in brackets before the
-// message, and the page, headless, is logged without being shown.
+// message, and the page, headless, is logged without being shown: once,
+// though a scene pushed over the guide's and popped gives it "enter" again.
 TEST(GuideGameTest, SoundsAnAlertAndAPageAsTheGuideSays) {
   TemporaryFolder folder;
   const std::string game = guideGame(folder, {"### Sounds, alert boxes and in-game pages"});
+  folder.write("game/script/main.lua", TemporaryFolder::read(game + "/script/main.lua") + R"(
+local director = CCDirector:sharedDirector()
+local scheduler = director:getScheduler()
+local steps = 0
+local entry
+entry = scheduler:scheduleScriptFunc(function()
+  steps = steps + 1
+  if steps == 1 then
+    director:pushScene(CCScene:create())
+  else
+    director:popScene()
+    scheduler:unscheduleScriptEntry(entry)
+    print("popped")
+  end
+end, 0.05, false)
+)");
   folder.makeFolder("game/res");
   ASSERT_TRUE(writeTone(folder / "game/res/music.wav", "wav", 1.0, 440.0));
   ASSERT_TRUE(writeTone(folder / "game/res/click.wav", "wav", 0.1, 880.0));
@@ -457,6 +474,7 @@ TEST(GuideGameTest, SoundsAnAlertAndAPageAsTheGuideSays) {
   EXPECT_EQ(count(run.log, "GX: [Connection] The server did not answer. Try again later.\n"), 1u) << run.log;
   EXPECT_EQ(count(run.log, "GX: web page \"News\" not shown (no display): https://example.com/news\n"), 1u)
       << run.log;
+  EXPECT_EQ(count(run.log, "popped\n"), 1u) << run.log;
   EXPECT_EQ(run.log.find("script error"), std::string::npos) << run.log;
 }
 

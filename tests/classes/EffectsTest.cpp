@@ -9,6 +9,7 @@ extern "C" {
 
 #include <cstdlib>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "Classes/effects/SeaConfig.h"
@@ -195,6 +196,7 @@ TEST_F(EffectsTest, TuningComesFromLuaGlobals) {
 TEST_F(EffectsTest, FlagsStartEachEffectOnce) {
   CCNode* target = CCNode::create();
   Effects* effects = Effects::create();
+  testing::internal::CaptureStdout();
   EXPECT_EQ(effects->startEffect(target, 0x101), 1);
   EXPECT_EQ(effects->getFlag(), 0x101u);
   EXPECT_TRUE(effects->isEnabled());
@@ -214,6 +216,15 @@ TEST_F(EffectsTest, FlagsStartEachEffectOnce) {
   EXPECT_EQ(effects->getChildrenCount(), 1u);
   effects->startEffect(target, 0);
   EXPECT_TRUE(effects->isEnabled());
+  // The first start of each node is logged, not every start.
+  Effects::create()->startEffect(CCNode::create(), 0);
+  const std::string log = testing::internal::GetCapturedStdout();
+  size_t starts = 0;
+  for (size_t at = log.find("GX: In startEffect."); at != std::string::npos;
+       at = log.find("GX: In startEffect.", at + 1)) {
+    ++starts;
+  }
+  EXPECT_EQ(starts, 2u) << log;
   target->cleanup();
 }
 

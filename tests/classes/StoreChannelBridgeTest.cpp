@@ -10,8 +10,10 @@
 #include "Classes/devices/PPSdkController.h"
 #include "Classes/devices/SdkControllerDelegate.h"
 #include "DeviceServicesTest.h"
+#include "engine/core/CCScriptEngineManager.h"
 #include "engine/platform/linux/DeviceServiceSettings.h"
 #include "engine/platform/linux/FakeStoreChannelSdk.h"
+#include "engine/script/CCLuaEngine.h"
 #include "support/RecordingScriptEngine.h"
 
 namespace gx {
@@ -33,6 +35,13 @@ class StoreChannelBridgeTest : public test::DeviceServicesTest {
   SdkControllerDelegate* front = SdkControllerDelegate::sharedSdkControllerDelegate();
   FakeStoreChannelSdk* sdk = FakeStoreChannelSdk::instance();
   test::RecordingScriptEngine* scripts = nullptr;
+
+  /// The script globals called, in order.
+  std::vector<std::string> globalsCalled() const {
+    std::vector<std::string> names;
+    for (const test::ScriptCall& call : scripts->callsOf("callScriptGlobal")) names.push_back(call.name);
+    return names;
+  }
 };
 
 TEST_F(StoreChannelBridgeTest, InitConfiguresTheChannelOnceAndTheUpdateCheckShowsTheLogin) {
@@ -91,10 +100,10 @@ TEST_F(StoreChannelBridgeTest, LoginFromAWorkerThreadReachesScriptsOnTheNextFram
   const std::string token = "feedfacefeedfacefeedfacefeedface";
   std::thread worker([&] { sdk->completeLogin(token + "tail"); });
   worker.join();
-  EXPECT_TRUE(scripts->statements.empty()) << "nothing runs on the worker thread";
+  EXPECT_TRUE(scripts->calls.empty()) << "nothing runs on the worker thread";
   EXPECT_TRUE(front->isLogined());
   runFrame();
-  EXPECT_EQ(scripts->statements, std::vector<std::string>{"SdkLoginSuccessfully()"});
+  EXPECT_EQ(globalsCalled(), std::vector<std::string>{"SdkLoginSuccessfully"});
   EXPECT_EQ(front->getSessionId(), token) << "cut to 32 characters";
   EXPECT_EQ(sdk->calls().back(), "requestUserInfo");
   EXPECT_TRUE(PPSdkController::sharedPPSdkController()->isLoggedIn());
@@ -108,7 +117,7 @@ TEST_F(StoreChannelBridgeTest, LoginFromAWorkerThreadReachesScriptsOnTheNextFram
 TEST_F(StoreChannelBridgeTest, LogOffAndLogoutEndTheSession) {
   front->initSdk();
   for (const char* how : {"log-off", "logout", "logoutEx"}) {
-    scripts->statements.clear();
+    scripts->calls.clear();
     sdk->completeLogin("0123456789abcdef0123456789abcdef");
     runFrame();
     ASSERT_EQ(front->getSessionId().size(), 32u) << how;
@@ -124,7 +133,7 @@ TEST_F(StoreChannelBridgeTest, LogOffAndLogoutEndTheSession) {
       EXPECT_EQ(front->getSessionId(), "") << how;
     }
     runFrame();
-    EXPECT_EQ(scripts->statements, (std::vector<std::string>{"SdkLoginSuccessfully()", "SdkLoginFail()"})) << how;
+    EXPECT_EQ(globalsCalled(), (std::vector<std::string>{"SdkLoginSuccessfully", "SdkLoginFail"})) << how;
     EXPECT_EQ(front->getSessionId(), "") << how;
   }
 }
@@ -142,7 +151,26 @@ TEST_F(StoreChannelBridgeTest, BothPageClosesLeaveTheSdkPlatform) {
   runFrame();
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             "GX: 当前关闭的VIEW页面回调是7\nGX: 当前关闭的WEB页面回调是9\n");
-  EXPECT_EQ(scripts->statements, (std::vector<std::string>{"LeaveSdkPlatform()", "LeaveSdkPlatform()"}));
+  EXPECT_EQ(globalsCalled(), (std::vector<std::string>{"LeaveSdkPlatform", "LeaveSdkPlatform"}));
+}
+
+// The channel's callbacks reach the functions a game defines; one it never
+// defined is skipped, as the application delegate's globals are: a logout
+// before any login (the channel reports a log-off all the same) is no
+// script error.
+TEST_F(StoreChannelBridgeTest, CallbacksTheGameNeverDefinedAreSkipped) {
+  CCLuaEngine* lua = CCLuaEngine::sharedLuaEngine();
+  CCScriptEngineManager::sharedManager()->setScriptEngine(lua);
+  ASSERT_EQ(lua->runScriptString("heard = {} function LeaveSdkPlatform() heard[#heard + 1] = 'leave' end"), 0);
+  front->initSdk();
+  runFrame();
+  runFrame();
+  front->logout();
+  sdk->closePage(3);
+  sdk->completeLogin(kThrowawayKey);
+  runFrame();
+  EXPECT_EQ(lua->loggedErrorCount(), 0);
+  EXPECT_EQ(lua->runScriptString("assert(table.concat(heard, ',') == 'leave')"), 0);
 }
 
 TEST_F(StoreChannelBridgeTest, FrontAnswersItsOwnQuestions) {

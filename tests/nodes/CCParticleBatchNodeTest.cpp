@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -199,6 +200,7 @@ TEST_F(CCParticleBatchNodeTest, OnlyQuadSystemsOfTheTextureThatFitAreAccepted) {
   CCNode* parent = CCNode::create();
   CCParticleSystemQuad* adopted = system(2, 10);
   parent->addChild(adopted);
+  testing::internal::CaptureStdout();
   for (CCNode* node : {static_cast<CCNode*>(otherTexture), static_cast<CCNode*>(noTexture), plain,
                        static_cast<CCNode*>(adopted)}) {
     batch->addChild(node, 0, 7);
@@ -211,8 +213,16 @@ TEST_F(CCParticleBatchNodeTest, OnlyQuadSystemsOfTheTextureThatFitAreAccepted) {
   CCParticleSystemQuad* tooMuch = system(10000, 20);
   join(big, 0);
   batch->addChild(tooMuch);
+  batch->addChild(tooMuch);
   expectRanges({big});
   EXPECT_EQ(tooMuch->getBatchNode(), nullptr);
+  // Six refusals, one line: the node's first.
+  const std::string log = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+  EXPECT_NE(log.find("does not draw with the batch node's texture (the batch node logs its first refused child "
+                     "only)"),
+            std::string::npos)
+      << log;
 
   // A batched system keeps its total.
   big->setTotalParticles(20);

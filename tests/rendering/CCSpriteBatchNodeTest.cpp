@@ -240,12 +240,16 @@ TEST_F(CCSpriteBatchNodeTest, AFullAtlasThatCannotGrowRefusesSprites) {
   EXPECT_EQ(grown->getAtlasIndex(), 16000u);
   atlas->increaseTotalQuadsWith(CCTextureAtlas::kMaxCapacity - atlas->getTotalQuads());
 
+  // A game refilling a full node: one line for the node, however many sprites it refuses.
   CCSprite* sprite = piece(0, 0);
   testing::internal::CaptureStdout();
   batch->addChild(sprite);
   batch->insertQuadFromSprite(piece(0, 0), 5);
+  for (int i = 0; i < 3; ++i) batch->addChild(piece(0, 0));
   const std::string log = testing::internal::GetCapturedStdout();
-  EXPECT_NE(log.find("GX: CCSpriteBatchNode: the atlas cannot grow"), std::string::npos) << log;
+  EXPECT_EQ(log,
+            "GX: CCSpriteBatchNode: full at its 16384 sprites; the sprites added after them are refused (logged "
+            "once per batch node)\n");
   EXPECT_EQ(sprite->getParent(), nullptr);
   EXPECT_EQ(sprite->getBatchNode(), nullptr);
   EXPECT_EQ(atlas->getTotalQuads(), CCTextureAtlas::kMaxCapacity);

@@ -53,7 +53,11 @@ int RecordingScriptEngine::runScriptBuffer(const char*, size_t, const char*) {
   return record({"runScriptBuffer"});
 }
 int RecordingScriptEngine::runScriptFile(const char*) { return record({"runScriptFile"}); }
-int RecordingScriptEngine::callScriptGlobal(const char*) { return record({"callScriptGlobal"}); }
+int RecordingScriptEngine::callScriptGlobal(const char* name) {
+  ScriptCall call{"callScriptGlobal"};
+  call.name = name != nullptr ? name : "";
+  return record(call);
+}
 int RecordingScriptEngine::fireNodeEvent(CCNode* node, int eventType) {
   return record({"fireNodeEvent", node, eventType});
 }

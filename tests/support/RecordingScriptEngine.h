@@ -16,7 +16,7 @@ struct ScriptCall {
   int event = -1;             // node event code or event type
   int handler = 0;            // handler id
   float elapsed = 0;          // fireScheduleEvent's seconds
-  std::string name = "";      // fireNotificationEvent's notification name
+  std::string name = "";      // fireNotificationEvent's notification name, callScriptGlobal's global
   const void* node = nullptr;  // fireCallFuncEvent's target node
 };
 

@@ -1,4 +1,4 @@
-#include "Classes/devices/ScriptStatement.h"
+#include "Classes/devices/ScriptCallback.h"
 
 #include "engine/core/CCScriptEngineManager.h"
 #include "engine/core/CCScriptEngineProtocol.h"
@@ -6,13 +6,13 @@
 
 namespace gx {
 
-void runScriptStatement(const char* statement) {
+void callScriptCallback(const char* name) {
   CCScriptEngineProtocol* engine = CCScriptEngineManager::sharedManager()->getScriptEngine();
   if (engine == nullptr) {
-    CCLog("no script engine to run %s", statement);
+    CCLog("no script engine to call %s", name);
     return;
   }
-  if (engine->runScriptString(statement) != 0) CCLog("script statement %s failed", statement);
+  engine->callScriptGlobal(name);
 }
 
 }  // namespace gx
