@@ -31,7 +31,7 @@ void BM_RemoveChildrenLastFirst(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_RemoveChildrenLastFirst)->RangeMultiplier(2)->Range(1000, 16000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RemoveChildrenLastFirst)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->Arg(16000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace gx

@@ -1,11 +1,14 @@
 // The main of the growth benchmarks: Google Benchmark's console output, then
-// for each benchmark run over a doubling n (1,000 to 16,000) the factor by
-// which its CPU time grew at each doubling. A cost linear in n grows x2.
+// for each benchmark run over a growing n (1,000 to 16,000) the factor by
+// which its CPU time grew per doubling of n between each two sizes measured
+// (steps under x1.5 in n are skipped). A cost linear in n grows x2.
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
 #include <map>
+#include <unistd.h>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +17,9 @@ namespace {
 
 class GrowthReporter : public benchmark::ConsoleReporter {
  public:
+  /// Colours only on a terminal.
+  GrowthReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
+
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
@@ -39,11 +45,15 @@ class GrowthReporter : public benchmark::ConsoleReporter {
     for (const std::string& family : m_order) {
       const std::vector<std::pair<long, double>>& times = m_times[family];
       std::printf("  %s:", family.c_str());
-      for (size_t i = 1; i < times.size(); ++i) {
-        if (times[i].first == 2 * times[i - 1].first && times[i - 1].second > 0) {
-          std::printf(" %ld->%ld x%.2f", times[i - 1].first, times[i].first,
-                      times[i].second / times[i - 1].second);
+      size_t from = 0;
+      for (size_t to = 1; to < times.size(); ++to) {
+        const double step = static_cast<double>(times[to].first) / times[from].first;
+        if (step < 1.5 || times[from].second <= 0) {
+          continue;
         }
+        const double perDoubling = std::pow(times[to].second / times[from].second, 1 / std::log2(step));
+        std::printf(" %ld->%ld x%.2f", times[from].first, times[to].first, perDoubling);
+        from = to;
       }
       std::printf("\n");
     }
