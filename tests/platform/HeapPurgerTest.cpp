@@ -141,7 +141,14 @@ TEST(HeapPurgerTest, APurgeHereWaitsForThePurgeUnderWayAndCoversARequestNotBegun
     hereThread = std::this_thread::get_id();
     purger.purgeHere();
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  // The purge here has taken the request over once none is pending; it
+  // then waits for the thread's, however late its thread was scheduled.
+  const auto end = std::chrono::steady_clock::now() + kPatience;
+  while (purger.requestPending() && std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_FALSE(purger.requestPending()) << "the purge here never took the request over";
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_EQ(purge.started(), 1) << "a purge here began while the thread's ran";
   purge.letGo();
   here.join();

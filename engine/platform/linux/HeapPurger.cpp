@@ -40,6 +40,11 @@ bool HeapPurger::busy() const {
   return m_pending || m_running;
 }
 
+bool HeapPurger::requestPending() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_pending;
+}
+
 void HeapPurger::purgeHere() {
   std::unique_lock<std::mutex> lock(m_mutex);
   // What was asked for so far is covered by this purge: the thread need not

@@ -30,6 +30,8 @@ class HeapPurger {
   void request();
   /// Whether a purge is asked for or running.
   bool busy() const;
+  /// Whether a purge is asked for and not begun.
+  bool requestPending() const;
   /// Purges on the calling thread, after the purge under way (if any) has
   /// ended; a purge asked for and not begun is covered by this one.
   void purgeHere();
