@@ -17,7 +17,6 @@ bool CCBigMapSprite::beginVisit() { return isVisible(); }
 
 void CCBigMapSprite::visitContents() {
   draw();
-  setOrderOfArrival(0);
 }
 
 }  // namespace gx

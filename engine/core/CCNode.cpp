@@ -1,5 +1,6 @@
 #include "engine/core/CCNode.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/actions/CCActionManager.h"
@@ -253,12 +254,8 @@ void CCNode::setVisible(bool visible) {
 }
 
 bool CCNode::isVisible() {
-  for (CCNode* ancestor = m_parent; ancestor; ancestor = ancestor->m_parent) {
-    if (!ancestor->isVisible()) {
-      return false;
-    }
-  }
-  return m_visible;
+  // The parent's answer already covers every ancestor above it.
+  return m_visible && (!m_parent || m_parent->isVisible());
 }
 
 void CCNode::onVisibleChanged(bool visible) {
@@ -451,9 +448,27 @@ bool CCNode::joinRemovalUnderWay(bool cleanup) {
 
 void CCNode::removeChild(CCNode* child) { removeChild(child, true); }
 
+namespace {
+
+// The child's slot, searched from the end: what is removed is most often
+// what was added last, and taking a slot out moves the slots after it anyway.
+unsigned int slotOf(const ccArray* children, const CCNode* child) {
+  for (unsigned int i = children->count; i > 0; --i) {
+    if (children->slots[i - 1] == child) {
+      return i - 1;
+    }
+  }
+  return kCCArrayNotFound;
+}
+
+}  // namespace
+
 void CCNode::removeChild(CCNode* child, bool cleanup) {
-  if (!m_children || !child || child->m_parent != this || !m_children->containsObject(child) ||
-      child->joinRemovalUnderWay(cleanup)) {
+  if (!m_children || !child || child->m_parent != this) {
+    return;
+  }
+  unsigned int slot = slotOf(m_children->data(), child);
+  if (slot == kCCArrayNotFound || child->joinRemovalUnderWay(cleanup)) {
     return;
   }
   // Held while its handlers run: one of them may remove it too.
@@ -471,7 +486,14 @@ void CCNode::removeChild(CCNode* child, bool cleanup) {
     if (child->m_parent == this) {
       child->setParent(nullptr);
       child->forgetDetachedBaseSprites();
-      m_children->removeObject(child);
+      // The handlers may have moved the slots.
+      ccArray* children = m_children->data();
+      if (slot >= children->count || children->slots[slot] != child) {
+        slot = slotOf(children, child);
+      }
+      if (slot != kCCArrayNotFound) {
+        ccArrayRemoveObjectAtIndex(children, slot, true);
+      }
     }
   }
   child->m_removing = false;
@@ -541,22 +563,20 @@ void CCNode::sortAllChildren() {
   if (!m_reorderChildDirty || !m_children) {
     return;
   }
+  // By z, then order of arrival. Children placed by an earlier sort hold 0
+  // and keep their places among themselves (the sort is stable); a child
+  // added or reordered since holds a newer arrival and goes after them.
   ccArray* children = m_children->data();
-  CCObject** slots = children->slots;
-  for (unsigned int i = 1; i < children->count; ++i) {
-    auto* moving = static_cast<CCNode*>(slots[i]);
-    unsigned int j = i;
-    for (; j > 0; --j) {
-      auto* before = static_cast<CCNode*>(slots[j - 1]);
-      const bool after = moving->m_zOrder < before->m_zOrder ||
-                         (moving->m_zOrder == before->m_zOrder &&
-                          moving->m_orderOfArrival < before->m_orderOfArrival);
-      if (!after) {
-        break;
-      }
-      slots[j] = slots[j - 1];
-    }
-    slots[j] = moving;
+  std::stable_sort(children->slots, children->slots + children->count,
+                   [](const CCObject* a, const CCObject* b) {
+                     const auto* first = static_cast<const CCNode*>(a);
+                     const auto* second = static_cast<const CCNode*>(b);
+                     return first->m_zOrder < second->m_zOrder ||
+                            (first->m_zOrder == second->m_zOrder &&
+                             first->m_orderOfArrival < second->m_orderOfArrival);
+                   });
+  for (unsigned int i = 0; i < children->count; ++i) {
+    static_cast<CCNode*>(children->slots[i])->m_orderOfArrival = 0;
   }
   m_reorderChildDirty = false;
 }
@@ -708,7 +728,6 @@ void CCNode::visit() {
 void CCNode::visitContents() {
   m_inView = true;
   visitChildrenAndDraw(true);
-  m_orderOfArrival = 0;
 }
 
 void CCNode::visitChildrenAndDraw(bool drawSelf) {

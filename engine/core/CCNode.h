@@ -175,7 +175,10 @@ class CCNode : public CCObject {
   /// Gives `child` the z order and the newest order of arrival; the array is
   /// re-sorted at the next `sortAllChildren`.
   virtual void reorderChild(CCNode* child, int zOrder);
-  /// Sorts the children by z order, then order of arrival, when they changed.
+  /// Sorts the children by z order, then order of arrival, when they changed,
+  /// and sets their orders of arrival to 0: their places are their order from
+  /// then on. A visit leaves the order alone, so a node drawn before its
+  /// parent's first sort (baked into a render texture) keeps its place.
   virtual void sortAllChildren();
 
   // Grid, tag, user data.
@@ -363,7 +366,7 @@ class CCNode : public CCObject {
   /// transforms (`transformAncestors` after the grid's `beforeDraw`).
   virtual bool gridCoversAncestors() const { return false; }
   /// Under the node's transform: draws the node and what it shows of its
-  /// subtree. Here: in view, `visitChildrenAndDraw(true)`, order of arrival 0.
+  /// subtree. Here: in view, `visitChildrenAndDraw(true)`.
   virtual void visitContents();
   /// True when this node clips what its children draw and the world point
   /// lies outside the clip. Here: false.

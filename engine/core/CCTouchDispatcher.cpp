@@ -17,39 +17,38 @@ CCTouchHandler* handlerAt(CCArray* list, unsigned int index) {
   return static_cast<CCTouchHandler*>(list->objectAtIndex(index));
 }
 
-// The first handler of the delegate in the list, or null.
-CCTouchHandler* findHandler(CCArray* list, CCTouchDelegate* delegate) {
-  for (unsigned int i = 0; i < list->count(); ++i) {
-    if (handlerAt(list, i)->getDelegate() == delegate) return handlerAt(list, i);
-  }
-  return nullptr;
-}
-
-// Ascending priority; equal priorities keep their order.
-void sortByPriority(CCArray* list) {
-  ccArray* data = list->data();
-  std::stable_sort(data->slots, data->slots + data->count, [](CCObject* a, CCObject* b) {
-    return static_cast<CCTouchHandler*>(a)->getPriority() < static_cast<CCTouchHandler*>(b)->getPriority();
-  });
-}
-
 }  // namespace
 
 CCTouchDispatcher::~CCTouchDispatcher() {
   for (PendingChange& change : m_pendingChanges) {
     if (change.handler) change.handler->release();
   }
-  if (m_targetedHandlers) m_targetedHandlers->release();
-  if (m_standardHandlers) m_standardHandlers->release();
+  for (HandlerList* list : {&m_targeted, &m_standard}) {
+    if (list->handlers) serveInOrder(list);
+  }
+  m_registrations.clear();
+  for (HandlerList* list : {&m_targeted, &m_standard}) {
+    if (list->handlers) list->handlers->release();
+  }
 }
 
 bool CCTouchDispatcher::init() {
   m_dispatchEvents = true;
-  m_targetedHandlers = new CCArray();
-  m_targetedHandlers->initWithCapacity(8);
-  m_standardHandlers = new CCArray();
-  m_standardHandlers->initWithCapacity(4);
+  m_targeted.handlers = new CCArray();
+  m_targeted.handlers->initWithCapacity(8);
+  m_standard.handlers = new CCArray();
+  m_standard.handlers->initWithCapacity(4);
   return true;
+}
+
+CCArray* CCTouchDispatcher::getTargetedHandlers() {
+  serveInOrder(&m_targeted);
+  return m_targeted.handlers;
+}
+
+CCArray* CCTouchDispatcher::getStandardHandlers() {
+  serveInOrder(&m_standard);
+  return m_standard.handlers;
 }
 
 // Registration.
@@ -64,25 +63,67 @@ void CCTouchDispatcher::addTargetedDelegate(CCTouchDelegate* delegate, int prior
 
 void CCTouchDispatcher::addHandler(CCTouchHandler* handler) {
   if (!isLocked()) {
-    insertHandler(handler, dynamic_cast<CCTargetedTouchHandler*>(handler) ? m_targetedHandlers
-                                                                          : m_standardHandlers);
+    insertHandler(handler, dynamic_cast<CCTargetedTouchHandler*>(handler) ? &m_targeted : &m_standard);
     return;
   }
   handler->retain();
   m_pendingChanges.push_back({PendingChange::Add, handler, nullptr, 0});
 }
 
-void CCTouchDispatcher::insertHandler(CCTouchHandler* handler, CCArray* list) {
+void CCTouchDispatcher::insertHandler(CCTouchHandler* handler, HandlerList* list) {
   // A delegate is registered once, in one list: one removal lets it go.
-  if (findHandler(m_targetedHandlers, handler->getDelegate()) ||
-      findHandler(m_standardHandlers, handler->getDelegate())) {
-    return;
+  if (m_registrations.count(handler->getDelegate())) return;
+  // First among its equals.
+  appendHandler(handler, list, -++m_changeCount);
+}
+
+void CCTouchDispatcher::appendHandler(CCTouchHandler* handler, HandlerList* list, long long key) {
+  list->handlers->addObject(handler);
+  list->keys.push_back(key);
+  m_registrations[handler->getDelegate()] = {handler, list, list->handlers->count() - 1};
+}
+
+CCTouchHandler* CCTouchDispatcher::takeFromSlot(const Registration& registration) {
+  registration.list->handlers->data()->slots[registration.slot] = nullptr;
+  registration.list->hasEmptySlots = true;
+  return registration.handler;
+}
+
+void CCTouchDispatcher::serveInOrder(HandlerList* list) {
+  ccArray* slots = list->handlers->data();
+  if (list->servedCount == slots->count && !list->hasEmptySlots) return;
+  struct Entry {
+    CCTouchHandler* handler;
+    long long key;  // 0 for the handlers already in order
+  };
+  std::vector<Entry> entries;
+  entries.reserve(slots->count);
+  size_t served = 0;
+  for (unsigned int i = 0; i < slots->count; ++i) {
+    auto* handler = static_cast<CCTouchHandler*>(slots->slots[i]);
+    if (!handler) continue;
+    if (i < list->servedCount) {
+      entries.push_back({handler, 0});
+      ++served;
+    } else {
+      entries.push_back({handler, list->keys[i - list->servedCount]});
+    }
   }
-  unsigned int index = 0;
-  for (unsigned int i = 0; i < list->count(); ++i) {
-    if (handlerAt(list, i)->getPriority() < handler->getPriority()) ++index;
+  const auto before = [](const Entry& a, const Entry& b) {
+    return a.handler->getPriority() < b.handler->getPriority() ||
+           (a.handler->getPriority() == b.handler->getPriority() && a.key < b.key);
+  };
+  const auto middle = entries.begin() + static_cast<std::ptrdiff_t>(served);
+  std::sort(middle, entries.end(), before);
+  std::inplace_merge(entries.begin(), middle, entries.end(), before);
+  for (unsigned int i = 0; i < entries.size(); ++i) {
+    slots->slots[i] = entries[i].handler;
+    m_registrations.find(entries[i].handler->getDelegate())->second.slot = i;
   }
-  list->insertObject(handler, index);
+  slots->count = static_cast<unsigned int>(entries.size());
+  list->servedCount = slots->count;
+  list->keys.clear();
+  list->hasEmptySlots = false;
 }
 
 unsigned int CCTouchDispatcher::referencesTo(const CCObject* object) const {
@@ -90,9 +131,8 @@ unsigned int CCTouchDispatcher::referencesTo(const CCObject* object) const {
     return dynamic_cast<const CCObject*>(handler->getDelegate()) == object;
   };
   unsigned int references = 0;
-  for (CCArray* list : {m_targetedHandlers, m_standardHandlers}) {
-    for (unsigned int i = 0; list && i < list->count(); ++i) references += holds(handlerAt(list, i)) ? 1 : 0;
-  }
+  auto* delegate = const_cast<CCTouchDelegate*>(dynamic_cast<const CCTouchDelegate*>(object));
+  if (delegate && m_registrations.count(delegate)) ++references;
   for (const PendingChange& change : m_pendingChanges) {
     if (change.kind == PendingChange::Add && holds(change.handler)) ++references;
   }
@@ -109,11 +149,12 @@ void CCTouchDispatcher::removeDelegate(CCTouchDelegate* delegate) {
 }
 
 void CCTouchDispatcher::removeDelegateNow(CCTouchDelegate* delegate) {
-  for (CCArray* list : {m_standardHandlers, m_targetedHandlers}) {
-    if (CCTouchHandler* handler = findHandler(list, delegate)) {
-      list->removeObject(handler);
-    }
-  }
+  const auto found = m_registrations.find(delegate);
+  if (found == m_registrations.end()) return;
+  const Registration registration = found->second;
+  m_registrations.erase(found);
+  // Released last: it may hold the delegate's last reference.
+  takeFromSlot(registration)->release();
 }
 
 void CCTouchDispatcher::removeAllHandlers() {
@@ -125,8 +166,13 @@ void CCTouchDispatcher::removeAllHandlers() {
 }
 
 void CCTouchDispatcher::removeAllHandlersNow() {
-  m_standardHandlers->removeAllObjects();
-  m_targetedHandlers->removeAllObjects();
+  serveInOrder(&m_standard);
+  serveInOrder(&m_targeted);
+  m_registrations.clear();
+  for (HandlerList* list : {&m_standard, &m_targeted}) {
+    list->handlers->removeAllObjects();
+    list->servedCount = 0;
+  }
 }
 
 void CCTouchDispatcher::setPriority(int priority, CCTouchDelegate* delegate) {
@@ -138,12 +184,18 @@ void CCTouchDispatcher::setPriority(int priority, CCTouchDelegate* delegate) {
 }
 
 void CCTouchDispatcher::setPriorityNow(int priority, CCTouchDelegate* delegate) {
-  CCTouchHandler* handler = findHandler(m_targetedHandlers, delegate);
-  if (!handler) handler = findHandler(m_standardHandlers, delegate);
-  if (!handler || handler->getPriority() == priority) return;
+  const auto found = m_registrations.find(delegate);
+  if (found == m_registrations.end()) return;
+  const Registration registration = found->second;
+  CCTouchHandler* handler = registration.handler;
+  const int old = handler->getPriority();
+  if (old == priority) return;
+  // As a stable sort by priority would place it: raised, before its new
+  // equals; lowered, after them.
   handler->setPriority(priority);
-  sortByPriority(m_targetedHandlers);
-  sortByPriority(m_standardHandlers);
+  const long long key = priority > old ? -++m_changeCount : ++m_changeCount;
+  appendHandler(handler, registration.list, key);
+  takeFromSlot(registration)->release();
 }
 
 void CCTouchDispatcher::applyPendingChanges() {
@@ -164,13 +216,15 @@ void CCTouchDispatcher::applyPendingChanges() {
         takeOverClaims(change.handler, removed);
         change.handler->release();
         break;
-      case PendingChange::Remove:
-        if (CCTouchHandler* handler = findHandler(m_targetedHandlers, change.delegate)) {
-          handler->retain();
-          removed.push_back(static_cast<CCTargetedTouchHandler*>(handler));
+      case PendingChange::Remove: {
+        const auto found = m_registrations.find(change.delegate);
+        if (found != m_registrations.end() && found->second.list == &m_targeted) {
+          found->second.handler->retain();
+          removed.push_back(static_cast<CCTargetedTouchHandler*>(found->second.handler));
         }
         removeDelegateNow(change.delegate);
         break;
+      }
       case PendingChange::Priority:
         setPriorityNow(change.priority, change.delegate);
         break;
@@ -185,7 +239,9 @@ void CCTouchDispatcher::applyPendingChanges() {
 void CCTouchDispatcher::takeOverClaims(CCTouchHandler* handler,
                                        const std::vector<CCTargetedTouchHandler*>& removed) {
   auto* targeted = dynamic_cast<CCTargetedTouchHandler*>(handler);
-  if (!targeted || !m_targetedHandlers->containsObject(targeted)) return;
+  if (!targeted) return;
+  const auto registered = m_registrations.find(targeted->getDelegate());
+  if (registered == m_registrations.end() || registered->second.handler != targeted) return;
   // The latest handler the delegate left holds its claims.
   const auto former = std::find_if(removed.rbegin(), removed.rend(), [targeted](CCTouchHandler* old) {
     return old->getDelegate() == targeted->getDelegate();
@@ -214,9 +270,13 @@ void CCTouchDispatcher::touchesCancelled(CCSet* touches, CCEvent* event) {
 }
 
 void CCTouchDispatcher::dispatchTouches(CCSet* touches, CCEvent* event, int phase, bool claimedOnly) {
+  serveInOrder(&m_targeted);
+  serveInOrder(&m_standard);
+  CCArray* targetedHandlers = m_targeted.handlers;
+  CCArray* standardHandlers = m_standard.handlers;
   ++m_dispatchDepth;
-  const unsigned int targetedCount = m_targetedHandlers->count();
-  const unsigned int standardCount = claimedOnly ? 0 : m_standardHandlers->count();
+  const unsigned int targetedCount = targetedHandlers->count();
+  const unsigned int standardCount = claimedOnly ? 0 : standardHandlers->count();
   // Swallowed touches leave a copy; without standard handlers nobody reads it.
   CCSet* remaining = targetedCount && standardCount ? touches->mutableCopy() : touches;
 
@@ -224,7 +284,7 @@ void CCTouchDispatcher::dispatchTouches(CCSet* touches, CCEvent* event, int phas
     for (CCObject* member : *touches) {
       auto* touch = static_cast<CCTouch*>(member);
       for (unsigned int i = 0; i < targetedCount; ++i) {
-        auto* handler = static_cast<CCTargetedTouchHandler*>(handlerAt(m_targetedHandlers, i));
+        auto* handler = static_cast<CCTargetedTouchHandler*>(handlerAt(targetedHandlers, i));
         CCTouchDelegate* delegate = handler->getDelegate();
         CCSet* claimed = handler->getClaimedTouches();
         if (phase == CCTOUCHBEGAN) {
@@ -256,7 +316,7 @@ void CCTouchDispatcher::dispatchTouches(CCSet* touches, CCEvent* event, int phas
 
   if (standardCount && remaining->count() > 0) {
     for (unsigned int i = 0; i < standardCount; ++i) {
-      CCTouchDelegate* delegate = handlerAt(m_standardHandlers, i)->getDelegate();
+      CCTouchDelegate* delegate = handlerAt(standardHandlers, i)->getDelegate();
       switch (phase) {
         case CCTOUCHBEGAN:
           delegate->touchesBegan(remaining, event);

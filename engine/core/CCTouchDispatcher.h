@@ -1,5 +1,6 @@
 #pragma once
 
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/CCObject.h"
@@ -69,8 +70,8 @@ class CCTouchDispatcher : public CCObject, public EGLTouchDelegate {
   void touchesCancelled(CCSet* touches, CCEvent* event) override;
 
   /// The registered handlers, in the order they are served.
-  CCArray* getTargetedHandlers() const { return m_targetedHandlers; }
-  CCArray* getStandardHandlers() const { return m_standardHandlers; }
+  CCArray* getTargetedHandlers();
+  CCArray* getStandardHandlers();
 
  private:
   // A change asked for during a dispatch.
@@ -81,11 +82,39 @@ class CCTouchDispatcher : public CCObject, public EGLTouchDelegate {
     int priority;               // Priority
   };
 
+  // One list of handlers. Registering, removing and changing a priority
+  // cost a constant each; the list is put in serving order when it is next
+  // served or read, in one pass plus a sort of what changed.
+  struct HandlerList {
+    // Slots [0, servedCount) are in serving order; the slots after them are
+    // handlers registered or given a new priority since, each with its key
+    // in `keys`. An empty slot is a handler that left.
+    CCArray* handlers = nullptr;
+    unsigned int servedCount = 0;
+    // Among equal priorities: negative keys before the served handlers, the
+    // most negative first (the latest registered or raised); positive keys
+    // after them, the least first (lowered, in turn).
+    std::vector<long long> keys;
+    bool hasEmptySlots = false;
+  };
+  // Where a delegate's one handler is.
+  struct Registration {
+    CCTouchHandler* handler;
+    HandlerList* list;
+    unsigned int slot;
+  };
+
   // Offers the touches of one phase. With `claimedOnly` only the claimers
   // of the touches hear of them (ends and cancels while dispatching is off).
   void dispatchTouches(CCSet* touches, CCEvent* event, int phase, bool claimedOnly);
   void addHandler(CCTouchHandler* handler);
-  void insertHandler(CCTouchHandler* handler, CCArray* list);
+  void insertHandler(CCTouchHandler* handler, HandlerList* list);
+  // Puts `handler` (retained) in a new slot at the end with `key`.
+  void appendHandler(CCTouchHandler* handler, HandlerList* list, long long key);
+  // Empties the handler's slot; returns the handler, still retained.
+  CCTouchHandler* takeFromSlot(const Registration& registration);
+  // Puts the list in serving order and drops its empty slots.
+  void serveInOrder(HandlerList* list);
   void removeDelegateNow(CCTouchDelegate* delegate);
   void removeAllHandlersNow();
   void setPriorityNow(int priority, CCTouchDelegate* delegate);
@@ -95,8 +124,11 @@ class CCTouchDispatcher : public CCObject, public EGLTouchDelegate {
   void takeOverClaims(CCTouchHandler* handler, const std::vector<CCTargetedTouchHandler*>& removed);
   bool isLocked() const { return m_dispatchDepth > 0; }
 
-  CCArray* m_targetedHandlers = nullptr;
-  CCArray* m_standardHandlers = nullptr;
+  HandlerList m_targeted;
+  HandlerList m_standard;
+  std::unordered_map<CCTouchDelegate*, Registration> m_registrations;
+  // Counts the registrations and priority changes, for the keys.
+  long long m_changeCount = 0;
   std::vector<PendingChange> m_pendingChanges;
   int m_dispatchDepth = 0;
   bool m_dispatchEvents = false;

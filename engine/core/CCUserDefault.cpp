@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 
 #include "engine/core/CCFileUtils.h"
 #include "engine/platform/CCCommon.h"
@@ -47,6 +49,9 @@ bool s_damagedInPlace = false;
 bool s_fileUnread = false;
 // A change refused while the file could not be read was logged.
 bool s_refusalLogged = false;
+// The element of each key in s_document (the first one when the file names a
+// key twice), by the element's own name.
+std::unordered_map<std::string_view, xmlNodePtr>* s_elements = nullptr;
 
 const xmlChar* xml(const char* text) { return reinterpret_cast<const xmlChar*>(text); }
 
@@ -60,6 +65,24 @@ xmlDocPtr newDocument() {
   }
   xmlDocSetRootElement(document, root);
   return document;
+}
+
+std::unordered_map<std::string_view, xmlNodePtr>& elements() {
+  if (s_elements == nullptr) s_elements = new std::unordered_map<std::string_view, xmlNodePtr>();
+  return *s_elements;
+}
+
+std::string_view nameOf(xmlNodePtr node) { return reinterpret_cast<const char*>(node->name); }
+
+// Makes `document` the settings, or none when null.
+void adoptDocument(xmlDocPtr document) {
+  if (s_document != nullptr) xmlFreeDoc(s_document);
+  s_document = document;
+  elements().clear();
+  xmlNodePtr root = document ? xmlDocGetRootElement(document) : nullptr;
+  for (xmlNodePtr node = root ? root->children : nullptr; node != nullptr; node = node->next) {
+    if (node->type == XML_ELEMENT_NODE) elements().emplace(nameOf(node), node);
+  }
 }
 
 // What text takes in the file: the writer escapes "<", ">", "&" and the
@@ -216,8 +239,7 @@ xmlDocPtr loadDocument(const std::string& path) {
 void readAgain() {
   xmlDocPtr document = loadDocument(s_filePath);
   if (document == nullptr) return;
-  if (s_document != nullptr) xmlFreeDoc(s_document);
-  s_document = document;
+  adoptDocument(document);
   s_documentBytes = writtenDocumentBytes(document);
   s_unsaved = false;
   s_refusalLogged = false;
@@ -226,12 +248,8 @@ void readAgain() {
 
 xmlNodePtr findNode(const char* key) {
   if (key == nullptr || s_document == nullptr) return nullptr;
-  xmlNodePtr root = xmlDocGetRootElement(s_document);
-  if (root == nullptr) return nullptr;
-  for (xmlNodePtr node = root->children; node != nullptr; node = node->next) {
-    if (node->type == XML_ELEMENT_NODE && xmlStrcmp(node->name, xml(key)) == 0) return node;
-  }
-  return nullptr;
+  const auto found = elements().find(key);
+  return found == elements().end() ? nullptr : found->second;
 }
 
 // The key's text, or false when the key is not set.
@@ -308,6 +326,7 @@ void setValueForKey(const char* key, const std::string& value) {
     }
     xmlAddChild(node, text);
     xmlAddChild(root, node);
+    elements().emplace(nameOf(node), node);
   }
   s_documentBytes = bytes;
   s_unsaved = true;
@@ -322,8 +341,9 @@ CCUserDefault* CCUserDefault::sharedUserDefault() {
   }
   if (s_userDefault == nullptr) {
     s_userDefault = new CCUserDefault();
-    s_document = loadDocument(s_filePath);
-    if (s_document == nullptr && s_fileUnread) s_document = newDocument();
+    xmlDocPtr document = loadDocument(s_filePath);
+    if (document == nullptr && s_fileUnread) document = newDocument();
+    adoptDocument(document);
     s_documentBytes = s_document ? writtenDocumentBytes(s_document) : kDocumentOverheadBytes;
     s_unsaved = false;
   } else if (s_fileUnread) {
@@ -350,8 +370,7 @@ const std::string& CCUserDefault::getXMLFilePath() { return s_filePath; }
 
 CCUserDefault::~CCUserDefault() {
   flush();
-  if (s_document != nullptr) xmlFreeDoc(s_document);
-  s_document = nullptr;
+  adoptDocument(nullptr);
   s_userDefault = nullptr;
   s_creationFailed = false;
   s_damagedInPlace = false;

@@ -587,7 +587,6 @@ void CCTMXLayer::visitContents() {
     }
     draw();
   }
-  m_orderOfArrival = 0;
 }
 
 }  // namespace gx

@@ -318,7 +318,6 @@ void CCRenderTexture::clearStencil(int stencil) {
 void CCRenderTexture::visitContents() {
   if (m_sprite) m_sprite->visit();
   draw();
-  m_orderOfArrival = 0;
 }
 
 // Read-back.

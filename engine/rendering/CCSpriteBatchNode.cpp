@@ -518,7 +518,6 @@ void CCSpriteBatchNode::visitContents() {
       drawAtlas();
     }
   }
-  m_orderOfArrival = 0;
 }
 
 }  // namespace gx

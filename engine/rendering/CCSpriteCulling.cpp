@@ -48,7 +48,6 @@ void CCSprite::visitContents() {
     testInView();
   }
   visitChildrenAndDraw(m_inView && getOpacity() != 0);
-  m_orderOfArrival = 0;
   if (s_currentBase == this) {
     s_currentBase = nullptr;
   }
@@ -88,7 +87,6 @@ void CCSprite::visitSelf() {
     grid->beforeDraw();
   }
   draw();
-  m_orderOfArrival = 0;
   if (grid) {
     grid->afterDraw(this);
   }

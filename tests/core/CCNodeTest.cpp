@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -140,6 +141,35 @@ TEST_F(CCNodeTest, VisibilityAsksTheAncestorsButVisitOnlyTheOwnFlag) {
   EXPECT_EQ(log, (Log{"c.draw"}));
   parent->setVisible(true);
   EXPECT_TRUE(child->isVisible());
+}
+
+// A node that counts the visibility questions it answers.
+class CountingNode : public CCNode {
+ public:
+  bool isVisible() override {
+    ++asked;
+    return CCNode::isVisible();
+  }
+  long asked = 0;
+};
+
+// Each node asks only its parent, so a question costs one answer per level:
+// a tap on a deep screen asks it for every item.
+TEST_F(CCNodeTest, VisibilityCostsOneAnswerPerAncestor) {
+  constexpr int kDepth = 24;
+  std::vector<CountingNode*> chain;
+  for (int level = 0; level < kDepth; ++level) {
+    chain.push_back(new CountingNode());
+    if (level > 0) chain[level - 1]->addChild(chain[level]);
+  }
+  EXPECT_TRUE(chain.back()->isVisible());
+  long asked = 0;
+  for (CountingNode* node : chain) asked += node->asked;
+  EXPECT_EQ(asked, kDepth);
+  chain[3]->setVisible(false);
+  EXPECT_FALSE(chain.back()->isVisible());
+  EXPECT_TRUE(chain[2]->isVisible());
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->release();
 }
 
 TEST_F(CCNodeTest, RemoveChildWithoutCleanupKeepsActionsAndTimersPaused) {
@@ -470,6 +500,83 @@ TEST_F(CCNodeTest, UnscheduleUpdateMayLetGoOfTheLastReference) {
   }
   ASSERT_EQ(engine->callsOf("releaseScriptHandler").size(), 1u);
   EXPECT_EQ(engine->callsOf("releaseScriptHandler")[0].handler, 8);
+}
+
+// Children drawn in z order, then in order of arrival: a stable order
+// whatever the number of children, the shuffle and the reorders.
+TEST_F(CCNodeTest, ManyShuffledChildrenSortByZThenArrival) {
+  constexpr int kChildren = 3000;
+  NamedNode* parent = NamedNode::create("p", &log);
+  std::vector<std::pair<int, int>> expected;  // z, index of arrival
+  unsigned int seed = 7;
+  for (int i = 0; i < kChildren; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    const int z = static_cast<int>((seed >> 16) % 50) - 25;
+    parent->addChild(NamedNode::create(std::to_string(i), &log), z);
+    expected.emplace_back(z, i);
+  }
+  parent->sortAllChildren();
+  // Every tenth child moves to the end of its equals.
+  CCArray* children = parent->getChildren();
+  std::vector<CCNode*> moved;
+  for (int i = 0; i < kChildren; i += 10) {
+    moved.push_back(static_cast<CCNode*>(children->objectAtIndex(static_cast<unsigned int>(i))));
+  }
+  for (CCNode* child : moved) parent->reorderChild(child, child->getZOrder());
+  parent->sortAllChildren();
+  std::stable_sort(expected.begin(), expected.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<std::string> order;
+  std::vector<std::string> movedNames;
+  for (size_t i = 0; i < expected.size(); ++i) {
+    order.push_back(std::to_string(expected[i].second));
+  }
+  for (size_t i = 0; i < expected.size(); i += 10) movedNames.push_back(order[i]);
+  // Moved children leave their places and follow their equals, in the order they moved.
+  std::vector<std::string> want;
+  for (int z = -25; z < 25; ++z) {
+    for (size_t i = 0; i < expected.size(); ++i) {
+      if (expected[i].first == z && i % 10 != 0) want.push_back(order[i]);
+    }
+    for (size_t i = 0; i < expected.size(); i += 10) {
+      if (expected[i].first == z) want.push_back(order[i]);
+    }
+  }
+  EXPECT_EQ(childNames(parent), want);
+  for (unsigned int i = 0; i < children->count(); ++i) {
+    EXPECT_EQ(static_cast<CCNode*>(children->objectAtIndex(i))->getOrderOfArrival(), 0u) << "placed by the sort";
+  }
+}
+
+// Visiting a child before its parent sorts it in (a node baked into a render
+// texture as soon as it is added) leaves its place to its order of arrival.
+TEST_F(CCNodeTest, AChildVisitedBeforeItsParentSortsKeepsItsPlace) {
+  NamedNode* parent = NamedNode::create("p", &log);
+  parent->addChild(NamedNode::create("old", &log), 0);
+  parent->visit();
+  parent->addChild(NamedNode::create("backdrop", &log), 0);
+  NamedNode* icon = NamedNode::create("icon", &log);
+  parent->addChild(icon, 0);
+  icon->visit();
+  log.clear();
+  parent->visit();
+  EXPECT_EQ(log, (Log{"p.draw", "old.draw", "backdrop.draw", "icon.draw"}));
+}
+
+// Children taken off from the last: each removal finds its child at once,
+// and the rest keep their order.
+TEST_F(CCNodeTest, RemovingChildrenFromTheLastKeepsTheOthersInOrder) {
+  NamedNode* parent = NamedNode::create("p", &log);
+  std::vector<NamedNode*> children;
+  for (int i = 0; i < 6; ++i) {
+    children.push_back(NamedNode::create(std::to_string(i), &log));
+    parent->addChild(children.back(), i % 2);
+  }
+  parent->sortAllChildren();
+  parent->removeChild(children[5], true);
+  parent->removeChild(children[2], true);
+  parent->removeChild(children[2], true);
+  EXPECT_EQ(childNames(parent), (std::vector<std::string>{"0", "4", "1", "3"}));
 }
 
 }  // namespace

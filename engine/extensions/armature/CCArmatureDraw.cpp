@@ -30,7 +30,6 @@ CCRect unite(const CCRect& a, const CCRect& b) {
 void CCArmature::visitContents() {
   sortAllChildren();
   draw();
-  m_orderOfArrival = 0;
 }
 
 void CCArmature::flushCurrentAtlas() {

@@ -457,7 +457,6 @@ void CCScrollView::visitContents() {
     draw();
   }
   afterDraw();
-  m_orderOfArrival = 0;
 }
 
 }  // namespace gx::extension
