@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 
 #include "engine/actions/CCActionManager.h"
@@ -39,6 +40,7 @@
 #include "engine/rendering/CCTexture2D.h"
 #include "engine/rendering/CCTextureCache.h"
 #include "engine/rendering/GLCalls.h"
+#include "engine/rendering/ccDrawTarget.h"
 #include "engine/rendering/ccGLStateCache.h"
 
 namespace gx {
@@ -105,6 +107,9 @@ CCDirector::~CCDirector() {
   }
   if (m_notificationNode) {
     m_notificationNode->release();
+  }
+  if (m_glowRenderTexture) {
+    m_glowRenderTexture->release();
   }
   if (m_screenRenderTexture) {
     m_screenRenderTexture->release();
@@ -306,7 +311,7 @@ void CCDirector::drawScene() {
   // frame's scripts pushed and left.
   const int matrixDepth = kmGLModelViewDepth();
   calculateDeltaTime();
-  const CCRect window(0, 0, m_winSizeInPoints.width, m_winSizeInPoints.height);
+  const CCRect window = visibleRect();
   m_cullRect = window;
   // Before a scene switch: a released scene's collection starts in the
   // frame after its release, once the autorelease pool has let go of what
@@ -397,7 +402,7 @@ void CCDirector::setOpenGLView(CCEGLViewProtocol* view) {
   delete m_openGLView;
   m_openGLView = view;
   m_winSizeInPoints = view ? view->getDesignResolutionSize() : CCSize();
-  m_cullRect = CCRect(0, 0, m_winSizeInPoints.width, m_winSizeInPoints.height);
+  m_cullRect = visibleRect();
   if (m_displayStats) {
     buildStatsLabels();
   }
@@ -415,7 +420,7 @@ void CCDirector::updateWinSizeFromView() {
     return;
   }
   m_winSizeInPoints = m_openGLView->getDesignResolutionSize();
-  m_cullRect = CCRect(0, 0, m_winSizeInPoints.width, m_winSizeInPoints.height);
+  m_cullRect = visibleRect();
   if (m_displayStats) {
     buildStatsLabels();
   }
@@ -496,6 +501,14 @@ CCSize CCDirector::getVisibleSize() const {
 CCPoint CCDirector::getVisibleOrigin() const {
   return m_openGLView ? m_openGLView->getVisibleOrigin() : CCPoint();
 }
+
+CCRect CCDirector::visibleRect() const {
+  const CCPoint origin = getVisibleOrigin();
+  const CCSize size = getVisibleSize();
+  return CCRect(origin.x, origin.y, size.width, size.height);
+}
+
+CCRect CCDirector::getCullRect() const { return ccInPass() ? ccTargetPoints() : m_cullRect; }
 
 float CCDirector::getZEye() const { return m_winSizeInPoints.height / 1.1566f; }
 
@@ -654,22 +667,28 @@ CCRenderTexture* CCDirector::screenRenderTexture() {
   return m_screenRenderTexture;
 }
 
-CCRenderTexture* CCDirector::prepareSelectPass() {
-  CCRenderTexture* target = screenRenderTexture();
-  if (!target) {
+CCRenderTexture* CCDirector::glowRenderTexture(const CCSize& pixels) {
+  if (m_glowRenderTexture) {
+    const CCSize held = m_glowRenderTexture->getSprite()->getTexture()->getContentSizeInPixels();
+    if (pixels.width <= held.width && pixels.height <= held.height) {
+      return m_glowRenderTexture;
+    }
+    m_glowRenderTexture->release();
+    m_glowRenderTexture = nullptr;
+  }
+  // Whole steps of 64 points, so that glows of many sizes share one.
+  const auto side = [this](float needed) {
+    const float points = std::ceil(needed / m_contentScaleFactor / 64) * 64;
+    return static_cast<int>(std::min(points, 16384.0f));
+  };
+  m_glowRenderTexture = CCRenderTexture::create(side(pixels.width), side(pixels.height),
+                                                kCCTexture2DPixelFormat_RGBA8888);
+  if (!m_glowRenderTexture) {
     return nullptr;
   }
-  target->setScale(1.0f);
-  CCSprite* sprite = target->getSprite();
-  sprite->getTexture()->setAntiAliasTexParameters();
-  sprite->setAnchorPoint(CCPoint(0, 1));
-  sprite->setShaderProgram(
-      CCShaderCache::sharedShaderCache()->programForKey(kCCShader_PositionTextureColorSelect));
-  sprite->setBlendFunc({GL_SRC_ALPHA, GL_ONE});
-  sprite->setPosition(CCPoint(0, 0));
-  sprite->setScaleX(1.0f);
-  sprite->setScaleY(-1.0f);
-  return target;
+  m_glowRenderTexture->retain();
+  m_glowRenderTexture->getSprite()->getTexture()->setAntiAliasTexParameters();
+  return m_glowRenderTexture;
 }
 
 CCRenderTexture* CCDirector::prepareCopyPass() {

@@ -181,9 +181,12 @@ class CCDirector : public CCObject, public TypeInfo {
   /// A GL point in window coordinates (y down); the inverse of `convertToGL`.
   CCPoint convertToUI(const CCPoint& point);
 
-  /// (0, 0, window width, window height), rewritten twice in every frame;
-  /// sprites cull against it.
-  CCRect getCullRect() const { return m_cullRect; }
+  /// The rect in points of the target being drawn, which sprites cull
+  /// against: for the window, the part of the design it shows
+  /// (`getVisibleOrigin`, `getVisibleSize`, taken twice in every frame);
+  /// inside a render texture's pass, the points its texture shows (from
+  /// (0, 0), its pixels divided by the content scale).
+  CCRect getCullRect() const;
 
   // Statistics.
 
@@ -215,11 +218,10 @@ class CCDirector : public CCObject, public TypeInfo {
   /// and copy passes, made on first use and made again when the window size
   /// changed; null with a log line when it cannot be made.
   CCRenderTexture* screenRenderTexture();
-  /// The screen render texture set up for the sprite shadow pass: scale 1;
-  /// its sprite with linear filtering, anchor (0, 1) at (0, 0), scale
-  /// (1, -1), the program "ShaderPositionTextureColorSelect" and blending
-  /// (GL_SRC_ALPHA, GL_ONE). Null when there is none.
-  CCRenderTexture* prepareSelectPass();
+  /// The render texture the sprites' glows are drawn through, at least
+  /// `pixels` large (made anew, larger, when a glow needs more), with linear
+  /// filtering; null with a log line when it cannot be made.
+  CCRenderTexture* glowRenderTexture(const CCSize& pixels);
   /// The screen render texture set up for a full-screen copy: scale 1; its
   /// sprite anchored at its centre at (0, 0), opaque, scale 1, with the
   /// program "ShaderPositionTextureColor" and blending
@@ -331,6 +333,8 @@ class CCDirector : public CCObject, public TypeInfo {
   CCNode* m_notificationNode = nullptr;
   /// Releases the statistics labels.
   void releaseStatsLabels();
+  /// The part of the design the window shows, in points.
+  CCRect visibleRect() const;
 
   CCLabelTTF* m_statsLabels[kCCStatsLabelCount] = {};
   unsigned int m_statsFrames = 0;
@@ -340,6 +344,7 @@ class CCDirector : public CCObject, public TypeInfo {
   CCRenderTexture* m_screenRenderTexture = nullptr;
   /// The window size in pixels the screen render texture was made for.
   CCSize m_screenRenderTextureSize;
+  CCRenderTexture* m_glowRenderTexture = nullptr;
 };
 
 }  // namespace gx

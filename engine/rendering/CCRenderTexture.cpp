@@ -2,9 +2,8 @@
 
 #include <GLES2/gl2ext.h>
 
-#include <algorithm>
+#include <cmath>
 #include <cstring>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,8 +13,6 @@
 #include "engine/core/CCFileUtils.h"
 #include "engine/core/ccUtils.h"
 #include "engine/core/support/FileNames.h"
-#include "engine/core/kmGLMatrixStack.h"
-#include "engine/core/kmMat4.h"
 #include "engine/platform/CCCommon.h"
 #include "engine/platform/CCImage.h"
 #include "engine/rendering/CCSprite.h"
@@ -31,16 +28,6 @@ GLint currentFramebuffer() {
   gl::getIntegerv(GL_FRAMEBUFFER_BINDING, &binding);
   return binding;
 }
-
-/// A pass begun and not yet ended, with what its `begin` found.
-struct OpenPass {
-  CCRenderTexture* texture;
-  ccDrawTarget found;
-};
-
-/// The open passes of every render texture, innermost last: one GL target
-/// is drawn into at a time, whichever texture a pass belongs to.
-std::vector<OpenPass> s_openPasses;
 
 }  // namespace
 
@@ -64,11 +51,8 @@ CCRenderTexture* CCRenderTexture::create(int width, int height, CCTexture2DPixel
 }
 
 CCRenderTexture::~CCRenderTexture() {
-  for (size_t i = 0; i < s_openPasses.size(); ++i) {
-    if (s_openPasses[i].texture == this) {
-      closePassesFrom(i);
-      break;
-    }
+  while (ccEndPass(this) != ccPassEnd::kNotOpen) {
+    logLeftOpen();
   }
   if (m_sprite) m_sprite->release();
   if (m_textureCopy) m_textureCopy->release();
@@ -166,24 +150,9 @@ void CCRenderTexture::setSprite(CCSprite* sprite) {
 
 // Passes.
 
-void CCRenderTexture::beginWithScale(bool scaled) {
-  s_openPasses.push_back({this, ccDrawTarget::current()});
-  kmGLPushMatrix();
-  CCDirector* director = CCDirector::sharedDirector();
-  const CCSize texture = m_texture->getContentSizeInPixels();
-  const CCSize window = director->getWinSizeInPixels();
-  gl::viewport(0, 0, static_cast<GLsizei>(texture.width), static_cast<GLsizei>(texture.height));
-  float widthRatio = 1;
-  float heightRatio = 1;
-  if (scaled) {
-    widthRatio = window.width / texture.width;
-    heightRatio = window.height / texture.height;
-  }
-  kmMat4 ortho;
-  kmMat4Ortho(&ortho, -1.0f / widthRatio, 1.0f / widthRatio, -1.0f / heightRatio,
-              1.0f / heightRatio, -1, 1);
-  kmGLMultMatrix(&ortho);
-  gl::bindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
+void CCRenderTexture::beginOver(const CCRect& points, const CCSize& pixels) {
+  ccBeginPass(this, m_framebuffer, points, static_cast<GLsizei>(pixels.width),
+              static_cast<GLsizei>(pixels.height));
   if (m_textureCopy) {
     // The clear reaches the copy and the depth buffer; the texture keeps
     // what was drawn into it.
@@ -195,9 +164,27 @@ void CCRenderTexture::beginWithScale(bool scaled) {
   }
 }
 
-void CCRenderTexture::begin() { beginWithScale(true); }
+void CCRenderTexture::begin() {
+  const float scale = CCDirector::sharedDirector()->getContentScaleFactor();
+  const CCSize pixels = m_texture->getContentSizeInPixels();
+  beginOver(CCRect(0, 0, pixels.width / scale, pixels.height / scale), pixels);
+}
 
-void CCRenderTexture::beginUnscaled() { beginWithScale(false); }
+bool CCRenderTexture::beginWithClearOver(const CCRect& points) {
+  const float scale = CCDirector::sharedDirector()->getContentScaleFactor();
+  const CCSize pixels(std::round(points.size.width * scale), std::round(points.size.height * scale));
+  const CCSize texture = m_texture->getContentSizeInPixels();
+  if (!(pixels.width >= 1 && pixels.height >= 1 && pixels.width <= texture.width &&
+        pixels.height <= texture.height)) {
+    return false;
+  }
+  beginOver(points, pixels);
+  gl::enable(GL_SCISSOR_TEST);
+  gl::scissor(0, 0, static_cast<GLsizei>(pixels.width), static_cast<GLsizei>(pixels.height));
+  clearWithMask(0, 0, 0, 0, 0, 0, GL_COLOR_BUFFER_BIT);
+  gl::disable(GL_SCISSOR_TEST);
+  return true;
+}
 
 void CCRenderTexture::clearWithMask(float r, float g, float b, float a, float depth, int stencil,
                                     GLbitfield mask) {
@@ -239,63 +226,41 @@ void CCRenderTexture::beginWithClear(float r, float g, float b, float a, float d
                 GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 }
 
-void CCRenderTexture::beginWithClearUnscaled(float r, float g, float b, float a, float depth,
-                                             int stencil, GLbitfield mask) {
-  beginUnscaled();
-  clearWithMask(r, g, b, a, depth, stencil, mask);
-}
-
-void CCRenderTexture::endPass(bool withProjection) {
-  auto pass = std::find_if(s_openPasses.rbegin(), s_openPasses.rend(),
-                           [this](const OpenPass& open) { return open.texture == this; });
-  if (pass == s_openPasses.rend()) {
-    CCLog("CCRenderTexture::end: no begin to end");
-    return;
-  }
-  const ccDrawTarget found = pass->found;
-  const bool interrupted = std::next(pass) != s_openPasses.rend();
-  s_openPasses.erase(std::next(pass).base());
-  kmGLPopMatrix();
-  if (interrupted) {
-    // The pass this one interrupted draws on at its own scale.
-    found.restore();
-    return;
-  }
-  gl::bindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(found.framebuffer));
-  CCDirector* director = CCDirector::sharedDirector();
-  const CCSize window = director->getWinSizeInPixels();
-  gl::viewport(0, 0, static_cast<GLsizei>(window.width), static_cast<GLsizei>(window.height));
-  if (withProjection) {
-    director->setProjection(director->getProjection());
+void CCRenderTexture::end() {
+  switch (ccEndPass(this)) {
+    case ccPassEnd::kNotOpen:
+      CCLog("CCRenderTexture::end: no begin to end");
+      break;
+    case ccPassEnd::kOutOfOrder:
+      if (!m_outOfOrderLogged) {
+        m_outOfOrderLogged = true;
+        CCLog("CCRenderTexture %p (tag %d): ended while a pass begun inside it is still open; "
+              "that pass draws on and gives the target back when it ends",
+              static_cast<void*>(this), getTag());
+      }
+      break;
+    case ccPassEnd::kEnded:
+      break;
   }
 }
-
-void CCRenderTexture::end() { endPass(true); }
-
-void CCRenderTexture::endWithoutProjection() { endPass(false); }
 
 bool CCRenderTexture::endOpenPasses() {
-  if (s_openPasses.empty()) {
-    return false;
+  const std::vector<ccOpenPass>& open = ccOpenPasses();
+  for (auto pass = open.rbegin(); pass != open.rend(); ++pass) {
+    pass->owner->logLeftOpen();
   }
-  closePassesFrom(0);
-  return true;
+  return ccEndAllPasses();
 }
 
-void CCRenderTexture::closePassesFrom(size_t outermost) {
-  for (size_t i = s_openPasses.size(); i-- > outermost;) {
-    CCRenderTexture* texture = s_openPasses[i].texture;
-    if (!texture->m_leftOpenLogged) {
-      texture->m_leftOpenLogged = true;
-      const CCSize size = texture->m_texture->getContentSizeInPixels();
-      CCLog("CCRenderTexture %p (%g x %g pixels, tag %d): a pass begun was not ended; closed "
-            "where it began",
-            static_cast<void*>(texture), size.width, size.height, texture->getTag());
-    }
+void CCRenderTexture::logLeftOpen() {
+  if (m_leftOpenLogged) {
+    return;
   }
-  const ccDrawTarget found = s_openPasses[outermost].found;
-  s_openPasses.resize(outermost);
-  found.restore();
+  m_leftOpenLogged = true;
+  const CCSize size = m_texture->getContentSizeInPixels();
+  CCLog("CCRenderTexture %p (%g x %g pixels, tag %d): a pass begun was not ended; closed "
+        "where it began",
+        static_cast<void*>(this), size.width, size.height, getTag());
 }
 
 void CCRenderTexture::clear(float r, float g, float b, float a) {

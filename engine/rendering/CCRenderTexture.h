@@ -26,12 +26,13 @@ enum tCCImageFormat {
 /// it wherever the render texture is placed. The pixels can be read back
 /// into an image and saved as PNG or JPEG.
 ///
-/// Passes nest: each `begin` saves the framebuffer binding, the viewport and
-/// the projection it found. The matching `end` binds that framebuffer again,
-/// also for a second `begin` on the same render texture; a pass that
-/// interrupted another gets the other's viewport and projection back too.
-/// A pass still open when the frame's updates are done, or when its
-/// drawing ends, is closed then (see `endOpenPasses`). Main thread only, with the GL context current.
+/// A point is drawn at the texture's own scale: a pixel of the texture is a
+/// point divided by the content scale, from its lower-left corner, whatever
+/// the window's shape and whatever pass encloses this one. Passes nest and
+/// may end in any order (see `ccBeginPass`): when the last open pass goes,
+/// the window is the target again. A pass still open when the frame's
+/// updates are done, or when its drawing ends, is closed then (see
+/// `endOpenPasses`). Main thread only, with the GL context current.
 class CCRenderTexture : public CCNode {
  public:
   /// A render texture of width x height points in RGBA8888 without a
@@ -45,8 +46,8 @@ class CCRenderTexture : public CCNode {
 
   CCRenderTexture() = default;
   /// Releases the sprite, the texture and its copy and deletes the GL
-  /// framebuffer and renderbuffer. Passes of it still open are closed first,
-  /// with every pass begun inside them, as `endOpenPasses` closes them.
+  /// framebuffer and renderbuffer. Passes of it still open end first, with
+  /// the line `endOpenPasses` writes; passes begun inside them go on.
   ~CCRenderTexture() override;
 
   /// Makes the texture (cleared to zero), the framebuffer and the sprite.
@@ -57,17 +58,20 @@ class CCRenderTexture : public CCNode {
                               GLuint depthStencilFormat);
 
   /// From here on drawing goes into the texture: the viewport covers the
-  /// texture and content laid out for the window is drawn at the same scale.
+  /// texture, which shows the points from (0, 0) at the content scale; the
+  /// model-view matrices stay as they are.
   void begin();
   /// `begin`, then clears the colour (and depth, and stencil) buffers to the
   /// values given; the GL clear values are restored afterwards.
   void beginWithClear(float r, float g, float b, float a);
   void beginWithClear(float r, float g, float b, float a, float depth);
   void beginWithClear(float r, float g, float b, float a, float depth, int stencil);
-  /// Drawing goes back to the framebuffer found by the matching `begin`.
-  /// When that `begin` interrupted another open pass, that pass's viewport
-  /// and projection are set again; otherwise the window's viewport and the
-  /// director's projection. A call without a `begin` is ignored with a log
+  /// Ends the innermost open pass of this render texture. Ended while it is
+  /// the innermost open pass, drawing goes back to the target its `begin`
+  /// found (framebuffer, viewport, projection and scissor). Ended while
+  /// passes begun inside it are open, the innermost of those goes on, and
+  /// gives back when it ends what this one found; that is logged once in the
+  /// render texture's life. A call without a `begin` is ignored with a log
   /// line.
   void end();
   /// `beginWithClear` with the colour, then `end`.
@@ -78,21 +82,17 @@ class CCRenderTexture : public CCNode {
   /// call (the texture's only between `begin` and `end`).
   void clearStencil(int stencil);
 
-  /// For the sprite shadow pass: `begin` with the plain unit projection, so
-  /// the caller's matrices are used as they are.
-  void beginUnscaled();
-  void beginWithClearUnscaled(float r, float g, float b, float a, float depth, int stencil,
-                              GLbitfield mask);
-  /// `end` without setting the director's projection again.
-  void endWithoutProjection();
+  /// For a glow: a pass in which the texture's lower-left pixels show
+  /// `points` (a rect in the design's points) at the content scale, those
+  /// pixels cleared to transparent black. False, with nothing begun, when
+  /// the texture is smaller than that.
+  bool beginWithClearOver(const CCRect& points);
 
   /// Closes every pass still open, of any render texture: drawing goes back
-  /// to the framebuffer, viewport and projection the outermost one found,
-  /// with one log line naming each render texture (once in its life). The
-  /// model-view matrices its `begin` pushed are left to the caller: the
-  /// director, which calls this after each frame's updates and at the end
-  /// of its drawing, puts its stack back as the frame found it. False when
-  /// no pass was open.
+  /// to the target the outermost one found, with one log line naming each
+  /// render texture (once in its life). The director calls this after each
+  /// frame's updates and at the end of its drawing. False when no pass was
+  /// open.
   static bool endOpenPasses();
 
   /// A new image (the caller releases it) of the texture's pixels; when
@@ -124,16 +124,19 @@ class CCRenderTexture : public CCNode {
 
  private:
   bool writeImage(const std::string& path, bool withoutAlpha);
-  void beginWithScale(bool scaled);
+  /// Begins a pass whose lower-left `pixels` show `points`.
+  void beginOver(const CCRect& points, const CCSize& pixels);
   void clearWithMask(float r, float g, float b, float a, float depth, int stencil, GLbitfield mask);
-  void endPass(bool withProjection);
-  static void closePassesFrom(size_t outermost);
+  /// The line of a pass left open, once in the render texture's life.
+  void logLeftOpen();
 
   CCSprite* m_sprite = nullptr;
   GLuint m_framebuffer = 0;
   GLuint m_depthRenderBuffer = 0;
   /// Whether a pass of it left open has been logged.
   bool m_leftOpenLogged = false;
+  /// Whether an end out of order has been logged.
+  bool m_outOfOrderLogged = false;
   CCTexture2D* m_texture = nullptr;
   CCTexture2D* m_textureCopy = nullptr;
 };

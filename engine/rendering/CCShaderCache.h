@@ -18,7 +18,7 @@ constexpr const char* kCCShader_PositionTexture_uColor = "ShaderPositionTexture_
 constexpr const char* kCCShader_PositionTextureA8Color = "ShaderPositionTextureA8Color";
 constexpr const char* kCCShader_Position_uColor = "ShaderPosition_uColor";
 constexpr const char* kCCShader_PositionLengthTextureColor = "ShaderPositionLengthTextureColor";
-/// The select outline of the director's select pass and the sprite shadow.
+/// The select outline of the sprite's glow.
 constexpr const char* kCCShader_PositionTextureColorSelect = "ShaderPositionTextureColorSelect";
 /// Colour and alpha from the two halves of one texture.
 constexpr const char* kCCShader_PositionTextureColorEtc = "ShaderPositionTextureColorEtc";

@@ -193,8 +193,8 @@ class CCSprite : public CCNode, public CCTextureProtocol, public CCRGBAProtocol 
                          float perS, float perV);
 
   // Shadow: a glow pulsing between 20 and 240 in steps of 10, drawn under
-  // the sprite from its subtree's select pass in the director's screen
-  // render texture.
+  // the sprite: the outline of its subtree, drawn through a pass of the
+  // subtree's box and the outline's margin at the content scale.
 
   /// Switches the glow on or off; the pulse restarts at 255 going down.
   virtual void setShadow(bool on);
@@ -246,6 +246,9 @@ class CCSprite : public CCNode, public CCTextureProtocol, public CCRGBAProtocol 
   CCRect cachedSubtreeBoundingBox();
   /// The bounds of the node's sprite quads and child origins through `t`.
   static CCRect subtreeBoundingBox(CCNode* node, const CCAffineTransform& t);
+  /// Draws the glow of the subtree at the pulse's opacity into the target
+  /// being drawn, through a pass of the subtree's box and the glow's margin.
+  void drawGlow();
   /// Links the node and its descendants to `base`.
   static void setBaseSpriteRecursive(CCNode* node, CCNode* base);
   /// Relinks the nodes linked to `from` to `to`.

@@ -2,13 +2,9 @@
 
 #include <GLES2/gl2.h>
 
-#include "engine/core/CCDirector.h"
-#include "engine/core/kmGLMatrixStack.h"
 #include "engine/rendering/CCGLProgram.h"
-#include "engine/rendering/CCRenderTexture.h"
 #include "engine/rendering/CCShaderCache.h"
 #include "engine/rendering/CCSprite.h"
-#include "engine/rendering/ccDrawTarget.h"
 
 namespace gx {
 namespace {
@@ -107,26 +103,7 @@ void CCSprite::updateShadow() {
     m_shadowPulseValue = kShadowHigh;
     m_shadowPulseStep = kShadowDown;
   }
-  CCDirector* director = CCDirector::sharedDirector();
-  CCRenderTexture* target = director->prepareSelectPass();
-  if (!target) {
-    return;
-  }
-  // The window, or a render texture's pass this visit draws in: the glow
-  // lands there at its scale, and it draws on as it did afterwards.
-  const ccDrawTarget interrupted = ccDrawTarget::current();
-  m_shadow = false;
-  target->beginWithClearUnscaled(0, 0, 0, 0, 0, 0, GL_COLOR_BUFFER_BIT);
-  visitSelectPass(m_shadowPulseValue);
-  target->endWithoutProjection();
-  m_shadow = true;
-  kmGLPushMatrix();
-  director->setProjection(director->getProjection());
-  interrupted.restoreViewport();
-  target->getSprite()->setOpacity(m_shadowPulseValue);
-  target->getSprite()->visit();
-  kmGLPopMatrix();
-  interrupted.restore();
+  drawGlow();
 }
 
 }  // namespace gx

@@ -166,12 +166,16 @@ precision lowp float;
 varying vec4 v_fragmentColor;
 varying mediump vec2 v_texCoord;
 uniform sampler2D CC_Texture0;
+uniform mediump vec2 CC_GlowStep;
+uniform mediump vec4 CC_GlowLimits;
+float alphaAt(mediump vec2 offset) {
+  return texture2D(CC_Texture0, clamp(v_texCoord + offset, CC_GlowLimits.xy, CC_GlowLimits.zw)).a;
+}
 void main() {
-  mediump float d = 1.0 / 512.0;
-  float a1 = texture2D(CC_Texture0, v_texCoord + vec2(0.0, -d)).a;
-  float a2 = texture2D(CC_Texture0, v_texCoord + vec2(0.0, d)).a;
-  float a3 = texture2D(CC_Texture0, v_texCoord + vec2(-d, 0.0)).a;
-  float a4 = texture2D(CC_Texture0, v_texCoord + vec2(d, 0.0)).a;
+  float a1 = alphaAt(vec2(0.0, -CC_GlowStep.y));
+  float a2 = alphaAt(vec2(0.0, CC_GlowStep.y));
+  float a3 = alphaAt(vec2(-CC_GlowStep.x, 0.0));
+  float a4 = alphaAt(vec2(CC_GlowStep.x, 0.0));
   float edge = abs(a1 - a2) + abs(a3 - a4);
   gl_FragColor = edge > 0.2 ? vec4(1.0, 1.0, 1.0, v_fragmentColor.a) : vec4(0.0);
 }

@@ -48,8 +48,9 @@ extern const char* const ccPosition_uColor_frag;
 /// coordinates, transparent black outside.
 extern const char* const ccPositionLengthTextureColor_frag;
 /// Select outline: white with the vertex alpha where the texture's alpha
-/// changes by more than 0.2 across 1/512 of the texture, transparent black
-/// elsewhere.
+/// changes by more than 0.2 across `CC_GlowStep` (texture coordinates, on
+/// each axis), transparent black elsewhere; samples are taken within
+/// `CC_GlowLimits` (lowest s and t, then highest), as at a texture's edge.
 extern const char* const ccPositionTextureColorSelect_frag;
 /// Colour from the colour half, alpha from the red channel of the alpha half;
 /// no vertex colour.

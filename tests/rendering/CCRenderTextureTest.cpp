@@ -351,11 +351,7 @@ TEST_F(CCRenderTextureTest, TheDirectorsScreenTextureIsSetUpForEachPass) {
   EXPECT_EQ(director->screenRenderTexture(), screen);
   EXPECT_EQ(screen->getSprite()->getContentSize().width, 256);
 
-  ASSERT_EQ(director->prepareSelectPass(), screen);
   CCSprite* sprite = screen->getSprite();
-  EXPECT_EQ(sprite->getAnchorPoint().y, 1);
-  EXPECT_EQ(sprite->getScaleY(), -1);
-  EXPECT_EQ(sprite->getBlendFunc().dst, static_cast<GLenum>(GL_ONE));
   ASSERT_EQ(director->prepareCopyPass(), screen);
   EXPECT_EQ(sprite->getAnchorPoint().y, 0.5f);
   EXPECT_EQ(sprite->getScaleY(), 1);

@@ -35,8 +35,13 @@ Texture halves(int width, Rgba left, Rgba right) {
 
 struct Uniform {
   std::string name;
-  std::vector<float> values;  // 1 or 4 floats
+  std::vector<float> values;  // 1, 2 or 4 floats
 };
+
+// The select outline over a whole texture: samples 1/512 of it away, within
+// its texels.
+const std::vector<Uniform> kWholeTextureGlow = {{"CC_GlowStep", {1.0f / 512, 1.0f / 512}},
+                                                {"CC_GlowLimits", {0, 0, 1, 1}}};
 
 // The six uniforms of one HSV band; suffix "", "_x2" or "_x3".
 std::vector<Uniform> band(const std::string& suffix, float lower, float upper, float offset,
@@ -117,10 +122,11 @@ std::vector<Case> cases() {
       {"A8 outline: alpha step of 0.3 is not", kCCShader_PositionTextureA8Color,
        halves(64, white, {255, 255, 255, 178}), outlineQuad(kRed), {}, {{edge, 128, kNone}}},
       {"select outline: alpha step of 0.3 is an edge", kCCShader_PositionTextureColorSelect,
-       halves(64, white, {255, 255, 255, 178}), outlineQuad({255, 0, 0, 128}), {},
+       halves(64, white, {255, 255, 255, 178}), outlineQuad({255, 0, 0, 128}), kWholeTextureGlow,
        {{edge, 128, {255, 255, 255, 128}}, {left, 128, kNone}, {right, 128, kNone}}},
       {"select outline: alpha step of 0.1 is not", kCCShader_PositionTextureColorSelect,
-       halves(64, white, {255, 255, 255, 230}), outlineQuad(kRed), {}, {{edge, 128, kNone}}},
+       halves(64, white, {255, 255, 255, 230}), outlineQuad(kRed), kWholeTextureGlow,
+       {{edge, 128, kNone}}},
       {"length: premultiplied colour inside the unit circle",
        kCCShader_PositionLengthTextureColor, {}, unitCircleQuad({255, 0, 0, 128}), {},
        {{128, 128, {128, 0, 0, 128}}, {2, 2, kNone}, {253, 253, kNone}}},
@@ -206,6 +212,8 @@ TEST_F(DefaultProgramDrawTest, EachProgramDrawsItsColours) {
       const GLint location = program->CCGetUniformLocation(u.name.c_str());
       if (u.values.size() == 1) {
         program->setUniformLocationWith1f(location, u.values[0]);
+      } else if (u.values.size() == 2) {
+        program->setUniformLocationWith2fv(location, u.values.data(), 1);
       } else {
         program->setUniformLocationWith4fv(location, u.values.data(), 1);
       }

@@ -13,8 +13,6 @@
 #include "engine/core/CCScriptEngineProtocol.h"
 #include "engine/core/CCTouchDispatcher.h"
 #include "engine/platform/CCCommon.h"
-#include "engine/platform/CCEGLViewProtocol.h"
-#include "engine/rendering/GLCalls.h"
 
 namespace gx::extension {
 
@@ -402,38 +400,15 @@ void CCScrollView::beforeDraw() {
   if (!m_clippingToBounds) {
     return;
   }
-  CCEGLViewProtocol* view = CCDirector::sharedDirector()->getOpenGLView();
-  if (!view) {
-    return;
-  }
-  CCRect clip = getViewRect();
-  m_scissorWasOn = view->isScissorTestOn();
-  if (m_scissorWasOn) {
-    m_previousScissor = view->getScissorBox();
-    const float minX = std::max(clip.getMinX(), m_previousScissor.getMinX());
-    const float minY = std::max(clip.getMinY(), m_previousScissor.getMinY());
-    const float maxX = std::min(clip.getMaxX(), m_previousScissor.getMaxX());
-    const float maxY = std::min(clip.getMaxY(), m_previousScissor.getMaxY());
-    clip = CCRect(minX, minY, std::max(0.0f, maxX - minX), std::max(0.0f, maxY - minY));
-  }
-  gl::enable(GL_SCISSOR_TEST);
-  view->setScissorInPoints(clip.origin.x, clip.origin.y, clip.size.width, clip.size.height);
+  m_previousScissor = ccScissorState::current();
+  ccClipToPoints(getViewRect(), m_previousScissor.on);
 }
 
 void CCScrollView::afterDraw() {
   if (!m_clippingToBounds) {
     return;
   }
-  CCEGLViewProtocol* view = CCDirector::sharedDirector()->getOpenGLView();
-  if (!view) {
-    return;
-  }
-  if (m_scissorWasOn) {
-    view->setScissorInPoints(m_previousScissor.origin.x, m_previousScissor.origin.y,
-                             m_previousScissor.size.width, m_previousScissor.size.height);
-  } else {
-    gl::disable(GL_SCISSOR_TEST);
-  }
+  m_previousScissor.restore();
 }
 
 void CCScrollView::visitContents() {

@@ -5,6 +5,7 @@
 #include "engine/actions/CCActionTween.h"
 #include "engine/core/CCGeometry.h"
 #include "engine/nodes/CCLayer.h"
+#include "engine/rendering/ccDrawTarget.h"
 
 namespace gx {
 class CCArray;
@@ -127,7 +128,8 @@ class CCScrollView : public CCLayer, public CCActionTweenDelegate {
 
  protected:
   // The visit draws the children, not re-sorted, clipped to the view
-  // rectangle (within any clip already in force, which is restored
+  // rectangle in the pixels of the target being drawn, the window or a
+  // pass (within any clip already in force there, which is restored
   // afterwards); an active grid captures it under its ancestors.
 
   bool gridCoversAncestors() const override { return true; }
@@ -193,8 +195,7 @@ class CCScrollView : public CCLayer, public CCActionTweenDelegate {
   float m_flingSpeed = 0;
   CCPoint m_flingDirection;
   // The clip in force before this view's own, restored after drawing.
-  bool m_scissorWasOn = false;
-  CCRect m_previousScissor;
+  ccScissorState m_previousScissor;
 };
 
 }  // namespace gx::extension
