@@ -8,7 +8,6 @@
 #include "engine/core/CCNode.h"
 #include "engine/core/CCZone.h"
 #include "engine/platform/CCCommon.h"
-#include "engine/platform/CCEGLViewProtocol.h"
 #include "engine/rendering/CCGrid3D.h"
 #include "engine/rendering/CCTexture2D.h"
 #include "engine/rendering/CCTiledGrid3D.h"
@@ -21,23 +20,30 @@ CCTexture2D* s_gridEffectTexture = nullptr;
 }  // namespace
 
 CCTexture2D* CCGridAction::sharedGridTexture() {
-  if (s_gridEffectTexture) return s_gridEffectTexture;
-  CCEGLViewProtocol* view = CCDirector::sharedDirector()->getOpenGLView();
-  if (!view) {
+  CCDirector* director = CCDirector::sharedDirector();
+  if (!director->getOpenGLView()) {
     CCLog("CCGridAction: no GL view to size the grid texture by");
     return nullptr;
   }
-  const CCSize frame = view->getFrameSize();
-  if (!CCGridBase::textureCanHold(frame, "CCGridAction")) return nullptr;
-  const auto wide = static_cast<unsigned>(frame.width);
-  const auto high = static_cast<unsigned>(frame.height);
+  // The design at the content scale: a grid captures the whole design,
+  // whatever part of it the window shows.
+  const CCSize pixels = director->getWinSizeInPixels();
+  if (s_gridEffectTexture && s_gridEffectTexture->getContentSizeInPixels().equals(pixels)) {
+    return s_gridEffectTexture;
+  }
+  if (!CCGridBase::textureCanHold(pixels, "CCGridAction")) return nullptr;
+  const auto wide = static_cast<unsigned>(pixels.width);
+  const auto high = static_cast<unsigned>(pixels.height);
   const std::vector<unsigned char> blank(static_cast<size_t>(wide) * high * 4, 0);
   auto* texture = new CCTexture2D();
-  if (!texture->initWithData(blank.data(), kCCTexture2DPixelFormat_RGBA8888, wide, high, frame)) {
-    CCLog("CCGridAction: the %g x %g grid texture cannot be made", frame.width, frame.height);
+  if (!texture->initWithData(blank.data(), kCCTexture2DPixelFormat_RGBA8888, wide, high,
+                             CCSize(static_cast<float>(wide), static_cast<float>(high)))) {
+    CCLog("CCGridAction: the %g x %g grid texture cannot be made", pixels.width, pixels.height);
     texture->release();
     return nullptr;
   }
+  // Grids made on the old one keep it while they live.
+  if (s_gridEffectTexture) s_gridEffectTexture->release();
   s_gridEffectTexture = texture;
   return texture;
 }

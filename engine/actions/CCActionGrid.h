@@ -35,8 +35,9 @@ class CCGridAction : public CCActionInterval {
   /// A reverse-time around this action.
   CCFiniteTimeAction* reverse() override;
 
-  /// The blank texture, the GL view's frame size, that grids made by the
-  /// start rule capture into; made on first need and kept. Null (logged)
+  /// The blank texture, the window's size in pixels (the design at the
+  /// content scale), that grids made by the start rule capture into; made on
+  /// first need and kept, made again when that size changes. Null (logged)
   /// without a GL view or when it cannot be made.
   static CCTexture2D* sharedGridTexture();
 

@@ -440,7 +440,7 @@ CCObject* CCSplitRows::copyWithZone(CCZone* zone) {
 
 void CCSplitRows::startWithTarget(CCNode* target) {
   CCTiledGrid3DAction::startWithTarget(target);
-  m_winSize = CCDirector::sharedDirector()->getWinSizeInPixels();
+  m_winSize = CCDirector::sharedDirector()->getWinSize();
 }
 
 void CCSplitRows::update(float t) {
@@ -473,7 +473,7 @@ CCObject* CCSplitCols::copyWithZone(CCZone* zone) {
 
 void CCSplitCols::startWithTarget(CCNode* target) {
   CCTiledGrid3DAction::startWithTarget(target);
-  m_winSize = CCDirector::sharedDirector()->getWinSizeInPixels();
+  m_winSize = CCDirector::sharedDirector()->getWinSize();
 }
 
 void CCSplitCols::update(float t) {

@@ -2,9 +2,7 @@
 
 #include <cstring>
 
-#include "engine/core/CCDirector.h"
 #include "engine/platform/CCCommon.h"
-#include "engine/platform/CCEGLViewProtocol.h"
 #include "engine/rendering/CCTexture2D.h"
 
 namespace gx {
@@ -41,10 +39,7 @@ void CCGrid3D::calculateVertexPoints() {
   const float pixelsWide = static_cast<float>(m_texture->getPixelsWide());
   const float pixelsHigh = static_cast<float>(m_texture->getPixelsHigh());
   const float contentHigh = m_texture->getContentSizeInPixels().height;
-  CCEGLViewProtocol* view = CCDirector::sharedDirector()->getOpenGLView();
-  const float viewportY = view ? view->getViewPortRect().origin.y : 0.0f;
-  const float scaleX = view ? view->getScaleX() : 1.0f;
-  const float scaleY = view ? view->getScaleY() : 1.0f;
+  const float perPoint = pixelsPerPoint();
 
   const int wide = static_cast<int>(m_gridSize.width);
   const int high = static_cast<int>(m_gridSize.height);
@@ -71,13 +66,14 @@ void CCGrid3D::calculateVertexPoints() {
       const float cornerX[4] = {x1, x2, x2, x1};
       const float cornerY[4] = {y1, y1, y2, y2};
       for (int k = 0; k < 4; ++k) {
-        const float px = cornerX[k];
-        const float py = cornerY[k];
-        m_vertices[corners[k]] =
-            ccVertex3F{(px / scaleX) * 2, static_cast<float>((2.0 * py - viewportY) / scaleY), 0};
-        const float v = m_textureFlipped ? contentHigh - py : py;
-        m_texCoordinates[2 * corners[k]] = (px / pixelsWide) * 2;
-        m_texCoordinates[2 * corners[k] + 1] = (v / pixelsHigh) * 2;
+        // The sheet reaches twice the texture's extent, each vertex showing
+        // the point it stands on; beyond the capture the clamped edge shows.
+        const float px = cornerX[k] * 2;
+        const float py = cornerY[k] * 2;
+        m_vertices[corners[k]] = ccVertex3F{px, py, 0};
+        const float v = m_textureFlipped ? contentHigh - py * perPoint : py * perPoint;
+        m_texCoordinates[2 * corners[k]] = px * perPoint / pixelsWide;
+        m_texCoordinates[2 * corners[k] + 1] = v / pixelsHigh;
       }
     }
   }

@@ -12,7 +12,6 @@
 #include "engine/core/ccUtils.h"
 #include "engine/core/kmGLMatrixStack.h"
 #include "engine/platform/CCCommon.h"
-#include "engine/platform/CCEGLViewProtocol.h"
 #include "engine/rendering/CCGLProgram.h"
 #include "engine/rendering/CCGrabber.h"
 #include "engine/rendering/CCShaderCache.h"
@@ -105,15 +104,48 @@ void CCGridBase::setActive(bool active) {
   }
 }
 
+float CCGridBase::pixelsPerPoint() const {
+  return CCDirector::sharedDirector()->getContentScaleFactor();
+}
+
 void CCGridBase::beforeDraw() {
-  m_directorProjection = CCDirector::sharedDirector()->getProjection();
+  CCDirector* director = CCDirector::sharedDirector();
+  m_directorProjection = director->getProjection();
+  m_drawTarget = ccDrawTarget::current();
+  kmMat4Identity(&m_targetModelView);
+  if (m_directorProjection == kCCDirectorProjection3D) {
+    // The director's own eye, read back from the projection it sets.
+    kmGLPushMatrix();
+    director->setProjection(m_directorProjection);
+    kmGLGetMatrix(KM_GL_MODELVIEW, &m_targetModelView);
+    kmGLPopMatrix();
+    m_drawTarget.restore();
+  }
   m_grabber->beforeRender(m_texture);
+  // The target's projection takes its points to -1..1; the viewport then
+  // puts point q at pixel q x the content scale of the texture.
+  kmMat4 toClip;
+  kmMat4Multiply(&toClip, &m_drawTarget.projection, &m_targetModelView);
+  const float* m = toClip.mat;
+  const float w = m[15];
+  const double scaleX = m[0] / w, scaleY = m[5] / w;
+  const double originX = m[12] / w, originY = m[13] / w;
+  const double perPoint = pixelsPerPoint();
+  const double wide = 2 * perPoint / scaleX, high = 2 * perPoint / scaleY;
+  if (std::isfinite(wide) && std::isfinite(high) && std::isfinite(originX) &&
+      std::isfinite(originY)) {
+    gl::viewport(static_cast<GLint>(std::lround(-(originX + 1) / 2 * wide)),
+                 static_cast<GLint>(std::lround(-(originY + 1) / 2 * high)),
+                 static_cast<GLsizei>(std::lround(wide)), static_cast<GLsizei>(std::lround(high)));
+  }
 }
 
 void CCGridBase::afterDraw(CCNode* target) {
   m_grabber->afterRender(m_texture);
-  CCDirector* director = CCDirector::sharedDirector();
-  director->setProjection(m_directorProjection);
+  // The mesh is laid out in the target's points, drawn at the target's own
+  // scale: a render texture's pass goes on as it was.
+  m_drawTarget.restore();
+  kmGLLoadMatrix(&m_targetModelView);
   CCCamera* camera = target->getCamera();
   if (camera->isDirty()) {
     const CCPoint& anchor = target->getAnchorPointInPoints();
@@ -121,13 +153,10 @@ void CCGridBase::afterDraw(CCNode* target) {
     camera->locate();
     kmGLTranslatef(-anchor.x, -anchor.y, 0);
   }
-  const CCSize& window = director->getWinSize();
-  CCEGLViewProtocol* view = director->getOpenGLView();
-  const float viewportY = view ? view->getViewPortRect().origin.y : 0.0f;
+  const CCSize& window = CCDirector::sharedDirector()->getWinSize();
   constexpr double kHalfRoot2 = 0.7071067811865476;
   constexpr double kWiden = static_cast<double>(1.1f);
-  const float shift = static_cast<float>(static_cast<double>(window.width - 0.5f * viewportY) *
-                                         kHalfRoot2 * kWiden);
+  const float shift = static_cast<float>(static_cast<double>(window.width) * kHalfRoot2 * kWiden);
   const float scale = static_cast<float>(static_cast<double>(window.width / window.height + 1.0f) *
                                          kHalfRoot2 * kWiden);
   kmGLRotatef(45, 0, 0, 1);

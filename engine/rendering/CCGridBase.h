@@ -6,6 +6,8 @@
 
 #include "engine/core/CCGeometry.h"
 #include "engine/core/CCObject.h"
+#include "engine/core/kmMat4.h"
+#include "engine/rendering/ccDrawTarget.h"
 
 namespace gx {
 
@@ -19,13 +21,18 @@ class CCTexture2D;
 /// the texture is drawn back through a mesh that effects move every frame.
 /// `CCGrid3D` is one continuous sheet, `CCTiledGrid3D` one quad per tile.
 ///
-/// `afterDraw` draws the mesh under a fixed placement: rotated 45 degrees
-/// about z, moved down by t and scaled by s, with Ww, Hw the window size in
-/// points and Oy the GL view's viewport origin y:
-///   t = (Ww - 0.5 Oy) x 0.7071067811865476 x 1.1
+/// The grid works in the points of the target being drawn, those its
+/// projection maps (the window's design points; inside a render texture's
+/// pass, the pass's own when its projection carries them): the node is
+/// captured at the content scale, a point q at texture pixel q x the content
+/// scale, and the mesh is laid out in those points. `afterDraw` draws the
+/// mesh under a fixed placement: rotated 45 degrees about z, moved down by t
+/// and scaled by s, with Ww, Hw the window size in points (the design):
+///   t = Ww x 0.7071067811865476 x 1.1
 ///   s = (Ww / Hw + 1) x 0.7071067811865476 x 1.1
-/// (a mesh vertex is scaled first, then moved, then rotated). Main thread
-/// only, with the GL context current.
+/// (a mesh vertex is scaled first, then moved, then rotated), so the picture
+/// lands on the same design points at every window shape, policy and content
+/// scale. Main thread only, with the GL context current.
 class CCGridBase : public CCObject {
  public:
   ~CCGridBase() override;
@@ -58,12 +65,14 @@ class CCGridBase : public CCObject {
   bool isTextureFlipped() const { return m_textureFlipped; }
   CCTexture2D* getTexture() const { return m_texture; }
 
-  /// Saves the director's projection and starts the capture.
+  /// Takes the target being drawn (framebuffer, viewport, projection) and
+  /// starts the capture into the texture, keeping the target's projection.
   void beforeDraw();
-  /// Ends the capture, sets the saved projection again, applies the
-  /// target's dirty camera about its anchor point, then the fixed placement,
-  /// and draws the mesh with the captured texture, blended (GL_ONE,
-  /// GL_ONE_MINUS_SRC_ALPHA) whatever the node drew with.
+  /// Ends the capture and gives the target back its own framebuffer,
+  /// viewport and projection, with the model-view the director's projection
+  /// starts from; applies the node's dirty camera about its anchor point,
+  /// then the fixed placement, and draws the mesh with the captured texture,
+  /// blended (GL_ONE, GL_ONE_MINUS_SRC_ALPHA) whatever the node drew with.
   void afterDraw(CCNode* target);
 
   /// Draws the mesh.
@@ -78,6 +87,9 @@ class CCGridBase : public CCObject {
   /// Whether the mesh can have this many cells; sizes below 1 and parts of
   /// cells are refused before this is asked.
   virtual bool fitsMesh(const CCSize& gridSize) const = 0;
+  /// Texture pixels per point of the target at the capture, on each axis:
+  /// the content scale.
+  float pixelsPerPoint() const;
   /// Draws the triangles `indices` of a mesh given as three floats a vertex
   /// and two texture coordinates a vertex, with the grid's program.
   void drawMesh(const GLvoid* vertices, const std::vector<GLfloat>& texCoordinates,
@@ -93,6 +105,11 @@ class CCGridBase : public CCObject {
   /// "ShaderPositionTexture", retained.
   CCGLProgram* m_shaderProgram = nullptr;
   int m_directorProjection = 0;
+  /// What `beforeDraw` found: the target drawing goes back to.
+  ccDrawTarget m_drawTarget;
+  /// The model-view the director's projection starts from (the eye's look
+  /// under the 3D projection, none otherwise): the target's points.
+  kmMat4 m_targetModelView = {};
 };
 
 }  // namespace gx

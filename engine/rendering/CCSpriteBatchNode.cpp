@@ -504,10 +504,10 @@ bool CCSpriteBatchNode::quadsInView() {
     m_quadBounds = CCRect(minX, minY, maxX - minX, maxY - minY);
     m_quadBoundsValid = true;
   }
-  const float scale = CCDirector::sharedDirector()->getContentScaleFactor();
-  const CCSize& frame = view->getFrameSize();
-  const CCRect screen(0, 0, frame.width / scale, frame.height / scale);
-  return screen.intersectsRect(CCRectApplyAffineTransform(m_quadBounds, nodeToWorldTransform()));
+  // The quads are in this node's space; what shows is the target's rect in
+  // points, whatever the window's shape, policy and content scale.
+  return CCDirector::sharedDirector()->getCullRect().intersectsRect(
+      CCRectApplyAffineTransform(m_quadBounds, nodeToWorldTransform()));
 }
 
 void CCSpriteBatchNode::visitContents() {

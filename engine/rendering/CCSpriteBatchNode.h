@@ -129,7 +129,8 @@ class CCSpriteBatchNode : public CCNode, public CCTextureProtocol {
   /// Grows the atlas until `quads` more fit; false with a log line when it
   /// cannot.
   bool reserveQuads(unsigned int quads);
-  /// True when the union of the quads, in world space, meets the screen.
+  /// True when the union of the quads, taken to world space, meets the
+  /// director's cull rect (what the target shows, in points).
   bool quadsInView();
   /// Draws the atlas as it stands, in one call.
   void drawAtlas();

@@ -38,6 +38,9 @@ void CCTiledGrid3D::calculateVertexPoints() {
   const float pixelsWide = static_cast<float>(m_texture->getPixelsWide());
   const float pixelsHigh = static_cast<float>(m_texture->getPixelsHigh());
   const float contentHigh = m_texture->getContentSizeInPixels().height;
+  const float perPoint = pixelsPerPoint();
+  const float pointsWide = pixelsWide / perPoint;
+  const float pointsHigh = pixelsHigh / perPoint;
   const int wide = static_cast<int>(m_gridSize.width);
   const int high = static_cast<int>(m_gridSize.height);
   const size_t tiles = static_cast<size_t>(wide) * high;
@@ -53,13 +56,15 @@ void CCTiledGrid3D::calculateVertexPoints() {
       float y1 = static_cast<float>(y) * m_step.y;
       float y2 = y1 + m_step.y;
       m_vertices[tile] = ccQuad3{{x1, y1, 0}, {x2, y1, 0}, {x1, y2, 0}, {x2, y2, 0}};
+      // A tile shows the points it stands on: the capture put point q at
+      // texture pixel q x the content scale.
       if (m_textureFlipped) {
-        y1 = contentHigh - y1;
-        y2 = contentHigh - y2;
+        y1 = contentHigh / perPoint - y1;
+        y2 = contentHigh / perPoint - y2;
       }
-      const GLfloat coords[8] = {x1 / pixelsWide, y1 / pixelsHigh, x2 / pixelsWide,
-                                 y1 / pixelsHigh, x1 / pixelsWide, y2 / pixelsHigh,
-                                 x2 / pixelsWide, y2 / pixelsHigh};
+      const GLfloat coords[8] = {x1 / pointsWide, y1 / pointsHigh, x2 / pointsWide,
+                                 y1 / pointsHigh, x1 / pointsWide, y2 / pointsHigh,
+                                 x2 / pointsWide, y2 / pointsHigh};
       std::memcpy(&m_texCoordinates[8 * tile], coords, sizeof coords);
       const GLushort first = static_cast<GLushort>(4 * tile);
       const GLushort indices[6] = {first,

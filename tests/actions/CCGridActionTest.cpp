@@ -84,16 +84,17 @@ TEST_F(CCGridActionTest, ANewGridIsActiveOfTheActionsKindAndSizeOnTheSharedTextu
   EXPECT_EQ(tiled(second)->getTexture(), shared);
 }
 
-// The grid texture is made once per process: each frame size is tried in a
-// fresh one (the "threadsafe" style runs the test again in a new process).
-TEST_F(CCGridActionTest, AFrameNoTextureCanHoldGetsNoGridTextureAndTheEffectRunsWithout) {
+// The shared texture holds the design at the content scale, whatever the
+// window's frame: a scale that makes no such texture gets no grid. The
+// texture is kept for the process: each scale is tried in a fresh one (the
+// "threadsafe" style runs the test again in a new process).
+TEST_F(CCGridActionTest, AWindowNoTextureCanHoldGetsNoGridTextureAndTheEffectRunsWithout) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  const CCSize frames[] = {{NAN, 256}, {256, INFINITY}, {0, 256}, {-1, -1}, {1e6f, 1e6f}, {65536, 65536}};
-  for (const CCSize& frame : frames) {
-    SCOPED_TRACE(testing::Message() << frame.width << " x " << frame.height);
+  for (const float scale : {NAN, INFINITY, 0.0f, -1.0f, 1e6f, 256.0f}) {
+    SCOPED_TRACE(scale);
     EXPECT_EXIT(
         {
-          CCDirector::sharedDirector()->getOpenGLView()->setFrameSize(frame.width, frame.height);
+          CCDirector::sharedDirector()->setContentScaleFactor(scale);
           CCNode* node = CCNode::create();
           CCWaves3D* waves = CCWaves3D::create(1, CCSize(4, 3), 2, 10);
           waves->startWithTarget(node);

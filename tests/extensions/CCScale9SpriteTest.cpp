@@ -8,6 +8,7 @@
 #include "engine/core/CCArray.h"
 #include "engine/core/CCDirector.h"
 #include "engine/extensions/controls/CCScale9Sprite.h"
+#include "engine/platform/CCEGLViewProtocol.h"
 #include "engine/rendering/CCShaderCache.h"
 #include "engine/rendering/CCSprite.h"
 #include "engine/rendering/CCSpriteBatchNode.h"
@@ -16,6 +17,8 @@
 #include "engine/rendering/CCTexture2D.h"
 #include "engine/rendering/CCTextureCache.h"
 #include "engine/rendering/GLCalls.h"
+#include "support/ShapedWindow.h"
+#include "support/TestGLView.h"
 
 namespace gx::test {
 namespace {
@@ -235,6 +238,61 @@ TEST_F(Scale9SpriteTest, BadInputsLogAndKeepTheSpriteUsable) {
   EXPECT_EQ(empty->getInsetLeft(), 5);
   EXPECT_EQ(empty->getShaderProgram(),
             CCShaderCache::sharedShaderCache()->programForKey(kCCShader_PositionTextureColor));
+}
+
+}  // namespace
+}  // namespace gx::test
+
+namespace gx::test {
+namespace {
+
+// A panel in the top right and one in the bottom left of what the window
+// shows (two "Buy" buttons' backgrounds): both show their purple centre at
+// every window shape, policy and content scale.
+TEST_F(Scale9SpriteTest, PanelsShowInEveryCornerAtEveryWindowShapeAndScale) {
+  const std::string thirds = pictureFile(kThirds, "thirds.png");
+  const Rgba centre = kThirds.texel(15, 15);
+  const struct {
+    int width, height, policy;
+    float scale;
+  } kShapes[] = {
+      {800, 600, kResolutionNoBorder, 1},
+      {600, 800, kResolutionNoBorder, 1},
+      {1280, 720, kResolutionShowAll, 1},
+      {1024, 768, kResolutionNoBorder, 2},
+  };
+  for (const auto& shape : kShapes) {
+    SCOPED_TRACE(testing::Message() << shape.width << " x " << shape.height << ", policy "
+                                    << shape.policy << ", content scale " << shape.scale);
+    ShapedWindow window(shape.width, shape.height, shape.policy);
+    CCDirector* director = CCDirector::sharedDirector();
+    director->setContentScaleFactor(shape.scale);
+    // The director deletes the view it had: the fixture's, the first time.
+    director->setOpenGLView(window.takeView());
+    m_view = nullptr;
+    director->setProjection(kCCDirectorProjection2D);
+    director->setDepthTest(false);
+    const CCPoint origin = director->getVisibleOrigin();
+    const CCSize size = director->getVisibleSize();
+    for (const bool topRight : {true, false}) {
+      SCOPED_TRACE(topRight ? "top right" : "bottom left");
+      CCScale9Sprite* panel = CCScale9Sprite::create(thirds.c_str());
+      ASSERT_TRUE(panel);
+      panel->setPreferredSize(CCSize(160, 60));
+      panel->setAnchorPoint(topRight ? CCPoint(1, 1) : CCPoint(0, 0));
+      const CCPoint corner = topRight ? CCPoint(origin.x + size.width - 20, origin.y + size.height - 20)
+                                      : CCPoint(origin.x + 20, origin.y + 20);
+      panel->setPosition(corner);
+      glClearColor(0, 0, 0, 1);
+      glClear(GL_COLOR_BUFFER_BIT);
+      director->setProjection(kCCDirectorProjection2D);
+      panel->visit();
+      int x = 0, y = 0;
+      window.pixelOf(CCPoint(corner.x + (topRight ? -80 : 80), corner.y + (topRight ? -30 : 30)), &x, &y);
+      EXPECT_EQ(readPixel(x, y), centre) << "the panel's centre, pixel " << x << ", " << y;
+    }
+    director->setOpenGLView(nullptr);
+  }
 }
 
 }  // namespace

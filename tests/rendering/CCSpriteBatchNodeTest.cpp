@@ -13,11 +13,13 @@
 #include "engine/core/CCArray.h"
 #include "engine/core/CCDirector.h"
 #include "engine/core/ccFrameStatistics.h"
+#include "engine/platform/CCEGLViewProtocol.h"
 #include "engine/rendering/CCSprite.h"
 #include "engine/rendering/CCTexture2D.h"
 #include "engine/rendering/CCTextureAtlas.h"
 #include "engine/rendering/CCTextureCache.h"
 #include "engine/rendering/GLCalls.h"
+#include "support/ShapedWindow.h"
 #include "support/TestGLView.h"
 
 namespace gx::test {
@@ -343,6 +345,82 @@ TEST_F(CCSpriteBatchNodeTest, SpritesOutlivingTheirBatchNodeRenderThemselves) {
   EXPECT_EQ(sprite->getTextureAtlas(), nullptr);
   sprite->setColor(ccc3(1, 2, 3));
   sprite->release();
+}
+
+}  // namespace
+}  // namespace gx::test
+
+namespace gx::test {
+namespace {
+
+// The sheet's texels all have blue 200: a drawn sprite shows it, the
+// cleared window does not.
+bool sheetShows(const Rgba& pixel) { return pixel[2] == 200 && pixel[3] == 255; }
+
+// A sprite of the sheet near every edge and corner of what the window shows,
+// its centre 12 points inside (so part of it lies outside), drawn through a
+// moved batch node or alone: it shows wherever its centre does, at every
+// window shape, policy and content scale.
+TEST_F(CCSpriteBatchNodeTest, BatchedSpritesShowNearEveryEdgeAtEveryWindowShapeAndScale) {
+  const struct {
+    int width, height, policy;
+    float scale;
+  } kShapes[] = {
+      {1024, 768, kResolutionNoBorder, 1}, {800, 600, kResolutionNoBorder, 1},
+      {600, 800, kResolutionNoBorder, 1},  {1280, 720, kResolutionNoBorder, 1},
+      {600, 800, kResolutionShowAll, 1},   {1280, 720, kResolutionExactFit, 1},
+      {1024, 768, kResolutionNoBorder, 2}, {800, 600, kResolutionShowAll, 2},
+  };
+  for (const auto& shape : kShapes) {
+    SCOPED_TRACE(testing::Message() << shape.width << " x " << shape.height << ", policy "
+                                    << shape.policy << ", content scale " << shape.scale);
+    ShapedWindow window(shape.width, shape.height, shape.policy);
+    CCDirector* director = CCDirector::sharedDirector();
+    director->setContentScaleFactor(shape.scale);
+    director->setOpenGLView(window.takeView());
+    director->setProjection(kCCDirectorProjection2D);
+    director->setDepthTest(false);
+    const CCPoint origin = director->getVisibleOrigin();
+    const CCSize size = director->getVisibleSize();
+    for (const float fx : {0.0f, 0.5f, 1.0f}) {
+      for (const float fy : {0.0f, 0.5f, 1.0f}) {
+        if (fx == 0.5f && fy == 0.5f) continue;
+        const CCPoint centre(origin.x + 12 + fx * (size.width - 24),
+                             origin.y + 12 + fy * (size.height - 24));
+        for (const bool batched : {true, false}) {
+          SCOPED_TRACE(testing::Message() << (batched ? "batched" : "alone") << " at "
+                                          << centre.x << ", " << centre.y);
+          // The batch node sits moved inside a moved parent: its quads are
+          // in its own space.
+          CCNode* parent = CCNode::create();
+          parent->setPosition(CCPoint(40, -30));
+          CCSprite* sprite = CCSprite::createWithTexture(sheet());
+          sprite->setPosition(CCPoint(centre.x - 40 - 25, centre.y + 30 - 15));
+          if (batched) {
+            CCSpriteBatchNode* batch = CCSpriteBatchNode::createWithTexture(sheet(), 1);
+            batch->setPosition(CCPoint(25, 15));
+            batch->addChild(sprite);
+            parent->addChild(batch);
+          } else {
+            sprite->setPosition(CCPoint(centre.x - 40, centre.y + 30));
+            parent->addChild(sprite);
+          }
+          glClearColor(0, 0, 0, 1);
+          glClear(GL_COLOR_BUFFER_BIT);
+          director->setProjection(kCCDirectorProjection2D);
+          parent->refreshWorldTransform();
+          parent->visit();
+          int x = 0, y = 0;
+          window.pixelOf(centre, &x, &y);
+          const Rgba pixel = readPixel(x, y);
+          EXPECT_TRUE(sheetShows(pixel)) << "pixel " << x << ", " << y << ": " << int(pixel[0])
+                                         << "," << int(pixel[1]) << "," << int(pixel[2]) << ","
+                                         << int(pixel[3]);
+        }
+      }
+    }
+    director->setOpenGLView(nullptr);
+  }
 }
 
 }  // namespace
