@@ -57,7 +57,6 @@ void EAGLView::layoutSubviews() {
 }
 
 void EAGLView::swapBuffers() {
-  drawTextFields();
   ScreenCover::drawShown(static_cast<int>(m_size.width), static_cast<int>(m_size.height));
   m_renderer->present();
   followSlide();

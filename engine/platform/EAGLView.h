@@ -64,8 +64,9 @@ class EAGLView {
   /// director draw one frame at once when it has a view, so a resized
   /// surface never shows stale content. (Creation resizes without drawing.)
   void layoutSubviews();
-  /// Shows the frame just drawn, with the text fields and the windows
-  /// shown over the view (`ScreenCover`) laid over it.
+  /// Shows the frame just drawn, with the windows shown over the view
+  /// (`ScreenCover`) laid over it. (Text fields are drawn by their edit
+  /// boxes, in their places in the scene.)
   void swapBuffers();
   /// The bounds times the content scale factor, truncated: the frame size in
   /// pixels.
@@ -183,8 +184,6 @@ class EAGLView {
   /// A field ended editing: the keyboard hides unless the view's own text
   /// input holds it.
   void textFieldDidEndEditing(TextField* field);
-  /// Draws every field over the frame just drawn; `swapBuffers` calls it.
-  void drawTextFields();
 
  private:
   EAGLView() = default;
