@@ -153,7 +153,8 @@ class EAGLView {
   CCRect keyboardFrame() const;
   /// One keyboard notification with its begin and end rectangles in view
   /// points (origin top left): converted to design units (origin bottom
-  /// left) and dispatched; did-show and did-hide update `isKeyboardShown`
+  /// left: the pixels from the viewport's origin, over the policy's
+  /// scales, whatever the policy and the window's shape) and dispatched; did-show and did-hide update `isKeyboardShown`
   /// and the caret rectangle.
   void onKeyboardNotification(KeyboardNotification kind, const CCRect& begin, const CCRect& end, float duration);
   bool isKeyboardShown() const { return m_keyboardShown; }
