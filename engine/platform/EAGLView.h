@@ -62,7 +62,10 @@ class EAGLView {
 
   /// Resizes the renderer to the surface, takes its backing size, and has the
   /// director draw one frame at once when it has a view, so a resized
-  /// surface never shows stale content. (Creation resizes without drawing.)
+  /// surface never shows stale content. A surface whose size changed (a
+  /// window resized during play) has the director's view fit the design to
+  /// it first, with the policy in force (`fitFrameSize`). (Creation resizes
+  /// without drawing.)
   void layoutSubviews();
   /// Shows the frame just drawn, with the windows shown over the view
   /// (`ScreenCover`) laid over it. (Text fields are drawn by their edit
