@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/CCDirector.h"
+#include "engine/platform/CCCommon.h"
 
 namespace gx {
 
@@ -37,6 +38,20 @@ CCLayerGradient* CCLayerGradient::create() {
   return layer;
 }
 
+namespace {
+
+// A vector the gradient can run along: finite, and with a length that is
+// neither zero nor beyond a float once squared. Logs the refusal.
+bool isUsableVector(const CCPoint& vector, const char* function, const char* kept) {
+  const float squared = vector.x * vector.x + vector.y * vector.y;
+  if (std::isfinite(squared) && squared > 0) return true;
+  CCLog("CCLayerGradient::%s: the vector (%g, %g) gives no direction; the gradient keeps %s", function,
+        static_cast<double>(vector.x), static_cast<double>(vector.y), kept);
+  return false;
+}
+
+}  // namespace
+
 bool CCLayerGradient::init() { return initWithColor(ccc4(0, 0, 0, 255), ccc4(0, 0, 0, 255)); }
 
 bool CCLayerGradient::initWithColor(const ccColor4B& start, const ccColor4B& end) {
@@ -48,7 +63,7 @@ bool CCLayerGradient::initWithColor(const ccColor4B& start, const ccColor4B& end
   m_endColor = {end.r, end.g, end.b};
   m_endOpacity = end.a;
   m_startOpacity = start.a;
-  m_alongVector = vector;
+  m_alongVector = isUsableVector(vector, "initWithColor", "(0, -1)") ? vector : CCPoint(0, -1);
   m_compressedInterpolation = true;
   return CCLayerColor::initWithColor(ccc4(start.r, start.g, start.b, 255));
 }
@@ -69,6 +84,7 @@ void CCLayerGradient::setEndOpacity(unsigned char opacity) {
 }
 
 void CCLayerGradient::setVector(const CCPoint& vector) {
+  if (!isUsableVector(vector, "setVector", "the one it had")) return;
   m_alongVector = vector;
   updateColor();
 }
