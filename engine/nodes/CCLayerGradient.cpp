@@ -40,9 +40,11 @@ CCLayerGradient* CCLayerGradient::create() {
 
 namespace {
 
-// A vector the gradient can run along: finite, and with a length that is
-// neither zero nor beyond a float once squared. Logs the refusal.
+// A vector the gradient can run along: zero (no gradient: the start colour
+// alone), or finite with a length whose square is a finite float above 0.
+// Logs the refusal.
 bool isUsableVector(const CCPoint& vector, const char* function, const char* kept) {
+  if (vector.x == 0 && vector.y == 0) return true;
   const float squared = vector.x * vector.x + vector.y * vector.y;
   if (std::isfinite(squared) && squared > 0) return true;
   CCLog("CCLayerGradient::%s: the vector (%g, %g) gives no direction; the gradient keeps %s", function,

@@ -210,10 +210,9 @@ TEST_F(EditBoxTextPlacementTest, TransitionsFadeTheTextWithItsBox) {
     director->replaceScene(crossFade ? static_cast<CCScene*>(CCTransitionCrossFade::create(1, to))
                                      : static_cast<CCScene*>(CCTransitionFade::create(1, to, ccc3(0, 0, 0))));
     int halfway = 0;  // frames with the box between 15% and 85% bright
-    for (int frame = 0; frame < 12; ++frame) {
+    for (int frame = 0; frame < 30 && director->getRunningScene() != to; ++frame) {
       clock.advanceSeconds(0.1);
       const std::vector<Rgba> pixels = drawFrame();
-      if (director->getRunningScene() == to) break;
       int red = 0;
       int blue = 0;
       for (const Rgba& p : pixels) {
@@ -224,6 +223,8 @@ TEST_F(EditBoxTextPlacementTest, TransitionsFadeTheTextWithItsBox) {
       if (blue > 40 && blue < 215) ++halfway;
     }
     EXPECT_GT(halfway, 0);
+    // Ended, so that nothing of it is left running.
+    EXPECT_EQ(director->getRunningScene(), to);
   }
 }
 

@@ -70,14 +70,15 @@ TEST(RefusedValuesScriptTest, GradientVectorsWithNoDirectionAreRefused) {
   const char* kept = "gradient:getVector().x == 1 and gradient:getVector().y == 0";
   expectRefusals(state, setup,
                  {{"gradient:setVector(CCPoint(1e30, 0))", kept, "the vector (1e+30, 0) gives no direction"},
-                  {"gradient:setVector(CCPoint(0, 0))", kept, "gives no direction"},
                   {"gradient:setVector(CCPoint(0/0, 1))", kept, "gives no direction"},
                   {"gradient:setVector(CCPoint(1/0, 0))", kept, "gives no direction"},
                   {"gradient:setVector(CCPoint(1e-30, 0))", kept, "gives no direction"},
                   {"gradient = CCLayerGradient:create(ccc4(255, 0, 0, 255), ccc4(0, 0, 255, 255),"
                    " CCPoint(0, 1e30))",
                    "gradient:getVector().x == 0 and gradient:getVector().y == -1", "gradient keeps (0, -1)"}});
-  ASSERT_EQ(state.run("gradient:setVector(CCPoint(3, 4)) assert(gradient:getVector().x == 3)"), "");
+  ASSERT_EQ(state.run("gradient:setVector(CCPoint(3, 4)) assert(gradient:getVector().x == 3)"
+                      " gradient:setVector(CCPoint(0, 0)) assert(gradient:getVector().x == 0)"),
+            "");
 }
 
 }  // namespace
