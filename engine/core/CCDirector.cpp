@@ -512,7 +512,19 @@ CCRect CCDirector::getCullRect() const { return ccInPass() ? ccTargetPoints() : 
 
 float CCDirector::getZEye() const { return m_winSizeInPoints.height / 1.1566f; }
 
+namespace {
+// The largest content scale taken: 8 pixels a point is beyond any screen,
+// and a 1024 x 768 design at 8 is already an 8192 x 6144 target.
+constexpr float kMaxContentScaleFactor = 8.0f;
+}  // namespace
+
 void CCDirector::setContentScaleFactor(float scaleFactor) {
+  if (!(scaleFactor > 0 && scaleFactor <= kMaxContentScaleFactor)) {
+    CCLog("CCDirector::setContentScaleFactor: %g is no content scale (above 0, at most %g); %g stays",
+          static_cast<double>(scaleFactor), static_cast<double>(kMaxContentScaleFactor),
+          static_cast<double>(m_contentScaleFactor));
+    return;
+  }
   if (scaleFactor == m_contentScaleFactor) {
     return;
   }

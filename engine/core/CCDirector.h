@@ -171,7 +171,9 @@ class CCDirector : public CCObject, public TypeInfo {
 
   /// Pixels per point (1 at start); `getWinSizeInPixels` scales by it.
   float getContentScaleFactor() const { return m_contentScaleFactor; }
-  /// A new factor rebuilds the statistics labels when they are shown.
+  /// A new factor rebuilds the statistics labels when they are shown. A
+  /// factor that is not above 0 and at most 8 (0, a negative, NaN,
+  /// infinite, 1e9) is refused with a line; the factor stays.
   void setContentScaleFactor(float scaleFactor);
 
   /// A window point (y down) in GL coordinates, through the inverse of the

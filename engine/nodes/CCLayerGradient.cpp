@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/CCDirector.h"
+#include "engine/platform/CCCommon.h"
 
 namespace gx {
 
@@ -37,6 +38,22 @@ CCLayerGradient* CCLayerGradient::create() {
   return layer;
 }
 
+namespace {
+
+// A vector the gradient can run along: zero (no gradient: the start colour
+// alone), or finite with a length whose square is a finite float above 0.
+// Logs the refusal.
+bool isUsableVector(const CCPoint& vector, const char* function, const char* kept) {
+  if (vector.x == 0 && vector.y == 0) return true;
+  const float squared = vector.x * vector.x + vector.y * vector.y;
+  if (std::isfinite(squared) && squared > 0) return true;
+  CCLog("CCLayerGradient::%s: the vector (%g, %g) gives no direction; the gradient keeps %s", function,
+        static_cast<double>(vector.x), static_cast<double>(vector.y), kept);
+  return false;
+}
+
+}  // namespace
+
 bool CCLayerGradient::init() { return initWithColor(ccc4(0, 0, 0, 255), ccc4(0, 0, 0, 255)); }
 
 bool CCLayerGradient::initWithColor(const ccColor4B& start, const ccColor4B& end) {
@@ -48,7 +65,7 @@ bool CCLayerGradient::initWithColor(const ccColor4B& start, const ccColor4B& end
   m_endColor = {end.r, end.g, end.b};
   m_endOpacity = end.a;
   m_startOpacity = start.a;
-  m_alongVector = vector;
+  m_alongVector = isUsableVector(vector, "initWithColor", "(0, -1)") ? vector : CCPoint(0, -1);
   m_compressedInterpolation = true;
   return CCLayerColor::initWithColor(ccc4(start.r, start.g, start.b, 255));
 }
@@ -69,6 +86,7 @@ void CCLayerGradient::setEndOpacity(unsigned char opacity) {
 }
 
 void CCLayerGradient::setVector(const CCPoint& vector) {
+  if (!isUsableVector(vector, "setVector", "the one it had")) return;
   m_alongVector = vector;
   updateColor();
 }

@@ -36,6 +36,9 @@ class CCLayerGradient : public CCLayerColor {
   virtual unsigned char getEndOpacity() const { return m_endOpacity; }
   virtual void setEndOpacity(unsigned char opacity);
   virtual const CCPoint& getVector() const { return m_alongVector; }
+  /// (0, 0) draws the start colour alone. A vector that is not finite, or
+  /// whose squared length is not a finite float above 0 (1e30, 0), is
+  /// refused with a line; the gradient keeps its vector (creation: (0, -1)).
   virtual void setVector(const CCPoint& vector);
   virtual void setCompressedInterpolation(bool compressed);
   virtual bool isCompressedInterpolation() const { return m_compressedInterpolation; }

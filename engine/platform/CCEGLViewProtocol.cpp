@@ -34,6 +34,14 @@ void CCEGLViewProtocol::setFrameSize(float width, float height) {
   m_designResolutionSize = CCSize(width, height);
 }
 
+void CCEGLViewProtocol::fitFrameSize(float width, float height) {
+  if (width == m_screenSize.width && height == m_screenSize.height) return;
+  const CCSize design = m_designResolutionSize;
+  const int policy = m_resolutionPolicy;
+  setFrameSize(width, height);
+  if (policy != kResolutionUnKnown) setDesignResolutionSize(design.width, design.height, policy);
+}
+
 CCSize CCEGLViewProtocol::getVisibleSize() const {
   if (m_resolutionPolicy == kResolutionNoBorder) {
     return CCSize(m_screenSize.width / m_scaleX, m_screenSize.height / m_scaleY);

@@ -64,6 +64,12 @@ class CCEGLViewProtocol {
   virtual const CCSize& getFrameSize() const;
   /// Sets both the frame size and the design resolution size.
   virtual void setFrameSize(float width, float height);
+  /// The frame took a new size (a window resized during play): the design
+  /// keeps its size and is fitted to the new frame with the policy in
+  /// force, as `setDesignResolutionSize` fits it (scales, viewport, visible
+  /// area and touches follow); without a policy the design follows the
+  /// frame, as at creation. The same size changes nothing.
+  void fitFrameSize(float width, float height);
   /// The part of the design area that is on screen: under no-border the
   /// frame divided by the scales, otherwise the design resolution size.
   virtual CCSize getVisibleSize() const;

@@ -2,6 +2,7 @@
 
 #include "engine/core/CCDirector.h"
 #include "engine/platform/CCCommon.h"
+#include "engine/platform/CCEGLViewProtocol.h"
 #include "engine/platform/CCES2Renderer.h"
 #include "engine/platform/linux/GLSurface.h"
 #include "engine/platform/linux/RunLoop.h"
@@ -51,13 +52,16 @@ void EAGLView::resizeSurface() {
 }
 
 void EAGLView::layoutSubviews() {
+  const CCSize before = m_size;
   resizeSurface();
   CCDirector* director = CCDirector::sharedDirector();
-  if (director->getOpenGLView()) director->drawScene();
+  CCEGLViewProtocol* glView = director->getOpenGLView();
+  if (!glView) return;
+  if (!m_size.equals(before)) glView->fitFrameSize(m_size.width, m_size.height);
+  director->drawScene();
 }
 
 void EAGLView::swapBuffers() {
-  drawTextFields();
   ScreenCover::drawShown(static_cast<int>(m_size.width), static_cast<int>(m_size.height));
   m_renderer->present();
   followSlide();

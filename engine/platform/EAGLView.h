@@ -62,10 +62,14 @@ class EAGLView {
 
   /// Resizes the renderer to the surface, takes its backing size, and has the
   /// director draw one frame at once when it has a view, so a resized
-  /// surface never shows stale content. (Creation resizes without drawing.)
+  /// surface never shows stale content. A surface whose size changed (a
+  /// window resized during play) has the director's view fit the design to
+  /// it first, with the policy in force (`fitFrameSize`). (Creation resizes
+  /// without drawing.)
   void layoutSubviews();
-  /// Shows the frame just drawn, with the text fields and the windows
-  /// shown over the view (`ScreenCover`) laid over it.
+  /// Shows the frame just drawn, with the windows shown over the view
+  /// (`ScreenCover`) laid over it. (Text fields are drawn by their edit
+  /// boxes, in their places in the scene.)
   void swapBuffers();
   /// The bounds times the content scale factor, truncated: the frame size in
   /// pixels.
@@ -152,7 +156,8 @@ class EAGLView {
   CCRect keyboardFrame() const;
   /// One keyboard notification with its begin and end rectangles in view
   /// points (origin top left): converted to design units (origin bottom
-  /// left) and dispatched; did-show and did-hide update `isKeyboardShown`
+  /// left: the pixels from the viewport's origin, over the policy's
+  /// scales, whatever the policy and the window's shape) and dispatched; did-show and did-hide update `isKeyboardShown`
   /// and the caret rectangle.
   void onKeyboardNotification(KeyboardNotification kind, const CCRect& begin, const CCRect& end, float duration);
   bool isKeyboardShown() const { return m_keyboardShown; }
@@ -183,8 +188,6 @@ class EAGLView {
   /// A field ended editing: the keyboard hides unless the view's own text
   /// input holds it.
   void textFieldDidEndEditing(TextField* field);
-  /// Draws every field over the frame just drawn; `swapBuffers` calls it.
-  void drawTextFields();
 
  private:
   EAGLView() = default;

@@ -92,10 +92,4 @@ void EAGLView::followSlide() {
   applyShift();
 }
 
-void EAGLView::drawTextFields() {
-  const CCSize bounds = getBounds();
-  const float shift = pictureShift();
-  for (TextField* field : m_textFields) field->draw(bounds, m_contentScaleFactor, shift);
-}
-
 }  // namespace gx

@@ -105,13 +105,12 @@ void EAGLView::onKeyboardNotification(KeyboardNotification kind, const CCRect& b
     rect.size.width *= m_contentScaleFactor;
     rect.size.height *= m_contentScaleFactor;
   }
-  const float viewportY = glView->getViewPortRect().origin.y;
-  if (viewportY < 0) {
-    rects[0].origin.y += viewportY;
-    rects[0].size.height -= viewportY;
-    rects[1].size.height -= viewportY;
-  }
+  // Pixels -> design units: from the viewport's origin, wherever the
+  // policy put it (inside the frame or beyond it), then by the scales.
+  const CCPoint viewportOrigin = glView->getViewPortRect().origin;
   for (CCRect& rect : rects) {
+    rect.origin.x -= viewportOrigin.x;
+    rect.origin.y -= viewportOrigin.y;
     rect.origin.x /= glView->getScaleX();
     rect.size.width /= glView->getScaleX();
     rect.origin.y /= glView->getScaleY();

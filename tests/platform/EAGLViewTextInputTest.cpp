@@ -130,6 +130,51 @@ TEST_F(EAGLViewTextInputTest, ASetKeyboardRectangleIsScaledToDesignUnits) {
   m_view->resignFirstResponder();
 }
 
+// The keyboard (the lower 40% of the window) in design units of a
+// 1024 x 768 design, at each policy in a portrait and a landscape window:
+// pixels from the viewport's origin over the policy's scales. Show-all
+// puts the viewport inside the window (x or y above 0), no-border beyond
+// it (below 0).
+TEST_F(EAGLViewTextInputTest, TheKeyboardsRectangleIsInDesignUnitsUnderEveryPolicyAndShape) {
+  const struct {
+    const char* name;
+    float width, height;
+    int policy;
+    CCRect end;  // design units, origin bottom left
+  } cases[] = {
+      // Scale 600 / 1024; viewport (0, 175): the keyboard's top, 320 pixels
+      // up, is 145 pixels above the design's bottom.
+      {"show-all portrait", 600, 800, kResolutionShowAll, CCRect(0, -298.6667f, 1024, 546.1333f)},
+      // Scale 0.9375; viewport (160, 0).
+      {"show-all landscape", 1280, 720, kResolutionShowAll, CCRect(-170.6667f, 0, 1365.3333f, 307.2f)},
+      // Scale 800 / 768; viewport (-233.33, 0).
+      {"no-border portrait", 600, 800, kResolutionNoBorder, CCRect(224, 0, 576, 307.2f)},
+      // Scale 1.25; viewport (0, -120).
+      {"no-border landscape", 1280, 720, kResolutionNoBorder, CCRect(0, 96, 1024, 230.4f)},
+      {"exact fit portrait", 600, 800, kResolutionExactFit, CCRect(0, 0, 1024, 307.2f)},
+      {"exact fit landscape", 1280, 720, kResolutionExactFit, CCRect(0, 0, 1024, 307.2f)},
+      {"design size", 1024, 768, kResolutionShowAll, CCRect(0, 0, 1024, 307.2f)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_view = EAGLView::create(OffscreenGLSurface::createWithContext(static_cast<int>(c.width),
+                                                                    static_cast<int>(c.height), sharedGLContext()),
+                              kGLColorFormatRGBA8, kGLDepthFormat16);
+    ASSERT_NE(m_view, nullptr);
+    CCEGLView* glView = CCEGLView::sharedEGLView();
+    glView->setFrameSize(c.width, c.height);
+    glView->setDesignResolutionSize(1024, 768, c.policy);
+    m_view->becomeFirstResponder();
+    const CCRect& end = m_field.lastInfo.end;
+    // Float arithmetic on values below 2000: well inside a thousandth.
+    EXPECT_NEAR(end.origin.x, c.end.origin.x, 1e-3f);
+    EXPECT_NEAR(end.origin.y, c.end.origin.y, 1e-3f);
+    EXPECT_NEAR(end.size.width, c.end.size.width, 1e-3f);
+    EXPECT_NEAR(end.size.height, c.end.size.height, 1e-3f);
+    m_view->resignFirstResponder();
+  }
+}
+
 TEST_F(EAGLViewTextInputTest, WhileTheKeyboardIsShownTouchesAlreadyDownStillEnd) {
   // The keyboard of a text field that is not the view's own input.
   const CCRect hidden(0, 240, 320, 96);

@@ -176,10 +176,13 @@ void CCEditBox::onExit() {
 }
 
 void CCEditBox::visit() {
-  CCControlButton::visit();
-  if (!m_impl) return;
   placeField();
-  m_impl->visit();
+  CCControlButton::visit();
+}
+
+void CCEditBox::visitContents() {
+  CCControlButton::visitContents();
+  if (m_impl) m_impl->visit();
 }
 
 void CCEditBox::keyboardWillShow(CCIMEKeyboardInfo& info) {

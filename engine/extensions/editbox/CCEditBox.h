@@ -98,8 +98,8 @@ class CCEditBox : public CCControlButton, public CCIMEDelegate {
   void onVisibleChanged(bool visible) override;
   void onEnter() override;
   void onExit() override;
-  /// Draws the box and puts the field over it again, so that the field
-  /// follows whatever moved or scaled the box since the last frame.
+  /// Puts the field over the box again, so that it follows whatever moved
+  /// or scaled the box since the last frame, and draws the box.
   void visit() override;
 
   /// The keyboard's will-show: when its end rectangle meets the box, the
@@ -114,6 +114,12 @@ class CCEditBox : public CCControlButton, public CCIMEDelegate {
   int getInputMode() const { return m_inputMode; }
   int getInputFlag() const { return m_inputFlag; }
   float getAdjustHeight() const { return m_adjustHeight; }
+
+ protected:
+  /// The button, then the field's text over it, in the box's place in the
+  /// scene: what clips, fades or captures the box does the same to its
+  /// text.
+  void visitContents() override;
 
  private:
   // The field over the box's rectangle on screen: its top-left corner and

@@ -43,6 +43,8 @@ class CCEditBoxImpl {
   /// How much the box is scaled on screen along its width and its height
   /// (its ancestors' scales and its own together).
   virtual void setScale(float scaleX, float scaleY) = 0;
+  /// Draws the field's text in the box's own space (the box's transform in
+  /// force), at the box's opacity, after what the box draws.
   virtual void visit() = 0;
   virtual void setVisible(bool visible) = 0;
 

@@ -1,5 +1,6 @@
 #include "engine/extensions/editbox/CCEditBoxImplLinux.h"
 
+#include "engine/extensions/editbox/CCEditBox.h"
 #include "engine/platform/CCEGLView.h"
 #include "engine/platform/EAGLView.h"
 #include "engine/platform/linux/TextField.h"
@@ -39,23 +40,19 @@ float contentScale() {
 
 CCEditBoxImpl* CCEditBoxImpl::create(CCEditBox* editBox) { return new CCEditBoxImplLinux(editBox); }
 
-CCEditBoxImplLinux::CCEditBoxImplLinux(CCEditBox* editBox)
-    : CCEditBoxImpl(editBox), m_retina(contentScale() == 2.0f) {}
+CCEditBoxImplLinux::CCEditBoxImplLinux(CCEditBox* editBox) : CCEditBoxImpl(editBox) {}
 
 CCEditBoxImplLinux::~CCEditBoxImplLinux() = default;
 
 bool CCEditBoxImplLinux::initWithSize(const CCSize& size) {
   CCEGLView* glView = CCEGLView::sharedEGLView();
-  float width = size.width * glView->getScaleX();
-  float height = size.height * glView->getScaleY();
-  if (m_retina) {
-    width /= 2;
-    height /= 2;
-  }
+  const float width = size.width * glView->getScaleX() / contentScale();
+  const float height = size.height * glView->getScaleY() / contentScale();
   m_field = std::make_unique<TextField>(CCRect(0, 0, width, height * 1.3f));
   m_field->setTextColor(ccc3(255, 255, 255));
   m_fontName.clear();
-  m_fontPoints = static_cast<float>(2 * static_cast<int>(height) / 3);
+  const float scaleX = glView->getScaleX();
+  m_fontDesign = scaleX > 0 ? static_cast<float>(2 * static_cast<int>(height) / 3) * contentScale() / scaleX : 0;
   applyFont();
   return true;
 }
@@ -63,11 +60,14 @@ bool CCEditBoxImplLinux::initWithSize(const CCSize& size) {
 void CCEditBoxImplLinux::setFont(const char* fontName, int fontSize) {
   if (!m_field) return;
   m_fontName = fontName ? fontName : "";
-  m_fontPoints = fontSize * CCEGLView::sharedEGLView()->getScaleX() / (m_retina ? 2.0f : 1.0f);
+  m_fontDesign = static_cast<float>(fontSize);
   applyFont();
 }
 
-void CCEditBoxImplLinux::applyFont() { m_field->setFont(m_fontName, m_fontPoints * m_scaleY); }
+void CCEditBoxImplLinux::applyFont() {
+  const float points = m_fontDesign * CCEGLView::sharedEGLView()->getScaleX() / contentScale() * m_scaleY;
+  if (points != m_field->fontSize() || m_fontName != m_field->fontName()) m_field->setFont(m_fontName, points);
+}
 
 void CCEditBoxImplLinux::setFontColor(const ccColor3B& color) {
   if (m_field) m_field->setTextColor(color);
@@ -128,24 +128,16 @@ void CCEditBoxImplLinux::setPosition(const CCPoint& position) {
   CCEGLView* glView = CCEGLView::sharedEGLView();
   EAGLView* view = EAGLView::sharedEGLView();
   const CCRect& viewport = glView->getViewPortRect();
-  float x = position.x * glView->getScaleX() + viewport.origin.x;
+  const float x = position.x * glView->getScaleX() + viewport.origin.x;
   const float height = view ? static_cast<float>(view->getHeight()) : glView->getFrameSize().height;
-  float y = height - (position.y * glView->getScaleY() + viewport.origin.y);
-  if (m_retina) {
-    x /= 2;
-    y /= 2;
-  }
+  const float y = height - (position.y * glView->getScaleY() + viewport.origin.y);
   CCRect frame = m_field->frame();
-  frame.origin = CCPoint(x, y);
+  frame.origin = CCPoint(x / contentScale(), y / contentScale());
   m_field->setFrame(frame);
 }
 
 void CCEditBoxImplLinux::setContentSize(const CCSize& size) {
   m_contentSize = size;
-  if (m_retina) {
-    m_contentSize.width /= 2;
-    m_contentSize.height /= 2;
-  }
   fitFrame();
 }
 
@@ -161,9 +153,29 @@ void CCEditBoxImplLinux::fitFrame() {
   if (!m_field || m_contentSize.width <= 0 || m_contentSize.height <= 0) return;
   CCEGLView* glView = CCEGLView::sharedEGLView();
   CCRect frame = m_field->frame();
-  frame.size = CCSize(m_contentSize.width * glView->getScaleX() * m_scaleX,
-                      m_contentSize.height * glView->getScaleY() * m_scaleY);
+  frame.size = CCSize(m_contentSize.width * glView->getScaleX() * m_scaleX / contentScale(),
+                      m_contentSize.height * glView->getScaleY() * m_scaleY / contentScale());
   m_field->setFrame(frame);
+}
+
+void CCEditBoxImplLinux::visit() {
+  CCEditBox* box = getCCEditBox();
+  if (!m_field || !box) return;
+  // The view's pixels a unit of the box: the design's scale on the window
+  // times the box's own in the world.
+  CCEGLView* glView = CCEGLView::sharedEGLView();
+  const float pixelsX = glView->getScaleX() * m_scaleX;
+  const float pixelsY = glView->getScaleY() * m_scaleY;
+  if (!(pixelsX > 0 && pixelsY > 0)) return;
+  // The window or the content scale may have changed since the last frame.
+  fitFrame();
+  applyFont();
+  const float scale = contentScale();
+  const float marginX = TextField::kTextMargin * scale / pixelsX;
+  const float marginY = TextField::kTextMargin * scale / pixelsY;
+  const CCSize& size = box->getContentSize();
+  const CCRect area(marginX, marginY, size.width - 2 * marginX, size.height - 2 * marginY);
+  m_field->draw(area, CCPoint(1 / pixelsX, 1 / pixelsY), scale, box->getOpacity());
 }
 
 void CCEditBoxImplLinux::setVisible(bool visible) {

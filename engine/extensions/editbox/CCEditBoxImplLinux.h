@@ -13,11 +13,13 @@ namespace gx::extension {
 
 /// The edit box's field on Linux: a `TextField` over the GL view, which the
 /// installed text input (SDL on a window, the script driver headless)
-/// feeds. Sizes and positions go from design units to view points; on a
-/// view of content scale 2 they are halved, as points are. Once the box
-/// gives its content size the field covers the box on screen exactly, so
-/// its text and caret stay inside the box; its frame and font follow the
-/// box's scale.
+/// feeds. Sizes and positions go from design units to view points (pixels
+/// over the view's content scale). Once the box gives its content size the
+/// field covers the box on screen exactly, so its text and caret stay
+/// inside the box; its frame and font follow the box's scale. The box
+/// draws the text in its own place in the scene (`visit`): the same size in
+/// design points at every window shape and content scale, clipped and
+/// faded with the box, inside a render texture too.
 class CCEditBoxImplLinux : public CCEditBoxImpl {
  public:
   explicit CCEditBoxImplLinux(CCEditBox* editBox);
@@ -54,7 +56,8 @@ class CCEditBoxImplLinux : public CCEditBoxImpl {
   void setContentSize(const CCSize& size) override;
   /// The frame's size and the font's follow the scale.
   void setScale(float scaleX, float scaleY) override;
-  void visit() override {}
+  /// The text inside the box, 5 view points in from its edges.
+  void visit() override;
   /// Hidden and disabled when not visible; shown and enabled when visible.
   void setVisible(bool visible) override;
 
@@ -62,9 +65,11 @@ class CCEditBoxImplLinux : public CCEditBoxImpl {
   const CCSize& contentSize() const { return m_contentSize; }
 
  private:
-  // The frame's size: the content size in points times the box's scale.
+  // The frame's size: the content size in view points times the box's
+  // scale.
   void fitFrame();
-  // The font's size in points times the box's height scale.
+  // The field's font: its size in design units in view points, times the
+  // box's height scale (set only when it changed).
   void applyFont();
 
   std::unique_ptr<TextField> m_field;
@@ -72,9 +77,8 @@ class CCEditBoxImplLinux : public CCEditBoxImpl {
   float m_scaleX = 1;
   float m_scaleY = 1;
   std::string m_fontName;
-  float m_fontPoints = 0;
+  float m_fontDesign = 0;  // the font's size in design units
   int m_maxLength = -1;
-  bool m_retina = false;
 };
 
 }  // namespace gx::extension

@@ -6,7 +6,7 @@ namespace gx {
 /// the orthographic one of a `widthPixels` x `heightPixels` frame (origin at
 /// the bottom left) and the model-view is the identity. Both matrix stacks
 /// are as they were once it goes. For what the view draws over the scene
-/// (text fields, screen covers). Main thread only.
+/// (the screen covers). Main thread only.
 class PixelSpace {
  public:
   PixelSpace(int widthPixels, int heightPixels);

@@ -1,12 +1,13 @@
 #include "engine/platform/linux/TextField.h"
 
+#include <algorithm>
+
 #include "engine/platform/EAGLView.h"
-#include "engine/platform/linux/PixelSpace.h"
 #include "engine/platform/linux/TextFieldInput.h"
 #include "engine/rendering/CCDrawingPrimitives.h"
 #include "engine/rendering/CCSprite.h"
 #include "engine/rendering/CCTexture2D.h"
-#include "engine/rendering/GLCalls.h"
+#include "engine/rendering/ccGLStateCache.h"
 
 namespace gx {
 
@@ -175,8 +176,8 @@ std::string TextField::shownText() const {
   return shown + m_markedText;
 }
 
-void TextField::draw(const CCSize& viewSize, float scale, float shift) {
-  if (m_hidden) return;
+void TextField::draw(const CCRect& area, const CCPoint& units, float scale, unsigned char opacity) {
+  if (m_hidden || area.size.width <= 0 || area.size.height <= 0) return;
   std::string shown = shownText();
   const bool placeholder = shown.empty();
   if (placeholder) shown = m_placeholder;
@@ -197,41 +198,38 @@ void TextField::draw(const CCSize& viewSize, float scale, float shift) {
     m_dirty = false;
   }
 
-  const int widthPixels = static_cast<int>(viewSize.width * scale);
-  const int heightPixels = static_cast<int>(viewSize.height * scale);
-  const CCRect text = textRect();
-  const float left = text.origin.x * scale;
-  const float bottom = (viewSize.height - text.origin.y - text.size.height) * scale + shift;
-  const float height = text.size.height * scale;
-
-  GLint viewport[4] = {};
-  gl::getIntegerv(GL_VIEWPORT, viewport);
-  GLint scissored = 0;
-  gl::getIntegerv(GL_SCISSOR_TEST, &scissored);
-  GLint scissor[4] = {};
-  gl::getIntegerv(GL_SCISSOR_BOX, scissor);
-  gl::viewport(0, 0, widthPixels, heightPixels);
-  gl::enable(GL_SCISSOR_TEST);
-  gl::scissor(static_cast<GLint>(left), static_cast<GLint>(bottom), static_cast<GLsizei>(text.size.width * scale),
-              static_cast<GLsizei>(height));
-  const PixelSpace pixels(widthPixels, heightPixels);
-
-  float caretX = left;
+  float caretX = area.origin.x;
   if (m_picture) {
-    const CCSize size = m_picture->getContentSize();
-    m_picture->setPosition(CCPoint(left, bottom + (height - size.height) / 2));
-    m_picture->visit();
-    if (!placeholder) caretX += size.width;
+    // The texture's points are its pixels over the director's content
+    // scale; what counts here is its pixels, rasterised for the view.
+    CCTexture2D* texture = m_picture->getTexture();
+    const CCSize pixels = texture->getContentSizeInPixels();
+    const CCSize points = texture->getContentSize();
+    const float pixelsAPoint = points.width > 0 ? pixels.width / points.width : 1;
+    const float width = pixels.width * units.x;
+    const float height = pixels.height * units.y;
+    const float shownWidth = std::min(width, area.size.width);
+    const float shownHeight = std::min(height, area.size.height);
+    // Cut to the area: the right end, and the top and bottom evenly.
+    const float cutTop = (height - shownHeight) / 2;
+    m_picture->setTextureRect(CCRect(0, cutTop / units.y / pixelsAPoint, shownWidth / units.x / pixelsAPoint,
+                                     shownHeight / units.y / pixelsAPoint));
+    m_picture->setScaleX(units.x * pixelsAPoint);
+    m_picture->setScaleY(units.y * pixelsAPoint);
+    m_picture->setPosition(CCPoint(area.origin.x, area.origin.y + (area.size.height - shownHeight) / 2));
+    m_picture->setOpacity(opacity);
+    m_picture->visitSelf();
+    if (!placeholder) caretX += width;
   }
-  if (m_editing) {
-    const float caretBottom = bottom + (height - fontPixels) / 2;
-    ccDrawSolidRect(CCPoint(caretX, caretBottom), CCPoint(caretX + scale, caretBottom + fontPixels),
-                    ccc4FFromccc3B(m_textColor));
+  const float caretWidth = scale * units.x;
+  if (m_editing && caretX + caretWidth <= area.getMaxX()) {
+    const float caretHeight = std::min(fontPixels * units.y, area.size.height);
+    const float caretBottom = area.origin.y + (area.size.height - caretHeight) / 2;
+    ccColor4F color = ccc4FFromccc3B(m_textColor);
+    color.a = opacity / 255.0f;
+    ccGLStateBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    ccDrawSolidRect(CCPoint(caretX, caretBottom), CCPoint(caretX + caretWidth, caretBottom + caretHeight), color);
   }
-
-  gl::scissor(scissor[0], scissor[1], scissor[2], scissor[3]);
-  if (!scissored) gl::disable(GL_SCISSOR_TEST);
-  gl::viewport(viewport[0], viewport[1], viewport[2], viewport[3]);
 }
 
 }  // namespace gx

@@ -18,8 +18,10 @@ class CCSprite;
 /// check; the caret stays at the end.
 ///
 /// A field stands in the shared GL view's list of fields from construction
-/// to destruction; the view draws the list after the scene and resigns the
-/// editing field when a tap lands while the keyboard is shown.
+/// to destruction; the view resigns the editing field when a tap lands
+/// while the keyboard is shown. Whoever owns the field draws it in its
+/// place in the scene (`draw`), so that it clips, fades and lands in a
+/// render texture with what surrounds it.
 class TextField {
  public:
   /// Text keeps this many points from every edge of the frame.
@@ -98,10 +100,14 @@ class TextField {
   bool shouldChangeCharacters(size_t rangeLocation, size_t rangeLength, const std::string& replacement) const;
 
   /// Draws the text (bullets for secure entry, with the marked text) or
-  /// the placeholder, and a caret while editing, into the current
-  /// framebuffer of a view `viewSize` points big at `scale` pixels a point,
-  /// the picture shifted up by `shift` pixels. Nothing when hidden.
-  void draw(const CCSize& viewSize, float scale, float shift);
+  /// the placeholder, and a caret while editing, under the current
+  /// model-view, in the target being drawn: `area` is the rectangle for
+  /// text in the model-view's units (y up), `units` the size in those units
+  /// of one pixel of the view (x and y), `scale` the view's pixels a point.
+  /// The text is rasterised at its font size in the view's pixels, left
+  /// aligned, centred in the area's height and cut to the area; text and
+  /// caret take `opacity`. Nothing when hidden.
+  void draw(const CCRect& area, const CCPoint& units, float scale, unsigned char opacity);
   /// The string draw shows (bullets for secure text).
   std::string shownText() const;
 
