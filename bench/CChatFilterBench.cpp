@@ -334,7 +334,7 @@ void BM_ChatFilterMaskOneAlternation(benchmark::State& state) {
 }
 BENCHMARK(BM_ChatFilterMaskOneAlternation)
     ->ArgName("masks")
-    ->Arg(0)->Arg(10)->Arg(100)->Arg(1000)
+    ->Arg(0)->Arg(10)->Arg(100)->Arg(1000)->Arg(2500)
     ->Unit(benchmark::kMillisecond);
 
 // 300 spaced expressions (three common characters and a word ending, any
