@@ -41,12 +41,17 @@ bool findValue(const std::string& line, const char* key, std::string* value) {
   return false;
 }
 
-// A whole decimal integer within [low, high].
+// A decimal integer within [low, high]; a fraction after it ("12.5", as
+// some font tools write) is dropped, leaving the integer part.
 bool toInteger(const std::string& text, long long low, long long high, long long* out) {
   if (text.empty()) return false;
   errno = 0;
   char* end = nullptr;
   const long long value = std::strtoll(text.c_str(), &end, 10);
+  if (end != text.c_str() && *end == '.') {
+    ++end;
+    while (*end >= '0' && *end <= '9') ++end;
+  }
   if (errno != 0 || end == text.c_str() || *end != '\0' || value < low || value > high) {
     return false;
   }

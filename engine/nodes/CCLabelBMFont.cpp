@@ -134,26 +134,26 @@ void CCLabelBMFont::setString(const char* text) { setString(text, false); }
 
 void CCLabelBMFont::setString(const char* text, bool fromUpdate) {
   const char* string = text ? text : "";
+  // The text it shows already: nothing to build or lay out.
+  if (!fromUpdate && m_initialString == string) return;
   m_units = ccUtf8ToUtf16(string);
   if (m_initialString != string) m_initialString = string;
   updateString(fromUpdate);
 }
 
 void CCLabelBMFont::updateString(bool fromUpdate) {
-  hideGlyphs();
-  buildGlyphSprites();
-  if (fromUpdate) return;
-  layoutLines();
-  if (m_undrawnGlyphs > 0) {
-    CCLog("CCLabelBMFont: %u characters of the text are not drawn: a label draws %u glyphs at most",
-          m_undrawnGlyphs, CCTextureAtlas::kMaxCapacity);
+  if (fromUpdate) {
+    buildGlyphSprites();
+    return;
   }
+  // The layout builds the glyphs from the text as set.
+  layoutLines();
 }
 
-void CCLabelBMFont::hideGlyphs() {
-  for (CCSprite* glyph : m_glyphs) {
-    if (glyph && glyph->getParent() == this) glyph->setVisible(false);
-  }
+void CCLabelBMFont::reportUndrawnGlyphs() const {
+  if (m_undrawnGlyphs == 0) return;
+  CCLog("CCLabelBMFont: %u characters of the text are not drawn: a label draws %u glyphs at most",
+        m_undrawnGlyphs, CCTextureAtlas::kMaxCapacity);
 }
 
 CCSprite* CCLabelBMFont::glyphAt(unsigned int index) const {
@@ -162,22 +162,107 @@ CCSprite* CCLabelBMFont::glyphAt(unsigned int index) const {
   return glyph && glyph->getParent() == this && glyph->isOwnVisible() ? glyph : nullptr;
 }
 
+const ccBMFontDef* CCLabelBMFont::glyphDefinition(uint16_t unit) {
+  if (unit == '\n' || unit == '\r' || unit == '\t') return nullptr;
+  const ccBMFontDef* def = m_configuration->definitionFor(unit);
+  if (!def) reportMissingGlyph(unit);
+  return def;
+}
+
+const ccBMFontDef* CCLabelBMFont::undrawnDefinition(uint16_t unit) const {
+  if (m_undrawnGlyphs == 0 || unit == '\n' || unit == '\r' || unit == '\t') return nullptr;
+  return m_configuration->definitionFor(unit);
+}
+
+void CCLabelBMFont::dropGlyphs(const std::vector<const ccBMFontDef*>& shown) {
+  std::vector<CCSprite*> kept;
+  size_t own = 0;
+  size_t dropped = 0;
+  for (size_t i = 0; i < m_glyphs.size(); ++i) {
+    CCSprite* glyph = m_glyphs[i];
+    if (!glyph) continue;
+    if (glyph->getParent() != this) {
+      // Taken away from outside: a new one is made when needed.
+      glyph->release();
+      m_glyphs[i] = nullptr;
+      continue;
+    }
+    ++own;
+    if (i < shown.size() && shown[i]) continue;
+    ++dropped;
+  }
+  if (dropped == 0) return;
+  // Taking many sprites off one by one costs a search of the batch each;
+  // when the label holds only its glyphs, all go at once and the kept ones
+  // come back in order.
+  const bool onlyGlyphs = getChildrenCount() == own;
+  if (onlyGlyphs && dropped > kDropOneByOne) {
+    for (size_t i = 0; i < m_glyphs.size(); ++i) {
+      CCSprite* glyph = m_glyphs[i];
+      if (glyph && (i >= shown.size() || !shown[i])) glyph->cleanup();
+    }
+    removeAllChildrenWithCleanup(false);
+  }
+  for (size_t i = 0; i < m_glyphs.size(); ++i) {
+    CCSprite* glyph = m_glyphs[i];
+    if (!glyph) continue;
+    if (i < shown.size() && shown[i]) {
+      if (glyph->getParent() != this) addChild(glyph, static_cast<int>(i), static_cast<int>(i));
+      continue;
+    }
+    if (glyph->getParent() == this) removeChild(glyph, true);
+    glyph->release();
+    m_glyphs[i] = nullptr;
+  }
+}
+
 void CCLabelBMFont::buildGlyphSprites() {
   m_undrawnGlyphs = 0;
   const size_t count = m_units.size();
-  if (count == 0 || !m_configuration) return;
+  if (!m_configuration) return;
+  // Which characters show a glyph: every one the font defines, as many as
+  // the atlas has room for beside the children added from outside.
+  std::vector<const ccBMFontDef*> shown(count, nullptr);
+  size_t own = 0;
+  for (CCSprite* glyph : m_glyphs) own += glyph && glyph->getParent() == this;
+  const size_t quads = getTextureAtlas()->getTotalQuads();
+  const size_t outside = quads - std::min(own, quads);
+  const size_t room = CCTextureAtlas::kMaxCapacity -
+                      std::min<size_t>(outside, CCTextureAtlas::kMaxCapacity);
+  size_t glyphs = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const ccBMFontDef* def = glyphDefinition(m_units[i]);
+    if (!def) continue;
+    if (glyphs == room) {
+      ++m_undrawnGlyphs;
+      continue;
+    }
+    shown[i] = def;
+    ++glyphs;
+  }
+  dropGlyphs(shown);
+  while (!m_glyphs.empty() && !m_glyphs.back()) m_glyphs.pop_back();
+  // An atlas sized for a long text that has gone costs its size at every
+  // upload: it shrinks to what the label draws now.
+  CCTextureAtlas* atlas = getTextureAtlas();
+  const auto needed = static_cast<unsigned int>(
+      std::max<size_t>(outside + glyphs, kDefaultSpriteBatchCapacity));
+  if (atlas->getCapacity() > 4 * needed) atlas->resizeCapacity(needed);
+  if (count == 0) return;
+  if (m_glyphs.size() < count) m_glyphs.resize(count, nullptr);
+  m_glyphBoxes.assign(count, GlyphBox());
+
   const float scale = CCDirector::sharedDirector()->getContentScaleFactor();
   const int lineHeight = m_configuration->getCommonHeight();
   int lines = 1;
   for (size_t i = 0; i + 1 < count; ++i) {
     if (m_units[i] == '\n') ++lines;
   }
+  const ccBMFontDef* space = m_configuration->definitionFor(' ');
   int penX = 0;
   int penY = lineHeight * lines - lineHeight;
   int longest = 0;
   const ccBMFontDef* last = nullptr;
-  if (m_glyphs.size() < count) m_glyphs.resize(count, nullptr);
-
   for (size_t i = 0; i < count; ++i) {
     const uint16_t unit = m_units[i];
     if (unit == '\n') {
@@ -185,27 +270,25 @@ void CCLabelBMFont::buildGlyphSprites() {
       penY -= lineHeight;
       continue;
     }
-    const ccBMFontDef* def = m_configuration->definitionFor(unit);
-    if (!def) {
-      reportMissingGlyph(unit);
+    if (unit == '\t' && space) {
+      penX += kSpacesPerTab * space->xAdvance;
+      longest = std::max(longest, penX);
       continue;
     }
-    CCSprite* glyph = m_glyphs[i];
-    if (glyph && glyph->getParent() != this) {
-      // Taken away from outside: make a new one.
-      glyph->release();
-      glyph = m_glyphs[i] = nullptr;
-    }
-    // A full atlas draws no further quad: no sprite is made for a glyph
-    // that would not be drawn.
-    if (!glyph && getTextureAtlas()->getTotalQuads() >= CCTextureAtlas::kMaxCapacity) {
-      ++m_undrawnGlyphs;
-      continue;
-    }
+    const ccBMFontDef* def = shown[i] ? shown[i] : undrawnDefinition(unit);
+    if (!def) continue;
+    const float x = penX + def->xOffset + def->rect.size.width * 0.5f;
+    const float halfWidth = def->rect.size.width * 0.5f;
+    m_glyphBoxes[i] = {true, (x - halfWidth) / scale, (x + halfWidth) / scale};
+    penX += def->xAdvance;
+    // Measured for line breaking, but the size is that of the glyphs drawn.
+    if (!shown[i]) continue;
+    longest = std::max(longest, penX);
     last = def;
     CCRect rect(def->rect.origin.x / scale + m_imageOffset.x,
                 def->rect.origin.y / scale + m_imageOffset.y, def->rect.size.width / scale,
                 def->rect.size.height / scale);
+    CCSprite* glyph = m_glyphs[i];
     if (!glyph) {
       glyph = new CCSprite();
       glyph->initWithTextureRect(getTexture(), rect);
@@ -216,14 +299,11 @@ void CCLabelBMFont::buildGlyphSprites() {
       glyph->setVisible(true);
       glyph->setOpacity(255);
     }
-    const float x = penX + def->xOffset + def->rect.size.width * 0.5f;
     const float y = penY + (lineHeight - def->yOffset) - rect.size.height * 0.5f * scale;
     glyph->setPosition(CCPoint(x / scale, y / scale));
     glyph->setOpacityModifyRGB(m_opacityModifyRGB);
     glyph->setColor(m_color);
     if (m_opacity != 255) glyph->setOpacity(m_opacity);
-    penX += def->xAdvance;
-    longest = std::max(longest, penX);
   }
 
   float width = static_cast<float>(longest);
@@ -346,12 +426,7 @@ void CCLabelBMFont::setFntFile(const char* fntFile) {
   m_missingGlyphs.clear();
   setTexture(texture);
   // Glyphs are cut from the new page from now on: the old sprites go.
-  for (CCSprite*& glyph : m_glyphs) {
-    if (!glyph) continue;
-    if (glyph->getParent() == this) removeChild(glyph, true);
-    glyph->release();
-    glyph = nullptr;
-  }
+  dropGlyphs({});
   updateString(false);
 }
 

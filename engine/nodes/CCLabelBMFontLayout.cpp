@@ -33,12 +33,13 @@ void CCLabelBMFont::layoutLines() {
   setString(m_initialString.c_str(), true);
   if (m_width > 0) breakLines();
   if (m_alignment != kCCTextAlignmentLeft) alignLines();
+  reportUndrawnGlyphs();
 }
 
-// Measures the glyphs as placed (in the label's horizontal scale) and breaks
-// before a word, or with breaking without spaces before a character, whose
-// right edge passes the width from the line's left edge. Whitespace is never
-// measured; a character without a glyph takes no room. A word wider than the
+// Measures the glyphs as placed, drawn or not (in the label's horizontal
+// scale), and breaks before a word, or with breaking without spaces before
+// a character, whose right edge passes the width from the line's left edge.
+// Whitespace is never measured; a character without a glyph takes no room. A word wider than the
 // width stays whole; a glyph wider than the width stands alone on its line.
 void CCLabelBMFont::breakLines() {
   const std::vector<uint16_t> source = m_units;
@@ -47,14 +48,8 @@ void CCLabelBMFont::breakLines() {
   word.reserve(source.size());
   output.reserve(source.size() * 2);
   const float scaleX = getScaleX();
-  const auto leftEdge = [scaleX](CCSprite* glyph) {
-    return glyph->getPosition().x * scaleX -
-           glyph->getContentSize().width * scaleX * glyph->getAnchorPoint().x;
-  };
-  const auto rightEdge = [scaleX](CCSprite* glyph) {
-    return glyph->getPosition().x * scaleX +
-           glyph->getContentSize().width * scaleX * glyph->getAnchorPoint().x;
-  };
+  const auto leftEdge = [scaleX](const GlyphBox& glyph) { return glyph.left * scaleX; };
+  const auto rightEdge = [scaleX](const GlyphBox& glyph) { return glyph.right * scaleX; };
   const auto flushWord = [&]() {
     output.insert(output.end(), word.begin(), word.end());
     word.clear();
@@ -76,8 +71,8 @@ void CCLabelBMFont::breakLines() {
       ++i;
       continue;
     }
-    CCSprite* glyph = glyphAt(static_cast<unsigned int>(i));
-    if (!glyph) {
+    const GlyphBox glyph = i < m_glyphBoxes.size() ? m_glyphBoxes[i] : GlyphBox();
+    if (!glyph.glyph) {
       word.push_back(unit);
       if (isUnicodeWhitespace(unit)) {
         flushWord();

@@ -18,6 +18,7 @@ const RE2::Options& linearOptions() {
     RE2::Options o;
     o.set_log_errors(false);
     o.set_never_capture(true);
+    o.set_max_mem(ChatExpression::kLinearMatcherMemory);
     return o;
   }();
   return options;
@@ -149,7 +150,18 @@ ChatExpression::Answer ChatExpression::icuMaskIn(std::string& text) const {
 void ChatExpression::gaveUp(const char* why) const {
   if (m_gaveUpBefore) return;
   m_gaveUpBefore = true;
-  CCLog("chat filter: expression %s gave up (%s); every message it cannot decide is blocked", m_source.c_str(), why);
+  // A log line holds 16 KB: a longer expression is shown by its start, cut
+  // between characters, so that the line stays UTF-8 and says what it must.
+  constexpr size_t kMostShown = 1024;
+  if (m_source.size() <= kMostShown) {
+    CCLog("chat filter: expression %s gave up (%s); every message it cannot decide is blocked", m_source.c_str(),
+          why);
+    return;
+  }
+  size_t cut = kMostShown;
+  while (cut > 0 && (static_cast<unsigned char>(m_source[cut]) & 0xC0) == 0x80) --cut;
+  CCLog("chat filter: expression %s... (%zu bytes) gave up (%s); every message it cannot decide is blocked",
+        m_source.substr(0, cut).c_str(), m_source.size(), why);
 }
 
 }  // namespace gx

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -48,9 +49,19 @@ class ChatExpression {
   /// otherwise.
   Answer maskIn(std::string& text) const;
 
-  /// The time one ICU match may take, in steps of ICU's match engine (each
-  /// roughly a millisecond).
+  /// The time one ICU match may take, in steps of ICU's match engine. A
+  /// step is ICU's own unit of work, not a fixed time: an expression that
+  /// backtracks without end gives up after about 40 ms on a 2.1 GHz core
+  /// (docs/measurements.md), a fifth of a millisecond a step.
   static constexpr int kMatchTimeLimit = 200;
+
+  /// The memory the linear-time matcher may use for one expression, or for
+  /// one screen of them: its compiled form and the states it builds as it
+  /// meets text, which it keeps from one message to the next. Its default
+  /// (8 MB) leaves a list written as one large alternation (thousands of
+  /// words) without room for its states, and every match of it then falls
+  /// back to the slow matcher.
+  static constexpr int64_t kLinearMatcherMemory = int64_t{64} << 20;
 
  private:
   Answer icuFindIn(const std::string& text) const;

@@ -3,8 +3,31 @@
 #include <algorithm>
 
 #include "engine/platform/CCCommon.h"
+#include "engine/platform/ChatExpression.h"
 
 namespace gx {
+
+bool ChatExpressionScreen::isOpen(const std::string& linearSyntax) {
+  bool inClass = false;
+  for (size_t i = 0; i < linearSyntax.size(); ++i) {
+    const char c = linearSyntax[i];
+    if (c == '\\') {
+      ++i;  // an escaped character is no syntax
+    } else if (inClass) {
+      inClass = c != ']';
+    } else if (c == '[') {
+      inClass = true;
+      if (i + 1 < linearSyntax.size() && linearSyntax[i + 1] == '^') ++i;
+      if (i + 1 < linearSyntax.size() && linearSyntax[i + 1] == ']') ++i;  // "]" first is a member
+    } else if (c == '*' || c == '+') {
+      return true;
+    } else if (c == '{') {
+      const size_t close = linearSyntax.find('}', i);
+      if (close != std::string::npos && linearSyntax[close - 1] == ',') return true;
+    }
+  }
+  return false;
+}
 
 void ChatExpressionScreen::add(size_t index, const std::string& linearSyntax) {
   m_members.push_back(index);
@@ -17,6 +40,7 @@ bool ChatExpressionScreen::compiled() const {
   RE2::Options options;
   options.set_log_errors(false);
   options.set_never_capture(true);
+  options.set_max_mem(ChatExpression::kLinearMatcherMemory);
   m_set = std::make_unique<RE2::Set>(options, RE2::UNANCHORED);
   m_setCompiled = true;
   for (const std::string& syntax : m_syntaxes) m_setCompiled = m_setCompiled && m_set->Add(syntax, nullptr) >= 0;
@@ -48,16 +72,38 @@ void ChatWordScreen::add(size_t index, const std::string& word) {
   m_byWord.clear();
 }
 
-bool ChatWordScreen::run(const std::string& text, std::vector<char>* hits, bool* anyHit) const {
-  if (m_byWord.empty()) {
-    m_lengths.clear();
-    for (size_t i = 0; i < m_words.size(); ++i) {
-      m_byWord[m_words[i]].push_back(m_members[i]);
-      m_lengths.push_back(m_words[i].size());
-    }
-    std::sort(m_lengths.begin(), m_lengths.end());
-    m_lengths.erase(std::unique(m_lengths.begin(), m_lengths.end()), m_lengths.end());
+void ChatWordScreen::index() const {
+  if (!m_byWord.empty()) return;
+  m_lengths.clear();
+  for (size_t i = 0; i < m_words.size(); ++i) {
+    m_byWord[m_words[i]].push_back(m_members[i]);
+    m_lengths.push_back(m_words[i].size());
   }
+  std::sort(m_lengths.begin(), m_lengths.end());
+  m_lengths.erase(std::unique(m_lengths.begin(), m_lengths.end()), m_lengths.end());
+}
+
+std::vector<ChatWordScreen::Occurrence> ChatWordScreen::occurrences(const std::string& text) const {
+  index();
+  std::vector<Occurrence> found;
+  const std::string_view whole(text);
+  for (size_t at = 0; at < whole.size(); ++at) {
+    if ((static_cast<unsigned char>(whole[at]) & 0xC0) == 0x80) continue;
+    for (size_t length : m_lengths) {
+      if (length > whole.size() - at) break;
+      const auto word = m_byWord.find(whole.substr(at, length));
+      if (word == m_byWord.end()) continue;
+      for (size_t member : word->second) found.push_back({member, at, at + length});
+    }
+  }
+  std::sort(found.begin(), found.end(), [](const Occurrence& a, const Occurrence& b) {
+    return a.member != b.member ? a.member < b.member : a.begin < b.begin;
+  });
+  return found;
+}
+
+bool ChatWordScreen::run(const std::string& text, std::vector<char>* hits, bool* anyHit) const {
+  index();
   if (hits != nullptr) {
     for (size_t index : m_members) (*hits)[index] = 0;
   }

@@ -36,19 +36,34 @@ class ChatScreen {
 
 /// Expressions in the linear-time matcher's syntax, matched together (a set
 /// compiled at the first pass after a change). A pass builds the matcher's
-/// states as it meets characters it has not met before: fewer members make
-/// each state smaller, at one more pass over every text.
+/// states as it meets characters it has not met before, each state holding
+/// how far every member has come. An expression that is closed (no
+/// unbounded repeat) leaves a member in progress for a few characters only,
+/// so many of them share few states. An open one (`a.*b`) stays in progress
+/// across the text, and a group of them has a state for every combination
+/// of progress a text shows: new states, built at a cost, for every new
+/// message. Open expressions therefore go in groups of two: one more pass
+/// per pair instead of building states for every message.
 class ChatExpressionScreen : public ChatScreen {
  public:
-  static constexpr size_t kMostMembers = 256;
+  static constexpr size_t kMostClosedMembers = 256;
+  static constexpr size_t kMostOpenMembers = 2;
 
-  bool full() const override { return m_members.size() >= kMostMembers; }
+  /// Whether the expression, in the linear-time matcher's syntax, has an
+  /// unbounded repeat (`*`, `+`, `{n,}`).
+  static bool isOpen(const std::string& linearSyntax);
+
+  /// A screen for open expressions, or for closed ones.
+  explicit ChatExpressionScreen(bool open) : m_mostMembers(open ? kMostOpenMembers : kMostClosedMembers) {}
+
+  bool full() const override { return m_members.size() >= m_mostMembers; }
   void add(size_t index, const std::string& linearSyntax) override;
   bool run(const std::string& text, std::vector<char>* hits, bool* anyHit) const override;
 
  private:
   bool compiled() const;
 
+  size_t m_mostMembers;
   std::vector<std::string> m_syntaxes;
   mutable std::unique_ptr<RE2::Set> m_set;
   mutable bool m_setCompiled = false;
@@ -60,11 +75,24 @@ class ChatExpressionScreen : public ChatScreen {
 /// the number of words or the characters met before.
 class ChatWordScreen : public ChatScreen {
  public:
+  /// Where a member's word stands in a text.
+  struct Occurrence {
+    size_t member;  // the list's index
+    size_t begin;   // byte offsets
+    size_t end;
+  };
+
   bool full() const override { return false; }
   void add(size_t index, const std::string& word) override;
   bool run(const std::string& text, std::vector<char>* hits, bool* anyHit) const override;
+  /// Every place where a member's word stands in `text`, overlapping ones
+  /// too, sorted by member, then by place: one pass, as `run`.
+  std::vector<Occurrence> occurrences(const std::string& text) const;
 
  private:
+  // Rebuilds the lookup after a change.
+  void index() const;
+
   std::vector<std::string> m_words;
   // The members of each word (a word may stand more than once in a list),
   // by the word, viewing m_words; rebuilt at the first pass after a change.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -154,17 +155,28 @@ TEST_F(CCLabelBMFontTest, ChildrenAddedFromOutsideAreLeftAlone) {
   label->CCNode::removeChild(plain, true);
 }
 
-TEST_F(CCLabelBMFontTest, ShorterTextsHideGlyphsAndTheEmptyTextKeepsTheSize) {
+TEST_F(CCLabelBMFontTest, ShorterTextsLetGoOfTheGlyphsTheyDoNotUseAndTheEmptyTextKeepsTheSize) {
   CCLabelBMFont* label = CCLabelBMFont::create("ABC", "font.fnt");
-  CCSprite* second = label->glyphAt(1);
+  CCSprite* first = label->glyphAt(0);
   label->setString("A");
   EXPECT_EQ(label->getContentSize().width, 8);
   EXPECT_EQ(label->glyphAt(1), nullptr);
-  EXPECT_FALSE(second->isVisible());
+  EXPECT_EQ(label->getChildrenCount(), 1u);
+  EXPECT_EQ(label->glyphAt(0), first);
   label->setString("");
   EXPECT_EQ(label->getContentSize().width, 8);
-  label->setString("ABC");
-  EXPECT_EQ(label->glyphAt(1), second);
+  EXPECT_EQ(label->getChildrenCount(), 0u);
+}
+
+// A HUD writes its labels every frame: the text shown already is left as
+// it is (a glyph a script tinted keeps its tint until the text changes).
+TEST_F(CCLabelBMFontTest, TheTextItShowsAlreadyChangesNothing) {
+  CCLabelBMFont* label = placed("AB");
+  label->glyphAt(1)->setColor(ccColor3B{1, 2, 3});
+  label->setString("AB");
+  EXPECT_EQ(label->glyphAt(1)->getColor().g, 2);
+  label->setString("AC");
+  EXPECT_EQ(label->glyphAt(1)->getColor().g, 255);
 }
 
 // One atlas draws 16,384 quads: a longer text draws its first 16,384 glyphs,
@@ -182,8 +194,6 @@ TEST_F(CCLabelBMFontTest, AGlyphPastTheAtlasIsNotMadeAndTheCutIsOneLine) {
   CCPoolManager::sharedPoolManager()->pop();
   CCPoolManager::sharedPoolManager()->push();
 
-  std::string words;  // "AAAAAAA " (60 wide) a line at width 64
-  while (words.size() < most + 1216) words += "AAAAAAA ";
   const struct {
     const char* name;
     const std::string& text;
@@ -191,12 +201,13 @@ TEST_F(CCLabelBMFontTest, AGlyphPastTheAtlasIsNotMadeAndTheCutIsOneLine) {
     bool later;
   } ways[] = {{"made with it", longer, kCCLabelAutomaticWidth, false},
               {"set later", longer, kCCLabelAutomaticWidth, true},
-              {"broken into lines", words, 64, true}};
+              {"broken into lines without spaces", longer, 64, true}};
   for (const auto& way : ways) {
     SCOPED_TRACE(way.name);
     const unsigned int start = CCObject::liveObjectCount();
     testing::internal::CaptureStdout();
     CCLabelBMFont* label = CCLabelBMFont::create(way.later ? "A" : way.text.c_str(), "font.fnt", way.width);
+    if (way.width > 0) label->setLineBreakWithoutSpace(true);
     if (way.later) label->setString(way.text.c_str());
     const std::string log = testing::internal::GetCapturedStdout();
     ASSERT_NE(label, nullptr);
@@ -213,6 +224,133 @@ TEST_F(CCLabelBMFontTest, AGlyphPastTheAtlasIsNotMadeAndTheCutIsOneLine) {
     CCPoolManager::sharedPoolManager()->pop();
     CCPoolManager::sharedPoolManager()->push();
   }
+}
+
+// A text of up to 16,384 glyphs shows every one of them, whatever the label
+// showed before (its sprites past the new text go) and however line breaks,
+// typed or inserted, move the glyphs' indices; every glyph is measured.
+TEST_F(CCLabelBMFontTest, EveryGlyphOfATextWithinTheLimitIsDrawnWhateverCameBeforeAndHoweverItIsLaidOut) {
+  const unsigned int most = CCTextureAtlas::kMaxCapacity;
+  std::string shortLines;  // 15,000 glyphs on 15,000 lines
+  for (int i = 0; i < 15000; ++i) shortLines += "A\n";
+  std::string typedLines;  // 16,384 glyphs, a line break after each 100
+  for (unsigned int i = 0; i < most; ++i) typedLines += (i > 0 && i % 100 == 0) ? "\nB" : "B";
+  const std::string full(most, 'A');
+  const struct {
+    const char* name;
+    const std::string& before;
+    const std::string& text;
+    float width;
+    CCTextAlignment alignment;
+    float scale;
+    unsigned int longestLine;  // glyphs
+  } cases[] = {
+      {"after 15,000 short lines", shortLines, full, kCCLabelAutomaticWidth, kCCTextAlignmentLeft, 1, most},
+      {"typed line breaks", full, typedLines, kCCLabelAutomaticWidth, kCCTextAlignmentRight, 1, 100},
+      {"wrapped without spaces", full, full, 64, kCCTextAlignmentLeft, 1, 8},
+      {"wrapped, centred and scaled", shortLines, full, 64, kCCTextAlignmentCenter, 0.5f, 16},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CCLabelBMFont* label = CCLabelBMFont::create(c.before.c_str(), "font.fnt");
+    testing::internal::CaptureStdout();
+    label->setString(c.text.c_str());
+    label->setScale(c.scale);
+    label->setLineBreakWithoutSpace(true);
+    label->setAlignment(c.alignment);
+    label->setWidth(c.width);
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(log, "");
+    unsigned int drawn = 0;
+    unsigned int line = 0;
+    unsigned int longest = 0;
+    const std::vector<uint16_t>& units = label->getUnits();
+    for (unsigned int i = 0; i < units.size(); ++i) {
+      line = units[i] == '\n' ? 0 : line + 1;
+      longest = std::max(longest, line);
+      drawn += label->glyphAt(i) != nullptr;
+    }
+    EXPECT_EQ(drawn, most);
+    EXPECT_EQ(label->getChildrenCount(), most);
+    EXPECT_EQ(longest, c.longestLine);
+    CCPoolManager::sharedPoolManager()->pop();
+    CCPoolManager::sharedPoolManager()->push();
+  }
+}
+
+// 16,384 red glyphs broken into 128 lines of 128 at an eighth of their size:
+// each glyph a pixel wide and two high, the label a 128 x 256 block.
+TEST_F(CCLabelBMFontTest, AFullLabelBrokenIntoLinesDrawsItsLastLine) {
+  const std::string full(CCTextureAtlas::kMaxCapacity, 'A');
+  CCLabelBMFont* label = placed(full.c_str());
+  label->setPosition(CCPoint(0, 0));
+  label->setScale(0.125f);
+  label->setLineBreakWithoutSpace(true);
+  label->setWidth(128);
+  const auto frame = drawFrame(label);
+  for (int y : {255, 128, 1}) {
+    for (int x : {0, 64, 127}) {
+      SCOPED_TRACE(std::to_string(x) + ", " + std::to_string(y));
+      EXPECT_TRUE(colorNear(pixel(frame, x, y), kRed, 0));
+    }
+  }
+  EXPECT_TRUE(colorNear(pixel(frame, 128, 1), kBlack, 0));
+}
+
+TEST_F(CCLabelBMFontTest, ATextOverTheLimitIsReportedByEveryPathThatLaysItOut) {
+  const std::string over(CCTextureAtlas::kMaxCapacity + 10, 'A');
+  const std::string longer = over + "B";
+  CCLabelBMFont* label = CCLabelBMFont::create(over.c_str(), "font.fnt");
+  const struct {
+    const char* path;
+    std::function<void()> run;
+    const char* cut;
+  } paths[] = {
+      {"setWidth", [&] { label->setWidth(2000); }, "10 characters"},
+      {"setLineBreakWithoutSpace", [&] { label->setLineBreakWithoutSpace(true); }, "10 characters"},
+      {"setAlignment", [&] { label->setAlignment(kCCTextAlignmentCenter); }, "10 characters"},
+      {"setScale", [&] { label->setScale(0.5f); }, "10 characters"},
+      {"setScaleX", [&] { label->setScaleX(0.25f); }, "10 characters"},
+      {"setScaleY", [&] { label->setScaleY(2); }, "10 characters"},
+      {"setAnchorPoint", [&] { label->setAnchorPoint(CCPoint(1, 1)); }, "10 characters"},
+      {"setString", [&] { label->setString(longer.c_str()); }, "11 characters"},
+  };
+  for (const auto& path : paths) {
+    SCOPED_TRACE(path.path);
+    testing::internal::CaptureStdout();
+    path.run();
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+    EXPECT_NE(log.find(path.cut), std::string::npos) << log;
+  }
+}
+
+// A carriage return shows nothing and takes no room; a tab takes the room
+// of four spaces (4 each); neither is a missing glyph.
+TEST_F(CCLabelBMFontTest, CarriageReturnsAreNothingAndTabsAreSpaces) {
+  testing::internal::CaptureStdout();
+  CCLabelBMFont* label = placed("A\r\nB\tC");
+  const std::string log = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(log, "");
+  EXPECT_EQ(label->getContentSize().height, 32);
+  EXPECT_EQ(label->glyphAt(3)->getPosition().x, 4);
+  EXPECT_EQ(label->glyphAt(5)->getPosition().x, 8 + 16 + 4);
+  EXPECT_EQ(label->getChildrenCount(), 3u);
+}
+
+// Some font tools write values with a fraction: the integer part is read.
+TEST_F(CCLabelBMFontTest, AValueWithAFractionReadsItsIntegerPart) {
+  write("fraction.fnt", "common lineHeight=16.0\npage id=0 file=\"font.png\"\n"
+                        "char id=65 x=0 y=0 width=8 height=16 xoffset=0 yoffset=0 xadvance=12.5\n"
+                        "char id=66 x=8 y=0 width=8 height=16 xoffset=1.75 yoffset=0.0 xadvance=8.\n");
+  testing::internal::CaptureStdout();
+  CCLabelBMFont* label = CCLabelBMFont::create("AB", "fraction.fnt");
+  const std::string log = testing::internal::GetCapturedStdout();
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(log, "");
+  ASSERT_NE(label->glyphAt(1), nullptr);
+  EXPECT_EQ(label->glyphAt(1)->getPosition().x, 12 + 1 + 4);
+  EXPECT_EQ(label->getContentSize().height, 16);
 }
 
 TEST_F(CCLabelBMFontTest, ACharacterTheFontLacksIsLeftOutAndLoggedOncePerLabel) {

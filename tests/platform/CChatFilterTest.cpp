@@ -1,10 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <unicode/regex.h>
+#include <unicode/unistr.h>
+#include <unicode/utf8.h>
+
+#include <algorithm>
 #include <map>
+#include <memory>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "engine/core/CCFileUtils.h"
 #include "engine/platform/CChatFilter.h"
+#include "engine/platform/ChatExpression.h"
+#include "engine/platform/ChatScreens.h"
 #include "support/TemporaryFolder.h"
 
 namespace gx {
@@ -201,11 +211,135 @@ TEST_F(ChatFilterTest, AMessageAnExpressionCannotDecideIsBlockedAndTheExpression
   }
 }
 
+// An expression of more than a log line (16 KB) is shown by its start, cut
+// between characters: the line stays UTF-8 and says that it gave up.
+TEST_F(ChatFilterTest, TheGaveUpLineOfAnExpressionOverALogLineIsWholeUtf8) {
+  std::string expression = "(x+)+[^xc](?!z)";
+  for (unsigned i = 0; i < 6000; ++i) expression += "|" + hanCharacter(i);
+  ASSERT_GT(expression.size(), 16u * 1024);
+  auto filter = load({{"replace_re.txt", expression + "\n"}});
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(filter->filter(std::string(40, 'x') + "c"), "");
+  const std::string log = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log.substr(0, 200);
+  const std::string end = "(" + std::to_string(expression.size()) +
+                          " bytes) gave up (U_REGEX_TIME_OUT); every message it cannot decide is blocked\n";
+  ASSERT_GE(log.size(), end.size());
+  EXPECT_EQ(log.substr(log.size() - end.size()), end);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(log.data());
+  int32_t at = 0;
+  const int32_t length = static_cast<int32_t>(log.size());
+  while (at < length) {
+    UChar32 c;
+    U8_NEXT(bytes, at, length, c);
+    ASSERT_GE(c, 0) << "broken UTF-8 before byte " << at;
+  }
+}
+
 TEST_F(ChatFilterTest, ExpressionsOnlyICUReadsStillFilter) {
   auto filter = load({{"forbid_re.txt", "\\bbad\\b\n"}, {"replace_re.txt", "(?i)ugly\nfoo(?=bar)\n"}});
   EXPECT_EQ(filter->filter("not bad"), "");
   EXPECT_EQ(filter->filter("badge"), "badge");
   EXPECT_EQ(filter->filter("UGLY foobar foo"), "* *bar foo");
+}
+
+// What the replace list makes of a text by definition: each expression's
+// own mask (which the expression tests hold to ICU's), one after the other
+// in file order, each on what the ones before it left.
+std::string maskedInTurn(const std::vector<std::string>& list, std::string text) {
+  for (const std::string& source : list) {
+    UParseError where;
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::RegexPattern> pattern(
+        icu::RegexPattern::compile(icu::UnicodeString::fromUTF8(source), 0, where, status));
+    if (U_FAILURE(status)) continue;
+    ChatExpression(source, std::move(pattern)).maskIn(text);
+  }
+  return text;
+}
+
+std::string joined(const std::vector<std::string>& list) {
+  std::string text;
+  for (const std::string& line : list) text += line + "\n";
+  return text;
+}
+
+// Words masked together from one pass must mask as each word in turn does:
+// a mask takes away places of later words (overlaps, a word standing twice,
+// a word inside another), a word's own matches do not overlap, and the
+// other kinds of expressions between words see the words' masks and leave
+// theirs to the words after them.
+TEST_F(ChatFilterTest, ReplaceListMasksAsEachExpressionInTurn) {
+  const struct {
+    const char* what;
+    std::vector<std::string> list;
+    const char* text;
+    const char* expected;
+  } cases[] = {
+      {"a word's matches do not overlap", {"aa"}, "aaaaa", "**a"},
+      {"an earlier mask takes a later word's place", {"bc", "abc", "cd"}, "abcd abc cd", "a*d a* *"},
+      {"a word inside an earlier one is gone", {"abcd", "bc"}, "abcd bc", "* *"},
+      {"a word standing twice masks once", {"ab", "ab"}, "abab", "**"},
+      {"adjacent masks stay two", {"ab", "cd"}, "abcd", "**"},
+      {"a word across an earlier mask is no word", {"b", "ac"}, "abc", "a*c"},
+      {"an expression sees the words' masks", {"ab", "x\\*y", "cd"}, "xaby cd", "* *"},
+      {"a word after an expression meets the text it left", {"a.c", "b"}, "abcb ab", "** a*"},
+      {"words around an expression ICU alone reads", {"ab", "(?i)X\\*", "cd", "ab"}, "xab cd ab", "* * *"},
+      {"an empty match of an expression splits a word", {"q*", "ab"}, "ab", "*a*b*"},
+      {"CJK words", {"傻瓜", "瓜子", "你是"}, "你是傻瓜子吗", "**子吗"},
+      {"many words, each masked once", {"w1", "w2", "w3", "w10"}, "w10 w1 w2w3", "*0 * **"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(maskedInTurn(c.list, c.text), c.expected);
+    EXPECT_EQ(load({{"replace_re.txt", joined(c.list)}})->filter(c.text), c.expected);
+  }
+}
+
+// Lists of words and expressions drawn at random over a small alphabet, so
+// that masks meet, overlap and make new matches.
+TEST_F(ChatFilterTest, RandomReplaceListsMaskAsEachExpressionInTurn) {
+  const char* const letters[] = {"a", "b", "c", "中", "文"};
+  const char* const expressions[] = {"a.b", "b+", "c*", "x\\*", "\\*a", "a|ab", "[ab]c", "\\*\\*", "中.",
+                                     "a(?=b)", "(?i)B", "文$", "^a"};
+  const char* const pieces[] = {"a", "b", "c", "中", "文", "*", " "};
+  std::mt19937 random(88);
+  auto pick = [&random](const auto& list) { return std::string(list[random() % (sizeof list / sizeof list[0])]); };
+  for (int round = 0; round < 150; ++round) {
+    std::vector<std::string> list;
+    for (int i = 1 + static_cast<int>(random() % 12); i > 0; --i) {
+      if (random() % 4 == 0) {
+        list.push_back(pick(expressions));
+      } else {
+        std::string word;
+        for (int k = 1 + static_cast<int>(random() % 3); k > 0; --k) word += pick(letters);
+        list.push_back(word);
+      }
+    }
+    auto filter = load({{"replace_re.txt", joined(list)}});
+    for (int t = 0; t < 12; ++t) {
+      std::string text;
+      for (int i = static_cast<int>(random() % 16); i > 0; --i) text += pick(pieces);
+      ASSERT_EQ(filter->filter(text), maskedInTurn(list, text)) << "list " << joined(list) << "text " << text;
+    }
+  }
+}
+
+// Expressions that stay in progress across a text are screened in small
+// groups: what counts as open.
+TEST(ChatScreenTest, OpenExpressionsHaveAnUnboundedRepeat) {
+  const struct {
+    const char* syntax;
+    bool open;
+  } cases[] = {
+      {"abc", false},  {"a.b", false},      {"a?b{2}", false},   {"a{1,3}", false}, {"[*+]", false},
+      {"\\*\\+", false}, {"[]*]", false},   {"[^]+]x", false},   {"a.*b", true},    {"a+", true},
+      {"(?:a|b)*?", true}, {"a{2,}", true}, {"[a\\]]*", true},   {"\\\\*", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.syntax);
+    EXPECT_EQ(ChatExpressionScreen::isOpen(c.syntax), c.open);
+  }
 }
 
 }  // namespace
