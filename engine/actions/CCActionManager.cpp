@@ -8,6 +8,20 @@
 
 namespace gx {
 
+namespace {
+
+// Gives back the hold on a target taken for its step: at once while another
+// reference is left, else once the lists are whole again.
+void releaseHeld(DeferredReleases& releases, CCObject* target) {
+  if (target->retainCount() > 1) {
+    target->release();
+  } else {
+    releases.release(target);
+  }
+}
+
+}  // namespace
+
 CCActionManager::~CCActionManager() { removeAllActions(); }
 
 CCActionManager::TargetEntry* CCActionManager::findEntry(CCObject* target) const {
@@ -225,7 +239,6 @@ void CCActionManager::update(float dt) {
       // reference (a removal from its parent), and its death would drop the
       // entry being walked.
       node->retain();
-      m_releases.release(node);
       // The count is read afresh before each action: actions added during
       // the walk are appended and stepped in this pass, removals move the
       // index back with the list.
@@ -255,6 +268,9 @@ void CCActionManager::update(float dt) {
         }
         entry->currentAction = nullptr;
       }
+    }
+    if (stepped) {
+      releaseHeld(m_releases, node);
     }
     TargetEntry* next = entry->next;
     if (stepped && m_currentTargetSalvaged && entry->actions->count == 0) {

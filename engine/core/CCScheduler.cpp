@@ -19,6 +19,16 @@ bool holdsTarget(CCObject* target, const CCScheduler* scheduler) {
   return target && (!node || node->getScheduler() != scheduler);
 }
 
+// Gives back the hold on a target taken for its callbacks: at once while
+// another reference is left, else once the lists are whole again.
+void releaseHeld(DeferredReleases& releases, CCObject* target) {
+  if (target->retainCount() > 1) {
+    target->release();
+  } else {
+    releases.release(target);
+  }
+}
+
 }  // namespace
 
 CCScheduler::CCScheduler() = default;
@@ -341,9 +351,10 @@ void CCScheduler::update(float dt) {
     for (UpdateEntry* entry = list->head; entry;) {
       UpdateEntry* next = entry->next;
       if (!entry->paused && !entry->markedForDeletion) {
-        entry->target->retain();
-        m_releases.release(entry->target);
-        entry->target->scheduledUpdate(dt);
+        CCObject* target = entry->target;
+        target->retain();
+        target->scheduledUpdate(dt);
+        releaseHeld(m_releases, target);
       }
       entry = next;
     }
@@ -355,9 +366,9 @@ void CCScheduler::update(float dt) {
     m_currentTarget = record;
     m_currentTargetSalvaged = false;
     if (!record->paused) {
-      if (record->target && record->timers->count > 0) {
-        record->target->retain();
-        m_releases.release(record->target);
+      CCObject* target = record->timers->count > 0 ? record->target : nullptr;
+      if (target) {
+        target->retain();
       }
       for (record->timerIndex = 0; record->timerIndex < record->timers->count;
            ++record->timerIndex) {
@@ -368,6 +379,9 @@ void CCScheduler::update(float dt) {
           m_releases.release(record->currentTimer);
         }
         record->currentTimer = nullptr;
+      }
+      if (target) {
+        releaseHeld(m_releases, target);
       }
     }
     TimerRecord* next = record->next;
