@@ -8,6 +8,20 @@
 
 namespace gx {
 
+namespace {
+
+// Gives back the hold on a target taken for its step: at once while another
+// reference is left, else once the lists are whole again.
+void releaseHeld(DeferredReleases& releases, CCObject* target) {
+  if (target->retainCount() > 1) {
+    target->release();
+  } else {
+    releases.release(target);
+  }
+}
+
+}  // namespace
+
 CCActionManager::~CCActionManager() { removeAllActions(); }
 
 CCActionManager::TargetEntry* CCActionManager::findEntry(CCObject* target) const {
@@ -16,13 +30,15 @@ CCActionManager::TargetEntry* CCActionManager::findEntry(CCObject* target) const
 }
 
 void CCActionManager::dropTargetEntry(TargetEntry* entry) {
+  DeferredReleases::Scope hold(m_releases);
   ccArrayFree(entry->actions);
   m_targets.erase(entry->target);
   (entry->prev ? entry->prev->next : m_firstEntry) = entry->next;
   (entry->next ? entry->next->prev : m_lastEntry) = entry->prev;
-  CCObject* target = entry->target;
+  if (entry->held) {
+    m_releases.release(entry->target);
+  }
   delete entry;
-  target->release();
 }
 
 void CCActionManager::addAction(CCAction* action, CCNode* target, bool paused) {
@@ -43,7 +59,12 @@ void CCActionManager::addAction(CCAction* action, CCNode* target, bool paused) {
     entry = new TargetEntry();
     entry->paused = paused;
     entry->target = key;
-    key->retain();
+    // A node drops its actions from its own manager when it dies; another
+    // manager keeps it alive instead.
+    entry->held = target->getActionManager() != this;
+    if (entry->held) {
+      key->retain();
+    }
     m_targets.emplace(key, entry);
     entry->prev = m_lastEntry;
     (m_lastEntry ? m_lastEntry->next : m_firstEntry) = entry;
@@ -59,6 +80,7 @@ void CCActionManager::addAction(CCAction* action, CCNode* target, bool paused) {
 }
 
 void CCActionManager::removeAllActions() {
+  DeferredReleases::Scope hold(m_releases);
   for (TargetEntry* entry = m_firstEntry; entry;) {
     TargetEntry* next = entry->next;
     removeAllActionsFromTarget(entry->target);
@@ -74,10 +96,13 @@ void CCActionManager::removeAllActionsFromTarget(CCObject* target) {
   if (!entry) {
     return;
   }
+  DeferredReleases::Scope hold(m_releases);
   for (unsigned int i = 0; i < entry->actions->count; ++i) {
-    leaveTarget(static_cast<CCAction*>(entry->actions->slots[i]), entry);
+    auto* action = static_cast<CCAction*>(entry->actions->slots[i]);
+    leaveTarget(action, entry);
+    m_releases.release(action);
   }
-  ccArrayRemoveAllObjects(entry->actions);
+  entry->actions->count = 0;
   if (entry == m_currentTarget) {
     m_currentTargetSalvaged = true;
   } else {
@@ -100,12 +125,15 @@ void CCActionManager::releaseSalvaged(CCAction* action, CCNode* node) {
   if (!entry || !ccArrayContainsObject(entry->actions, action)) {
     action->forgetTarget(node);
   }
-  action->release();
+  m_releases.release(action);
 }
 
 void CCActionManager::removeActionAtIndex(unsigned int index, TargetEntry* entry) {
-  leaveTarget(static_cast<CCAction*>(entry->actions->slots[index]), entry);
-  ccArrayRemoveObjectAtIndex(entry->actions, index, true);
+  DeferredReleases::Scope hold(m_releases);
+  auto* action = static_cast<CCAction*>(entry->actions->slots[index]);
+  leaveTarget(action, entry);
+  ccArrayRemoveObjectAtIndex(entry->actions, index, false);
+  m_releases.release(action);
   if (entry->actionIndex >= index) {
     --entry->actionIndex;  // wraps from 0; the walk's increment brings it back
   }
@@ -166,8 +194,6 @@ unsigned int CCActionManager::numberOfRunningActionsInTarget(CCObject* target) c
   return entry ? entry->actions->count : 0;
 }
 
-unsigned int CCActionManager::referencesTo(CCObject* target) const { return findEntry(target) ? 1 : 0; }
-
 void CCActionManager::pauseTarget(CCObject* target) {
   if (TargetEntry* entry = findEntry(target)) {
     entry->paused = true;
@@ -201,38 +227,18 @@ void CCActionManager::resumeTargets(CCSet* targets) {
   }
 }
 
-bool CCActionManager::isAbandoned(const TargetEntry* entry) {
-  // A node off the stage has its actions paused; the flag is read first so
-  // that a running node is never touched by the walk.
-  if (!entry->paused) {
-    return false;
-  }
-  auto* node = static_cast<const CCNode*>(entry->target);
-  return node->isCleanedUp() && node->retainCount() == 1;
-}
-
-void CCActionManager::dropAbandonedTargets() {
-  // Each drop may free a node, and whatever that runs may change the
-  // table: the walk starts over after each.
-  for (TargetEntry* entry = m_firstEntry; entry;) {
-    if (isAbandoned(entry)) {
-      removeAllActionsFromTarget(entry->target);
-      entry = m_firstEntry;
-    } else {
-      entry = entry->next;
-    }
-  }
-}
-
 void CCActionManager::update(float dt) {
-  bool abandoned = false;
+  DeferredReleases::Scope hold(m_releases);
   for (TargetEntry* entry = m_firstEntry; entry;) {
     auto* node = static_cast<CCNode*>(entry->target);
-    abandoned = abandoned || isAbandoned(entry);
     m_currentTarget = entry;
     m_currentTargetSalvaged = false;
     const bool stepped = !entry->paused && entry->actions->count > 0;
     if (stepped) {
+      // Held through its steps: an action may take away the node's last
+      // reference (a removal from its parent), and its death would drop the
+      // entry being walked.
+      node->retain();
       // The count is read afresh before each action: actions added during
       // the walk are appended and stepped in this pass, removals move the
       // index back with the list.
@@ -263,6 +269,9 @@ void CCActionManager::update(float dt) {
         entry->currentAction = nullptr;
       }
     }
+    if (stepped) {
+      releaseHeld(m_releases, node);
+    }
     TargetEntry* next = entry->next;
     if (stepped && m_currentTargetSalvaged && entry->actions->count == 0) {
       dropTargetEntry(entry);
@@ -270,9 +279,6 @@ void CCActionManager::update(float dt) {
     entry = next;
   }
   m_currentTarget = nullptr;
-  if (abandoned) {
-    dropAbandonedTargets();
-  }
 }
 
 }  // namespace gx

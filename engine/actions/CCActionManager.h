@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "engine/core/CCObject.h"
+#include "engine/core/DeferredReleases.h"
 
 namespace gx {
 
@@ -15,7 +16,11 @@ struct ccArray;
 /// and steps them all once per frame (the director schedules `update` before
 /// every other per-frame update). Targets are stepped in the order in which
 /// they first got an action, and each target's actions in the order they
-/// were added. A target is retained while it has actions.
+/// were added. A node's own manager (`CCNode::getActionManager`) does not
+/// retain it: the node drops its actions when it dies, so a node the game
+/// no longer holds goes with its actions whether it was added, removed
+/// without cleanup, or never added. Another manager retains the node while
+/// it has actions there. A target is held while its actions step.
 ///
 /// Actions may add and remove actions of any target while they are stepped:
 /// an action removed during its own step stays alive until the step returns,
@@ -26,7 +31,7 @@ struct ccArray;
 class CCActionManager : public CCObject {
  public:
   CCActionManager() = default;
-  /// Releases every action and target; no action is stopped.
+  /// Releases every action; no action is stopped.
   ~CCActionManager() override;
 
   /// Adds `action` to the target's list and starts it on `target` at once.
@@ -47,9 +52,6 @@ class CCActionManager : public CCObject {
   CCAction* getActionByTag(unsigned int tag, CCObject* target) const;
   /// The number of actions of `target`, paused ones included.
   unsigned int numberOfRunningActionsInTarget(CCObject* target) const;
-  /// The references of `target` this manager holds: one while it keeps an
-  /// entry for the target (its actions, or the step of its last one).
-  unsigned int referencesTo(CCObject* target) const;
 
   /// Pauses or resumes the actions of a target that has actions; a target
   /// without actions is not remembered.
@@ -61,10 +63,7 @@ class CCActionManager : public CCObject {
   void resumeTargets(CCSet* targets);
 
   /// Steps every action of every target that is not paused by `dt` seconds;
-  /// a finished action is stopped and removed. Then a node that left the
-  /// stage with cleanup (`CCNode::isCleanedUp`), whose actions are paused
-  /// and that nothing but this manager holds loses its actions, none
-  /// stopped, and goes with them: nothing could run them or add it again.
+  /// a finished action is stopped and removed.
   void update(float dt) override;
 
  private:
@@ -75,6 +74,7 @@ class CCActionManager : public CCObject {
     CCAction* currentAction = nullptr;
     bool currentActionSalvaged = false;
     bool paused = false;
+    bool held = false;
     TargetEntry* prev = nullptr;
     TargetEntry* next = nullptr;
   };
@@ -88,10 +88,6 @@ class CCActionManager : public CCObject {
   /// step from the list of `node`; it lets go of `node` unless the step
   /// filed it again.
   void releaseSalvaged(CCAction* action, CCNode* node);
-  /// True when the entry is paused, its node left the stage with cleanup
-  /// and the entry holds the node's only reference.
-  static bool isAbandoned(const TargetEntry* entry);
-  void dropAbandonedTargets();
   void removeActionAtIndex(unsigned int index, TargetEntry* entry);
   void dropTargetEntry(TargetEntry* entry);
 
@@ -100,6 +96,9 @@ class CCActionManager : public CCObject {
   TargetEntry* m_lastEntry = nullptr;
   TargetEntry* m_currentTarget = nullptr;
   bool m_currentTargetSalvaged = false;
+  // Actions that left a list, and the targets held while they step, are
+  // released once the lists are whole again.
+  DeferredReleases m_releases;
 };
 
 }  // namespace gx

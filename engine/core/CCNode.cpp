@@ -63,6 +63,9 @@ CCNode::~CCNode() {
   if (ccWorldCacheOwner == this) {
     ccWorldCacheOwner = nullptr;
   }
+  // Neither holds a reference to the node: its actions and updates go with it.
+  m_actionManager->removeAllActionsFromTarget(this);
+  m_scheduler->unscheduleAllForTarget(this);
   unregisterScriptHandler();
   if (m_updateScriptHandler) {
     if (CCScriptEngineProtocol* engine = scriptEngine()) {
@@ -827,8 +830,6 @@ void CCNode::unscheduleUpdate() {
     }
     m_updateScriptHandler = 0;
   }
-  // The scheduler's reference may be the node's last one: nothing of the
-  // node is touched after it goes.
   m_scheduler->unscheduleUpdateForTarget(this);
 }
 

@@ -1,20 +1,44 @@
 #include "engine/core/CCScheduler.h"
 
+#include <algorithm>
 #include <cmath>
 
-#include "engine/core/CCArray.h"
+#include "engine/core/CCNode.h"
 #include "engine/core/CCSchedulerScriptHandlerEntry.h"
 #include "engine/core/ccArray.h"
 #include "engine/platform/CCCommon.h"
 
 namespace gx {
 
+namespace {
+
+// A node unschedules itself from its own scheduler when it dies; anything
+// else is kept alive by the scheduler while it is scheduled.
+bool holdsTarget(CCObject* target, const CCScheduler* scheduler) {
+  auto* node = dynamic_cast<CCNode*>(target);
+  return target && (!node || node->getScheduler() != scheduler);
+}
+
+// Gives back the hold on a target taken for its callbacks: at once while
+// another reference is left, else once the lists are whole again.
+void releaseHeld(DeferredReleases& releases, CCObject* target) {
+  if (target->retainCount() > 1) {
+    target->release();
+  } else {
+    releases.release(target);
+  }
+}
+
+}  // namespace
+
 CCScheduler::CCScheduler() = default;
 
 CCScheduler::~CCScheduler() {
   unscheduleAll();
-  if (m_scriptEntries) {
-    m_scriptEntries->release();
+  for (CCSchedulerScriptHandlerEntry* entry : m_scriptEntries) {
+    if (entry) {
+      entry->release();
+    }
   }
 }
 
@@ -31,16 +55,24 @@ CCScheduler::TimerRecord* CCScheduler::findTimerRecord(CCObject* target) const {
   return it == m_timerTable.end() ? nullptr : it->second;
 }
 
+void CCScheduler::releaseTimers(TimerRecord* record) {
+  for (unsigned int i = 0; i < record->timers->count; ++i) {
+    m_releases.release(record->timers->slots[i]);
+  }
+  record->timers->count = 0;
+}
+
 void CCScheduler::removeTimerRecord(TimerRecord* record) {
+  DeferredReleases::Scope hold(m_releases);
+  releaseTimers(record);
   ccArrayFree(record->timers);
   m_timerTable.erase(record->target);
   (record->prev ? record->prev->next : m_firstTimerRecord) = record->next;
   (record->next ? record->next->prev : m_lastTimerRecord) = record->prev;
-  CCObject* target = record->target;
-  delete record;
-  if (target) {
-    target->release();
+  if (record->held) {
+    m_releases.release(record->target);
   }
+  delete record;
 }
 
 void CCScheduler::scheduleSelector(SEL_SCHEDULE callback, CCObject* target, float interval,
@@ -49,7 +81,8 @@ void CCScheduler::scheduleSelector(SEL_SCHEDULE callback, CCObject* target, floa
   if (!record) {
     record = new TimerRecord();
     record->target = target;
-    if (target) {
+    record->held = holdsTarget(target, this);
+    if (record->held) {
       target->retain();
     }
     record->paused = paused;
@@ -86,6 +119,7 @@ void CCScheduler::unscheduleSelector(SEL_SCHEDULE callback, CCObject* target) {
   if (!record || !record->timers) {
     return;
   }
+  DeferredReleases::Scope hold(m_releases);
   for (unsigned int i = 0; i < record->timers->count; ++i) {
     CCTimer* timer = static_cast<CCTimer*>(record->timers->slots[i]);
     if (timer->getSelector() != callback) {
@@ -95,7 +129,8 @@ void CCScheduler::unscheduleSelector(SEL_SCHEDULE callback, CCObject* target) {
       timer->retain();
       record->currentTimerSalvaged = true;
     }
-    ccArrayRemoveObjectAtIndex(record->timers, i, true);
+    ccArrayRemoveObjectAtIndex(record->timers, i, false);
+    m_releases.release(timer);
     if (record->timerIndex >= i) {
       --record->timerIndex;  // wraps from 0; the pass's increment brings it back
     }
@@ -112,32 +147,37 @@ void CCScheduler::unscheduleSelector(SEL_SCHEDULE callback, CCObject* target) {
 
 void CCScheduler::insertUpdate(UpdateList& list, CCObject* target, int priority, bool paused) {
   UpdateEntry* entry = new UpdateEntry();
+  entry->list = &list;
   entry->target = target;
   entry->priority = priority;
   entry->paused = paused;
+  entry->held = holdsTarget(target, this);
 
-  // Before the first entry of a greater priority, so equal priorities keep
-  // the order of registration. Searched from the tail: registrations mostly
-  // land at the end.
-  UpdateEntry* after = list.tail;
-  while (after && after->priority > priority) {
-    after = after->prev;
+  // After the last entry of its priority, so equal priorities keep the
+  // order of registration; a new priority goes before the first entry of
+  // the next greater one. The runs find the place without walking.
+  auto run = list.runs.lower_bound(priority);
+  UpdateEntry* after = nullptr;
+  if (run != list.runs.end() && run->first == priority) {
+    after = run->second.last;
+    run->second.last = entry;
+  } else {
+    after = run != list.runs.end() ? run->second.first->prev : list.tail;
+    list.runs.emplace_hint(run, priority, PriorityRun{entry, entry});
   }
   entry->prev = after;
   entry->next = after ? after->next : list.head;
   (entry->next ? entry->next->prev : list.tail) = entry;
   (after ? after->next : list.head) = entry;
 
-  UpdateRecord& record = m_updateTable[target];
-  record.list = &list;
-  record.entry = entry;
-  target->retain();
+  m_updateTable[target] = entry;
+  if (entry->held) {
+    target->retain();
+  }
 }
 
 void CCScheduler::scheduleUpdateForTarget(CCObject* target, int priority, bool paused) {
-  auto it = m_updateTable.find(target);
-  if (it != m_updateTable.end()) {
-    it->second.entry->markedForDeletion = false;
+  if (m_updateTable.count(target)) {
     return;
   }
   if (priority == 0) {
@@ -150,14 +190,21 @@ void CCScheduler::scheduleUpdateForTarget(CCObject* target, int priority, bool p
 }
 
 void CCScheduler::removeUpdateEntry(UpdateEntry* entry) {
-  auto it = m_updateTable.find(entry->target);
-  UpdateList& list = *it->second.list;
+  UpdateList& list = *entry->list;
+  auto run = list.runs.find(entry->priority);
+  if (run->second.first == entry && run->second.last == entry) {
+    list.runs.erase(run);
+  } else if (run->second.first == entry) {
+    run->second.first = entry->next;
+  } else if (run->second.last == entry) {
+    run->second.last = entry->prev;
+  }
   (entry->prev ? entry->prev->next : list.head) = entry->next;
   (entry->next ? entry->next->prev : list.tail) = entry->prev;
-  CCObject* target = entry->target;
+  if (entry->held) {
+    m_releases.release(entry->target);
+  }
   delete entry;
-  m_updateTable.erase(it);
-  target->release();
 }
 
 void CCScheduler::unscheduleUpdateForTarget(CCObject* target) {
@@ -168,21 +215,25 @@ void CCScheduler::unscheduleUpdateForTarget(CCObject* target) {
   if (it == m_updateTable.end()) {
     return;
   }
+  UpdateEntry* entry = it->second;
+  m_updateTable.erase(it);
   if (m_updateLocked) {
-    it->second.entry->markedForDeletion = true;
+    entry->markedForDeletion = true;
   } else {
-    removeUpdateEntry(it->second.entry);
+    DeferredReleases::Scope hold(m_releases);
+    removeUpdateEntry(entry);
   }
 }
 
-unsigned int CCScheduler::referencesTo(CCObject* target) const {
-  return static_cast<unsigned int>(m_timerTable.count(target) + m_updateTable.count(target));
+bool CCScheduler::isTargetScheduled(CCObject* target) const {
+  return m_timerTable.count(target) + m_updateTable.count(target) > 0;
 }
 
 void CCScheduler::unscheduleAllForTarget(CCObject* target) {
   if (!target) {
     return;
   }
+  DeferredReleases::Scope hold(m_releases);
   if (TimerRecord* record = findTimerRecord(target)) {
     if (record->timers) {
       if (record->currentTimer && !record->currentTimerSalvaged &&
@@ -190,7 +241,7 @@ void CCScheduler::unscheduleAllForTarget(CCObject* target) {
         record->currentTimer->retain();
         record->currentTimerSalvaged = true;
       }
-      ccArrayRemoveAllObjects(record->timers);
+      releaseTimers(record);
     }
     if (record == m_currentTarget) {
       m_currentTargetSalvaged = true;
@@ -204,7 +255,7 @@ void CCScheduler::unscheduleAllForTarget(CCObject* target) {
 void CCScheduler::unscheduleUpdatesWithMinPriority(UpdateList& list, int minPriority) {
   for (UpdateEntry* entry = list.head; entry;) {
     UpdateEntry* next = entry->next;
-    if (entry->priority >= minPriority) {
+    if (!entry->markedForDeletion && entry->priority >= minPriority) {
       unscheduleUpdateForTarget(entry->target);
     }
     entry = next;
@@ -212,6 +263,7 @@ void CCScheduler::unscheduleUpdatesWithMinPriority(UpdateList& list, int minPrio
 }
 
 void CCScheduler::unscheduleAllWithMinPriority(int minPriority) {
+  DeferredReleases::Scope hold(m_releases);
   for (TimerRecord* record = m_firstTimerRecord; record;) {
     TimerRecord* next = record->next;
     unscheduleAllForTarget(record->target);
@@ -224,9 +276,14 @@ void CCScheduler::unscheduleAllWithMinPriority(int minPriority) {
     unscheduleUpdatesWithMinPriority(m_zeroUpdates, minPriority);
   }
   unscheduleUpdatesWithMinPriority(m_positiveUpdates, minPriority);
-  if (m_scriptEntries) {
-    m_scriptEntries->removeAllObjects();
+  for (CCSchedulerScriptHandlerEntry* entry : m_scriptEntries) {
+    if (entry) {
+      m_releases.release(entry);
+    }
   }
+  m_scriptEntries.clear();
+  m_scriptEntriesHaveGaps = false;
+  m_scriptEntryIds.clear();
 }
 
 void CCScheduler::unscheduleAll() { unscheduleAllWithMinPriority(INT_MIN); }
@@ -234,26 +291,30 @@ void CCScheduler::unscheduleAll() { unscheduleAllWithMinPriority(INT_MIN); }
 int CCScheduler::scheduleScriptFunc(int handler, float interval, bool paused) {
   CCSchedulerScriptHandlerEntry* entry =
       CCSchedulerScriptHandlerEntry::create(handler, interval, paused);
-  if (!m_scriptEntries) {
-    m_scriptEntries = CCArray::createWithCapacity(20);
-    m_scriptEntries->retain();
-  }
-  m_scriptEntries->addObject(entry);
+  entry->retain();
+  m_scriptEntries.push_back(entry);
+  m_scriptEntryIds.emplace(entry->getEntryId(), entry);
   return entry->getEntryId();
 }
 
 void CCScheduler::unscheduleScriptEntry(int entryId) {
-  if (!m_scriptEntries) {
+  auto it = m_scriptEntryIds.find(entryId);
+  if (it == m_scriptEntryIds.end()) {
     return;
   }
-  ccArray* entries = m_scriptEntries->data();
-  for (unsigned int i = entries->count; i > 0; --i) {
-    auto* entry = static_cast<CCSchedulerScriptHandlerEntry*>(entries->slots[i - 1]);
-    if (entry->getEntryId() == entryId) {
-      entry->markedForDeletion();
-      return;
-    }
+  it->second->markedForDeletion();
+  m_scriptEntryIds.erase(it);
+}
+
+void CCScheduler::removeScriptEntry(size_t index) {
+  CCSchedulerScriptHandlerEntry* entry = m_scriptEntries[index];
+  m_scriptEntries[index] = nullptr;
+  m_scriptEntriesHaveGaps = true;
+  auto it = m_scriptEntryIds.find(entry->getEntryId());
+  if (it != m_scriptEntryIds.end() && it->second == entry) {
+    m_scriptEntryIds.erase(it);
   }
+  entry->release();
 }
 
 void CCScheduler::pauseTarget(CCObject* target) {
@@ -262,7 +323,7 @@ void CCScheduler::pauseTarget(CCObject* target) {
   }
   auto it = m_updateTable.find(target);
   if (it != m_updateTable.end()) {
-    it->second.entry->paused = true;
+    it->second->paused = true;
   }
 }
 
@@ -272,23 +333,28 @@ void CCScheduler::resumeTarget(CCObject* target) {
   }
   auto it = m_updateTable.find(target);
   if (it != m_updateTable.end()) {
-    it->second.entry->paused = false;
+    it->second->paused = false;
   }
 }
 
 void CCScheduler::update(float dt) {
+  DeferredReleases::Scope hold(m_releases);
   m_updateLocked = true;
   if (m_timeScale != 1.0f) {
     dt *= m_timeScale;
   }
 
   // Per-frame updates. Removals are only marked while locked, so the
-  // remembered successor stays valid.
+  // remembered successor stays valid. Each target is held through its
+  // update, which may take away its last reference.
   for (UpdateList* list : {&m_negativeUpdates, &m_zeroUpdates, &m_positiveUpdates}) {
     for (UpdateEntry* entry = list->head; entry;) {
       UpdateEntry* next = entry->next;
       if (!entry->paused && !entry->markedForDeletion) {
-        entry->target->scheduledUpdate(dt);
+        CCObject* target = entry->target;
+        target->retain();
+        target->scheduledUpdate(dt);
+        releaseHeld(m_releases, target);
       }
       entry = next;
     }
@@ -300,15 +366,22 @@ void CCScheduler::update(float dt) {
     m_currentTarget = record;
     m_currentTargetSalvaged = false;
     if (!record->paused) {
+      CCObject* target = record->timers->count > 0 ? record->target : nullptr;
+      if (target) {
+        target->retain();
+      }
       for (record->timerIndex = 0; record->timerIndex < record->timers->count;
            ++record->timerIndex) {
         record->currentTimer = static_cast<CCTimer*>(record->timers->slots[record->timerIndex]);
         record->currentTimerSalvaged = false;
         record->currentTimer->update(dt);
         if (record->currentTimerSalvaged) {
-          record->currentTimer->release();
+          m_releases.release(record->currentTimer);
         }
         record->currentTimer = nullptr;
+      }
+      if (target) {
+        releaseHeld(m_releases, target);
       }
     }
     TimerRecord* next = record->next;
@@ -321,24 +394,27 @@ void CCScheduler::update(float dt) {
   // effect at once instead of waiting for a turn that has passed.
   m_currentTarget = nullptr;
 
-  // Script entries, newest first. An entry is held during its step, and the
-  // index is brought back within the array when the step removed entries.
-  if (m_scriptEntries) {
-    ccArray* entries = m_scriptEntries->data();
-    for (unsigned int i = entries->count; i > 0;) {
-      --i;
-      auto* entry = static_cast<CCSchedulerScriptHandlerEntry*>(entries->slots[i]);
-      if (entry->isMarkedForDeletion()) {
-        ccArrayRemoveObjectAtIndex(entries, i, true);
-      } else if (!entry->isPaused()) {
-        entry->retain();
-        entry->getTimer()->update(dt);
-        entry->release();
-        if (i > entries->count) {
-          i = entries->count;
-        }
-      }
+  // Script entries, newest first. An entry is held during its step; one
+  // marked for removal goes on its turn, its slot closed up at the end.
+  for (size_t i = m_scriptEntries.size(); i > 0;) {
+    --i;
+    CCSchedulerScriptHandlerEntry* entry = m_scriptEntries[i];
+    if (!entry) {
+      continue;
     }
+    if (entry->isMarkedForDeletion()) {
+      removeScriptEntry(i);
+    } else if (!entry->isPaused()) {
+      entry->retain();
+      entry->getTimer()->update(dt);
+      entry->release();
+      i = std::min(i, m_scriptEntries.size());
+    }
+  }
+  if (m_scriptEntriesHaveGaps) {
+    m_scriptEntries.erase(std::remove(m_scriptEntries.begin(), m_scriptEntries.end(), nullptr),
+                          m_scriptEntries.end());
+    m_scriptEntriesHaveGaps = false;
   }
 
   for (UpdateList* list : {&m_negativeUpdates, &m_zeroUpdates, &m_positiveUpdates}) {

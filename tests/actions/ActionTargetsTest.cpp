@@ -208,11 +208,11 @@ TEST_F(ActionTargetsTest, AnActionRemovedDuringItsOwnStepLetsGoWhenTheStepReturn
   }
 }
 
-// A node the game let go of after it left the stage with cleanup, still held
-// by an action given to it since (a button's press zoom after its own handler
-// closed it), goes with that action. A node made ahead, or one the game keeps
-// to add again, keeps its actions and runs them once added.
-TEST_F(ActionTargetsTest, ANodeThatLeftWithCleanupGoesWithTheActionsThatAloneHoldIt) {
+// A node the game let go of, with actions given to it (a button's press zoom
+// after its own handler closed it, a node made ahead and dropped), goes with
+// those actions. A node the game keeps to add again keeps its actions and
+// runs them once added.
+TEST_F(ActionTargetsTest, ANodeGoesWithItsActionsOnceTheGameLetsItGo) {
   struct Case {
     const char* name;
     bool wasOnStage;
@@ -222,7 +222,8 @@ TEST_F(ActionTargetsTest, ANodeThatLeftWithCleanupGoesWithTheActionsThatAloneHol
   const Case cases[] = {
       {"left with cleanup, let go", true, false, false},
       {"left with cleanup, kept to add again", true, true, true},
-      {"made ahead, never added", false, false, true},
+      {"made ahead, never added, let go", false, false, false},
+      {"made ahead, kept to add later", false, true, true},
   };
   CCNode* stage = CCNode::create();
   stage->retain();

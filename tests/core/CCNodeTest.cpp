@@ -281,9 +281,9 @@ TEST_F(CCNodeTest, SettingAnotherSchedulerUnschedulesFromTheOldOne) {
   auto* other = new CCScheduler();
   NamedNode* node = NamedNode::create("n");
   node->scheduleUpdate();
-  const unsigned int scheduled = node->retainCount();
+  EXPECT_TRUE(old->isTargetScheduled(node));
   node->setScheduler(other);
-  EXPECT_EQ(node->retainCount(), scheduled - 1);
+  EXPECT_FALSE(old->isTargetScheduled(node));
   EXPECT_EQ(node->getScheduler(), other);
   EXPECT_EQ(other->retainCount(), 2u);
   old->update(0.1f);
@@ -295,11 +295,9 @@ TEST_F(CCNodeTest, SettingAnotherActionManagerRemovesTheActionsFromTheOldOne) {
   auto* other = new CCActionManager();
   NamedNode* node = NamedNode::create("n");
   node->runAction(CCActionInterval::create(1));
-  const unsigned int withActions = node->retainCount();
 
   node->setActionManager(other);
   EXPECT_EQ(old->numberOfRunningActionsInTarget(node), 0u);
-  EXPECT_EQ(node->retainCount(), withActions - 1);
   EXPECT_EQ(node->getActionManager(), other);
   EXPECT_EQ(other->retainCount(), 2u);
   node->setActionManager(other);  // the current one: nothing
@@ -486,8 +484,9 @@ TEST_F(CCNodeTest, DestroyedNodeReleasesItsScriptHandlers) {
   EXPECT_EQ(released, (std::vector<int>{5, 6, 7}));
 }
 
-TEST_F(CCNodeTest, UnscheduleUpdateMayLetGoOfTheLastReference) {
+TEST_F(CCNodeTest, AScheduledNodeLetGoOfGoesWithItsUpdate) {
   RecordingScriptEngine* engine = RecordingScriptEngine::install();
+  CCScheduler* scheduler = CCDirector::sharedDirector()->getScheduler();
   for (int handler : {0, 8}) {
     auto* node = new CCNode();
     if (handler) {
@@ -495,8 +494,10 @@ TEST_F(CCNodeTest, UnscheduleUpdateMayLetGoOfTheLastReference) {
     } else {
       node->scheduleUpdate();
     }
-    node->release();  // the scheduler's reference is the last one
-    node->unscheduleUpdate();
+    node->schedule(static_cast<SEL_SCHEDULE>(&CCNode::update), 1);
+    node->release();  // the scheduler holds no reference
+    EXPECT_FALSE(scheduler->isTargetScheduled(node));
+    scheduler->update(1);
   }
   ASSERT_EQ(engine->callsOf("releaseScriptHandler").size(), 1u);
   EXPECT_EQ(engine->callsOf("releaseScriptHandler")[0].handler, 8);

@@ -116,18 +116,41 @@ TEST_F(CCSchedulerTest, UpdateUnscheduledDuringThePassIsSkippedAndRemovedAtItsEn
   EXPECT_EQ(log, (Log{"a.update", "c.update", "c.update"}));
 }
 
-TEST_F(CCSchedulerTest, UpdateScheduledAgainInTheSamePassKeepsItsOldPriority) {
-  SchedulerProbe* a = probe("a");
-  SchedulerProbe* b = probe("b");
-  scheduler->scheduleUpdateForTarget(a, 0, false);
-  scheduler->scheduleUpdateForTarget(b, 3, false);
-  a->onUpdate = [&](float) {
-    scheduler->unscheduleUpdateForTarget(b);
-    scheduler->scheduleUpdateForTarget(b, -3, false);
+// Unscheduled and scheduled again during the pass, an update takes its new
+// priority and paused state as it does outside a pass.
+TEST_F(CCSchedulerTest, UpdateScheduledAgainInThePassTakesItsNewPriorityAndPaused) {
+  struct Case {
+    int priority;
+    bool paused;
+    Log log;
   };
-  scheduler->update(0.1f);
-  scheduler->update(0.1f);
-  EXPECT_EQ(log, (Log{"a.update", "b.update", "a.update", "b.update"}));
+  const Case cases[] = {
+      {-3, false, {"a.update", "b.update", "a.update", "b.update", "a.update"}},
+      {-3, true, {"a.update", "a.update", "a.update"}},
+      // Ahead of the walk, as any update scheduled during the pass.
+      {3, false, {"a.update", "b.update", "a.update", "b.update", "a.update", "b.update"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.priority);
+    SCOPED_TRACE(c.paused);
+    log.clear();
+    SchedulerProbe* a = probe("a");
+    SchedulerProbe* b = probe("b");
+    scheduler->scheduleUpdateForTarget(a, 0, false);
+    scheduler->scheduleUpdateForTarget(b, 3, true);
+    a->onUpdate = [&](float) {
+      scheduler->unscheduleUpdateForTarget(b);
+      scheduler->scheduleUpdateForTarget(b, c.priority, c.paused);
+      a->onUpdate = nullptr;
+    };
+    scheduler->update(0.1f);
+    scheduler->update(0.1f);
+    scheduler->update(0.1f);
+    EXPECT_EQ(log, c.log);
+    EXPECT_EQ(b->retainCount(), 2u);
+    scheduler->unscheduleAllForTarget(a);
+    scheduler->unscheduleAllForTarget(b);
+  }
 }
 
 TEST_F(CCSchedulerTest, TimerThatUnschedulesItselfFinishesAndTheNextTimerStillRuns) {

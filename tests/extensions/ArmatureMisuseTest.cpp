@@ -145,12 +145,12 @@ TEST_F(ArmatureMisuseTest, InitAgainLeavesTheUpdateAsTheTreeHasIt) {
     CCNode* scene = CCNode::create();
     scene->addChild(armature);
     EXPECT_TRUE(initAgain());
-    EXPECT_EQ(scheduler->referencesTo(armature), 0u) << "out of the running tree: not scheduled";
+    EXPECT_FALSE(scheduler->isTargetScheduled(armature)) << "out of the running tree: not scheduled";
     scene->onEnter();
     EXPECT_TRUE(initAgain());
-    EXPECT_EQ(scheduler->referencesTo(armature), 1u) << "running: still scheduled";
+    EXPECT_TRUE(scheduler->isTargetScheduled(armature)) << "running: still scheduled";
     scene->onExit();
-    EXPECT_EQ(scheduler->referencesTo(armature), 0u);
+    EXPECT_FALSE(scheduler->isTargetScheduled(armature));
   }
 }
 

@@ -12,7 +12,9 @@
 #include "MenuFixture.h"
 #include "engine/core/CCDirector.h"
 #include "engine/nodes/CCLayerColor.h"
+#include "engine/nodes/CCMenuItemFont.h"
 #include "engine/nodes/CCMenuItemSprite.h"
+#include "engine/nodes/CCMenuItemToggle.h"
 #include "engine/nodes/CCScene.h"
 
 namespace gx::test {
@@ -183,6 +185,38 @@ TEST_F(CCMenuTest, LeavingTheSceneMidPressReleasesTheItem) {
 
   ended(128, 128);
   EXPECT_EQ(takeLog(), "") << "the press ended with the exit: the lift activates nothing";
+}
+
+TEST_F(CCMenuTest, ATappedToggleOfLabelItemsGoesWithItsScene) {
+  // A settings screen: a toggle of two label items, tapped (the shown item
+  // zooms and is swapped out mid-zoom), then the screen is replaced.
+  CCDirector* director = CCDirector::sharedDirector();
+  CCMenuItemToggle* shown = nullptr;
+  auto visit = [&] {
+    CCScene* screen = CCScene::create();
+    CCMenuItemToggle* toggle = CCMenuItemToggle::create(CCMenuItemFont::create("Music: on"));
+    toggle->addSubItem(CCMenuItemFont::create("Music: off"));
+    toggle->setPosition(CCPoint(0, 0));
+    screen->addChild(CCMenu::create(toggle, nullptr));
+    if (director->getRunningScene()) {
+      director->replaceScene(screen);
+    } else {
+      director->runWithScene(screen);
+    }
+    director->drawScene();
+    began(128, 128);
+    frame(0.05f);
+    ended(128, 128);
+    frame(0.05f);
+    drainPool();
+    shown = toggle;
+  };
+  visit();
+  visit();
+  EXPECT_EQ(shown->getSelectedIndex(), 1u) << "the tap toggled it";
+  const unsigned int before = CCObject::liveObjectCount();
+  for (int i = 0; i < 10; ++i) visit();
+  EXPECT_EQ(CCObject::liveObjectCount(), before);
 }
 
 TEST_F(CCMenuTest, ItemsLineUpInAColumnOrARow) {
