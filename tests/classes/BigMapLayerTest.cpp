@@ -232,8 +232,9 @@ TEST_F(BigMapLayerTest, AMissingTileIsRequestedOncePerCell) {
   testing::internal::CaptureStdout();
   drawFrame(layer);
   const std::string first = testing::internal::GetCapturedStdout();
-  // Tile (1, 0) covers the cells (2..3, 0..1): each asks for it once.
-  EXPECT_EQ(countLines(first, "cannot load \"m_01-001-000.pvr.ccz\""), 4) << first;
+  // Tile (1, 0) covers the cells (2..3, 0..1): each asks for it once, and
+  // the texture cache logs the file once.
+  EXPECT_EQ(countLines(first, "cannot load \"m_01-001-000.pvr.ccz\""), 1) << first;
   EXPECT_TRUE(layer->isMissingCell(2, 0));
   EXPECT_TRUE(layer->isMissingCell(3, 1));
   EXPECT_FALSE(layer->isMissingCell(1, 1));
