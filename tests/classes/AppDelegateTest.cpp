@@ -303,6 +303,32 @@ INSTANTIATE_TEST_SUITE_P(
                   kResumeInForeground, false}),
     [](const ::testing::TestParamInfo<FocusCase>& info) { return std::string(info.param.name); });
 
+TEST_F(AppDelegateTest, TheRunningSceneHearsItsExitBeforeTheScriptsClose) {
+  // The game retains its layer in "enter" and releases it in "exit".
+  const LaunchOptions options = smallRun(2);
+  AppController controller(options);
+  AppDelegate application;
+  ASSERT_TRUE(controller.didFinishLaunching());
+  const std::string marker = m_game / "exit.marker";
+  CCLuaEngine::sharedLuaEngine()->runScriptString(
+      ("local scene = CCScene:create()\n"
+       "local layer = CCLayer:create()\n"
+       "layer:registerScriptHandler(function(event)\n"
+       "  local name = type(event) == 'table' and event.name or event\n"
+       "  if name == 'enter' then layer:retain()\n"
+       "  elseif name == 'exit' then\n"
+       "    layer:release()\n"
+       "    local f = assert(io.open('" + marker + "', 'w')); f:write('exit'); f:close()\n"
+       "  end\n"
+       "end)\n"
+       "scene:addChild(layer)\n"
+       "CCDirector:sharedDirector():runWithScene(scene)\n")
+          .c_str());
+  controller.runMainLoop();
+  application.closeScripts();
+  EXPECT_EQ(TemporaryFolder::read(marker), "exit");
+}
+
 TEST_F(AppDelegateTest, EnteringTheBackgroundGivesBackTheMemoryTheHeapKept) {
   const LaunchOptions options = smallRun(2);
   AppController controller(options);
