@@ -16,6 +16,7 @@
 #include "Classes/effects/Effects.h"
 #include "KavelOpenSDK/Classes/KVSDKScreen.h"
 #include "engine/core/CCDirector.h"
+#include "engine/core/CCDirectorFocusPause.h"
 #include "engine/core/CCScriptEngineManager.h"
 #include "engine/core/CCUserDefault.h"
 #include "engine/script/CCLuaEngine.h"
@@ -390,9 +391,9 @@ void AppController::didReceiveLocalNotification(const LocalNotification& notific
   PushService::sharedPushService()->didReceiveLocalNotification(notification);
 }
 
-void AppController::applicationWillResignActive() { CCDirector::sharedDirector()->pause(); }
+void AppController::applicationWillResignActive() { ccPauseDirectorForFocusLoss(); }
 
-void AppController::applicationDidBecomeActive() { CCDirector::sharedDirector()->resume(); }
+void AppController::applicationDidBecomeActive() { ccResumeDirectorAfterFocusLoss(); }
 
 void AppController::applicationDidEnterBackground() {
   if (CCApplication* application = CCApplication::sharedApplication()) application->applicationDidEnterBackground();

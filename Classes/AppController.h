@@ -50,9 +50,10 @@ class AppController {
 
   // The life cycle (the window's events and `injectEvent` lead here).
 
-  /// Pauses the director.
+  /// Pauses a running director.
   void applicationWillResignActive();
-  /// Resumes the director.
+  /// Resumes the director when the focus loss paused it: a pause the game
+  /// made stays.
   void applicationDidBecomeActive();
   /// The application object's `applicationDidEnterBackground`, then the
   /// settings written when they changed, then freed memory given back.

@@ -11,6 +11,7 @@
 #include "engine/core/CCDirector.h"
 #include "engine/core/CCFileUtils.h"
 #include "engine/core/CCScriptEngineManager.h"
+#include "engine/nodes/CCScene.h"
 #include "engine/platform/CCCommon.h"
 #include "engine/platform/CCEGLView.h"
 #include "engine/platform/linux/DeviceFolders.h"
@@ -103,9 +104,18 @@ int AppDelegate::scriptErrorCount() const {
 }
 
 void AppDelegate::closeScripts() {
-  if (auto* engine = dynamic_cast<CCLuaEngine*>(CCScriptEngineManager::sharedManager()->getScriptEngine())) {
-    engine->closeState();
+  auto* engine = dynamic_cast<CCLuaEngine*>(CCScriptEngineManager::sharedManager()->getScriptEngine());
+  if (!engine) return;
+  // The running scene hears its exit while its handlers can still run (a
+  // game pairs a retain in "enter" with a release in "exit"); the
+  // director's end later finds it exited.
+  if (CCDirector::hasSharedDirector()) {
+    if (CCScene* scene = CCDirector::sharedDirector()->getRunningScene()) {
+      scene->onExitTransitionDidStart();
+      scene->onExit();
+    }
   }
+  engine->closeState();
 }
 
 void AppDelegate::runScriptByName(const std::string& name) {

@@ -54,7 +54,8 @@ class AppDelegate : public CCApplication {
   /// scripts and handlers; not those the game's own error handler took).
   int scriptErrorCount() const;
   /// Closes the script engine's Lua state at the end of the run, so the
-  /// finalizers left run while their errors can still be counted.
+  /// finalizers left run while their errors can still be counted; the
+  /// running scene gets its "exit" first.
   void closeScripts();
 
  private:

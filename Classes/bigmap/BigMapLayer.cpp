@@ -37,9 +37,15 @@ BigMapLayer::~BigMapLayer() {
       if (entry.second.sprite) entry.second.sprite->release();
     }
   }
+  // The tile pictures go with the layer: one that only the texture cache
+  // holds besides the layer leaves the cache too; one something else still
+  // draws with stays.
   for (auto& level : m_textureTiles) {
     for (auto& entry : level) {
-      if (entry.second.texture) entry.second.texture->release();
+      CCTexture2D* texture = entry.second.texture;
+      if (!texture) continue;
+      if (texture->retainCount() == 2) CCTextureCache::sharedTextureCache()->removeTexture(texture);
+      texture->release();
     }
   }
 }

@@ -41,9 +41,10 @@ struct MapSpriteTile {
 /// a tile shows the square at column c from the left and row r from the
 /// bottom of the picture. The layer draws only the level-1 pieces of the
 /// visible cells (a cell is 2 x spriteSize points of the layer) and never
-/// its own children. Loaded textures and pieces stay while the layer lives;
-/// a cell whose piece cannot be made is requested once and then remembered
-/// as missing.
+/// its own children. Loaded textures and pieces stay while the layer lives
+/// and go with it: a tile texture that nothing else holds leaves the
+/// texture cache when the layer dies. A cell whose piece cannot be made is
+/// requested once and then remembered as missing.
 class BigMapLayer : public CCLayer {
  public:
   /// Number of levels with their own tiles.

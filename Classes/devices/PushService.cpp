@@ -15,10 +15,9 @@ namespace {
 constexpr int kMaxPending = 5;
 
 std::optional<LocalNotification> firstWithKey(const std::string& key) {
-  for (const LocalNotification& n : LocalNotificationScheduler::shared()->scheduledLocalNotifications()) {
-    if (n.key == key) return n;
-  }
-  return std::nullopt;
+  LocalNotification found;
+  if (!LocalNotificationScheduler::shared()->firstLocalNotificationWithKey(key, &found)) return std::nullopt;
+  return found;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "engine/actions/CCActionManager.h"
 #include "engine/core/CCArray.h"
 #include "engine/core/CCConfiguration.h"
+#include "engine/core/CCDirectorFocusPause.h"
 #include "engine/core/CCDisplayLinkDirector.h"
 #include "engine/core/CCFileUtils.h"
 #include "engine/core/CCKeypadDispatcher.h"
@@ -47,6 +48,8 @@ namespace gx {
 
 namespace {
 CCDirector* s_sharedDirector = nullptr;
+// The director's pause is the focus loss's own (see CCDirectorFocusPause.h).
+bool s_pausedByFocusLoss = false;
 
 // A frame's share of collecting released scenes' script garbage, at the
 // frame's start. On the wall clock: over a third of a 60 Hz frame, so that a
@@ -141,6 +144,7 @@ CCDirector::~CCDirector() {
   CCPoolManager::purgePoolManager();
   if (s_sharedDirector == this) {
     s_sharedDirector = nullptr;
+    s_pausedByFocusLoss = false;
     CCGLProgram::setFrameClockReader(nullptr);
   }
 }
@@ -375,6 +379,7 @@ void CCDirector::closePassesLeftOpen(int matrixDepth) {
 }
 
 void CCDirector::pause() {
+  s_pausedByFocusLoss = false;
   if (m_paused) {
     return;
   }
@@ -390,7 +395,23 @@ void CCDirector::resume() {
   setAnimationInterval(m_oldAnimationInterval);
   ccGetTimeOfDay(&m_lastUpdate, nullptr);
   m_paused = false;
+  s_pausedByFocusLoss = false;
   m_deltaTime = 0;
+}
+
+void ccPauseDirectorForFocusLoss() {
+  CCDirector* director = CCDirector::sharedDirector();
+  if (director->isPaused()) {
+    return;
+  }
+  director->pause();
+  s_pausedByFocusLoss = true;
+}
+
+void ccResumeDirectorAfterFocusLoss() {
+  if (s_pausedByFocusLoss) {
+    CCDirector::sharedDirector()->resume();
+  }
 }
 
 // View, projection and coordinates.

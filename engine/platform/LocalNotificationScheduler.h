@@ -34,6 +34,9 @@ class LocalNotificationScheduler {
   virtual ~LocalNotificationScheduler() = default;
   /// The scheduled records in firing order (equal times in scheduling order).
   virtual std::vector<LocalNotification> scheduledLocalNotifications() = 0;
+  /// The first record in firing order with the key, copied into `found`;
+  /// false when none has it. Copies no other record.
+  virtual bool firstLocalNotificationWithKey(const std::string& key, LocalNotification* found) = 0;
   /// Schedules a copy of the record under a new id; returns the id, 0 when
   /// it cannot be kept.
   virtual uint64_t scheduleLocalNotification(const LocalNotification& notification) = 0;

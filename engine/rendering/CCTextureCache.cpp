@@ -1,8 +1,11 @@
 #include "engine/rendering/CCTextureCache.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
 #include <string>
+#include <unordered_map>
 
 #include "engine/core/CCArray.h"
 #include "engine/core/CCDictionary.h"
@@ -45,11 +48,56 @@ int formatCodeOf(const std::string& lowerName) {
   return CCImage::kFormatOther;
 }
 
+/// What a file looked like when it failed to load: its size and change
+/// time (size -1 when it did not exist).
+struct FileStamp {
+  long long size = -1;
+  long long changedNanoseconds = 0;
+  bool operator==(const FileStamp& other) const {
+    return size == other.size && changedNanoseconds == other.changedNanoseconds;
+  }
+};
+
+FileStamp stampOf(const std::string& fullPath) {
+  FileStamp stamp;
+  struct stat info {};
+  if (stat(fullPath.c_str(), &info) == 0) {
+    stamp.size = static_cast<long long>(info.st_size);
+    stamp.changedNanoseconds = static_cast<long long>(info.st_ctim.tv_sec) * 1000000000LL + info.st_ctim.tv_nsec;
+  }
+  return stamp;
+}
+
+/// The files of the shared cache that failed to load, as they were then. A
+/// game that retries a missing or broken picture every frame would
+/// otherwise read, decode and log it every frame; a file that changes is
+/// read again.
+std::unordered_map<std::string, FileStamp> g_failedLoads;
+
+/// Whether the file failed to load before and has not changed since.
+bool failedUnchanged(const std::string& fullPath) {
+  const auto failed = g_failedLoads.find(fullPath);
+  return failed != g_failedLoads.end() && failed->second == stampOf(fullPath);
+}
+
+/// Remembers a failed load of the file as it is now; a load that worked
+/// forgets it.
+void noteLoad(const std::string& fullPath, bool loaded) {
+  if (loaded) {
+    g_failedLoads.erase(fullPath);
+  } else {
+    g_failedLoads[fullPath] = stampOf(fullPath);
+  }
+}
+
 }  // namespace
 
 CCTextureCache::CCTextureCache() : m_textures(new CCDictionary()) {}
 
-CCTextureCache::~CCTextureCache() { m_textures->release(); }
+CCTextureCache::~CCTextureCache() {
+  m_textures->release();
+  g_failedLoads.clear();
+}
 
 CCTextureCache* CCTextureCache::sharedTextureCache() {
   if (!g_sharedTextureCache) g_sharedTextureCache = new CCTextureCache();
@@ -70,10 +118,13 @@ CCTexture2D* CCTextureCache::addImage(const char* path) {
 
   const std::string name = lowerFileName(key);
   if (isPVRName(name)) return addPVRImage(key.c_str());
+  if (failedUnchanged(key)) return nullptr;
   if (endsWith(name, ".pkm")) {
     if (CCTexture2D* etc = addETCImage(key.c_str())) return etc;
   }
-  return addImageFromFile(key, name);
+  CCTexture2D* texture = addImageFromFile(key, name);
+  noteLoad(key, texture != nullptr);
+  return texture;
 }
 
 CCTexture2D* CCTextureCache::addImageFromFile(const std::string& fullPath,
@@ -105,12 +156,15 @@ CCTexture2D* CCTextureCache::addPVRImage(const char* path) {
   if (!path) return nullptr;
   const std::string key = CCFileUtils::sharedFileUtils()->fullPathForFilename(path);
   if (auto* cached = static_cast<CCTexture2D*>(m_textures->objectForKey(key))) return cached;
+  if (failedUnchanged(key)) return nullptr;
   auto* texture = new CCTexture2D();
   if (!texture->initWithPVRFile(key.c_str())) {
     texture->release();
     CCLog("CCTextureCache: cannot load \"%s\"", key.c_str());
+    noteLoad(key, false);
     return nullptr;
   }
+  noteLoad(key, true);
   m_textures->setObject(texture, key);
   texture->release();
   return texture;

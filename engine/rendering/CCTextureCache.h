@@ -30,10 +30,11 @@ class CCTextureCache : public CCObject {
   /// The texture of an image file: the cached one, or the file loaded by
   /// the extension of its name (".pvr", also inside ".ccz" or ".gz", through
   /// the PVR reader; anything else through the image decoder) and cached.
-  /// Null with a log line when the file cannot be read or decoded.
+  /// Null with a log line when the file cannot be read or decoded; a file
+  /// that failed is not read again until it changes, and logs no more.
   CCTexture2D* addImage(const char* path);
   /// The texture of a PVR file, cached under its full path. Null with a log
-  /// line when the reader refuses the file.
+  /// line when the reader refuses the file (once, as for `addImage`).
   CCTexture2D* addPVRImage(const char* path);
   /// ETC files are not supported: always null.
   CCTexture2D* addETCImage(const char* path);

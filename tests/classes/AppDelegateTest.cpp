@@ -249,6 +249,86 @@ TEST_F(AppDelegateTest, InjectedLifeCycleEventsPauseAndStopTheGameAndReachTheScr
   EXPECT_FALSE(controller.injectEvent("sideways"));
 }
 
+// A focus return lifts only the pause its loss made: a case is whether the
+// game paused before the events, the events in order, a script run after the
+// launch (the game's life-cycle handlers), and whether the director is paused
+// at the end.
+struct FocusCase {
+  const char* name;
+  bool pausedBefore;
+  std::vector<const char*> events;
+  const char* script;
+  bool pausedAfter;
+};
+
+class FocusPauseTest : public AppDelegateTest, public ::testing::WithParamInterface<FocusCase> {};
+
+TEST_P(FocusPauseTest, TheDirectorEndsPausedOnlyWhereTheGamePausedIt) {
+  const FocusCase& c = GetParam();
+  const LaunchOptions options = smallRun(1);
+  AppController controller(options);
+  AppDelegate application;
+  ASSERT_TRUE(controller.didFinishLaunching());
+  CCLuaEngine::sharedLuaEngine()->runScriptString(c.script);
+  CCDirector* director = CCDirector::sharedDirector();
+  if (c.pausedBefore) director->pause();
+  for (const char* event : c.events) {
+    ASSERT_TRUE(controller.injectEvent(event));
+    controller.runMainLoop();
+  }
+  EXPECT_EQ(director->isPaused(), c.pausedAfter);
+  EXPECT_DOUBLE_EQ(director->getAnimationInterval(), c.pausedAfter ? 0.25 : 1.0 / 60);
+}
+
+const char* const kPauseInBackground =
+    "function applicationDidEnterBackground() CCDirector:sharedDirector():pause() end";
+const char* const kResumeInForeground =
+    "function applicationWillEnterForeground() CCDirector:sharedDirector():resume() end";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FocusPauseTest,
+    ::testing::Values(
+        FocusCase{"RunningLosesAndRegainsTheFocus", false, {"resign", "active"}, "", false},
+        FocusCase{"PauseMenuLosesAndRegainsTheFocus", true, {"resign", "active"}, "", true},
+        FocusCase{"PauseMenuLosesTheFocusTwice", true, {"resign", "resign", "active", "active"}, "", true},
+        FocusCase{"AFocusReturnWithoutALoss", true, {"active"}, "", true},
+        FocusCase{"RunningGoesToTheBackgroundAndBack", false, {"resign", "background", "foreground", "active"}, "",
+                  false},
+        FocusCase{"PauseMenuGoesToTheBackgroundAndBack", true, {"resign", "background", "foreground", "active"}, "",
+                  true},
+        FocusCase{"PauseMenuMinimisedWithoutAFocusLoss", true, {"background", "foreground"}, "", true},
+        FocusCase{"TheBackgroundHandlerShowsThePauseMenu", false, {"resign", "background", "foreground", "active"},
+                  kPauseInBackground, true},
+        FocusCase{"TheForegroundHandlerLiftsThePauseMenu", true, {"resign", "background", "foreground", "active"},
+                  kResumeInForeground, false}),
+    [](const ::testing::TestParamInfo<FocusCase>& info) { return std::string(info.param.name); });
+
+TEST_F(AppDelegateTest, TheRunningSceneHearsItsExitBeforeTheScriptsClose) {
+  // The game retains its layer in "enter" and releases it in "exit".
+  const LaunchOptions options = smallRun(2);
+  AppController controller(options);
+  AppDelegate application;
+  ASSERT_TRUE(controller.didFinishLaunching());
+  const std::string marker = m_game / "exit.marker";
+  CCLuaEngine::sharedLuaEngine()->runScriptString(
+      ("local scene = CCScene:create()\n"
+       "local layer = CCLayer:create()\n"
+       "layer:registerScriptHandler(function(event)\n"
+       "  local name = type(event) == 'table' and event.name or event\n"
+       "  if name == 'enter' then layer:retain()\n"
+       "  elseif name == 'exit' then\n"
+       "    layer:release()\n"
+       "    local f = assert(io.open('" + marker + "', 'w')); f:write('exit'); f:close()\n"
+       "  end\n"
+       "end)\n"
+       "scene:addChild(layer)\n"
+       "CCDirector:sharedDirector():runWithScene(scene)\n")
+          .c_str());
+  controller.runMainLoop();
+  application.closeScripts();
+  EXPECT_EQ(TemporaryFolder::read(marker), "exit");
+}
+
 TEST_F(AppDelegateTest, EnteringTheBackgroundGivesBackTheMemoryTheHeapKept) {
   const LaunchOptions options = smallRun(2);
   AppController controller(options);

@@ -16,6 +16,8 @@
 #include "engine/core/CCFileUtils.h"
 #include "engine/core/CCPoolManager.h"
 #include "engine/core/ccFrameStatistics.h"
+#include "engine/nodes/CCScene.h"
+#include "engine/rendering/CCSprite.h"
 #include "engine/rendering/CCTextureCache.h"
 #include "engine/rendering/GLCalls.h"
 #include "support/CompressedFixtures.h"
@@ -232,8 +234,9 @@ TEST_F(BigMapLayerTest, AMissingTileIsRequestedOncePerCell) {
   testing::internal::CaptureStdout();
   drawFrame(layer);
   const std::string first = testing::internal::GetCapturedStdout();
-  // Tile (1, 0) covers the cells (2..3, 0..1): each asks for it once.
-  EXPECT_EQ(countLines(first, "cannot load \"m_01-001-000.pvr.ccz\""), 4) << first;
+  // Tile (1, 0) covers the cells (2..3, 0..1): each asks for it once, and
+  // the texture cache logs the file once.
+  EXPECT_EQ(countLines(first, "cannot load \"m_01-001-000.pvr.ccz\""), 1) << first;
   EXPECT_TRUE(layer->isMissingCell(2, 0));
   EXPECT_TRUE(layer->isMissingCell(3, 1));
   EXPECT_FALSE(layer->isMissingCell(1, 1));
@@ -338,6 +341,51 @@ TEST_F(BigMapLayerTest, AFlippedLayerDrawsNothingAndDoesNotComplain) {
   testing::internal::CaptureStdout();
   EXPECT_EQ(drawFrame(layer), 0u);
   EXPECT_EQ(countLines(testing::internal::GetCapturedStdout(), "GX: "), 0);
+}
+
+TEST_F(BigMapLayerTest, AWorldMapMadeAnewAfterEachBattleKeepsNoTileOfTheLastOne) {
+  // n = 1, cells of 128 points: the 256-point view covers 3 x 3 tiles. Each
+  // visit scrolls across the 6 x 3 tiles of the world; a battle scene
+  // replaces the world, and the way back makes a new world map.
+  writeSolidTiles(64, 6, 3);
+  CCDirector* director = CCDirector::sharedDirector();
+  const auto frame = [director] {
+    director->drawScene();
+    CCPoolManager::sharedPoolManager()->pop();
+  };
+  // A sprite of the game's own shows one tile's picture: that one stays.
+  CCSprite* badge = CCSprite::create("m_01-005-002.pvr.ccz");
+  ASSERT_NE(badge, nullptr);
+  badge->retain();
+  const std::set<std::string> badgeTile = {"m_01-005-002.pvr.ccz"};
+  unsigned int objectsAfterFirstBattle = 0;
+  for (int visit = 0; visit < 25; ++visit) {
+    SCOPED_TRACE("visit " + std::to_string(visit));
+    CCScene* world = CCScene::create();
+    BigMapLayer* layer = makeLayer(mapArgs(64, 64));
+    world->addChild(layer);
+    if (visit == 0) {
+      director->runWithScene(world);
+    } else {
+      director->replaceScene(world);
+    }
+    for (float x : {0.0f, -200.0f, -400.0f}) {
+      layer->setPosition(CCPoint(x, 0));
+      frame();
+    }
+    EXPECT_EQ(cachedTiles(6, 3).size(), 18u) << "the player saw the whole world";
+    director->replaceScene(CCScene::create());
+    frame();
+    frame();
+    EXPECT_EQ(cachedTiles(6, 3), badgeTile);
+    if (visit == 0) {
+      objectsAfterFirstBattle = CCObject::liveObjectCount();
+    } else {
+      EXPECT_EQ(CCObject::liveObjectCount(), objectsAfterFirstBattle);
+    }
+  }
+  EXPECT_EQ(badge->getTexture(), CCTextureCache::sharedTextureCache()->textureForKey("m_01-005-002.pvr.ccz"));
+  badge->release();
 }
 
 }  // namespace

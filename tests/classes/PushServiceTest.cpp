@@ -242,6 +242,42 @@ TEST_F(PushServiceTest, TheChangesOfAFrameAreOneWriteOfTheQueue) {
   EXPECT_EQ(records.back().key, "day364");
 }
 
+TEST_F(PushServiceTest, AReminderRefreshedEveryFrameIsOneWriteAFrameAndLogsItsRefreshOnce) {
+  const std::string documents = folder.makeFolder("Documents");
+  const auto countLines = [](const std::string& log, const std::string& text) {
+    int lines = 0;
+    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++lines;
+    return lines;
+  };
+  testing::internal::CaptureStdout();
+  push->PushLocalMsg("Energy full", "energy", 600);
+  int writes = 0;
+  for (int frame = 0; frame < 30; ++frame) {
+    advance(16);
+    // A game that sets its reminder anew every frame, twice.
+    writes += queueWrites(documents, [&] {
+      push->PushLocalMsg("Energy full", "energy", 600);
+      push->PushLocalMsg("Energy full", "energy", 600);
+      scheduler->update(1.0f / 60);
+    });
+  }
+  const std::string log = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(writes, 30) << "one write a frame";
+  EXPECT_EQ(countLines(log, "\"energy\" scheduled"), 1) << log;
+  EXPECT_EQ(countLines(log, "\"energy\" refreshed"), 1) << log;
+  ASSERT_EQ(scheduled().size(), 1u);
+  EXPECT_EQ(scheduled()[0].fireDate, now + 600000);
+  // Scheduled anew after it went, it is logged again, and so is its next refresh.
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(push->deleteLocalNotification("energy"));
+  push->PushLocalMsg("Energy full", "energy", 600);
+  advance(16);
+  push->PushLocalMsg("Energy full", "energy", 600);
+  const std::string again = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(countLines(again, "\"energy\" scheduled"), 1) << again;
+  EXPECT_EQ(countLines(again, "\"energy\" refreshed"), 1) << again;
+}
+
 TEST_F(PushServiceTest, AWriteThatFailsIsLoggedOnceKeptInMemoryAndMadeAgainAtTheNextFrame) {
   const std::string path = scheduler->filePath();
   push->PushLocalMsg("first", "k", 60);

@@ -118,6 +118,7 @@ TEST_F(CCZContainerTest, RejectsBadContainersQuicklyWithALogLine) {
     EXPECT_EQ(result.bytes, "<null>");
     EXPECT_NE(result.log.find("GX: CCZ: "), std::string::npos) << result.log;
     EXPECT_NE(result.log.find(c.logged), std::string::npos) << result.log;
+    EXPECT_EQ(result.log.find("key may be wrong"), std::string::npos) << result.log;
   }
 }
 
@@ -130,7 +131,9 @@ TEST_F(CCZContainerTest, MissingFileFails) {
 TEST_F(CCZContainerTest, AnotherKeyCannotReadTheContainer) {
   const std::string path = m_folder.write("k.ccz", encipher(cczBytes(patternBytes(3000), "CCZp", 0, 0)));
   ccSetPvrEncryptionKey(kTestKey[0], kTestKey[1], kTestKey[2], kTestKey[3] ^ 1u);
-  EXPECT_EQ(readCCZ(path).length, -1);
+  const Read wrong = readCCZ(path);
+  EXPECT_EQ(wrong.length, -1);
+  EXPECT_NE(wrong.log.find("(it is enciphered: the container key may be wrong)"), std::string::npos) << wrong.log;
   ccSetPvrEncryptionKey(kTestKey[0], kTestKey[1], kTestKey[2], kTestKey[3]);
   EXPECT_EQ(readCCZ(path).length, 3000);
 }

@@ -314,7 +314,7 @@ TEST_F(CCMenuItemTest, MisuseIsRefusedOrHarmless) {
        0},
       {"colour and opacity on an item whose images did not load, and through its menu",
        [](T*) {
-         CCMenuItemImage* item = CCMenuItemImage::create("absent.png", "absent.png");
+         CCMenuItemImage* item = CCMenuItemImage::create("absent-item.png", "absent-item.png");
          CCMenuItemToggle* toggle = toggleOfThree();
          CCMenu* menu = CCMenu::create(item, toggle, nullptr);
          item->setColor(ccc3(1, 2, 3));
@@ -325,7 +325,7 @@ TEST_F(CCMenuItemTest, MisuseIsRefusedOrHarmless) {
          menu->setOpacity(10);
          EXPECT_EQ(toggle->getOpacity(), 10);
        },
-       4},  // the two files that do not load, two lines each
+       2},  // the file that does not load: two lines, once for both images
       {"a toggle without sub-items activated",
        [](T*) {
          CCMenuItemToggle* toggle = CCMenuItemToggle::create(nullptr);

@@ -41,6 +41,15 @@ TEST(ContainerKeyFileTest, LoadsKeyAndBlockThatDecipherContainers) {
   EXPECT_TRUE(ccHasPvrEncryptionKey());
 }
 
+TEST(ContainerKeyFileTest, AFileSavedWithAByteOrderMarkLoads) {
+  test::TemporaryFolder folder;
+  ccSetPvrEncryptionKey(1, 2, 3, 4);
+  ASSERT_TRUE(loadContainerKeyFile(folder.write("key.txt", "\xEF\xBB\xBF" + keyFileText(1028)).c_str()));
+  std::vector<unsigned int> words(600, 0);
+  ccDecodeCCZpPayload(words.data(), static_cast<int>(words.size()));
+  EXPECT_EQ(words[0], 0xe41c3eebu);  // the test key's stream
+}
+
 TEST(ContainerKeyFileTest, RejectsMalformedFilesWithoutLoggingTheirContent) {
   test::TemporaryFolder folder;
   struct Case {

@@ -21,5 +21,17 @@ TEST(SanitizerDefaultsTest, TheLeakCheckEndsWithADynamicTlsBlockJustPastAPageSta
   EXPECT_EQ(run.output.find("Tracer caught signal"), std::string::npos) << run.output;
 }
 
+// Every program of the sanitizers' build, the client in a window included,
+// ends without a leak report for what libdbus holds for the life of the
+// process (the window's D-Bus connection), without the suite's suppressions.
+TEST(SanitizerDefaultsTest, ABlockLibdbusKeepsIsNoLeak) {
+  const ShellRun run =
+      runShell(std::string("env -u LSAN_OPTIONS '") + GX_DBUS_BLOCK_PROCESS + "' 2>&1", std::chrono::seconds(120));
+  ASSERT_FALSE(run.timedOut) << run.output;
+  ASSERT_NE(run.output.find("a libdbus block dropped: yes"), std::string::npos) << run.output;
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(run.output.find("LeakSanitizer"), std::string::npos) << run.output;
+}
+
 }  // namespace
 }  // namespace gx::test

@@ -96,6 +96,30 @@ TEST_F(CCTextureCacheTest, UnloadableFilesGiveNullAndCacheNothing) {
   }
 }
 
+TEST_F(CCTextureCacheTest, AFileThatFailsLogsOnceUntilItChanges) {
+  m_folder.write("bad.pvr", "not a PVR file");
+  for (const char* name : {"missing.png", "broken.png", "bad.pvr", "picture.pkm"}) {
+    SCOPED_TRACE(name);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(m_cache->addImage(name), nullptr);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("GX: "), std::string::npos);
+    // A game retrying every frame.
+    testing::internal::CaptureStdout();
+    for (int retry = 0; retry < 3; ++retry) EXPECT_EQ(m_cache->addImage(name), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  }
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(m_cache->addPVRImage("bad.pvr"), nullptr);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  // The file comes, or is mended: the next load reads it.
+  m_folder.write("missing.png", pngFile(90));
+  m_folder.write("broken.png", pngFile(80));
+  m_folder.write("bad.pvr", pvrFile());
+  EXPECT_NE(m_cache->addImage("missing.png"), nullptr);
+  EXPECT_NE(m_cache->addImage("broken.png"), nullptr);
+  EXPECT_NE(m_cache->addImage("bad.pvr"), nullptr);
+}
+
 TEST_F(CCTextureCacheTest, RemovingUnusedTexturesKeepsTheRetainedOnes) {
   CCTexture2D* kept = m_cache->addImage("red.png");
   CCTexture2D* dropped = m_cache->addImage("dark.png");

@@ -7,8 +7,9 @@
 -- in the frame after.
 --
 -- At the first frame at least 230 frames after the change and at least as
--- long after the last release of a scene as those frames take at 60 Hz
--- (3.8 s; on a loaded machine making the second scene can take as long),
+-- long after the end of the last frame that released a scene as those
+-- frames take at 60 Hz (3.8 s; on a loaded machine making the second scene,
+-- or the release's frame itself, can take as long),
 -- the anonymous resident memory must be at most half of what it was just
 -- before the change. None of the 230 frames after the change may have taken
 -- over 1/30 s of the main thread's CPU time, aside from the game's own
@@ -121,6 +122,10 @@ director:getScheduler():scheduleScriptFunc(function()
   if releases[frame - 1] then
     releaseTimes[#releaseTimes + 1] = string.format("%.1f ms (CPU %.1f ms)", (now - last) * 1000,
                                                     (nowCpu - lastCpu) * 1000)
+    -- The wait for the memory counts from the end of the release's frame
+    -- (its collection included): on a loaded machine that frame alone can
+    -- take seconds of wall time.
+    releaseTime = now
   elseif frame > changeFrame and frame <= checkFrame then
     if nowCpu - lastCpu > worst then
       worst, worstFrame = nowCpu - lastCpu, frame - 1
@@ -133,14 +138,12 @@ director:getScheduler():scheduleScriptFunc(function()
   if frame == changeFrame then
     before = residentAnonymousKb()
     changeTime = socket.gettime()
-    releaseTime = changeTime
     director:replaceScene(CCScene:create())
   elseif second and frame == secondComes then
     director:replaceScene(heldScene())
     last, lastCpu = socket.gettime(), mainThreadSeconds()
   elseif second and frame == secondComes + 1 then
     director:replaceScene(CCScene:create())
-    releaseTime = socket.gettime()
   elseif not after and frame >= checkFrame and now - releaseTime >= checkSeconds then
     after, afterFrame = residentAnonymousKb(), frame
     if watchSeconds == 0 then

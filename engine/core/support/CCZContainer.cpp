@@ -133,13 +133,19 @@ int ccInflateCCZFile(const char* name, unsigned char** out) {
     problem = headerProblem(data, &enciphered);
   }
   unsigned int length = 0;
+  // Deciphered with another key, a container's length and payload read as
+  // noise: those two faults say so.
+  bool keyMayBeWrong = false;
   if (problem == nullptr) {
     if (enciphered) {
       ccDecodeCCZpPayload(reinterpret_cast<unsigned int*>(data + kEncipheredOffset),
                           static_cast<int>((size - kEncipheredOffset) / 4));
     }
     length = readBigEndian32(data + 12);
-    if (length > kCCZMaxLength) problem = "claims more data than any texture holds";
+    if (length > kCCZMaxLength) {
+      problem = "claims more data than any texture holds";
+      keyMayBeWrong = enciphered;
+    }
   }
   unsigned char* buffer = nullptr;
   if (problem == nullptr) {
@@ -149,11 +155,15 @@ int ccInflateCCZFile(const char* name, unsigned char** out) {
   if (problem == nullptr) {
     uLongf produced = length;
     const int status = uncompress(buffer, &produced, data + kHeaderSize, size - kHeaderSize);
-    if (status != Z_OK || produced != length) problem = "payload does not inflate to the length in its header";
+    if (status != Z_OK || produced != length) {
+      problem = "payload does not inflate to the length in its header";
+      keyMayBeWrong = enciphered;
+    }
   }
   delete[] data;
   if (problem != nullptr) {
-    CCLog("CCZ: %s: %s", name, problem);
+    CCLog("CCZ: %s: %s%s", name, problem,
+          keyMayBeWrong ? " (it is enciphered: the container key may be wrong)" : "");
     std::free(buffer);
     return -1;
   }

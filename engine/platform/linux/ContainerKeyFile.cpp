@@ -55,6 +55,8 @@ bool loadContainerKeyFile(const char* path) {
     CCLog("container key: cannot read %s: %s", path, reason.c_str());
     return false;
   }
+  // Editors that save UTF-8 may put a byte-order mark first.
+  if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
   std::vector<unsigned int> words;
   if (!parseWords(text, &words) || words.size() != kTotalWords) {
     CCLog("container key: %s must hold exactly %zu hexadecimal words", path, kTotalWords);

@@ -209,6 +209,15 @@ std::vector<LocalNotification> FileNotificationScheduler::scheduledLocalNotifica
   return records;
 }
 
+bool FileNotificationScheduler::firstLocalNotificationWithKey(const std::string& key, LocalNotification* found) {
+  if (!load()) return false;
+  const auto it = std::find_if(m_records.begin(), m_records.end(),
+                               [&key](const Record& r) { return r.notification.key == key; });
+  if (it == m_records.end()) return false;
+  *found = it->notification;
+  return true;
+}
+
 uint64_t FileNotificationScheduler::scheduleLocalNotification(const LocalNotification& notification) {
   if (!load()) return refuseUnread(notification);
   return replaceRecord(m_records.end(), notification);
@@ -254,6 +263,7 @@ uint64_t FileNotificationScheduler::replaceRecord(std::vector<Record>::iterator 
     return 0;
   }
   ++m_nextId;
+  const bool refresh = replacing && replaced->notification.key == notification.key;
   if (replacing) {
     m_recordBytes -= replaced->text.size();
     m_records.erase(replaced);
@@ -266,8 +276,14 @@ uint64_t FileNotificationScheduler::replaceRecord(std::vector<Record>::iterator 
   const auto inserted = m_records.insert(at, std::move(record));
   m_unsaved = true;
   const LocalNotification& n = inserted->notification;
-  CCLog("local notification \"%s\" scheduled in %.3f s: %s", n.key.c_str(),
-        static_cast<double>(n.fireDate - WallClock::nowMilliseconds()) / 1000.0, n.alertBody.c_str());
+  const double seconds = static_cast<double>(n.fireDate - WallClock::nowMilliseconds()) / 1000.0;
+  if (!refresh) {
+    m_refreshLogged.erase(n.key);
+    CCLog("local notification \"%s\" scheduled in %.3f s: %s", n.key.c_str(), seconds, n.alertBody.c_str());
+  } else if (m_refreshLogged.insert(n.key).second) {
+    CCLog("local notification \"%s\" refreshed: fires in %.3f s: %s (its later refreshes are not logged)",
+          n.key.c_str(), seconds, n.alertBody.c_str());
+  }
   return n.id;
 }
 
@@ -314,6 +330,7 @@ void FileNotificationScheduler::close() {
   m_writeFailing = false;
   m_records.clear();
   m_recordBytes = 0;
+  m_refreshLogged.clear();
 }
 
 }  // namespace gx

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/CCObject.h"
@@ -17,7 +18,8 @@ class CCScheduler;
 /// draws, paused or not (and in the update of a scheduler it is attached
 /// to), when the game goes to the background (writeChanges) and at close. A change that
 /// would make the file larger than the 4 MB it is read up to is refused with
-/// a log line. A write that fails is logged (once until one succeeds) and
+/// a log line. Each record scheduled is logged, and a record's refresh (one
+/// replaced by another of the same key) once for the key. A write that fails is logged (once until one succeeds) and
 /// made again at the next frame; the records stay in memory meanwhile.
 ///
 /// The file is read on first use: records already due then were shown by the
@@ -40,6 +42,7 @@ class FileNotificationScheduler : public LocalNotificationScheduler, public CCOb
   static FileNotificationScheduler* instance();
 
   std::vector<LocalNotification> scheduledLocalNotifications() override;
+  bool firstLocalNotificationWithKey(const std::string& key, LocalNotification* found) override;
   uint64_t scheduleLocalNotification(const LocalNotification& notification) override;
   uint64_t replaceLocalNotification(uint64_t id, const LocalNotification& notification) override;
   bool cancelLocalNotification(uint64_t id) override;
@@ -96,6 +99,9 @@ class FileNotificationScheduler : public LocalNotificationScheduler, public CCOb
   // The texts of the records, in bytes.
   size_t m_recordBytes = 0;
   uint64_t m_nextId = 1;
+  // The keys whose refresh (a record replaced by one of the same key) was
+  // logged: a reminder a game refreshes every frame logs it once.
+  std::unordered_set<std::string> m_refreshLogged;
   Receiver m_receiver;
 };
 

@@ -15,3 +15,10 @@
 // library allocates these blocks from the dynamic linker, whose heap
 // blocks the leak checker scans as reachable anyway.
 extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
+
+// The leak checker's suppressions for every program: libdbus, which SDL's
+// video subsystem opens for the window and keeps for the life of the
+// process (a client in a window would otherwise end every run with status
+// 1 and a report inside it). The test suite's own list (tests/lsan.supp,
+// through LSAN_OPTIONS) adds the GL drivers' and the page windows' caches.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
