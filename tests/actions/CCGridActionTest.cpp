@@ -15,6 +15,7 @@
 #include "engine/actions/CCActionTiledGrid.h"
 #include "engine/actions/CCRepeat.h"
 #include "engine/actions/CCReverseTime.h"
+#include "engine/core/CCConfiguration.h"
 #include "engine/core/CCDirector.h"
 #include "engine/platform/CCEGLViewProtocol.h"
 #include "engine/rendering/CCTexture2D.h"
@@ -84,17 +85,35 @@ TEST_F(CCGridActionTest, ANewGridIsActiveOfTheActionsKindAndSizeOnTheSharedTextu
   EXPECT_EQ(tiled(second)->getTexture(), shared);
 }
 
+/// Designs that a texture cannot hold at their content scale: one side past
+/// the largest texture at scale 1, and at the largest scale a director takes.
+struct OversizedDesign {
+  float width;
+  float scale;
+};
+
+std::vector<OversizedDesign> oversizedDesigns() {
+  const auto most = static_cast<float>(CCConfiguration::sharedConfiguration()->getMaxTextureSize());
+  return {{most + 1, 1}, {std::floor(most / 8) + 1, 8}};
+}
+
+void useDesign(float width, float scale) {
+  CCDirector* director = CCDirector::sharedDirector();
+  director->getOpenGLView()->setDesignResolutionSize(width, 256, kResolutionExactFit);
+  director->setContentScaleFactor(scale);
+}
+
 // The shared texture holds the design at the content scale, whatever the
-// window's frame: a scale that makes no such texture gets no grid. The
-// texture is kept for the process: each scale is tried in a fresh one (the
+// window's frame: a design that makes no such texture gets no grid. The
+// texture is kept for the process: each design is tried in a fresh one (the
 // "threadsafe" style runs the test again in a new process).
 TEST_F(CCGridActionTest, AWindowNoTextureCanHoldGetsNoGridTextureAndTheEffectRunsWithout) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  for (const float scale : {NAN, INFINITY, 0.0f, -1.0f, 1e6f, 256.0f}) {
-    SCOPED_TRACE(scale);
+  for (const OversizedDesign& design : oversizedDesigns()) {
+    SCOPED_TRACE(design.width);
     EXPECT_EXIT(
         {
-          CCDirector::sharedDirector()->setContentScaleFactor(scale);
+          useDesign(design.width, design.scale);
           CCNode* node = CCNode::create();
           CCWaves3D* waves = CCWaves3D::create(1, CCSize(4, 3), 2, 10);
           waves->startWithTarget(node);
@@ -106,15 +125,13 @@ TEST_F(CCGridActionTest, AWindowNoTextureCanHoldGetsNoGridTextureAndTheEffectRun
 }
 
 TEST_F(CCGridActionTest, AGridOfItsOwnNeedsAWindowATextureCanHold) {
-  CCDirector* director = CCDirector::sharedDirector();
-  // The window is 256 x 256 points; the scale makes its pixels.
-  for (float scale : {NAN, INFINITY, 0.0f, -1.0f, 1e6f}) {
-    SCOPED_TRACE(scale);
-    director->setContentScaleFactor(scale);
+  for (const OversizedDesign& design : oversizedDesigns()) {
+    SCOPED_TRACE(design.width);
+    useDesign(design.width, design.scale);
     EXPECT_EQ(CCGrid3D::create(CCSize(4, 3)), nullptr);
     EXPECT_EQ(CCTiledGrid3D::create(CCSize(4, 3)), nullptr);
   }
-  director->setContentScaleFactor(1);
+  useDesign(256, 1);
   EXPECT_NE(CCGrid3D::create(CCSize(4, 3)), nullptr);
 }
 
