@@ -8,20 +8,6 @@
 
 namespace gx {
 
-namespace {
-
-// Gives back the hold on a target taken for its step: at once while another
-// reference is left, else once the lists are whole again.
-void releaseHeld(DeferredReleases& releases, CCObject* target) {
-  if (target->retainCount() > 1) {
-    target->release();
-  } else {
-    releases.release(target);
-  }
-}
-
-}  // namespace
-
 CCActionManager::~CCActionManager() { removeAllActions(); }
 
 CCActionManager::TargetEntry* CCActionManager::findEntry(CCObject* target) const {
@@ -270,7 +256,7 @@ void CCActionManager::update(float dt) {
       }
     }
     if (stepped) {
-      releaseHeld(m_releases, node);
+      m_releases.releaseHold(node);
     }
     TargetEntry* next = entry->next;
     if (stepped && m_currentTargetSalvaged && entry->actions->count == 0) {

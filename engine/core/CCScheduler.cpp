@@ -19,16 +19,6 @@ bool holdsTarget(CCObject* target, const CCScheduler* scheduler) {
   return target && (!node || node->getScheduler() != scheduler);
 }
 
-// Gives back the hold on a target taken for its callbacks: at once while
-// another reference is left, else once the lists are whole again.
-void releaseHeld(DeferredReleases& releases, CCObject* target) {
-  if (target->retainCount() > 1) {
-    target->release();
-  } else {
-    releases.release(target);
-  }
-}
-
 }  // namespace
 
 CCScheduler::CCScheduler() = default;
@@ -354,7 +344,7 @@ void CCScheduler::update(float dt) {
         CCObject* target = entry->target;
         target->retain();
         target->scheduledUpdate(dt);
-        releaseHeld(m_releases, target);
+        m_releases.releaseHold(target);
       }
       entry = next;
     }
@@ -381,7 +371,7 @@ void CCScheduler::update(float dt) {
         record->currentTimer = nullptr;
       }
       if (target) {
-        releaseHeld(m_releases, target);
+        m_releases.releaseHold(target);
       }
     }
     TimerRecord* next = record->next;

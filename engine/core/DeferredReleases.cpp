@@ -14,6 +14,14 @@ void DeferredReleases::release(CCObject* object) {
   }
 }
 
+void DeferredReleases::releaseHold(CCObject* object) {
+  if (object->retainCount() > 1) {
+    object->release();
+  } else {
+    release(object);
+  }
+}
+
 void DeferredReleases::endScope() {
   if (--m_depth == 0) {
     releaseAll();

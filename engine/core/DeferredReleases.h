@@ -32,6 +32,9 @@ class DeferredReleases {
   /// Releases `object` now outside any scope, else when the outermost scope
   /// ends.
   void release(CCObject* object);
+  /// Gives back a hold taken on `object` for a step: at once while another
+  /// reference is left, else as `release` does.
+  void releaseHold(CCObject* object);
 
  private:
   void endScope();
