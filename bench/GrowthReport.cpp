@@ -16,10 +16,15 @@
 #include <utility>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 class GrowthReporter : public benchmark::ConsoleReporter {
  public:
+  /// Colours only on a terminal.
+  GrowthReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
+
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
