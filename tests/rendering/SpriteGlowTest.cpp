@@ -139,7 +139,9 @@ TEST_F(SpriteGlowTest, TheGlowIsThePictureOfAPassOfTheWholeDesign) {
           away += !bordering;
         }
       }
-      if (whole) EXPECT_EQ(wrong, 0);
+      if (whole) {
+        EXPECT_EQ(wrong, 0);
+      }
       EXPECT_EQ(away, 0);
       for (const Rgba& pixel : expected.pixels) glowing += pixel[1] > 200;
     }
