@@ -53,8 +53,8 @@ bool CCAtlasNode::initWithTileFile(const char* tile, unsigned int itemWidth,
   m_itemsPerColumn = static_cast<int>(size.height / static_cast<float>(m_itemHeight));
   m_itemsPerRow = static_cast<int>(size.width / static_cast<float>(m_itemWidth));
   if (m_itemsPerRow == 0 || m_itemsPerColumn == 0) {
-    CCLog("CCAtlasNode: \"%s\" (%gx%g) holds no whole item of %ux%u", tile ? tile : "",
-          size.width, size.height, m_itemWidth, m_itemHeight);
+    CCLog("CCAtlasNode: \"%s\" (%gx%g points) holds no whole item of %ux%u points",
+          tile ? tile : "", size.width, size.height, m_itemWidth, m_itemHeight);
     return false;
   }
   m_quadsToDraw = itemsToRender;

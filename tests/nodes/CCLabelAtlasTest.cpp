@@ -26,17 +26,24 @@ class CCLabelAtlasTest : public LabelTest {
  protected:
   void SetUp() override {
     LabelTest::SetUp();
-    const int wide = 10 * kCell;
-    const int high = 2 * kCell;
+    writeMap("fonts/digits.png", 1);
+  }
+
+  // The 10 x 2 character map with cells of kCell x kCell points at
+  // `texels` texels a point: the picture of a game's 1x or 2x atlas.
+  void writeMap(const std::string& name, int texels) {
+    const int cell = kCell * texels;
+    const int wide = 10 * cell;
+    const int high = 2 * cell;
     std::vector<unsigned char> pixels;
     for (int y = 0; y < high; ++y) {
       for (int x = 0; x < wide; ++x) {
-        const Rgba color = cellColor((y / kCell) * 10 + x / kCell);
+        const Rgba color = cellColor((y / cell) * 10 + x / cell);
         pixels.insert(pixels.end(), color.begin(), color.end());
       }
     }
     const auto png = encodePng(PNG_FORMAT_RGBA, pixels, wide, high);
-    write("fonts/digits.png", std::string(png.begin(), png.end()));
+    write(name, std::string(png.begin(), png.end()));
   }
 
   std::string configuration(std::initializer_list<std::pair<std::string, std::string>> entries) {
@@ -66,6 +73,35 @@ TEST_F(CCLabelAtlasTest, EachQuadShowsItsCell) {
   label->setString("");
   EXPECT_EQ(label->getContentSize().width, 0);
   EXPECT_EQ(label->getContentSize().height, kCell);
+}
+
+// The cell size is given in points: at content scale 2 the game's 2x map,
+// cells of 2 kCell texels, is created with kCell and draws each character
+// kCell points wide, its whole cell and nothing of the next.
+TEST_F(CCLabelAtlasTest, AtContentScaleTwoA2xMapTakesItsCellSizeInPoints) {
+  writeMap("fonts/digits-2x.png", 2);
+  CCDirector::sharedDirector()->setContentScaleFactor(2);
+  CCLabelAtlas* label =
+      CCLabelAtlas::create("0123456789:", "fonts/digits-2x.png", kCell, kCell, '0');
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->getContentSize().width, 11 * kCell);
+  EXPECT_EQ(label->getContentSize().height, kCell);
+  label->setPosition(CCPoint(20, 30));
+  const auto frame = drawFrame(label);
+  CCDirector::sharedDirector()->setContentScaleFactor(1);
+  // The frame is drawn one pixel a point; nearest texels, so every pixel of
+  // a cell but its edges shows the cell's own colour.
+  for (int i = 0; i < 11; ++i) {
+    SCOPED_TRACE(i);
+    for (int x = 1; x < kCell - 1; ++x) {
+      for (int y = 1; y < kCell - 1; ++y) {
+        EXPECT_TRUE(colorNear(frame[(30 + y) * 256 + 20 + i * kCell + x], cellColor(i), 0))
+            << x << ", " << y;
+      }
+    }
+  }
+  EXPECT_TRUE(colorNear(frame[(30 + kCell / 2) * 256 + 20 + 11 * kCell + 1], kBlack, 0));
+  EXPECT_TRUE(colorNear(frame[(30 + kCell + 1) * 256 + 20 + kCell / 2], kBlack, 0));
 }
 
 TEST_F(CCLabelAtlasTest, ConfigurationLoadsBesideItsFolderAtContentScaleOneAndTwo) {

@@ -109,6 +109,8 @@ TEST_F(CCLabelBMFontTest, LineBreakingTable) {
       {"doubled scale halves the room", "AB CA", 40, false, 2, "AB\nCA"},
       {"width 0 breaks nothing", "AB CA WWW", 0, false, 1, "AB CA WWW"},
       {"newline, then a break", "AB\nCA B", 20, false, 1, "AB\nCA\nB"},
+      {"the line after a newline is measured from its first glyph", "AB\nC AB", 20, false, 1,
+       "AB\nC\nAB"},
       {"leading spaces dropped", "  WA", 20, false, 1, "WA"},
       {"word wider than the width stays whole", "ABCAB", 20, false, 1, "ABCAB"},
       {"blank line kept before a long word", "AB\n\nCABCA", 20, false, 1, "AB\n\nCABCA"},
@@ -161,6 +163,7 @@ TEST_F(CCLabelBMFontTest, ShorterTextsLetGoOfTheGlyphsTheyDoNotUseAndTheEmptyTex
   label->setString("A");
   EXPECT_EQ(label->getContentSize().width, 8);
   EXPECT_EQ(label->glyphAt(1), nullptr);
+  EXPECT_EQ(label->getChildByTag(1), nullptr);
   EXPECT_EQ(label->getChildrenCount(), 1u);
   EXPECT_EQ(label->glyphAt(0), first);
   label->setString("");

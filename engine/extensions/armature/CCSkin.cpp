@@ -1,6 +1,5 @@
 #include "engine/extensions/armature/CCSkin.h"
 
-#include "engine/core/CCDirector.h"
 #include "engine/extensions/armature/CCArmature.h"
 #include "engine/extensions/armature/CCBone.h"
 #include "engine/rendering/CCTextureAtlas.h"
@@ -29,9 +28,11 @@ CCSkin* CCSkin::createWithSpriteFrameName(const char* frameName) {
 
 void CCSkin::setSkinData(const CCBaseData* data) {
   m_skinData.copy(data);
-  const float scale = CCDirector::sharedDirector()->getContentScaleFactor();
-  setScaleX(data->scaleX * scale);
-  setScaleY(data->scaleY * scale);
+  // The frame already measures its picture in points (pixels over the
+  // content scale), so the skin draws it at the size a sprite of that frame
+  // does: a 2x atlas at content scale 2 shows at its design size.
+  setScaleX(data->scaleX);
+  setScaleY(data->scaleY);
   setRotation(data->skewX * 57.29578f);
   setPosition(CCPoint(data->x, data->y));
   m_skinTransform = nodeToParentTransform();

@@ -27,7 +27,8 @@ class CCSkin : public CCSprite {
   CCAffineTransform nodeToWorldTransform() override;
 
   virtual const CCBaseData& getSkinData() const { return m_skinData; }
-  /// Takes the record as its placement relative to the bone.
+  /// Takes the record as its placement relative to the bone, at the
+  /// record's own scale: the skin is as large as a sprite of its frame.
   virtual void setSkinData(const CCBaseData* data);
   virtual CCBone* getBone() { return m_bone; }
   /// Remembers the bone and draws into its armature's atlas of this skin's
