@@ -229,7 +229,10 @@ void CCRenderTexture::beginWithClear(float r, float g, float b, float a, float d
 void CCRenderTexture::end() {
   switch (ccEndPass(this)) {
     case ccPassEnd::kNotOpen:
-      CCLog("CCRenderTexture::end: no begin to end");
+      if (!m_strayEndLogged) {
+        m_strayEndLogged = true;
+        CCLog("CCRenderTexture::end: no begin to end");
+      }
       break;
     case ccPassEnd::kOutOfOrder:
       if (!m_outOfOrderLogged) {

@@ -71,8 +71,8 @@ class CCRenderTexture : public CCNode {
   /// found (framebuffer, viewport, projection and scissor). Ended while
   /// passes begun inside it are open, the innermost of those goes on, and
   /// gives back when it ends what this one found; that is logged once in the
-  /// render texture's life. A call without a `begin` is ignored with a log
-  /// line.
+  /// render texture's life. A call without a `begin` is ignored, with a log
+  /// line the first time in the render texture's life.
   void end();
   /// `beginWithClear` with the colour, then `end`.
   void clear(float r, float g, float b, float a);
@@ -137,6 +137,8 @@ class CCRenderTexture : public CCNode {
   bool m_leftOpenLogged = false;
   /// Whether an end out of order has been logged.
   bool m_outOfOrderLogged = false;
+  /// Whether an end without a pass open has been logged.
+  bool m_strayEndLogged = false;
   CCTexture2D* m_texture = nullptr;
   CCTexture2D* m_textureCopy = nullptr;
 };

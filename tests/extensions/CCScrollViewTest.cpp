@@ -1,4 +1,5 @@
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "ControlFixture.h"
 #include "ParticleDrawing.h"
 #include "engine/core/CCDirector.h"
+#include "engine/core/CCObject.h"
 #include "engine/core/CCScheduler.h"
 #include "engine/extensions/scrollview/CCScrollView.h"
 #include "engine/nodes/CCLayerColor.h"
@@ -313,6 +315,82 @@ TEST_F(ScrollViewTest, ClipsToTheViewAlsoWhenNested) {
         << "at (" << p.x << ", " << p.y << ")";
   }
   EXPECT_FALSE(CCDirector::sharedDirector()->getOpenGLView()->isScissorTestOn());
+}
+
+// A level list scrolls to the player's level as its screen is built: the
+// screen built ahead and dropped, or a popup closed mid-scroll, goes with its
+// list whichever animation was under way; left on stage, the animation ends
+// and says so once.
+TEST_F(ScrollViewTest, AListLeftWhileItScrollsGoesWithItsScreen) {
+  struct Animation {
+    const char* name;
+    std::function<void(CCScrollView*)> start;
+    std::string endEvent;
+  } const animations[] = {
+      {"setContentOffsetInDuration",
+       [](CCScrollView* view) { view->setContentOffsetInDuration(CCPoint(-100, -200), 0.5f); },
+       "scrolldidscrollend"},
+      {"setContentOffset animated",
+       [](CCScrollView* view) { view->setContentOffset(CCPoint(-100, -200), true); }, "scrolldidscrollend"},
+      {"setZoomScaleInDuration",
+       [](CCScrollView* view) {
+         view->setScaleRange(0.5f, 2.0f);
+         view->setZoomScaleInDuration(1.5f, 0.5f);
+       },
+       "scrolldidtouchend"},
+  };
+  enum class Leave { kBuiltAheadAndDropped, kClosedWithoutCleanup, kClosedWithCleanup };
+  const std::pair<const char*, Leave> leaves[] = {
+      {"built ahead and dropped", Leave::kBuiltAheadAndDropped},
+      {"closed mid-scroll, no cleanup", Leave::kClosedWithoutCleanup},
+      {"closed mid-scroll", Leave::kClosedWithCleanup}};
+  for (const Animation& animation : animations) {
+    for (const auto& [leaveName, leave] : leaves) {
+      SCOPED_TRACE(testing::Message() << animation.name << ", " << leaveName);
+      const auto screen = [&] {
+        CCLayer* popup = CCLayer::create();
+        CCScrollView* view = CCScrollView::create(CCSize(100, 100));
+        view->setContentSize(CCSize(400, 400));
+        for (int row = 0; row < 4; ++row) {
+          CCLayerColor* cell = CCLayerColor::create(ccColor4B{40, 80, 160, 255}, 90, 90);
+          cell->setPosition(CCPoint(5, row * 100.0f));
+          view->addChild(cell);
+        }
+        popup->addChild(view);
+        if (leave != Leave::kBuiltAheadAndDropped) scene()->addChild(popup);
+        animation.start(view);
+        startFrame();
+        frames(3);
+        if (leave != Leave::kBuiltAheadAndDropped) {
+          EXPECT_NE(view->numberOfRunningActions() + view->getContainer()->numberOfRunningActions(), 0u)
+              << "closed while it scrolls";
+          popup->removeFromParentAndCleanup(leave == Leave::kClosedWithCleanup);
+        }
+        frames(10);
+        drainPool();
+      };
+      screen();  // the first one makes what the engine keeps for every later one
+      const unsigned int before = CCObject::liveObjectCount();
+      for (int i = 0; i < 10; ++i) screen();
+      EXPECT_EQ(CCObject::liveObjectCount(), before);
+    }
+    SCOPED_TRACE(testing::Message() << animation.name << ", left on stage");
+    CCScrollView* view = addView();
+    animation.start(view);
+    startFrame();
+    frames(12);
+    EXPECT_EQ(view->numberOfRunningActions() + view->getContainer()->numberOfRunningActions(), 0u);
+    const std::string names = takeNames() + " ";
+    size_t ends = 0;
+    for (size_t at = names.find(animation.endEvent + " "); at != std::string::npos;
+         at = names.find(animation.endEvent + " ", at + 1)) {
+      ++ends;
+    }
+    EXPECT_EQ(ends, 1u) << names;
+    frames(5);
+    EXPECT_EQ(takeNames().find("end"), std::string::npos) << "the end is heard once";
+    scene()->removeChild(view, true);
+  }
 }
 
 TEST_F(ScrollViewTest, AContainerTakenAwayOrRefusedLeavesTheViewSafe) {

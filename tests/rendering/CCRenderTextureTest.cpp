@@ -311,6 +311,29 @@ TEST_F(CCRenderTextureTest, NestedPassesReturnToTheFramebufferEachFound) {
   EXPECT_EQ(boundFramebuffer(), 0);
 }
 
+// A script that ends a card every frame without beginning it logs once for
+// that card, not once a frame.
+TEST_F(CCRenderTextureTest, AStrayEndIsLoggedOncePerRenderTexture) {
+  CCRenderTexture* first = CCRenderTexture::create(8, 8);
+  CCRenderTexture* second = CCRenderTexture::create(8, 8);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  testing::internal::CaptureStdout();
+  for (int frame = 0; frame < 60; ++frame) {
+    first->end();
+    second->end();
+    first->begin();
+    first->end();
+    first->end();
+  }
+  const std::string log = testing::internal::GetCapturedStdout();
+  const std::string line = "no begin to end";
+  size_t lines = 0;
+  for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++lines;
+  EXPECT_EQ(lines, 2u) << log;
+  EXPECT_EQ(boundFramebuffer(), 0);
+}
+
 TEST_F(CCRenderTextureTest, ARenderTextureFreedInItsPassGivesTheTargetBack) {
   CCRenderTexture* outer = CCRenderTexture::create(8, 8);
   auto* inner = new CCRenderTexture();

@@ -8,7 +8,7 @@
 #include <lua.hpp>
 
 #include "engine/core/CCObject.h"
-#include "engine/core/CCSet.h"
+#include "engine/platform/CCImage.h"
 #include "engine/script/LuaBindingSupport.h"
 #include "engine/script/toluafix.h"
 #include "tests/script/ScriptProbe.h"
@@ -96,15 +96,15 @@ TEST_F(RefTablesTest, RemovingEmptiesTheScriptValue) {
 }
 
 TEST_F(RefTablesTest, AnObjectHasOneScriptValueAlsoUnderATypeWithoutClassTable) {
-  auto* set = new CCSet();
-  pushObject(L, set, "CCSet");
-  lua_setglobal(L, "asSet");
-  pushObject(L, static_cast<CCObject*>(set), "CCObject");
+  auto* image = new CCImage();
+  pushObject(L, image, "CCImage");
+  lua_setglobal(L, "asImage");
+  pushObject(L, static_cast<CCObject*>(image), "CCObject");
   lua_setglobal(L, "asObject");
-  EXPECT_EQ(state.run("assert(rawequal(asSet, asObject))"), "");
-  set->release();
-  ASSERT_EQ(state.run("assert(tolua.isnull(asSet) and tolua.isnull(asObject))"), "")
-      << "a script value still points at the dead set";
+  EXPECT_EQ(state.run("assert(rawequal(asImage, asObject))"), "");
+  image->release();
+  ASSERT_EQ(state.run("assert(tolua.isnull(asImage) and tolua.isnull(asObject))"), "")
+      << "a script value still points at the dead image";
   EXPECT_EQ(state.run("asObject:retain()"), "invalid 'self' in function 'retain'");
 }
 

@@ -4,9 +4,7 @@
 #include <cstring>
 
 #include "engine/actions/CCActionEase.h"
-#include "engine/actions/CCCallFunc.h"
 #include "engine/actions/CCMoveBy.h"
-#include "engine/actions/CCSequence.h"
 #include "engine/core/CCArray.h"
 #include "engine/core/CCDirector.h"
 #include "engine/core/CCPointExtension.h"
@@ -23,8 +21,13 @@ constexpr float kInsetRatio = 0.2f;
 constexpr int kScrollEndEvent = kCCScrollDidScale + 1;
 constexpr int kTouchEndEvent = kCCScrollDidScale + 2;
 constexpr const char* kZoomKey = "zoomScale";
-// Tag of the animated scroll's action on the container.
+// Tags of the animated scroll's action on the container and of the animated
+// zoom's action on the view. Their ends are watched for each frame rather
+// than called back by the actions themselves: a call-back would hold the
+// view that the action's node belongs to, and a view dropped mid-scroll
+// would never go.
 constexpr int kAnimatedScrollTag = static_cast<int>(0xCCC50001u);
+constexpr int kAnimatedZoomTag = static_cast<int>(0xCCC50002u);
 
 }  // namespace
 
@@ -160,10 +163,7 @@ void CCScrollView::setContentOffsetInDuration(CCPoint offset, float duration) {
   }
   unschedule(static_cast<SEL_SCHEDULE>(&CCScrollView::deaccelerateScrolling));
   unschedule(static_cast<SEL_SCHEDULE>(&CCScrollView::performedAnimatedScroll));
-  CCFiniteTimeAction* move = CCEaseOut::create(CCMoveTo::create(duration, offset), 4.0f);
-  CCFiniteTimeAction* end =
-      CCCallFuncN::create(this, static_cast<SEL_CallFuncN>(&CCScrollView::stoppedAnimatedScroll));
-  CCAction* scroll = CCSequence::createWithTwoActions(move, end);
+  CCAction* scroll = CCEaseOut::create(CCMoveTo::create(duration, offset), 4.0f);
   scroll->setTag(kAnimatedScrollTag);
   container->runAction(scroll);
   schedule(static_cast<SEL_SCHEDULE>(&CCScrollView::performedAnimatedScroll));
@@ -181,8 +181,8 @@ void CCScrollView::performedAnimatedScroll(float /*dt*/) {
     stopScrolling();
     return;
   }
-  // The container that scrolled was replaced or taken away, and its
-  // animation went with it: the scroll ends here.
+  // The animation ran to its end, or the container that scrolled was
+  // replaced or taken away and its animation went with it.
   CCNode* container = liveContainer();
   if (!container || !container->getActionByTag(kAnimatedScrollTag)) {
     stoppedAnimatedScroll(container);
@@ -257,13 +257,19 @@ void CCScrollView::setZoomScaleInDuration(float scale, float duration) {
   if (!container || container->getScale() == scale) {
     return;
   }
-  CCFiniteTimeAction* tween = CCActionTween::create(duration, kZoomKey, container->getScale(), scale);
-  CCFiniteTimeAction* end =
-      CCCallFunc::create(this, static_cast<SEL_CallFunc>(&CCScrollView::finishAnimatedZoom));
-  runAction(CCSequence::createWithTwoActions(tween, end));
+  CCAction* zoom = CCActionTween::create(duration, kZoomKey, container->getScale(), scale);
+  zoom->setTag(kAnimatedZoomTag);
+  runAction(zoom);
+  schedule(static_cast<SEL_SCHEDULE>(&CCScrollView::performedAnimatedZoom));
 }
 
-void CCScrollView::finishAnimatedZoom() { fireScriptNodeEvent(kTouchEndEvent); }
+void CCScrollView::performedAnimatedZoom(float /*dt*/) {
+  if (getActionByTag(kAnimatedZoomTag)) {
+    return;
+  }
+  unschedule(static_cast<SEL_SCHEDULE>(&CCScrollView::performedAnimatedZoom));
+  fireScriptNodeEvent(kTouchEndEvent);
+}
 
 void CCScrollView::applyTweenValue(float value, const char* key) {
   if (key && std::strcmp(key, kZoomKey) == 0) {

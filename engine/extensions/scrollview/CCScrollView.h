@@ -164,7 +164,8 @@ class CCScrollView : public CCLayer, public CCActionTweenDelegate {
   void deaccelerateScrolling(float dt);
   void performedAnimatedScroll(float dt);
   void autoScaleStep(float dt);
-  void finishAnimatedZoom();
+  // Event 8 once the zoom's tween has gone (run to its end or stopped).
+  void performedAnimatedZoom(float dt);
   bool isInViewRect(CCTouch* touch);
   void clearDrag();
 

@@ -4,7 +4,7 @@ test("every class is a global class table under its base", function()
   local bases = {
     {"CCSprite", "CCNode"}, {"CCNode", "CCObject"}, {"CCLayerColor", "CCLayer"}, {"CCCallFuncN", "CCCallFunc"},
     {"CCFadeOutDownTiles", "CCFadeOutUpTiles"}, {"CCParticleSun", "CCParticleSystemQuad"},
-    {"CCTextFieldTTF", "CCLabelTTF"}, {"CCEvent", "CCObject"},
+    {"CCTextFieldTTF", "CCLabelTTF"}, {"CCEvent", "CCObject"}, {"CCSet", "CCObject"},
   }
   for _, pair in ipairs(bases) do
     expect_eq(type(_G[pair[1]]), "table", pair[1])
@@ -18,7 +18,7 @@ test("every class is a global class table under its base", function()
 end)
 
 test("types without class table are declared but not global", function()
-  for _, name in ipairs({"CCSet", "CCZone", "CCImage", "CCGLProgram", "tCCParticle"}) do
+  for _, name in ipairs({"CCZone", "CCImage", "CCGLProgram", "tCCParticle"}) do
     expect_eq(_G[name], nil, name)
     expect_eq(type(debug.getregistry()[name]), "table", name .. " is a declared type")
     expect_eq(type(debug.getregistry()["const " .. name]), "table", "const " .. name)
