@@ -377,6 +377,199 @@ void BM_IcuMaskSpaced(benchmark::State& state) {
 }
 BENCHMARK(BM_IcuMaskSpaced)->Unit(benchmark::kMillisecond);
 
+// A list that grew by appending: 10,000 words and phrases (two to four
+// common characters and a word ending; every fifth entry two such words with
+// a space between), with a spaced line `A.*B` (a common character, then a
+// word ending) after every 100th entry, or the same lines with the spaced
+// ones after all the words ("order" 1). Messages of `chars` characters of
+// chat hold one listed entry every 100 characters; 32 of them in turn.
+// Counter "masked": the asterisks out of the 32 messages, to check that
+// they were masked as written.
+constexpr int kInterleavedEntries = 10000;
+constexpr int kInterleavedEvery = 100;
+
+std::vector<std::string> interleavedList(bool spacedLast) {
+  Writer writer;
+  std::vector<std::string> entries;
+  std::vector<std::string> spaced;
+  for (int i = 0; i < kInterleavedEntries; ++i) {
+    std::string entry;
+    for (int part = i % 5 == 4 ? 2 : 1; part > 0; --part) {
+      if (!entry.empty()) entry += ' ';
+      for (unsigned n = 1 + writer.below(3); n > 0; --n) entry += writer.common();
+      entry += writer.wordEnding();
+    }
+    entries.push_back(entry);
+    if ((i + 1) % kInterleavedEvery == 0) {
+      spaced.push_back(writer.common() + ".*" + writer.wordEnding());
+      if (!spacedLast) entries.push_back(spaced.back());
+    }
+  }
+  if (spacedLast) entries.insert(entries.end(), spaced.begin(), spaced.end());
+  return entries;
+}
+
+std::vector<std::string> interleavedMessages(const std::vector<std::string>& list, int characters) {
+  Writer writer;
+  std::vector<std::string> messages;
+  for (int m = 0; m < kMessagesOfAKind; ++m) {
+    std::string text;
+    for (int i = 1; i <= characters; ++i) {
+      text += writer.common();
+      if (i % 100 == 0) {
+        const std::string& entry = list[writer.below(static_cast<unsigned>(list.size()))];
+        if (entry.find('*') == std::string::npos) text += entry;
+      }
+    }
+    messages.push_back(text);
+  }
+  return messages;
+}
+
+void BM_ChatFilterMaskInterleaved(benchmark::State& state) {
+  const std::vector<std::string> list = interleavedList(state.range(1) != 0);
+  const std::vector<std::string> messages = interleavedMessages(list, static_cast<int>(state.range(0)));
+  WordListFolder folder({}, list);
+  CChatFilter filter;
+  double masked = 0;
+  for (const std::string& text : messages) masked += starsIn(filter.filter(text));
+  size_t next = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(filter.filter(messages[next++ % messages.size()]));
+  state.counters["masked"] = masked;
+}
+BENCHMARK(BM_ChatFilterMaskInterleaved)
+    ->ArgNames({"chars", "order"})
+    ->ArgsProduct({{500, 2000, kLongestCharacters}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
+void BM_IcuMaskInterleaved(benchmark::State& state) {
+  const std::vector<std::string> list = interleavedList(false);
+  const std::vector<std::string> messages = interleavedMessages(list, static_cast<int>(state.range(0)));
+  const auto patterns = icuPatterns(list);
+  size_t next = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(icuMasked(patterns, messages[next++ % messages.size()]));
+}
+BENCHMARK(BM_IcuMaskInterleaved)
+    ->ArgName("chars")
+    ->Arg(500)->Arg(2000)->Arg(kLongestCharacters)
+    ->Unit(benchmark::kMillisecond);
+
+// The process's resident memory, in MB.
+double residentMB() {
+  long size = 0;
+  long resident = 0;
+  FILE* statm = std::fopen("/proc/self/statm", "r");
+  if (statm == nullptr) return 0;
+  const bool read = std::fscanf(statm, "%ld %ld", &size, &resident) == 2;
+  std::fclose(statm);
+  return read ? static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1 << 20) : 0;
+}
+
+// A list of one line: `words` ordinary words (two to four characters drawn
+// from the first 6,000 of the block) in one alternation, w1|w2|...,
+// or ("lines" 1) the same words a line. Messages of `chars` characters
+// drawn from the same 6,000, each one the filter has not met, after a
+// first message that is timed apart ("first_ms", wall time). Counters: the
+// asterisks out of 32 messages (after the first, untimed) and
+// the process's resident memory at the end ("rss_mb"; run alone).
+std::vector<std::string> ordinaryWords(int count) {
+  Writer writer;
+  std::vector<std::string> words;
+  for (int i = 0; i < count; ++i) {
+    std::string word;
+    for (unsigned n = 2 + writer.below(3); n > 0; --n) word += han(writer.below(6000));
+    words.push_back(word);
+  }
+  return words;
+}
+
+void BM_ChatFilterMaskAlternationOfWords(benchmark::State& state) {
+  const std::vector<std::string> words = ordinaryWords(static_cast<int>(state.range(0)));
+  std::vector<std::string> list;
+  if (state.range(2) == 0) {
+    std::string alternation;
+    for (const std::string& word : words) alternation += (alternation.empty() ? "" : "|") + word;
+    list.push_back(alternation);
+  } else {
+    list = words;
+  }
+  Writer writer;
+  std::vector<std::string> messages;
+  for (int m = 0; m <= kMessagesOfAKind; ++m) {
+    std::string text;
+    for (int64_t i = 0; i < state.range(1); ++i) text += han(writer.below(6000));
+    messages.push_back(text);
+  }
+  WordListFolder folder({}, list);
+  CChatFilter filter;
+  const auto start = std::chrono::steady_clock::now();
+  benchmark::DoNotOptimize(filter.filter(messages.back()));
+  state.counters["first_ms"] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  double masked = 0;
+  for (int m = 0; m < kMessagesOfAKind; ++m) masked += starsIn(filter.filter(messages[static_cast<size_t>(m)]));
+  // Every timed message is one the filter has not met.
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::string text;
+    for (int64_t i = 0; i < state.range(1); ++i) text += han(writer.below(6000));
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(filter.filter(text));
+  }
+  state.counters["masked"] = masked;
+  state.counters["rss_mb"] = residentMB();
+}
+BENCHMARK(BM_ChatFilterMaskAlternationOfWords)
+    ->ArgNames({"words", "chars", "lines"})
+    ->ArgsProduct({{6000, 20000}, {2000, kLongestCharacters}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
+void BM_IcuMaskAlternationOfWords(benchmark::State& state) {
+  const std::vector<std::string> words = ordinaryWords(static_cast<int>(state.range(0)));
+  std::string alternation;
+  for (const std::string& word : words) alternation += (alternation.empty() ? "" : "|") + word;
+  const auto patterns = icuPatterns({alternation});
+  Writer writer;
+  std::vector<std::string> messages;
+  for (int m = 0; m < kMessagesOfAKind; ++m) {
+    std::string text;
+    for (int64_t i = 0; i < state.range(1); ++i) text += han(writer.below(6000));
+    messages.push_back(text);
+  }
+  size_t next = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(icuMasked(patterns, messages[next++ % kMessagesOfAKind]));
+}
+BENCHMARK(BM_IcuMaskAlternationOfWords)
+    ->ArgNames({"words", "chars"})
+    ->ArgsProduct({{6000, 20000}, {2000, kLongestCharacters}})
+    ->Unit(benchmark::kMillisecond);
+
+// The matchers' memory over 100,000 distinct chat lines (10 to 60 common
+// characters and Latin words) with 3,000 spaced expressions (c1.*c2.*c3.*e)
+// in the replace list: the process's resident memory after 1,000, 20,000,
+// 50,000 and 100,000 messages ("rss_mb_1k" ...). One run of the whole.
+void BM_ChatFilterMemory(benchmark::State& state) {
+  Writer writer;
+  std::vector<std::string> list;
+  for (int i = 0; i < 3000; ++i) {
+    list.push_back(writer.common() + ".*" + writer.common() + ".*" + writer.common() + ".*" + writer.wordEnding());
+  }
+  WordListFolder folder({}, list);
+  CChatFilter filter;
+  static const char* const kLatin[] = {" ok ", " see ", " nice ", " code ", " lol ", " yes ", " 666 "};
+  for (auto _ : state) {
+    for (int m = 1; m <= 100000; ++m) {
+      std::string text;
+      for (unsigned n = 10 + writer.below(51); n > 0; --n) text += writer.below(8) == 0 ? kLatin[writer.below(7)] : writer.common();
+      benchmark::DoNotOptimize(filter.filter(text));
+      if (m == 1000) state.counters["rss_mb_1k"] = residentMB();
+      if (m == 20000) state.counters["rss_mb_20k"] = residentMB();
+      if (m == 50000) state.counters["rss_mb_50k"] = residentMB();
+    }
+    state.counters["rss_mb_100k"] = residentMB();
+  }
+}
+BENCHMARK(BM_ChatFilterMemory)->Iterations(1)->Unit(benchmark::kSecond);
+
 // How long ICU runs before it gives up under the filter's time limit, on an
 // expression that backtracks without end over a run of one letter.
 void BM_IcuGivingUp(benchmark::State& state) {

@@ -4,6 +4,7 @@
 #include <unicode/unistr.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
 #include <mutex>
 
 #include "engine/core/CCFileUtils.h"
@@ -58,6 +59,17 @@ CChatFilter* CChatFilter::getInstance() {
 CChatFilter::CChatFilter() {
   for (const char* name : kForbidLists) loadRE(name, forbidRE);
   loadRE(kReplaceList, replaceRE);
+  shareMatcherMemory();
+}
+
+void CChatFilter::shareMatcherMemory() {
+  const ChatWordList::MatcherDemand forbid = forbidRE.matcherDemand();
+  const ChatWordList::MatcherDemand replace = replaceRE.matcherDemand();
+  const size_t screens = forbid.screens + replace.screens;
+  if (screens == 0) return;
+  const int64_t left = kMatcherMemory - kSingleMatcherMemory - forbid.least - replace.least;
+  const int64_t more = std::max(int64_t{0}, left / static_cast<int64_t>(screens));
+  m_matcherMemory += forbidRE.shareMatcherMemory(more) + replaceRE.shareMatcherMemory(more);
 }
 
 CChatFilter::~CChatFilter() = default;
@@ -99,8 +111,8 @@ void CChatFilter::loadRE(const std::string& fileName, ChatWordList& list) {
 
 std::string CChatFilter::filter(const std::string& text) const {
   std::string current = wellFormed(text);
-  if (forbidRE.findAnyIn(current) != ChatExpression::Answer::kNoMatch) return std::string();
-  if (!replaceRE.maskIn(current)) return std::string();
+  if (forbidRE.findAnyIn(current, m_singleMatchers) != ChatExpression::Answer::kNoMatch) return std::string();
+  if (!replaceRE.maskIn(current, m_singleMatchers)) return std::string();
   return current;
 }
 

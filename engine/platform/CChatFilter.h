@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
+#include "engine/platform/ChatMatcherCache.h"
 #include "engine/platform/ChatWordList.h"
 
 namespace gx {
@@ -27,6 +29,13 @@ namespace gx {
 /// time is blocked as a forbidden one is (the expression is logged the
 /// first time). The filter never lets a message through because it could
 /// not decide.
+///
+/// The linear-time matchers keep the states they build from one message to
+/// the next, within one bound for the whole filter (matcherMemory): the
+/// matchers of single expressions are kept in a cache of
+/// kSingleMatcherMemory (ChatMatcherCache), and each screen of several has
+/// the least it works well with and an equal share of the rest for its
+/// states, which it makes again when they outgrow it.
 class CChatFilter {
  public:
   /// The game's filter, created and loaded on the first call (under a lock)
@@ -53,9 +62,26 @@ class CChatFilter {
   size_t forbidCount() const { return forbidRE.size(); }
   size_t replaceCount() const { return replaceRE.size(); }
 
+  /// The most memory the linear-time matchers take together, programs and
+  /// states: kMatcherMemory, or, when the screens' least memories take
+  /// more than it leaves them, those and kSingleMatcherMemory.
+  int64_t matcherMemory() const { return m_matcherMemory; }
+  /// The cache of single expressions' matchers.
+  const ChatMatcherCache& singleMatchers() const { return m_singleMatchers; }
+
+  /// The memory the filter's linear-time matchers share.
+  static constexpr int64_t kMatcherMemory = int64_t{64} << 20;
+  /// The part of it that single expressions' matchers keep.
+  static constexpr int64_t kSingleMatcherMemory = int64_t{16} << 20;
+
  private:
+  // Gives the screens of both lists their shares of kMatcherMemory.
+  void shareMatcherMemory();
+
   ChatWordList forbidRE;
   ChatWordList replaceRE;
+  mutable ChatMatcherCache m_singleMatchers{kSingleMatcherMemory};
+  int64_t m_matcherMemory = kSingleMatcherMemory;
 };
 
 }  // namespace gx

@@ -3,26 +3,20 @@
 #include <re2/re2.h>
 #include <unicode/regex.h>
 #include <unicode/unistr.h>
+#include <unicode/utf8.h>
 
+#include <algorithm>
 #include <optional>
+#include <string_view>
+#include <unordered_map>
 
 #include "engine/platform/CCCommon.h"
+#include "engine/platform/ChatMatcherCache.h"
 #include "engine/platform/ChatPatternTranslation.h"
 
 namespace gx {
 
 namespace {
-
-const RE2::Options& linearOptions() {
-  static const RE2::Options options = [] {
-    RE2::Options o;
-    o.set_log_errors(false);
-    o.set_never_capture(true);
-    o.set_max_mem(ChatExpression::kLinearMatcherMemory);
-    return o;
-  }();
-  return options;
-}
 
 // The length of the UTF-8 sequence that starts with `lead` (text is valid).
 size_t sequenceLength(unsigned char lead) {
@@ -32,17 +26,43 @@ size_t sequenceLength(unsigned char lead) {
   return 4;
 }
 
+// The words of `source` when it is one plain word or an alternation of
+// them (each word non-empty, no character ICU reads as syntax), bare or in
+// one group; empty otherwise.
+std::vector<std::string> plainWords(const std::string& source) {
+  std::string_view inner(source);
+  for (std::string_view open : {"(?:", "("}) {
+    if (inner.size() > open.size() && inner.substr(0, open.size()) == open && inner.back() == ')') {
+      inner = inner.substr(open.size(), inner.size() - open.size() - 1);
+      break;
+    }
+  }
+  std::vector<std::string> words;
+  for (size_t start = 0;;) {
+    const size_t bar = inner.find('|', start);
+    const std::string_view word = inner.substr(start, bar == std::string_view::npos ? bar : bar - start);
+    if (word.empty() || word.find_first_of("\\.[](){}*+?|^$") != std::string_view::npos) return {};
+    words.emplace_back(word);
+    if (bar == std::string_view::npos) return words;
+    start = bar + 1;
+  }
+}
+
 }  // namespace
 
 ChatExpression::ChatExpression(std::string source, std::unique_ptr<icu::RegexPattern> compiled)
-    : m_source(std::move(source)) {
-  m_word = !m_source.empty() && m_source.find_first_of("\\.[](){}*+?|^$") == std::string::npos;
-  if (m_word) return;
-  if (std::optional<std::string> linear = translateToLinearSyntax(m_source)) {
-    auto matcher = std::make_unique<RE2>(*linear, linearOptions());
-    if (matcher->ok()) {
-      m_linearSyntax = std::move(*linear);
-      m_linear = std::move(matcher);
+    : m_source(std::move(source)), m_words(plainWords(m_source)) {
+  if (isWord()) return;
+  if (std::optional<LinearSyntax> linear = translateToLinearSyntax(m_source)) {
+    RE2::Options options;
+    options.set_log_errors(false);
+    options.set_never_capture(true);
+    options.set_max_mem(kCompileMemory);
+    const RE2 matcher(linear->pattern, options);
+    if (matcher.ok()) {
+      m_linearSyntax = std::move(linear->pattern);
+      m_masksMakeNoMatch = linear->masksMakeNoMatch;
+      m_instructions = matcher.ProgramSize();
       return;
     }
   }
@@ -53,48 +73,89 @@ ChatExpression::~ChatExpression() = default;
 ChatExpression::ChatExpression(ChatExpression&&) noexcept = default;
 ChatExpression& ChatExpression::operator=(ChatExpression&&) noexcept = default;
 
-ChatExpression::Answer ChatExpression::findIn(const std::string& text) const {
-  if (m_word) return text.find(m_source) != std::string::npos ? Answer::kMatch : Answer::kNoMatch;
-  if (m_linear == nullptr) return icuFindIn(text);
-  return RE2::PartialMatch(text, *m_linear) ? Answer::kMatch : Answer::kNoMatch;
-}
-
-ChatExpression::Answer ChatExpression::maskIn(std::string& text) const {
-  if (m_word) return wordMaskIn(text);
-  return m_linear == nullptr ? icuMaskIn(text) : linearMaskIn(text);
-}
-
-ChatExpression::Answer ChatExpression::wordMaskIn(std::string& text) const {
-  size_t at = text.find(m_source);
-  if (at == std::string::npos) return Answer::kNoMatch;
-  std::string masked;
-  size_t copied = 0;
-  for (; at != std::string::npos; at = text.find(m_source, copied)) {
-    masked.append(text, copied, at - copied);
-    masked += '*';
-    copied = at + m_source.size();
+ChatExpression::Answer ChatExpression::findIn(const std::string& text, ChatMatcherCache& matchers) const {
+  if (m_words.size() == 1) return text.find(m_words[0]) != std::string::npos ? Answer::kMatch : Answer::kNoMatch;
+  if (isWord()) {
+    std::vector<Span> spans;
+    return wordMatchesIn(text, spans);
   }
-  masked.append(text, copied, std::string::npos);
-  text = std::move(masked);
-  return Answer::kMatch;
+  if (m_icu != nullptr) return icuMatchesIn(text, nullptr);
+  const RE2& matcher = matchers.matcher(m_linearSyntax, m_instructions);
+  return RE2::PartialMatch(text, matcher) ? Answer::kMatch : Answer::kNoMatch;
 }
 
-// The same walk as ICU's find loop: each search starts where the last match
-// ended, one character further after an empty match.
-ChatExpression::Answer ChatExpression::linearMaskIn(std::string& text) const {
-  const re2::StringPiece whole(text);
-  std::string masked;
+ChatExpression::Answer ChatExpression::matchesIn(const std::string& text, std::vector<Span>& spans,
+                                                 ChatMatcherCache& matchers) const {
+  spans.clear();
+  if (isWord()) return wordMatchesIn(text, spans);
+  return m_icu != nullptr ? icuMatchesIn(text, &spans) : linearMatchesIn(text, spans, matchers);
+}
+
+ChatExpression::Answer ChatExpression::maskIn(std::string& text, ChatMatcherCache& matchers) const {
+  std::vector<Span> spans;
+  const Answer answer = matchesIn(text, spans, matchers);
+  if (answer == Answer::kMatch) text = masked(text, spans);
+  return answer;
+}
+
+std::string ChatExpression::masked(const std::string& text, const std::vector<Span>& spans) {
+  std::string out;
+  out.reserve(text.size());
   size_t copied = 0;
+  for (const auto& [begin, end] : spans) {
+    out.append(text, copied, begin - copied);
+    out += '*';
+    copied = end;
+  }
+  out.append(text, copied, std::string::npos);
+  return out;
+}
+
+// At each place from the left, the first word that stands there; the
+// search goes on after it.
+ChatExpression::Answer ChatExpression::wordMatchesIn(const std::string& text, std::vector<Span>& spans) const {
+  if (m_words.size() == 1) {
+    for (size_t at = text.find(m_words[0]); at != std::string::npos; at = text.find(m_words[0], at + m_words[0].size())) {
+      spans.emplace_back(at, at + m_words[0].size());
+    }
+    return spans.empty() ? Answer::kNoMatch : Answer::kMatch;
+  }
+  std::unordered_map<std::string_view, size_t> first;
+  std::vector<size_t> lengths;
+  for (size_t i = 0; i < m_words.size(); ++i) {
+    first.emplace(m_words[i], i);
+    lengths.push_back(m_words[i].size());
+  }
+  std::sort(lengths.begin(), lengths.end());
+  lengths.erase(std::unique(lengths.begin(), lengths.end()), lengths.end());
+  const std::string_view whole(text);
+  for (size_t at = 0; at < whole.size();) {
+    size_t best = m_words.size();
+    for (size_t length : lengths) {
+      if (length > whole.size() - at) break;
+      const auto found = first.find(whole.substr(at, length));
+      if (found != first.end()) best = std::min(best, found->second);
+    }
+    if (best == m_words.size()) {
+      at += sequenceLength(static_cast<unsigned char>(whole[at]));
+      continue;
+    }
+    spans.emplace_back(at, at + m_words[best].size());
+    at += m_words[best].size();
+  }
+  return spans.empty() ? Answer::kNoMatch : Answer::kMatch;
+}
+
+ChatExpression::Answer ChatExpression::linearMatchesIn(const std::string& text, std::vector<Span>& spans,
+                                                       ChatMatcherCache& matchers) const {
+  const RE2& matcher = matchers.matcher(m_linearSyntax, m_instructions);
+  const re2::StringPiece whole(text);
   size_t start = 0;
-  bool found = false;
   re2::StringPiece match;
-  while (m_linear->Match(whole, start, text.size(), RE2::UNANCHORED, &match, 1)) {
-    found = true;
+  while (matcher.Match(whole, start, text.size(), RE2::UNANCHORED, &match, 1)) {
     const size_t begin = static_cast<size_t>(match.data() - text.data());
     const size_t end = begin + match.size();
-    masked.append(text, copied, begin - copied);
-    masked += '*';
-    copied = end;
+    spans.emplace_back(begin, end);
     if (end > begin) {
       start = end;
     } else if (end < text.size()) {
@@ -103,48 +164,43 @@ ChatExpression::Answer ChatExpression::linearMaskIn(std::string& text) const {
       break;
     }
   }
-  if (!found) return Answer::kNoMatch;
-  masked.append(text, copied, std::string::npos);
-  text = std::move(masked);
-  return Answer::kMatch;
+  return spans.empty() ? Answer::kNoMatch : Answer::kMatch;
 }
 
-ChatExpression::Answer ChatExpression::icuFindIn(const std::string& text) const {
+// ICU's find loop, its matches taken from UTF-16 offsets back to the
+// text's bytes. Not replaceAll: it would take a match that runs out of time
+// for the end of the matches.
+ChatExpression::Answer ChatExpression::icuMatchesIn(const std::string& text, std::vector<Span>* spans) const {
   const icu::UnicodeString input = icu::UnicodeString::fromUTF8(text);
   UErrorCode status = U_ZERO_ERROR;
   std::unique_ptr<icu::RegexMatcher> matcher(m_icu->matcher(input, status));
   if (U_SUCCESS(status)) matcher->setTimeLimit(kMatchTimeLimit, status);
-  const bool found = U_SUCCESS(status) && matcher->find(0, status);
+  std::vector<size_t> byteOf;  // the byte offset of each UTF-16 offset
+  bool found = false;
+  while (U_SUCCESS(status) && matcher->find(status) && U_SUCCESS(status)) {
+    found = true;
+    if (spans == nullptr) break;
+    if (byteOf.empty()) {
+      const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+      const int32_t length = static_cast<int32_t>(text.size());
+      for (int32_t at = 0; at < length;) {
+        const int32_t start = at;
+        UChar32 c;
+        U8_NEXT(bytes, at, length, c);
+        byteOf.push_back(static_cast<size_t>(start));
+        if (c > 0xFFFF) byteOf.push_back(static_cast<size_t>(start));
+      }
+      byteOf.push_back(text.size());
+    }
+    const int32_t begin = matcher->start(status);
+    const int32_t end = matcher->end(status);
+    if (U_SUCCESS(status)) spans->emplace_back(byteOf[static_cast<size_t>(begin)], byteOf[static_cast<size_t>(end)]);
+  }
   if (U_FAILURE(status)) {
     gaveUp(u_errorName(status));
     return Answer::kUndecided;
   }
   return found ? Answer::kMatch : Answer::kNoMatch;
-}
-
-ChatExpression::Answer ChatExpression::icuMaskIn(std::string& text) const {
-  const icu::UnicodeString input = icu::UnicodeString::fromUTF8(text);
-  UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<icu::RegexMatcher> matcher(m_icu->matcher(input, status));
-  if (U_SUCCESS(status)) matcher->setTimeLimit(kMatchTimeLimit, status);
-  // Not replaceAll: it would take a match that runs out of time for the end
-  // of the matches.
-  const icu::UnicodeString mask(u"*");
-  icu::UnicodeString masked;
-  bool found = false;
-  while (U_SUCCESS(status) && matcher->find(status) && U_SUCCESS(status)) {
-    found = true;
-    matcher->appendReplacement(masked, mask, status);
-  }
-  if (U_SUCCESS(status)) matcher->appendTail(masked);
-  if (U_FAILURE(status)) {
-    gaveUp(u_errorName(status));
-    return Answer::kUndecided;
-  }
-  if (!found) return Answer::kNoMatch;
-  text.clear();
-  masked.toUTF8String(text);
-  return Answer::kMatch;
 }
 
 void ChatExpression::gaveUp(const char* why) const {

@@ -28,10 +28,10 @@ class Translator {
  public:
   explicit Translator(std::u32string pattern) : m_pattern(std::move(pattern)) {}
 
-  std::optional<std::string> translate() {
-    std::string out;
+  std::optional<LinearSyntax> translate() {
+    LinearSyntax out;
     bool nullable = false;
-    if (!alternation(out, nullable) || !atEnd()) return std::nullopt;
+    if (!alternation(out.pattern, nullable, out.masksMakeNoMatch) || !atEnd()) return std::nullopt;
     return out;
   }
 
@@ -39,33 +39,45 @@ class Translator {
   bool atEnd() const { return m_at >= m_pattern.size(); }
   char32_t peek() const { return atEnd() ? 0 : m_pattern[m_at]; }
 
-  bool alternation(std::string& out, bool& nullable) {
+  // `monotone`: whether masks make no new match (LinearSyntax).
+  bool alternation(std::string& out, bool& nullable, bool& monotone) {
     nullable = false;
+    monotone = true;
     for (;;) {
       bool branchNullable = true;
-      if (!sequence(out, branchNullable)) return false;
+      bool branchMonotone = true;
+      if (!sequence(out, branchNullable, branchMonotone)) return false;
       nullable = nullable || branchNullable;
+      monotone = monotone && branchMonotone;
       if (atEnd() || peek() != '|') return true;
       ++m_at;
       out += '|';
     }
   }
 
-  bool sequence(std::string& out, bool& nullable) {
+  // A part is monotone when no match of it holds a "*" (a character other
+  // than "*", a class without it, "^"), when it is a group of monotone
+  // parts, or when it is "." repeated without bound.
+  bool sequence(std::string& out, bool& nullable, bool& monotone) {
     nullable = true;
+    monotone = true;
     while (!atEnd() && peek() != '|' && peek() != ')') {
       std::string atomText;
       bool atomNullable = false;
       bool repeatable = true;
-      if (!atom(atomText, atomNullable, repeatable)) return false;
-      if (!quantifier(atomText, atomNullable, repeatable)) return false;
+      bool atomMonotone = true;
+      const bool dot = peek() == '.';
+      if (!atom(atomText, atomNullable, repeatable, atomMonotone)) return false;
+      bool unbounded = false;
+      if (!quantifier(atomText, atomNullable, repeatable, unbounded)) return false;
       out += atomText;
       nullable = nullable && atomNullable;
+      monotone = monotone && (atomMonotone || (dot && unbounded));
     }
     return true;
   }
 
-  bool atom(std::string& out, bool& nullable, bool& repeatable) {
+  bool atom(std::string& out, bool& nullable, bool& repeatable, bool& monotone) {
     const char32_t c = m_pattern[m_at++];
     switch (c) {
       case '(': {
@@ -74,15 +86,16 @@ class Translator {
           m_at += 2;
         }
         std::string inner;
-        if (!alternation(inner, nullable) || peek() != ')') return false;
+        if (!alternation(inner, nullable, monotone) || peek() != ')') return false;
         ++m_at;
         out = "(?:" + inner + ")";
         return true;
       }
       case '[':
-        return characterClass(out);
+        return characterClass(out, monotone);
       case '.':
         out = kAnyButLineEnd;
+        monotone = false;
         return true;
       case '^':
         out = "^";
@@ -93,6 +106,7 @@ class Translator {
         char32_t escaped = 0;
         if (!escape(escaped)) return false;
         out = literal(escaped);
+        monotone = escaped != '*';
         return true;
       }
       case '$': case ')': case ']': case '{': case '}': case '*': case '+': case '?': case '|':
@@ -104,8 +118,9 @@ class Translator {
   }
 
   // Reads a quantifier, if one follows, onto `atomText`; `nullable` becomes
-  // that of the quantified atom.
-  bool quantifier(std::string& atomText, bool& nullable, bool repeatable) {
+  // that of the quantified atom, `unboundedOut` whether it has no upper
+  // bound.
+  bool quantifier(std::string& atomText, bool& nullable, bool repeatable, bool& unboundedOut) {
     if (atEnd()) return true;
     unsigned long least = 0;
     unsigned long most = 0;  // 0 with `unbounded`: no upper bound
@@ -131,6 +146,7 @@ class Translator {
     if (next == '+' || next == '*' || next == '?' || next == '{') return false;
     atomText += written;
     nullable = nullable || least == 0;
+    unboundedOut = unbounded;
     return true;
   }
 
@@ -219,28 +235,34 @@ class Translator {
   // RE2's UTF-8.
   static bool isScalarValue(char32_t c) { return c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF); }
 
-  // A class of single characters and ranges (the "[" read already).
-  bool characterClass(std::string& out) {
+  // A class of single characters and ranges (the "[" read already);
+  // `starFree` tells whether "*" is outside it.
+  bool characterClass(std::string& out, bool& starFree) {
     out = "[";
-    if (peek() == '^') {
+    const bool negated = peek() == '^';
+    if (negated) {
       out += '^';
       ++m_at;
     }
     bool empty = true;
+    bool holdsStar = false;
     while (!atEnd() && peek() != ']') {
       char32_t first = 0;
       if (!classMember(first)) return false;
       out += literal(first);
       empty = false;
-      if (peek() != '-') continue;
-      ++m_at;
-      char32_t last = 0;
-      if (peek() == ']' || !classMember(last) || last < first) return false;
-      out += "-" + literal(last);
+      char32_t last = first;
+      if (peek() == '-') {
+        ++m_at;
+        if (peek() == ']' || !classMember(last) || last < first) return false;
+        out += "-" + literal(last);
+      }
+      holdsStar = holdsStar || (first <= '*' && '*' <= last);
     }
     if (atEnd() || empty) return false;
     ++m_at;
     out += ']';
+    starFree = holdsStar == negated;
     return true;
   }
 
@@ -265,7 +287,7 @@ class Translator {
 
 }  // namespace
 
-std::optional<std::string> translateToLinearSyntax(const std::string& icuPattern) {
+std::optional<LinearSyntax> translateToLinearSyntax(const std::string& icuPattern) {
   std::u32string pattern;
   const auto* bytes = reinterpret_cast<const uint8_t*>(icuPattern.data());
   const int32_t length = static_cast<int32_t>(icuPattern.size());

@@ -20,6 +20,16 @@ namespace gx {
 /// "." is written out as what ICU's "." is: any character but the line
 /// terminators U+000A to U+000D, U+0085, U+2028 and U+2029. The expression
 /// must be valid UTF-8 that ICU compiles.
-std::optional<std::string> translateToLinearSyntax(const std::string& icuPattern);
+struct LinearSyntax {
+  std::string pattern;
+  /// Whether masks cannot make the expression match a text it did not
+  /// match: replacing pieces of the text that hold no line terminator, each
+  /// with one "*", makes no new match. So it is when every part of the
+  /// expression that can match a "*" is an unbounded run of "." (the gap of
+  /// `a.*b`, `.+`, `.{2,}`), which matches the piece that the "*" stands
+  /// for as well: the text before the masks held a match too.
+  bool masksMakeNoMatch = false;
+};
+std::optional<LinearSyntax> translateToLinearSyntax(const std::string& icuPattern);
 
 }  // namespace gx

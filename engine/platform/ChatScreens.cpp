@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/platform/CCCommon.h"
-#include "engine/platform/ChatExpression.h"
 
 namespace gx {
 
@@ -29,9 +28,15 @@ bool ChatExpressionScreen::isOpen(const std::string& linearSyntax) {
   return false;
 }
 
-void ChatExpressionScreen::add(size_t index, const std::string& linearSyntax) {
+void ChatExpressionScreen::add(size_t index, const std::string& linearSyntax, int instructions) {
   m_members.push_back(index);
   m_syntaxes.push_back(linearSyntax);
+  m_instructions += instructions;
+  m_set.reset();
+}
+
+void ChatExpressionScreen::setMemory(int64_t bytes) {
+  m_memory = bytes;
   m_set.reset();
 }
 
@@ -40,7 +45,7 @@ bool ChatExpressionScreen::compiled() const {
   RE2::Options options;
   options.set_log_errors(false);
   options.set_never_capture(true);
-  options.set_max_mem(ChatExpression::kLinearMatcherMemory);
+  options.set_max_mem(m_memory);
   m_set = std::make_unique<RE2::Set>(options, RE2::UNANCHORED);
   m_setCompiled = true;
   for (const std::string& syntax : m_syntaxes) m_setCompiled = m_setCompiled && m_set->Add(syntax, nullptr) >= 0;
@@ -66,9 +71,12 @@ bool ChatExpressionScreen::run(const std::string& text, std::vector<char>* hits,
   return true;
 }
 
-void ChatWordScreen::add(size_t index, const std::string& word) {
+void ChatWordScreen::add(size_t index, const std::vector<std::string>& words) {
   m_members.push_back(index);
-  m_words.push_back(word);
+  for (size_t i = 0; i < words.size(); ++i) {
+    m_words.push_back(words[i]);
+    m_owners.push_back({index, i});
+  }
   m_byWord.clear();
 }
 
@@ -76,7 +84,7 @@ void ChatWordScreen::index() const {
   if (!m_byWord.empty()) return;
   m_lengths.clear();
   for (size_t i = 0; i < m_words.size(); ++i) {
-    m_byWord[m_words[i]].push_back(m_members[i]);
+    m_byWord[m_words[i]].push_back(m_owners[i]);
     m_lengths.push_back(m_words[i].size());
   }
   std::sort(m_lengths.begin(), m_lengths.end());
@@ -93,11 +101,12 @@ std::vector<ChatWordScreen::Occurrence> ChatWordScreen::occurrences(const std::s
       if (length > whole.size() - at) break;
       const auto word = m_byWord.find(whole.substr(at, length));
       if (word == m_byWord.end()) continue;
-      for (size_t member : word->second) found.push_back({member, at, at + length});
+      for (const Owner& owner : word->second) found.push_back({owner.member, owner.alternative, at, at + length});
     }
   }
   std::sort(found.begin(), found.end(), [](const Occurrence& a, const Occurrence& b) {
-    return a.member != b.member ? a.member < b.member : a.begin < b.begin;
+    if (a.member != b.member) return a.member < b.member;
+    return a.begin != b.begin ? a.begin < b.begin : a.alternative < b.alternative;
   });
   return found;
 }
@@ -122,7 +131,7 @@ bool ChatWordScreen::run(const std::string& text, std::vector<char>* hits, bool*
         *anyHit = true;
         return true;
       }
-      for (size_t index : found->second) (*hits)[index] = 1;
+      for (const Owner& owner : found->second) (*hits)[owner.member] = 1;
     }
   }
   if (anyHit != nullptr) *anyHit = any;

@@ -2,11 +2,14 @@
 
 #include <re2/set.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+#include "engine/platform/ChatExpression.h"
 
 namespace gx {
 
@@ -17,11 +20,6 @@ class ChatScreen {
  public:
   virtual ~ChatScreen() = default;
 
-  /// Whether it takes no more members.
-  virtual bool full() const = 0;
-  /// Adds the list's expression `index`, in the form the screen reads
-  /// (`linearSyntax` for a set of expressions, the word itself for words).
-  virtual void add(size_t index, const std::string& form) = 0;
   const std::vector<size_t>& members() const { return m_members; }
 
   /// Sets hits[index] for every member: whether it matches in `text`; with
@@ -43,7 +41,9 @@ class ChatScreen {
 /// across the text, and a group of them has a state for every combination
 /// of progress a text shows: new states, built at a cost, for every new
 /// message. Open expressions therefore go in groups of two: one more pass
-/// per pair instead of building states for every message.
+/// per pair instead of building states for every message. The states are
+/// kept within the memory the screen is given, and made again when they
+/// outgrow it.
 class ChatExpressionScreen : public ChatScreen {
  public:
   static constexpr size_t kMostClosedMembers = 256;
@@ -53,50 +53,72 @@ class ChatExpressionScreen : public ChatScreen {
   /// unbounded repeat (`*`, `+`, `{n,}`).
   static bool isOpen(const std::string& linearSyntax);
 
-  /// A screen for open expressions, or for closed ones.
-  explicit ChatExpressionScreen(bool open) : m_mostMembers(open ? kMostOpenMembers : kMostClosedMembers) {}
+  /// A screen for open expressions, or for closed ones; `masksMakeNoMatch`
+  /// tells that all its members are such (LinearSyntax).
+  ChatExpressionScreen(bool open, bool masksMakeNoMatch)
+      : m_mostMembers(open ? kMostOpenMembers : kMostClosedMembers), m_masksMakeNoMatch(masksMakeNoMatch) {}
 
-  bool full() const override { return m_members.size() >= m_mostMembers; }
-  void add(size_t index, const std::string& linearSyntax) override;
+  bool full() const { return m_members.size() >= m_mostMembers; }
+  bool masksMakeNoMatch() const { return m_masksMakeNoMatch; }
+  /// Adds the list's expression `index` in the linear-time matcher's
+  /// syntax, a program of `instructions`.
+  void add(size_t index, const std::string& linearSyntax, int instructions);
+  /// The least memory the set needs to work well: its program (16 bytes
+  /// and 2 of bookkeeping an instruction, about 1 KB besides) and room for
+  /// a few dozen states, whose size grows with the program's.
+  int64_t leastMemory() const { return 1024 + 18 * m_instructions + 100 * m_instructions + (8 << 10); }
+  /// The memory the set may use, its program and states together; the set
+  /// is compiled again at the next pass.
+  void setMemory(int64_t bytes);
   bool run(const std::string& text, std::vector<char>* hits, bool* anyHit) const override;
 
  private:
   bool compiled() const;
 
   size_t m_mostMembers;
+  bool m_masksMakeNoMatch;
   std::vector<std::string> m_syntaxes;
+  int64_t m_instructions = 0;
+  int64_t m_memory = ChatExpression::kCompileMemory;
   mutable std::unique_ptr<RE2::Set> m_set;
   mutable bool m_setCompiled = false;
 };
 
-/// Plain words (expressions without any character ICU reads as syntax),
-/// found by looking up the text's pieces of each length the words have:
-/// a cost per character that grows with the number of lengths, not with
-/// the number of words or the characters met before.
+/// Plain words (expressions without any character ICU reads as syntax,
+/// and alternations of them), found by looking up the text's pieces of each
+/// length the words have: a cost per character that grows with the number
+/// of lengths, not with the number of words or the characters met before.
 class ChatWordScreen : public ChatScreen {
  public:
   /// Where a member's word stands in a text.
   struct Occurrence {
-    size_t member;  // the list's index
-    size_t begin;   // byte offsets
+    size_t member;       // the list's index
+    size_t alternative;  // the word's place among the member's words
+    size_t begin;        // byte offsets
     size_t end;
   };
 
-  bool full() const override { return false; }
-  void add(size_t index, const std::string& word) override;
+  /// Adds the list's expression `index`, whose words are `words`.
+  void add(size_t index, const std::vector<std::string>& words);
   bool run(const std::string& text, std::vector<char>* hits, bool* anyHit) const override;
   /// Every place where a member's word stands in `text`, overlapping ones
-  /// too, sorted by member, then by place: one pass, as `run`.
+  /// too, sorted by member, then by place, then by alternative: one pass,
+  /// as `run`.
   std::vector<Occurrence> occurrences(const std::string& text) const;
 
  private:
   // Rebuilds the lookup after a change.
   void index() const;
 
+  struct Owner {
+    size_t member;
+    size_t alternative;
+  };
   std::vector<std::string> m_words;
-  // The members of each word (a word may stand more than once in a list),
+  std::vector<Owner> m_owners;  // of each of m_words
+  // The owners of each word (a word may stand more than once in a list),
   // by the word, viewing m_words; rebuilt at the first pass after a change.
-  mutable std::unordered_map<std::string_view, std::vector<size_t>> m_byWord;
+  mutable std::unordered_map<std::string_view, std::vector<Owner>> m_byWord;
   mutable std::vector<size_t> m_lengths;
 };
 

@@ -3,9 +3,19 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/platform/ChatMaskedText.h"
 #include "engine/platform/ChatScreens.h"
 
 namespace gx {
+
+namespace {
+
+bool holdsLineEnd(const std::string& word) {
+  return word.find_first_of("\x0b\x0c\r") != std::string::npos || word.find("\xc2\x85") != std::string::npos ||
+         word.find("\xe2\x80\xa8") != std::string::npos || word.find("\xe2\x80\xa9") != std::string::npos;
+}
+
+}  // namespace
 
 ChatWordList::ChatWordList() = default;
 ChatWordList::~ChatWordList() = default;
@@ -17,17 +27,20 @@ void ChatWordList::screen(size_t index) {
       m_wordScreen = m_screens.size();
       m_screens.push_back(std::make_unique<ChatWordScreen>());
     }
-    m_screens[m_wordScreen]->add(index, expression.source());
+    static_cast<ChatWordScreen&>(*m_screens[m_wordScreen]).add(index, expression.words());
+    for (const std::string& word : expression.words()) m_wordsHoldLineEnds = m_wordsHoldLineEnds || holdsLineEnd(word);
     m_screenOf.push_back(m_wordScreen);
     return;
   }
   const bool open = ChatExpressionScreen::isOpen(expression.linearSyntax());
-  size_t& current = open ? m_openScreen : m_expressionScreen;
-  if (current == kByIcu || m_screens[current]->full()) {
+  const bool masksMakeNoMatch = expression.masksMakeNoMatch();
+  size_t& current = m_filling[open][masksMakeNoMatch];
+  if (current == kByIcu || static_cast<const ChatExpressionScreen&>(*m_screens[current]).full()) {
     current = m_screens.size();
-    m_screens.push_back(std::make_unique<ChatExpressionScreen>(open));
+    m_screens.push_back(std::make_unique<ChatExpressionScreen>(open, masksMakeNoMatch));
   }
-  m_screens[current]->add(index, expression.linearSyntax());
+  static_cast<ChatExpressionScreen&>(*m_screens[current])
+      .add(index, expression.linearSyntax(), expression.instructions());
   m_screenOf.push_back(current);
 }
 
@@ -41,7 +54,28 @@ void ChatWordList::add(ChatExpression expression) {
   screen(index);
 }
 
-ChatExpression::Answer ChatWordList::findAnyIn(const std::string& text) const {
+ChatWordList::MatcherDemand ChatWordList::matcherDemand() const {
+  MatcherDemand demand;
+  for (size_t s = 0; s < m_screens.size(); ++s) {
+    if (s == m_wordScreen) continue;
+    demand.least += static_cast<const ChatExpressionScreen&>(*m_screens[s]).leastMemory();
+    ++demand.screens;
+  }
+  return demand;
+}
+
+int64_t ChatWordList::shareMatcherMemory(int64_t more) {
+  int64_t given = 0;
+  for (size_t s = 0; s < m_screens.size(); ++s) {
+    if (s == m_wordScreen) continue;
+    auto& screen = static_cast<ChatExpressionScreen&>(*m_screens[s]);
+    screen.setMemory(screen.leastMemory() + more);
+    given += screen.leastMemory() + more;
+  }
+  return given;
+}
+
+ChatExpression::Answer ChatWordList::findAnyIn(const std::string& text, ChatMatcherCache& matchers) const {
   for (const auto& screen : m_screens) {
     bool any = false;
     if (screen->run(text, nullptr, &any)) {
@@ -49,96 +83,56 @@ ChatExpression::Answer ChatWordList::findAnyIn(const std::string& text) const {
       continue;
     }
     for (size_t index : screen->members()) {
-      if (m_expressions[index].findIn(text) == ChatExpression::Answer::kMatch) return ChatExpression::Answer::kMatch;
+      if (m_expressions[index].findIn(text, matchers) == ChatExpression::Answer::kMatch) {
+        return ChatExpression::Answer::kMatch;
+      }
     }
   }
   for (size_t index = 0; index < m_expressions.size(); ++index) {
     if (m_screenOf[index] != kByIcu) continue;
-    const ChatExpression::Answer answer = m_expressions[index].findIn(text);
+    const ChatExpression::Answer answer = m_expressions[index].findIn(text, matchers);
     if (answer != ChatExpression::Answer::kNoMatch) return answer;
   }
   return ChatExpression::Answer::kNoMatch;
 }
 
-// Plain words are masked from one pass over the text: a mask takes text
-// away and puts a "*" in its place, and no word holds a "*", so a mask only
-// ever removes places where a word stands, never makes one. The places
-// found once therefore serve every word after it: a word masks those of its
-// places that no mask touched, in order, each after the end of its last.
-// The masks are kept aside and made in one go when an expression of another
-// kind needs the text (or at the end), so masking costs a pass per screen
-// and per change that another kind of expression makes, whatever the
-// number of masks.
-bool ChatWordList::maskIn(std::string& text) const {
-  // Which linear expressions match the text as it is now, screen by screen.
-  std::vector<char> screened(m_screens.size(), 0);
+// A screen's answers hold until the text changes. Those of a screen whose
+// expressions masks cannot make match hold longer: such an expression that
+// did not match an earlier text does not match it with more masks of words
+// or of expressions (none across lines) since, so the screen runs on the
+// text as last written, the words' masks still waiting, and again only
+// after a change across lines; what it found is then looked for again in
+// the text with every mask made, by the expression's own search.
+bool ChatWordList::maskIn(std::string& text, ChatMatcherCache& matchers) const {
+  ChatMaskedText masking(text);
+  // The change count (plus one) each screen last ran at, and what it found.
+  std::vector<uint64_t> ranAt(m_screens.size(), 0);
   std::vector<char> hits(m_expressions.size(), 1);
-  // The words' places in `text`, by member, the bytes masked since, and the
-  // spans to replace.
-  std::vector<ChatWordScreen::Occurrence> places;
-  bool placesFound = false;
-  size_t nextPlace = 0;
-  std::vector<char> maskedBytes;
-  std::vector<std::pair<size_t, size_t>> spans;
-
-  const auto changed = [&] {
-    screened.assign(screened.size(), 0);
-    placesFound = false;
-  };
-  const auto makeWordMasks = [&] {
-    if (spans.empty()) return;
-    std::sort(spans.begin(), spans.end());
-    std::string masked;
-    masked.reserve(text.size());
-    size_t copied = 0;
-    for (const auto& [begin, end] : spans) {
-      masked.append(text, copied, begin - copied);
-      masked += '*';
-      copied = end;
-    }
-    masked.append(text, copied, std::string::npos);
-    text = std::move(masked);
-    spans.clear();
-    changed();
-  };
-
+  std::vector<ChatExpression::Span> spans;
   for (size_t index = 0; index < m_expressions.size(); ++index) {
     const size_t screenIndex = m_screenOf[index];
     if (screenIndex != kByIcu && screenIndex == m_wordScreen) {
-      if (!placesFound) {
-        places = static_cast<const ChatWordScreen&>(*m_screens[m_wordScreen]).occurrences(text);
-        maskedBytes.assign(text.size(), 0);
-        nextPlace = 0;
-        placesFound = true;
-      }
-      while (nextPlace < places.size() && places[nextPlace].member < index) ++nextPlace;
-      size_t lastEnd = 0;
-      for (; nextPlace < places.size() && places[nextPlace].member == index; ++nextPlace) {
-        const ChatWordScreen::Occurrence& place = places[nextPlace];
-        const auto first = maskedBytes.begin() + static_cast<std::ptrdiff_t>(place.begin);
-        const auto last = maskedBytes.begin() + static_cast<std::ptrdiff_t>(place.end);
-        if (place.begin < lastEnd || std::find(first, last, 1) != last) continue;
-        std::fill(first, last, 1);
-        spans.emplace_back(place.begin, place.end);
-        lastEnd = place.end;
-      }
+      masking.maskWords(index, static_cast<const ChatWordScreen&>(*m_screens[m_wordScreen]));
       continue;
     }
-    makeWordMasks();
     if (screenIndex != kByIcu) {
-      if (!screened[screenIndex]) {
-        if (!m_screens[screenIndex]->run(text, &hits, nullptr)) {
-          for (size_t member : m_screens[screenIndex]->members()) hits[member] = 1;
+      const auto& screen = static_cast<const ChatExpressionScreen&>(*m_screens[screenIndex]);
+      const bool lasting = screen.masksMakeNoMatch() && !m_wordsHoldLineEnds;
+      const std::string& seen = lasting ? masking.written() : masking.current();
+      const uint64_t stamp = 1 + (lasting ? masking.changesAcrossLines() : masking.changes());
+      if (ranAt[screenIndex] != stamp) {
+        if (!screen.run(seen, &hits, nullptr)) {
+          for (size_t member : screen.members()) hits[member] = 1;
         }
-        screened[screenIndex] = 1;
+        ranAt[screenIndex] = stamp;
       }
       if (!hits[index]) continue;
     }
-    const ChatExpression::Answer answer = m_expressions[index].maskIn(text);
+    const ChatExpression::Answer answer = m_expressions[index].matchesIn(masking.current(), spans, matchers);
     if (answer == ChatExpression::Answer::kUndecided) return false;
-    if (answer == ChatExpression::Answer::kMatch) changed();
+    if (answer == ChatExpression::Answer::kMatch) masking.mask(spans);
   }
-  makeWordMasks();
+  masking.finish();
   return true;
 }
 

@@ -9,15 +9,17 @@
 
 namespace gx {
 
+class ChatMatcherCache;
 class ChatScreen;
 
 /// The expressions of the chat filter's forbid list or of its replace list,
 /// in load order. The expressions the linear-time matcher takes are screened
-/// (ChatScreen): plain words all together, the others in groups (small
-/// ones for expressions open to any text between their parts), each
-/// screen one pass over the text that tells which of its expressions match,
-/// so that a text costs a few passes, not one per expression; ICU's
-/// expressions are tried one by one. Texts are valid UTF-8.
+/// (ChatScreen): plain words and alternations of them all together, the
+/// others in groups (small ones for expressions open to any text between
+/// their parts; apart those that masks can make match), each screen one
+/// pass over the text that tells which of its expressions match, so that a
+/// text costs a few passes, not one per expression; ICU's expressions are
+/// tried one by one. Texts are valid UTF-8.
 class ChatWordList {
  public:
   ChatWordList();
@@ -31,30 +33,49 @@ class ChatWordList {
   /// kMatch when an expression matches anywhere in `text`; kUndecided when
   /// one could not decide before any was found to match. The linear
   /// expressions are asked first.
-  ChatExpression::Answer findAnyIn(const std::string& text) const;
+  /// Single expressions' matchers come from `matchers`.
+  ChatExpression::Answer findAnyIn(const std::string& text, ChatMatcherCache& matchers) const;
 
   /// Applies ChatExpression::maskIn of every expression in list order, each
   /// to the text as the ones before it left it, at the cost of about one
-  /// pass over the text per screen, whatever the number of masks (a pass
-  /// more after each change an expression other than a word makes). False,
-  /// with `text` as far as it got, when an expression could not decide.
-  bool maskIn(std::string& text) const;
+  /// pass over the text per screen, whatever the number of masks and the
+  /// order of the list (a pass more for each expression that masks, and
+  /// for a screen of expressions that masks can make match each time it is
+  /// reached after a change). False, with `text` as far as it got, when an
+  /// expression could not decide.
+  bool maskIn(std::string& text, ChatMatcherCache& matchers) const;
+
+  /// What the list's screens of expressions need: the least memory they
+  /// work well with together (ChatExpressionScreen::leastMemory), and how
+  /// many there are.
+  struct MatcherDemand {
+    int64_t least = 0;
+    size_t screens = 0;
+  };
+  MatcherDemand matcherDemand() const;
+  /// Gives every screen of expressions its least memory and `more` for the
+  /// states it builds; answers the memory given in all, which the screens
+  /// keep within from then on.
+  int64_t shareMatcherMemory(int64_t more);
 
  private:
   static constexpr size_t kByIcu = SIZE_MAX;
 
   // Puts the linear expression at `index` on the word screen or on the last
-  // expression screen of its kind (open or closed), or on a new one when
-  // that is full.
+  // expression screen of its kind (open or closed, masks can make it match
+  // or not), or on a new one when that is full.
   void screen(size_t index);
 
   std::vector<ChatExpression> m_expressions;
   std::vector<std::unique_ptr<ChatScreen>> m_screens;
   size_t m_wordScreen = kByIcu;
-  size_t m_expressionScreen = kByIcu;
-  size_t m_openScreen = kByIcu;
+  // The screen being filled of each kind, by [open][masksMakeNoMatch].
+  size_t m_filling[2][2] = {{kByIcu, kByIcu}, {kByIcu, kByIcu}};
   // For each expression, the index of its screen (kByIcu for ICU's).
   std::vector<size_t> m_screenOf;
+  // Whether a word holds a line terminator: its mask could then make a
+  // match of `a.*b` across lines.
+  bool m_wordsHoldLineEnds = false;
 };
 
 }  // namespace gx

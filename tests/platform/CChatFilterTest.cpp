@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#if !defined(__SANITIZE_ADDRESS__)
+#include <malloc.h>
+#endif
 
 #include <unicode/regex.h>
 #include <unicode/unistr.h>
@@ -14,6 +17,7 @@
 #include "engine/core/CCFileUtils.h"
 #include "engine/platform/CChatFilter.h"
 #include "engine/platform/ChatExpression.h"
+#include "engine/platform/ChatMatcherCache.h"
 #include "engine/platform/ChatScreens.h"
 #include "support/TemporaryFolder.h"
 
@@ -247,13 +251,14 @@ TEST_F(ChatFilterTest, ExpressionsOnlyICUReadsStillFilter) {
 // own mask (which the expression tests hold to ICU's), one after the other
 // in file order, each on what the ones before it left.
 std::string maskedInTurn(const std::vector<std::string>& list, std::string text) {
+  ChatMatcherCache matchers(1 << 20);
   for (const std::string& source : list) {
     UParseError where;
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::RegexPattern> pattern(
         icu::RegexPattern::compile(icu::UnicodeString::fromUTF8(source), 0, where, status));
     if (U_FAILURE(status)) continue;
-    ChatExpression(source, std::move(pattern)).maskIn(text);
+    ChatExpression(source, std::move(pattern)).maskIn(text, matchers);
   }
   return text;
 }
@@ -323,6 +328,204 @@ TEST_F(ChatFilterTest, RandomReplaceListsMaskAsEachExpressionInTurn) {
       ASSERT_EQ(filter->filter(text), maskedInTurn(list, text)) << "list " << joined(list) << "text " << text;
     }
   }
+}
+
+// What ICU makes of a text with the replace list, line by line: every
+// match of each line in turn as one "*", on what the lines before it left.
+std::string icuMaskedInTurn(const std::vector<std::string>& list, const std::string& text) {
+  icu::UnicodeString current = icu::UnicodeString::fromUTF8(text);
+  for (const std::string& source : list) {
+    UParseError where;
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::RegexPattern> pattern(
+        icu::RegexPattern::compile(icu::UnicodeString::fromUTF8(source), 0, where, status));
+    if (U_FAILURE(status)) continue;
+    std::unique_ptr<icu::RegexMatcher> matcher(pattern->matcher(current, status));
+    icu::UnicodeString masked;
+    while (matcher->find(status)) matcher->appendReplacement(masked, icu::UnicodeString(u"*"), status);
+    matcher->appendTail(masked);
+    EXPECT_TRUE(U_SUCCESS(status)) << source;
+    current = masked;
+  }
+  std::string out;
+  current.toUTF8String(out);
+  return out;
+}
+
+// A line of plain words joined by "|" masks as the alternation does: the
+// leftmost place, and there the first word that stands at it.
+TEST_F(ChatFilterTest, AnAlternationOfWordsMasksAsICU) {
+  const struct {
+    const char* what;
+    std::vector<std::string> list;
+    const char* text;
+    const char* expected;
+  } cases[] = {
+      {"a later word that starts earlier wins", {"b|ab"}, "ab", "*"},
+      {"the first of words that are prefixes of one another", {"a|ab|abc"}, "abc abcab", "*bc *bc*b"},
+      {"the longest first", {"abc|ab|a"}, "abc abcab", "* **"},
+      {"overlapping words, leftmost first", {"bc|ab"}, "abc bcab", "*c **"},
+      {"a match goes on after its end", {"aa|a"}, "aaaaa", "***"},
+      {"a word twice", {"ab|ab|b"}, "abb", "**"},
+      {"in a group", {"(b|ab)"}, "ab b", "* *"},
+      {"in a group that does not capture", {"(?:ab|b)"}, "abb", "**"},
+      {"CJK words", {"瓜子|傻瓜|你是"}, "你是傻瓜子吗", "**子吗"},
+      {"no case folding", {"Ab|ab"}, "AB ab Ab aB", "AB * * aB"},
+      {"no width folding", {"ab|中"}, "\xef\xbd\x81\xef\xbd\x82 ab 中", "\xef\xbd\x81\xef\xbd\x82 * *"},
+      {"an earlier word's mask takes a place", {"bc", "ab|b"}, "abc", "a*"},
+      {"an alternation's masks take a later word's place", {"ab|b", "bc"}, "abc bc", "*c *c"},
+      {"an expression between sees the masks", {"ab|cd", "\\*x\\*", "x"}, "abxcd x", "* *"},
+      {"an empty alternative is no word list", {"a||b"}, "ab", "**b*"},
+      {"an alternation with syntax is no word list", {"a.|b"}, "acb", "**"},
+      {"words around a masked text", {"a|b"}, "*a*b*", "*****"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(icuMaskedInTurn(c.list, c.text), c.expected);
+    EXPECT_EQ(load({{"replace_re.txt", joined(c.list)}})->filter(c.text), c.expected);
+  }
+}
+
+// Expressions among the words, as lists grow by appending: every text
+// masks as ICU applying each line in turn, whether a line's screen ran
+// before the words' masks (a.*b, which masks cannot make match) or after
+// them (a.b, \*, [^a], which they can), across lines or not.
+TEST_F(ChatFilterTest, ExpressionsAmongTheWordsMaskAsICUInTurn) {
+  const struct {
+    const char* what;
+    std::vector<std::string> list;
+    const char* text;
+  } cases[] = {
+      {"a gap sees the mask of a word between its ends", {"b", "a.*c"}, "abc"},
+      {"a word masked after a gap matched", {"a.*c", "b"}, "abc b"},
+      {"a bounded gap that a mask makes match", {"bb", "a.c"}, "abbc"},
+      {"a mask matched", {"b", "a\\*"}, "ab"},
+      {"a class holding the mask", {"b", "a[^x]c"}, "abbc ab c"},
+      {"a gap does not cross a line", {"b", "a.*c"}, "a\nbc"},
+      {"a word holding a line end", {"b\rb", "a.*c"}, "ab\rbc"},
+      {"an empty match among words", {"ab", "q*", "b"}, "abb"},
+      {"gaps on both sides of words", {"x", "a.+c", "y", "c.{2,}e", "z"}, "axc yccze"},
+      {"an alternation between gaps", {"a.*b", "cd|c", "b.*e"}, "acdb ce"},
+      {"a gap's mask takes a word's place", {"a.*c", "bc"}, "abc bc"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(load({{"replace_re.txt", joined(c.list)}})->filter(c.text), icuMaskedInTurn(c.list, c.text));
+  }
+}
+
+// Lists drawn at random: words and alternations of them with expressions
+// among them, of every kind the filter screens apart (gaps that masks
+// cannot make match, closed ones they can, ICU's own); texts with line
+// ends and masks of their own.
+TEST_F(ChatFilterTest, RandomInterleavedListsMaskAsICUInTurn) {
+  const char* const letters[] = {"a", "b", "c", "中"};
+  const char* const expressions[] = {"a.*b",  "b.*c.*a", "中.+c", "a.{2,}c", "[ab].*c", "a.b",   "\\*b",
+                                     "[^c]a", "b.?c",    "a|ab",  "(?i)C.*a", "c$",     "x.*\\*", "^a.*c"};
+  const char* const pieces[] = {"a", "b", "c", "中", "*", " ", "\n", "\r"};
+  std::mt19937 random(91);
+  auto pick = [&random](const auto& list) { return std::string(list[random() % (sizeof list / sizeof list[0])]); };
+  for (int round = 0; round < 120; ++round) {
+    std::vector<std::string> list;
+    for (int i = 2 + static_cast<int>(random() % 14); i > 0; --i) {
+      if (random() % 3 == 0) {
+        list.push_back(pick(expressions));
+        continue;
+      }
+      std::string line;
+      for (int alternative = random() % 3 == 0 ? 2 + static_cast<int>(random() % 2) : 1; alternative > 0;
+           --alternative) {
+        if (!line.empty()) line += '|';
+        for (int k = 1 + static_cast<int>(random() % 2); k > 0; --k) line += pick(letters);
+      }
+      list.push_back(line);
+    }
+    auto filter = load({{"replace_re.txt", joined(list)}});
+    for (int t = 0; t < 10; ++t) {
+      std::string text;
+      for (int i = static_cast<int>(random() % 20); i > 0; --i) text += pick(pieces);
+      ASSERT_EQ(filter->filter(text), icuMaskedInTurn(list, text)) << "list " << joined(list) << "text " << text;
+    }
+  }
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// The address sanitizer's count of the bytes its heap has handed out (its
+// runtime has it; the compiler's headers do not declare it).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
+// The bytes the program's heap has handed out and not taken back.
+size_t heapInUse() {
+#if defined(__SANITIZE_ADDRESS__)
+  return __sanitizer_get_current_allocated_bytes();
+#else
+  return mallinfo2().uordblks;
+#endif
+}
+
+// `count` ordinary words of two to four CJK characters drawn from the
+// block's first 6,000, and a message of `characters` drawn from the same.
+std::vector<std::string> ordinaryWords(std::mt19937& random, int count) {
+  std::vector<std::string> words;
+  for (int i = 0; i < count; ++i) {
+    std::string word;
+    for (unsigned n = 2 + random() % 3; n > 0; --n) word += hanCharacter(random() % 6000);
+    words.push_back(word);
+  }
+  return words;
+}
+
+std::string ordinaryMessage(std::mt19937& random, int characters) {
+  std::string text;
+  for (int i = 0; i < characters; ++i) text += hanCharacter(random() % 6000);
+  return text;
+}
+
+// A list of one alternation of thousands of ordinary words masks as ICU
+// does and keeps no more memory for the messages after the first.
+TEST_F(ChatFilterTest, AnAlternationOfThousandsOfWordsMasksAsICUAndHoldsItsMemory) {
+  std::mt19937 random(7);
+  const std::vector<std::string> words = ordinaryWords(random, 3000);
+  std::string alternation;
+  for (const std::string& word : words) alternation += (alternation.empty() ? "" : "|") + word;
+  auto filter = load({{"replace_re.txt", alternation + "\n"}});
+  // Listed words among the characters, some of them back to back.
+  std::string first;
+  for (int i = 0; i < 20; ++i) first += ordinaryMessage(random, 100) + words[random() % 3000] + words[random() % 3000];
+  const std::string masked = filter->filter(first);
+  EXPECT_EQ(masked, icuMaskedInTurn({alternation}, first));
+  EXPECT_NE(masked, first);
+  const size_t afterFirst = heapInUse();
+  for (int m = 0; m < 6; ++m) filter->filter(ordinaryMessage(random, 2000));
+  // The messages' own strings are gone; what stays is the matchers'.
+  EXPECT_LT(heapInUse(), afterFirst + 64 * 1024);
+}
+
+// The linear-time matchers share one bound: each has its program and a
+// share of the rest for its states, so that together they stay within the
+// filter's bound however many they are, as long as their programs leave
+// each the least share; what they mask stays that of ICU, their states
+// made again as they outgrow the share.
+TEST_F(ChatFilterTest, TheMatchersShareOneBound) {
+  std::mt19937 random(3);
+  std::vector<std::string> list;
+  for (int i = 0; i < 3000; ++i) {
+    list.push_back(hanCharacter(random() % 100) + ".*" + hanCharacter(random() % 100) + ".*" +
+                   hanCharacter(100 + random() % 100));
+  }
+  auto filter = load({{"forbid_re.txt", "a.*b.*c\n"}, {"replace_re.txt", joined(list)}});
+  EXPECT_LE(filter->matcherMemory(), CChatFilter::kMatcherMemory);
+  for (int m = 0; m < 20; ++m) {
+    std::string text;
+    for (int i = 0; i < 40; ++i) text += hanCharacter(random() % (m % 2 ? 100 : 200));
+    ASSERT_EQ(filter->filter(text), icuMaskedInTurn(list, text)) << text;
+    ASSERT_LE(filter->singleMatchers().memory(), filter->singleMatchers().bound());
+  }
+  EXPECT_GT(filter->singleMatchers().size(), 0u);
+  // Words alone need no linear-time matcher.
+  EXPECT_EQ(load({{"forbid_re.txt", ""}, {"replace_re.txt", "abc\nde|fg\n"}})->matcherMemory(),
+            CChatFilter::kSingleMatcherMemory);
 }
 
 // Expressions that stay in progress across a text are screened in small

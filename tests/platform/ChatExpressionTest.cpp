@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/platform/ChatExpression.h"
+#include "engine/platform/ChatMatcherCache.h"
 
 namespace gx {
 namespace {
@@ -47,8 +48,9 @@ bool decidedInLinearTime(const ChatExpression& expression) {
 }
 
 std::string linearMasked(const ChatExpression& expression, std::string text) {
-  const ChatExpression::Answer found = expression.findIn(text);
-  const ChatExpression::Answer masked = expression.maskIn(text);
+  ChatMatcherCache matchers(1 << 20);
+  const ChatExpression::Answer found = expression.findIn(text, matchers);
+  const ChatExpression::Answer masked = expression.maskIn(text, matchers);
   EXPECT_EQ(found, masked);
   return masked == ChatExpression::Answer::kNoMatch ? "(none)" : text;
 }
@@ -134,6 +136,50 @@ TEST(ChatExpressionTest, RandomExpressionsMatchAsICUMatchesThem) {
     }
   }
   EXPECT_GT(compared, 0);
+}
+
+
+// Whether masks ("*" in place of pieces without line terminators) can make
+// an expression match a text it did not match.
+TEST(ChatExpressionTest, KnowsWhichExpressionsMasksCannotMakeMatch) {
+  const struct {
+    const char* pattern;
+    bool masksMakeNoMatch;
+  } cases[] = {
+      {"a.*b", true},    {"a.+b", true},      {"a.{2,}b", true},  {"a.*?b.+?c", true}, {"^a.*c", true},
+      {"[a-z].*b", true}, {"[^*]x", true},    {"(a.*b|cd)", true}, {"a[bc]d", true},   {".*", true},
+      {"a.b", false},    {"a.?b", false},     {"a.{1,3}b", false}, {"a\\*", false},    {"[^a]b", false},
+      {"[!-/]", false},  {"(a.b)*", false},   {"a|.", false},      {"x[*]", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pattern);
+    const ChatExpression expression(c.pattern, icuPattern(c.pattern));
+    ASSERT_FALSE(expression.linearSyntax().empty());
+    EXPECT_EQ(expression.masksMakeNoMatch(), c.masksMakeNoMatch);
+  }
+}
+
+// The cache keeps the matchers it made while they fit in its bound, the
+// least recently used going first; each still matches as its expression.
+TEST(ChatMatcherCacheTest, KeepsItsMatchersWithinItsBound) {
+  const int64_t one = ChatMatcherCache::memoryFor(50);
+  ChatMatcherCache matchers(3 * one + one / 2);
+  std::vector<ChatExpression> expressions;
+  for (const char* source : {"a.*b", "b.*c", "c.*d", "d.*e", "e.*f"}) expressions.emplace_back(source, icuPattern(source));
+  for (int round = 0; round < 3; ++round) {
+    for (const ChatExpression& expression : expressions) {
+      ASSERT_LE(expression.instructions(), 50);
+      std::string text = "xaybzcwdveuf";
+      EXPECT_EQ(expression.maskIn(text, matchers), ChatExpression::Answer::kMatch);
+      EXPECT_LE(matchers.memory(), matchers.bound());
+      EXPECT_LE(matchers.size(), 3u);
+    }
+  }
+  // The one used last is kept; a use keeps it among the kept.
+  const size_t kept = matchers.size();
+  std::string text = "ab";
+  expressions[4].maskIn(text, matchers);
+  EXPECT_EQ(matchers.size(), kept);
 }
 
 }  // namespace

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace re2 {
+class RE2;
+}
+
+namespace gx {
+
+/// The linear-time matchers (RE2) of single chat expressions, made when an
+/// expression is matched on its own and kept while they fit in the cache's
+/// bound: a matcher keeps the states it builds from one message to the
+/// next, and the least recently used goes when a new one needs the room.
+/// Each is given what its program takes and kStateMemory for its states,
+/// and counts for all of it whether it used it yet or not, so the kept
+/// matchers never take more than the bound (or, when one alone needs more,
+/// that one alone).
+class ChatMatcherCache {
+ public:
+  /// The memory each matcher has for its states, beside its program.
+  static constexpr int64_t kStateMemory = int64_t{8} << 10;
+
+  explicit ChatMatcherCache(int64_t bound);
+  ChatMatcherCache(const ChatMatcherCache&) = delete;
+  ChatMatcherCache& operator=(const ChatMatcherCache&) = delete;
+  ~ChatMatcherCache();
+
+  /// The matcher of `linearSyntax` (a program of `instructions`), which
+  /// compiles; valid until the next call.
+  const re2::RE2& matcher(const std::string& linearSyntax, int instructions);
+
+  /// What the kept matchers may take together.
+  int64_t memory() const { return m_memory; }
+  int64_t bound() const { return m_bound; }
+  size_t size() const { return m_kept.size(); }
+
+  /// What a matcher of a program of `instructions` may take: the forward
+  /// program and its states in two thirds, the reversed one (as large) and
+  /// its states in the last third; an instruction is 16 bytes and 2 of
+  /// bookkeeping, a program about 1 KB besides.
+  static int64_t memoryFor(int instructions);
+
+ private:
+  struct Kept {
+    std::string syntax;
+    std::unique_ptr<re2::RE2> matcher;
+    int64_t memory;
+  };
+
+  int64_t m_bound;
+  int64_t m_memory = 0;
+  std::list<Kept> m_kept;  // the most recently used first
+  std::unordered_map<std::string_view, std::list<Kept>::iterator> m_bySyntax;  // viewing Kept::syntax
+};
+
+}  // namespace gx
