@@ -257,7 +257,7 @@ void CCSpriteBatchNode::insertChild(CCSprite* sprite, unsigned int index) {
 // Removing.
 
 void CCSpriteBatchNode::removeChild(CCNode* child, bool cleanup) {
-  if (!child || !m_children || !m_children->containsObject(child)) {
+  if (!child || child->getParent() != this) {
     return;
   }
   removeSpriteFromAtlas(static_cast<CCSprite*>(child));
@@ -278,7 +278,11 @@ void CCSpriteBatchNode::removeSpriteFromAtlas(CCSprite* sprite) {
     m_textureAtlas->removeQuadAtIndex(atlasIndex);
   }
   sprite->setBatchNode(nullptr);
-  const unsigned int position = m_descendants->indexOfObject(sprite);
+  // A sprite's atlas index is its place among the descendants.
+  ccArray* slots = m_descendants->data();
+  const unsigned int position = atlasIndex < slots->count && slots->slots[atlasIndex] == sprite
+                                    ? atlasIndex
+                                    : m_descendants->indexOfObject(sprite);
   if (position != kCCArrayNotFound) {
     m_descendants->removeObjectAtIndex(position);
     ccArray* descendants = m_descendants->data();
