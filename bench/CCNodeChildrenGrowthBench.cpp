@@ -11,8 +11,9 @@ namespace gx {
 namespace {
 
 // Taking `range(0)` children off their parent, the last added first (a list
-// emptied from its end).
-void BM_RemoveChildrenLastFirst(benchmark::State& state) {
+// emptied from its end) or the first added first (a queue of chat lines,
+// bullets or cards).
+void removeChildren(benchmark::State& state, bool lastFirst) {
   const int count = static_cast<int>(state.range(0));
   for (auto _ : state) {
     state.PauseTiming();
@@ -23,8 +24,8 @@ void BM_RemoveChildrenLastFirst(benchmark::State& state) {
       parent->addChild(child);
     }
     state.ResumeTiming();
-    for (int i = count - 1; i >= 0; --i) {
-      parent->removeChild(children[static_cast<size_t>(i)], true);
+    for (int i = 0; i < count; ++i) {
+      parent->removeChild(children[static_cast<size_t>(lastFirst ? count - 1 - i : i)], true);
     }
     state.PauseTiming();
     for (CCNode* child : children) {
@@ -34,6 +35,9 @@ void BM_RemoveChildrenLastFirst(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
+void BM_RemoveChildrenLastFirst(benchmark::State& state) { removeChildren(state, true); }
+void BM_RemoveChildrenFirstFirst(benchmark::State& state) { removeChildren(state, false); }
+BENCHMARK(BM_RemoveChildrenFirstFirst)->RangeMultiplier(2)->Range(1000, 16000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RemoveChildrenLastFirst)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->Arg(16000)->Unit(benchmark::kMillisecond);
 
 // Sorting `range(0)` children added with shuffled z orders (a map's props

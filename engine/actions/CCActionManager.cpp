@@ -58,8 +58,8 @@ void CCActionManager::addAction(CCAction* action, CCNode* target, bool paused) {
   }
   if (!entry->actions) {
     entry->actions = ccArrayNew(4);
-  } else if (entry->actions->count == entry->actions->capacity) {
-    ccArrayDoubleCapacity(entry->actions);
+  } else {
+    ccArrayReserveExtra(entry->actions, 1);
   }
   ccArrayAppendObject(entry->actions, action);
   action->startWithTarget(target);

@@ -453,12 +453,16 @@ void CCNode::removeChild(CCNode* child) { removeChild(child, true); }
 
 namespace {
 
-// The child's slot, searched from the end: what is removed is most often
-// what was added last, and taking a slot out moves the slots after it anyway.
+// The child's slot, searched from both ends at once: what is removed is most
+// often what was added last or first (a list emptied from its end, a queue
+// from its front), and either is found at once.
 unsigned int slotOf(const ccArray* children, const CCNode* child) {
-  for (unsigned int i = children->count; i > 0; --i) {
-    if (children->slots[i - 1] == child) {
-      return i - 1;
+  for (unsigned int front = 0, back = children->count; front < back; ++front) {
+    if (children->slots[--back] == child) {
+      return back;
+    }
+    if (children->slots[front] == child) {
+      return front;
     }
   }
   return kCCArrayNotFound;

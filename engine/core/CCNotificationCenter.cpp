@@ -1,8 +1,10 @@
 #include "engine/core/CCNotificationCenter.h"
 
 #include <cstring>
+#include <functional>
+#include <string_view>
+#include <vector>
 
-#include "engine/core/CCArray.h"
 #include "engine/core/CCScriptEngineManager.h"
 #include "engine/core/CCScriptEngineProtocol.h"
 
@@ -10,10 +12,6 @@ namespace gx {
 
 namespace {
 CCNotificationCenter* s_sharedCenter = nullptr;
-
-CCNotificationObserver* observerAt(CCArray* observers, unsigned int index) {
-  return static_cast<CCNotificationObserver*>(observers->objectAtIndex(index));
-}
 }  // namespace
 
 CCNotificationObserver::CCNotificationObserver(CCObject* target, SEL_CallFuncO selector,
@@ -31,16 +29,25 @@ void CCNotificationObserver::performSelector(CCObject* object) {
   (m_target->*m_selector)(object ? object : m_object);
 }
 
-CCNotificationCenter::CCNotificationCenter() {
-  m_observers = new CCArray();
-  m_observers->initWithCapacity(3);
+size_t CCNotificationCenter::ObserverKeyHash::operator()(const ObserverKey& key) const {
+  return std::hash<std::string_view>()(key.name) ^ (std::hash<CCObject*>()(key.target) * 31);
 }
+
+bool CCNotificationCenter::ObserverKeyEqual::operator()(const ObserverKey& a,
+                                                        const ObserverKey& b) const {
+  return a.target == b.target && std::strcmp(a.name, b.name) == 0;
+}
+
+CCNotificationCenter::CCNotificationCenter() = default;
 
 CCNotificationCenter::~CCNotificationCenter() {
   unregisterScriptObserver();
   // A post under way may still hold the observers: none may call out now.
-  for (unsigned int i = 0; i < m_observers->count(); ++i) observerAt(m_observers, i)->forgetTarget();
-  m_observers->release();
+  m_places.clear();
+  for (CCNotificationObserver* observer : m_observers) {
+    observer->forgetTarget();
+    observer->release();
+  }
 }
 
 CCNotificationCenter* CCNotificationCenter::sharedNotificationCenter() {
@@ -56,26 +63,22 @@ void CCNotificationCenter::purgeNotificationCenter() {
 
 void CCNotificationCenter::addObserver(CCObject* target, SEL_CallFuncO selector, const char* name,
                                        CCObject* object) {
-  if (!name) return;
-  for (unsigned int i = 0; i < m_observers->count(); ++i) {
-    CCNotificationObserver* observer = observerAt(m_observers, i);
-    if (observer->getTarget() == target && std::strcmp(observer->getName(), name) == 0) return;
-  }
+  if (!name || m_places.count(ObserverKey{target, name})) return;
   auto* observer = new CCNotificationObserver(target, selector, name, object);
-  m_observers->addObject(observer);
-  observer->release();
+  m_observers.push_back(observer);
+  m_places.emplace(ObserverKey{target, observer->getName()}, std::prev(m_observers.end()));
 }
 
 void CCNotificationCenter::removeObserver(CCObject* target, const char* name) {
   if (!name) return;
-  for (unsigned int i = 0; i < m_observers->count(); ++i) {
-    CCNotificationObserver* observer = observerAt(m_observers, i);
-    if (observer->getTarget() == target && std::strcmp(observer->getName(), name) == 0) {
-      observer->forgetTarget();
-      m_observers->removeObjectAtIndex(i);
-      return;
-    }
-  }
+  auto place = m_places.find(ObserverKey{target, name});
+  if (place == m_places.end()) return;
+  ObserverList::iterator entry = place->second;
+  m_places.erase(place);
+  CCNotificationObserver* observer = *entry;
+  m_observers.erase(entry);
+  observer->forgetTarget();
+  observer->release();
 }
 
 void CCNotificationCenter::registerScriptObserver(int handler) {
@@ -99,17 +102,15 @@ void CCNotificationCenter::postNotification(const char* name, CCObject* object) 
   // The callbacks may add or remove observers, or purge this centre: walk a
   // copy that holds the observers, and keep the centre alive until the end.
   retain();
-  auto* observers = new CCArray();
-  observers->initWithCapacity(m_observers->capacity());
-  observers->addObjectsFromArray(m_observers);
-  for (unsigned int i = 0; i < observers->count(); ++i) {
-    CCNotificationObserver* observer = observerAt(observers, i);
+  std::vector<CCNotificationObserver*> observers(m_observers.begin(), m_observers.end());
+  for (CCNotificationObserver* observer : observers) observer->retain();
+  for (CCNotificationObserver* observer : observers) {
     if (std::strcmp(observer->getName(), name) != 0) continue;
     if (observer->getObject() == object || !observer->getObject() || !object) {
       observer->performSelector(object);
     }
   }
-  observers->release();
+  for (auto it = observers.rbegin(); it != observers.rend(); ++it) (*it)->release();
   if (m_scriptHandler) {
     if (CCScriptEngineProtocol* engine = CCScriptEngineManager::sharedManager()->getScriptEngine()) {
       engine->fireNotificationEvent(this, name);

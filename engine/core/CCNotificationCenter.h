@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstddef>
+#include <list>
+#include <unordered_map>
+
 #include "engine/core/CCObject.h"
 
 namespace gx {
-
-class CCArray;
 
 /// A member operation of an object that takes one object argument.
 typedef void (CCObject::*SEL_CallFuncO)(CCObject*);
@@ -41,7 +43,9 @@ class CCNotificationObserver : public CCObject {
 
 /// The engine's board of named events: native observers registered by
 /// (target, name), plus at most one script function that hears every
-/// notification. Main thread only.
+/// notification. Main thread only. An observer is found by a hash of its
+/// target and name, so registering and removing cost the same however many
+/// observers there are.
 class CCNotificationCenter : public CCObject {
  public:
   CCNotificationCenter();
@@ -79,7 +83,23 @@ class CCNotificationCenter : public CCObject {
   void postNotification(const char* name, CCObject* object);
 
  private:
-  CCArray* m_observers;
+  /// A target and a name, the name compared byte for byte.
+  struct ObserverKey {
+    CCObject* target;
+    const char* name;
+  };
+  struct ObserverKeyHash {
+    size_t operator()(const ObserverKey& key) const;
+  };
+  struct ObserverKeyEqual {
+    bool operator()(const ObserverKey& a, const ObserverKey& b) const;
+  };
+  using ObserverList = std::list<CCNotificationObserver*>;
+
+  /// In registration order; each holds one reference.
+  ObserverList m_observers;
+  /// Each observer's place in the list, under its target and its own name.
+  std::unordered_map<ObserverKey, ObserverList::iterator, ObserverKeyHash, ObserverKeyEqual> m_places;
   int m_scriptHandler = 0;
 };
 

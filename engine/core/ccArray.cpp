@@ -9,7 +9,19 @@ namespace gx {
 
 namespace {
 
+// Moves the objects back to the start of the allocation.
+void takeBackFront(ccArray* array) {
+  if (array->front == 0) {
+    return;
+  }
+  CCObject** start = array->slots - array->front;
+  std::memmove(start, array->slots, array->count * sizeof(CCObject*));
+  array->slots = start;
+  array->front = 0;
+}
+
 void resize(ccArray* array, unsigned int capacity) {
+  takeBackFront(array);
   array->slots = static_cast<CCObject**>(std::realloc(array->slots, capacity * sizeof(CCObject*)));
   array->capacity = capacity;
 }
@@ -31,7 +43,7 @@ void ccArrayFree(ccArray*& array) {
     return;
   }
   ccArrayRemoveAllObjects(array);
-  std::free(array->slots);
+  std::free(array->slots - array->front);
   delete array;
   array = nullptr;
 }
@@ -40,6 +52,7 @@ void ccArrayRemoveAllObjects(ccArray* array) {
   while (array->count > 0) {
     array->slots[--array->count]->release();
   }
+  takeBackFront(array);
 }
 
 void ccArrayDoubleCapacity(ccArray* array) { resize(array, array->capacity * 2); }
@@ -51,6 +64,8 @@ void ccArrayReserveExtra(ccArray* array, unsigned int extra) {
   }
   if (capacity != array->capacity) {
     resize(array, capacity);
+  } else if (array->front + array->count + extra > capacity) {
+    takeBackFront(array);
   }
 }
 
@@ -116,8 +131,14 @@ void ccArraySwapIndexes(ccArray* array, unsigned int index1, unsigned int index2
 void ccArrayRemoveObjectAtIndex(ccArray* array, unsigned int index, bool releaseObject) {
   CCObject* object = array->slots[index];
   --array->count;
-  std::memmove(array->slots + index, array->slots + index + 1,
-               (array->count - index) * sizeof(CCObject*));
+  if (index < array->count - index) {
+    std::memmove(array->slots + 1, array->slots, index * sizeof(CCObject*));
+    ++array->slots;
+    ++array->front;
+  } else {
+    std::memmove(array->slots + index, array->slots + index + 1,
+                 (array->count - index) * sizeof(CCObject*));
+  }
   // Release last: the object's destructor may look at this array.
   if (releaseObject && object != nullptr) {
     object->release();

@@ -7,11 +7,19 @@ class CCObject;
 /// The object slot array: a growable array of object references in which
 /// every slot in use holds one reference. Capacity is never below 1 and grows
 /// by doubling. These functions check neither indexes nor nulls: callers keep
-/// indexes in range, store no null and reserve room before the plain appends.
+/// indexes in range, store no null and reserve room (`ccArrayReserveExtra`)
+/// before the plain appends.
+///
+/// A removal moves the shorter side of the array, so taking the first or the
+/// last object costs the same however many there are: removals near the
+/// front leave free slots before `slots` (`front` of them), which the next
+/// reserve that needs them takes back. `slots` may move at any removal.
 struct ccArray {
   unsigned int count = 0;
+  /// Slots allocated, `front` of them before `slots`.
   unsigned int capacity = 0;
   CCObject** slots = nullptr;
+  unsigned int front = 0;
 };
 
 /// The index `ccArrayGetIndexOfObject` gives for an absent object.

@@ -201,7 +201,7 @@ void CCSprite::updateColor() {
   m_quad.bl.colors = m_quad.br.colors = m_quad.tl.colors = m_quad.tr.colors = color;
   if (m_batchNode) {
     if (m_textureAtlas && m_atlasIndex != CCSpriteIndexNotInitialized) {
-      m_textureAtlas->updateQuad(&m_quad, m_atlasIndex);
+      m_textureAtlas->updateQuad(&m_quad, getAtlasIndex());
     } else {
       setDirty(true);
     }
@@ -243,8 +243,21 @@ void CCSprite::setTextureAtlas(CCTextureAtlas* atlas) {
   m_textureAtlas = atlas;
 }
 
+unsigned int CCSprite::getAtlasIndex() {
+  if (!m_batchNode || m_atlasIndex == CCSpriteIndexNotInitialized) return m_atlasIndex;
+  return m_atlasIndex - m_batchNode->getAtlasIndexBase();
+}
+
+void CCSprite::setAtlasIndex(unsigned int index) {
+  m_atlasIndex = !m_batchNode || index == CCSpriteIndexNotInitialized
+                     ? index
+                     : index + m_batchNode->getAtlasIndexBase();
+}
+
 void CCSprite::setBatchNode(CCSpriteBatchNode* batchNode) {
+  const unsigned int atlasIndex = getAtlasIndex();
   m_batchNode = batchNode;
+  setAtlasIndex(atlasIndex);
   if (batchNode) {
     m_transformToBatch = CCAffineTransformIdentity;
     setTextureAtlas(batchNode->getTextureAtlas());
@@ -524,7 +537,7 @@ void CCSprite::addChild(CCNode* child, int zOrder, int tag) {
 }
 
 void CCSprite::removeChild(CCNode* child, bool cleanup) {
-  if (!child || !m_children || !m_children->containsObject(child)) {
+  if (!child || child->getParent() != this) {
     return;
   }
   if (m_batchNode) {
@@ -599,7 +612,7 @@ void CCSprite::updateTransform() {
       m_quad.tr.vertices = corner(x2, y2);
     }
     if (m_textureAtlas && m_atlasIndex != CCSpriteIndexNotInitialized) {
-      m_textureAtlas->updateQuad(&m_quad, m_atlasIndex);
+      m_textureAtlas->updateQuad(&m_quad, getAtlasIndex());
     }
     m_recursiveDirty = false;
     setDirty(false);

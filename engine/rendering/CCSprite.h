@@ -101,8 +101,9 @@ class CCSprite : public CCNode, public CCTextureProtocol, public CCRGBAProtocol 
   CCTextureAtlas* getTextureAtlas() { return m_textureAtlas; }
   /// Keeps (retains) the atlas the sprite's quad is written to.
   void setTextureAtlas(CCTextureAtlas* atlas);
-  unsigned int getAtlasIndex() { return m_atlasIndex; }
-  void setAtlasIndex(unsigned int index) { m_atlasIndex = index; }
+  /// The sprite's quad's index in its batch node's atlas.
+  unsigned int getAtlasIndex();
+  void setAtlasIndex(unsigned int index);
 
   // Rect and frames.
 

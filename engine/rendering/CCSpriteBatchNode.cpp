@@ -257,7 +257,7 @@ void CCSpriteBatchNode::insertChild(CCSprite* sprite, unsigned int index) {
 // Removing.
 
 void CCSpriteBatchNode::removeChild(CCNode* child, bool cleanup) {
-  if (!child || !m_children || !m_children->containsObject(child)) {
+  if (!child || child->getParent() != this) {
     return;
   }
   removeSpriteFromAtlas(static_cast<CCSprite*>(child));
@@ -278,13 +278,28 @@ void CCSpriteBatchNode::removeSpriteFromAtlas(CCSprite* sprite) {
     m_textureAtlas->removeQuadAtIndex(atlasIndex);
   }
   sprite->setBatchNode(nullptr);
-  const unsigned int position = m_descendants->indexOfObject(sprite);
+  // A sprite's atlas index is its place among the descendants.
+  ccArray* slots = m_descendants->data();
+  const unsigned int position = atlasIndex < slots->count && slots->slots[atlasIndex] == sprite
+                                    ? atlasIndex
+                                    : m_descendants->indexOfObject(sprite);
   if (position != kCCArrayNotFound) {
     m_descendants->removeObjectAtIndex(position);
+    // The shorter side is renumbered: the sprites after the one removed go
+    // down by one, or the base goes up, which takes every batched sprite
+    // down by one, and those before it go back up.
     ccArray* descendants = m_descendants->data();
-    for (unsigned int i = position; i < descendants->count; ++i) {
-      CCSprite* after = spriteAt(descendants, i);
-      after->setAtlasIndex(after->getAtlasIndex() - 1);
+    if (position < descendants->count - position) {
+      ++m_atlasIndexBase;
+      for (unsigned int i = 0; i < position; ++i) {
+        CCSprite* before = spriteAt(descendants, i);
+        before->setAtlasIndex(before->getAtlasIndex() + 1);
+      }
+    } else {
+      for (unsigned int i = position; i < descendants->count; ++i) {
+        CCSprite* after = spriteAt(descendants, i);
+        after->setAtlasIndex(after->getAtlasIndex() - 1);
+      }
     }
   }
   if (CCArray* children = sprite->getChildren()) {

@@ -58,6 +58,10 @@ class CCSpriteBatchNode : public CCNode, public CCTextureProtocol {
   /// new one.
   void setTextureAtlas(CCTextureAtlas* atlas);
   CCArray* getDescendants() { return m_descendants; }
+  /// What every batched sprite's stored atlas index is counted from: a
+  /// removal near the front moves it rather than renumber every sprite after
+  /// the one removed (CCSprite::getAtlasIndex subtracts it).
+  unsigned int getAtlasIndexBase() const { return m_atlasIndexBase; }
 
   /// True when `child` and its whole subtree are sprites whose texture (if
   /// any) is this node's and the atlas can make room for their quads; false
@@ -139,6 +143,7 @@ class CCSpriteBatchNode : public CCNode, public CCTextureProtocol {
   ccBlendFunc m_blendFunc = {GL_ONE, GL_ONE_MINUS_SRC_ALPHA};
   bool m_blendFuncSetExplicitly = false;
   CCArray* m_descendants = nullptr;
+  unsigned int m_atlasIndexBase = 0;
   /// The quads' bounds in the node's space, valid while the atlas has not
   /// changed since they were computed (a draw leaves it clean).
   CCRect m_quadBounds;

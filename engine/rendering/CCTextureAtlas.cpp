@@ -44,7 +44,7 @@ bool inRange(const char* operation, unsigned int index, unsigned int amount, uns
 CCTextureAtlas::CCTextureAtlas() = default;
 
 CCTextureAtlas::~CCTextureAtlas() {
-  std::free(m_quads);
+  std::free(m_quads - m_front);
   std::free(m_indices);
   if (m_indexBuffer) deleteGLObjects();
   if (m_texture) m_texture->release();
@@ -147,6 +147,7 @@ void CCTextureAtlas::deleteGLObjects() {
 }
 
 void CCTextureAtlas::listenBackToForeground(CCObject* /*object*/) {
+  takeBackFront();
   deleteGLObjects();
   setupGLObjects();
   m_dirty = true;
@@ -158,13 +159,22 @@ void CCTextureAtlas::setTexture(CCTexture2D* texture) {
   m_texture = texture;
 }
 
+void CCTextureAtlas::takeBackFront() {
+  if (m_front == 0) return;
+  std::memmove(static_cast<void*>(m_quads - m_front), m_quads, kQuadSize * m_totalQuads);
+  m_quads -= m_front;
+  m_front = 0;
+}
+
 ccV3F_C4B_T2F_Quad* CCTextureAtlas::getQuads() {
+  takeBackFront();
   m_dirty = true;
   return m_quads;
 }
 
 void CCTextureAtlas::setQuads(ccV3F_C4B_T2F_Quad* quads) {
   if (!quads) return;
+  takeBackFront();
   if (quads != m_quads) std::memmove(m_quads, quads, kQuadSize * m_capacity);
   m_dirty = true;
 }
@@ -173,6 +183,7 @@ void CCTextureAtlas::setQuads(ccV3F_C4B_T2F_Quad* quads) {
 
 void CCTextureAtlas::updateQuad(const ccV3F_C4B_T2F_Quad* quad, unsigned int index) {
   if (!quad || !inRange("updateQuad", index, 1, m_capacity, "quads of its capacity")) return;
+  if (index >= m_totalQuads) takeBackFront();
   m_totalQuads = std::max(m_totalQuads, index + 1);
   m_quads[index] = *quad;
   m_dirty = true;
@@ -193,6 +204,7 @@ void CCTextureAtlas::insertQuads(const ccV3F_C4B_T2F_Quad* quads, unsigned int i
   }
   // The source may lie in this atlas's own array, which the move shifts.
   std::vector<ccV3F_C4B_T2F_Quad> source(quads, quads + amount);
+  if (m_front + m_totalQuads + amount > m_capacity) takeBackFront();
   std::memmove(m_quads + index + amount, m_quads + index, kQuadSize * (m_totalQuads - index));
   std::memcpy(m_quads + index, source.data(), kQuadSize * amount);
   m_totalQuads += amount;
@@ -219,13 +231,24 @@ void CCTextureAtlas::removeQuadAtIndex(unsigned int index) { removeQuadsAtIndex(
 
 void CCTextureAtlas::removeQuadsAtIndex(unsigned int index, unsigned int amount) {
   if (!inRange("removeQuadsAtIndex", index, amount, m_totalQuads, "quads in use")) return;
+  // The shorter side moves: the quads after the run down, or those before
+  // it up, leaving free quads in front.
   const unsigned int after = m_totalQuads - index - amount;
-  std::memmove(m_quads + index, m_quads + index + amount, kQuadSize * after);
+  if (index < after) {
+    std::memmove(static_cast<void*>(m_quads + amount), m_quads, kQuadSize * index);
+    m_quads += amount;
+    m_front += amount;
+  } else {
+    std::memmove(static_cast<void*>(m_quads + index), m_quads + index + amount, kQuadSize * after);
+  }
   m_totalQuads -= amount;
   m_dirty = true;
 }
 
-void CCTextureAtlas::removeAllQuads() { m_totalQuads = 0; }
+void CCTextureAtlas::removeAllQuads() {
+  m_totalQuads = 0;
+  takeBackFront();
+}
 
 bool CCTextureAtlas::resizeCapacity(unsigned int newCapacity) {
   if (newCapacity == m_capacity) return true;
@@ -234,6 +257,7 @@ bool CCTextureAtlas::resizeCapacity(unsigned int newCapacity) {
           kMaxCapacity);
     return false;
   }
+  takeBackFront();
   // New arrays, so that a failure leaves the old ones (and every quad) intact.
   auto* quads =
       static_cast<ccV3F_C4B_T2F_Quad*>(newCapacity ? std::calloc(newCapacity, kQuadSize) : nullptr);
@@ -267,6 +291,7 @@ void CCTextureAtlas::increaseTotalQuadsWith(unsigned int amount) {
   if (!inRange("increaseTotalQuadsWith", m_totalQuads, amount, m_capacity, "quads of its capacity")) {
     return;
   }
+  takeBackFront();
   m_totalQuads += amount;
 }
 
@@ -291,6 +316,7 @@ void CCTextureAtlas::moveQuadsFromIndex(unsigned int index, unsigned int newInde
   if (!inRange("moveQuadsFromIndex", index, 0, m_totalQuads, "quads in use")) return;
   const unsigned int amount = m_totalQuads - index;
   if (!inRange("moveQuadsFromIndex", newIndex, amount, m_capacity, "quads of its capacity")) return;
+  takeBackFront();
   std::memmove(m_quads + newIndex, m_quads + index, kQuadSize * amount);
   // The buffer no longer mirrors the array.
   m_dirty = true;
@@ -300,6 +326,7 @@ void CCTextureAtlas::fillWithEmptyQuadsFromIndex(unsigned int index, unsigned in
   if (!inRange("fillWithEmptyQuadsFromIndex", index, amount, m_capacity, "quads of its capacity")) {
     return;
   }
+  takeBackFront();
   std::memset(static_cast<void*>(m_quads + index), 0, kQuadSize * amount);
   m_dirty = true;
 }

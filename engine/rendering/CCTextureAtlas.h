@@ -115,6 +115,8 @@ class CCTextureAtlas : public CCObject {
  private:
   void fillIndices();
   void setupGLObjects();
+  /// Moves the quads in use back to the start of the array.
+  void takeBackFront();
   void deleteGLObjects();
   void uploadQuads();
 
@@ -136,7 +138,11 @@ class CCTextureAtlas : public CCObject {
   unsigned int m_totalQuads = 0;
   unsigned int m_capacity = 0;
   CCTexture2D* m_texture = nullptr;
+  /// Quads in use start at m_quads; removals near the front move the quads
+  /// before them up rather than all after them down, leaving m_front free
+  /// quads before m_quads, which an operation needing the room takes back.
   ccV3F_C4B_T2F_Quad* m_quads = nullptr;
+  unsigned int m_front = 0;
   /// How many quads the current vertex buffer holds since the last upload.
   unsigned int m_uploadedQuads = 0;
   bool m_observing = false;

@@ -140,7 +140,7 @@ CCTexture2D* CCTextureCache::addImageFromFile(const std::string& fullPath,
     texture = new CCTexture2D();
     if (texture->initWithImage(image)) {
       // The dictionary keeps the only reference.
-      m_textures->setObject(texture, fullPath);
+      store(texture, fullPath);
       texture->release();
     } else {
       texture->release();
@@ -165,7 +165,7 @@ CCTexture2D* CCTextureCache::addPVRImage(const char* path) {
     return nullptr;
   }
   noteLoad(key, true);
-  m_textures->setObject(texture, key);
+  store(texture, key);
   texture->release();
   return texture;
 }
@@ -189,7 +189,7 @@ CCTexture2D* CCTextureCache::addUIImage(CCImage* image, const char* key) {
     return nullptr;
   }
   if (key) {
-    m_textures->setObject(texture, fullKey);
+    store(texture, fullKey);
     texture->release();
   }
   return texture;
@@ -201,22 +201,47 @@ CCTexture2D* CCTextureCache::textureForKey(const char* key) {
       m_textures->objectForKey(CCFileUtils::sharedFileUtils()->fullPathForFilename(key)));
 }
 
+void CCTextureCache::store(CCTexture2D* texture, const std::string& key) {
+  forgetKey(key);
+  m_textures->setObject(texture, key);
+  m_keysOfTexture[texture].push_back(key);
+}
+
+void CCTextureCache::forgetKey(const std::string& key) {
+  auto* texture = static_cast<CCTexture2D*>(m_textures->objectForKey(key));
+  auto keys = m_keysOfTexture.find(texture);
+  if (keys == m_keysOfTexture.end()) return;
+  std::vector<std::string>& list = keys->second;
+  list.erase(std::find(list.begin(), list.end(), key));
+  if (list.empty()) m_keysOfTexture.erase(keys);
+}
+
 void CCTextureCache::removeTexture(CCTexture2D* texture) {
-  if (!texture) return;
-  CCArray* keys = m_textures->allKeysForObject(texture);
-  if (keys) m_textures->removeObjectsForKeys(keys);
+  auto keys = m_keysOfTexture.find(texture);
+  if (!texture || keys == m_keysOfTexture.end()) return;
+  const std::vector<std::string> list = std::move(keys->second);
+  m_keysOfTexture.erase(keys);
+  for (const std::string& key : list) m_textures->removeObjectForKey(key);
 }
 
 void CCTextureCache::removeTextureForKey(const char* key) {
   if (!key) return;
-  m_textures->removeObjectForKey(CCFileUtils::sharedFileUtils()->fullPathForFilename(key));
+  const std::string fullKey = CCFileUtils::sharedFileUtils()->fullPathForFilename(key);
+  forgetKey(fullKey);
+  m_textures->removeObjectForKey(fullKey);
 }
 
-void CCTextureCache::removeAllTextures() { m_textures->removeAllObjects(); }
+void CCTextureCache::removeAllTextures() {
+  m_keysOfTexture.clear();
+  m_textures->removeAllObjects();
+}
 
 void CCTextureCache::removeUnusedTextures() {
   for (CCDictElement* element : *m_textures) {
-    if (element->getObject()->retainCount() == 1) m_textures->removeElement(element);
+    if (element->getObject()->retainCount() == 1) {
+      m_keysOfTexture.erase(static_cast<CCTexture2D*>(element->getObject()));
+      m_textures->removeElement(element);
+    }
   }
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "engine/core/CCObject.h"
 
@@ -47,7 +49,8 @@ class CCTextureCache : public CCObject {
   /// The cached texture for the key's full path, or null; never loads.
   CCTexture2D* textureForKey(const char* key);
 
-  /// Removes the texture under every key that holds it (null: nothing).
+  /// Removes the texture under every key that holds it (null: nothing);
+  /// costs the number of its keys, not the number of textures cached.
   void removeTexture(CCTexture2D* texture);
   /// Removes the entry of the key's full path (null: nothing).
   void removeTextureForKey(const char* key);
@@ -64,8 +67,15 @@ class CCTextureCache : public CCObject {
 
  private:
   CCTexture2D* addImageFromFile(const std::string& fullPath, const std::string& lowerPath);
+  /// Caches the texture under the key, noting the key among the texture's.
+  void store(CCTexture2D* texture, const std::string& key);
+  /// Takes the key off the keys of the texture cached under it.
+  void forgetKey(const std::string& key);
 
   CCDictionary* m_textures;
+  /// The keys each cached texture is under, in the order they were stored,
+  /// so that a removal by texture finds them without walking the cache.
+  std::unordered_map<const CCTexture2D*, std::vector<std::string>> m_keysOfTexture;
 };
 
 }  // namespace gx

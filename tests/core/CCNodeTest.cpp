@@ -580,5 +580,33 @@ TEST_F(CCNodeTest, RemovingChildrenFromTheLastKeepsTheOthersInOrder) {
   EXPECT_EQ(childNames(parent), (std::vector<std::string>{"0", "4", "1", "3"}));
 }
 
+// Children taken off in any order (a queue from its front, a list from its
+// end, alternately from both, from the middle out): after each removal the
+// rest keep their drawing order, and a child taken off twice goes once.
+TEST_F(CCNodeTest, RemovingChildrenInAnyOrderKeepsTheOthersInOrder) {
+  const std::vector<std::pair<const char*, std::vector<int>>> orders = {
+      {"oldest first", {0, 1, 2, 3, 4, 5, 6, 7, 8}},
+      {"newest first", {8, 7, 6, 5, 4, 3, 2, 1, 0}},
+      {"both ends", {0, 8, 1, 7, 2, 6, 3, 5, 4}},
+      {"middle out", {4, 3, 5, 2, 6, 1, 7, 0, 8}},
+  };
+  for (const auto& [name, order] : orders) {
+    NamedNode* parent = NamedNode::create("p", &log);
+    std::vector<NamedNode*> children;
+    for (int i = 0; i < 9; ++i) {
+      children.push_back(NamedNode::create(std::to_string(i), &log));
+      parent->addChild(children.back(), i % 3 - 1);
+    }
+    parent->sortAllChildren();
+    std::vector<std::string> expected = childNames(parent);
+    for (int index : order) {
+      parent->removeChild(children[static_cast<size_t>(index)], true);
+      parent->removeChild(children[static_cast<size_t>(index)], true);
+      expected.erase(std::find(expected.begin(), expected.end(), std::to_string(index)));
+      EXPECT_EQ(childNames(parent), expected) << name << ", after " << index;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace gx

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -103,6 +105,47 @@ TEST_F(CCNotificationCenterTest, RemovalIsByTargetAndNameInRegistrationOrder) {
   center->postNotification("n");
   center->postNotification("m");
   EXPECT_EQ(log, (std::vector<std::string>{"b:0", "a:other"}));
+}
+
+// Observers taken off in any order are found by target and name alone:
+// the others are called in registration order, an observer of another name
+// with the same target stays, and an observer registered again goes last.
+TEST_F(CCNotificationCenterTest, RemovalsInAnyOrderKeepTheRegistrationOrder) {
+  const std::vector<std::pair<const char*, std::vector<int>>> orders = {
+      {"oldest first", {0, 1, 2, 3}},
+      {"newest first", {5, 4, 3, 2}},
+      {"both ends", {0, 5, 1, 4}},
+      {"middle out", {2, 3, 1, 4}},
+  };
+  for (const auto& [name, order] : orders) {
+    std::vector<std::unique_ptr<Listener>> listeners;
+    for (int i = 0; i < 6; ++i) {
+      listeners.push_back(std::make_unique<Listener>(std::to_string(i), &log));
+      center->addObserver(listeners.back().get(), kOnEvent, "n", nullptr);
+      center->addObserver(listeners.back().get(), kOnOther, "m", nullptr);
+    }
+    std::vector<std::string> expected = {"0:0", "1:0", "2:0", "3:0", "4:0", "5:0"};
+    for (int index : order) {
+      center->removeObserver(listeners[static_cast<size_t>(index)].get(), "n");
+      expected.erase(std::find(expected.begin(), expected.end(), std::to_string(index) + ":0"));
+    }
+    center->addObserver(listeners[static_cast<size_t>(order[1])].get(), kOnEvent, "n", nullptr);
+    center->addObserver(listeners[static_cast<size_t>(order[0])].get(), kOnEvent, "n", nullptr);
+    expected.push_back(std::to_string(order[1]) + ":0");
+    expected.push_back(std::to_string(order[0]) + ":0");
+    log.clear();
+    center->postNotification("n");
+    EXPECT_EQ(log, expected) << name;
+    log.clear();
+    center->postNotification("m");
+    EXPECT_EQ(log, (std::vector<std::string>{"0:other", "1:other", "2:other", "3:other", "4:other",
+                                             "5:other"}))
+        << name;
+    for (auto& listener : listeners) {
+      center->removeObserver(listener.get(), "n");
+      center->removeObserver(listener.get(), "m");
+    }
+  }
 }
 
 TEST_F(CCNotificationCenterTest, ACallbackRemovingItsOwnObserverLetsTheOthersRun) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/core/CCObject.h"
 #include "engine/core/ccArray.h"
 #include "engine/core/ccCArray.h"
@@ -35,6 +37,59 @@ TEST(ccArrayTest, ShrinkToCountKeepsAtLeastOneSlot) {
   EXPECT_EQ(array->capacity, 3u);
   ccArrayFree(array);
   object->release();
+}
+
+// Removals from the front, then every operation that needs room or the
+// slots (append, insert, grow, shrink, empty): the order is a plain
+// array's and the capacity grows only when the objects fill it.
+TEST(ccArrayTest, RemovalsNearTheFrontKeepOrderAndCapacity) {
+  std::vector<CCObject*> objects;
+  for (int i = 0; i < 12; ++i) objects.push_back(new CCObject());
+  auto contents = [](const ccArray* array) {
+    return std::vector<CCObject*>(array->slots, array->slots + array->count);
+  };
+  ccArray* array = ccArrayNew(8);
+  for (int i = 0; i < 8; ++i) ccArrayAppendObject(array, objects[static_cast<size_t>(i)]);
+  ccArrayRemoveObjectAtIndex(array, 0);
+  ccArrayRemoveObjectAtIndex(array, 1);
+  ccArrayRemoveObjectAtIndex(array, 4);
+  std::vector<CCObject*> expected = {objects[1], objects[3], objects[4], objects[5], objects[7]};
+  EXPECT_EQ(contents(array), expected);
+  EXPECT_EQ(objects[0]->retainCount(), 1u);
+  // Three appends fill the capacity without growing it.
+  for (int i = 8; i < 11; ++i) {
+    ccArrayAppendObjectWithResize(array, objects[static_cast<size_t>(i)]);
+    expected.push_back(objects[static_cast<size_t>(i)]);
+  }
+  EXPECT_EQ(array->capacity, 8u);
+  EXPECT_EQ(contents(array), expected);
+  ccArrayRemoveObjectAtIndex(array, 1);
+  expected.erase(expected.begin() + 1);
+  ccArrayInsertObjectAtIndex(array, objects[11], 2);
+  expected.insert(expected.begin() + 2, objects[11]);
+  EXPECT_EQ(array->capacity, 8u);
+  EXPECT_EQ(contents(array), expected);
+  ccArrayRemoveObjectAtIndex(array, 0);
+  expected.erase(expected.begin());
+  ccArrayShrinkToCount(array);
+  EXPECT_EQ(array->capacity, 7u);
+  EXPECT_EQ(contents(array), expected);
+  ccArrayRemoveObjectAtIndex(array, 1);
+  expected.erase(expected.begin() + 1);
+  ccArrayAppendObjectWithResize(array, objects[0]);
+  ccArrayAppendObjectWithResize(array, objects[3]);
+  expected.push_back(objects[0]);
+  expected.push_back(objects[3]);
+  EXPECT_EQ(array->capacity, 14u);
+  EXPECT_EQ(contents(array), expected);
+  ccArrayRemoveObjectAtIndex(array, 0);
+  ccArrayRemoveAllObjects(array);
+  EXPECT_EQ(array->count, 0u);
+  ccArrayFree(array);
+  for (CCObject* object : objects) {
+    EXPECT_EQ(object->retainCount(), 1u);
+    object->release();
+  }
 }
 
 TEST(ccArrayTest, RemoveEachTakesOneOccurrencePerOccurrence) {

@@ -174,6 +174,42 @@ TEST_F(CCSpriteBatchNodeTest, RandomAddsRemovalsAndReordersKeepTheAtlasInDrawing
   }
 }
 
+// Sprites taken off in any order (a queue from its front, a list from its
+// end, from both ends, from the middle out), some with children of their
+// own: after each removal the atlas indexes and quads follow the drawing
+// order, and a sprite removed twice goes once.
+TEST_F(CCSpriteBatchNodeTest, RemovalsInAnyOrderKeepTheAtlasInDrawingOrder) {
+  const std::vector<std::pair<const char*, std::vector<int>>> orders = {
+      {"oldest first", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+      {"newest first", {9, 8, 7, 6, 5, 4, 3, 2, 1, 0}},
+      {"both ends", {0, 9, 1, 8, 2, 7, 3, 6, 4, 5}},
+      {"middle out", {5, 4, 6, 3, 7, 2, 8, 1, 9, 0}},
+  };
+  beginPixelFrame(kBackground);
+  for (const auto& [name, order] : orders) {
+    CCSpriteBatchNode* batch = CCSpriteBatchNode::createWithTexture(sheet(), 0);
+    std::vector<CCSprite*> sprites;
+    for (int i = 0; i < 10; ++i) {
+      CCSprite* sprite = piece(static_cast<float>(i * 2), 0);
+      sprite->setPosition(CCPoint(static_cast<float>(i * 10), 20));
+      batch->addChild(sprite, i % 3 - 1);
+      if (i % 4 == 1) {
+        sprite->addChild(piece(0, 8), -1);
+        sprite->addChild(piece(4, 8), 1);
+      }
+      sprites.push_back(sprite);
+    }
+    batch->visit();
+    ASSERT_TRUE(consistent(batch)) << name;
+    for (int index : order) {
+      batch->removeChild(sprites[static_cast<size_t>(index)], true);
+      batch->removeChild(sprites[static_cast<size_t>(index)], true);
+      ASSERT_TRUE(consistent(batch)) << name << ", after " << index;
+    }
+    EXPECT_EQ(batch->getTextureAtlas()->getTotalQuads(), 0u) << name;
+  }
+}
+
 TEST_F(CCSpriteBatchNodeTest, OnlySpritesOfItsTextureJoin) {
   writeSheet("other.png");
   CCSpriteBatchNode* batch = CCSpriteBatchNode::createWithTexture(sheet(), 4);

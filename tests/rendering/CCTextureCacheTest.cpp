@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -181,6 +182,49 @@ TEST_F(CCTextureCacheTest, ImagesInMemoryAreCachedUnderTheirKey) {
 
   m_cache->removeTexture(keyed);
   EXPECT_EQ(m_cache->textureForKey("shot"), nullptr);
+}
+
+// Whichever way a texture left the cache, removing it by texture afterwards
+// touches nothing, and the texture loaded again in its place is the one a
+// removal by texture then takes out.
+TEST_F(CCTextureCacheTest, RemovalByTextureTakesOutOnlyWhatIsCachedNow) {
+  const unsigned char pixel[4] = {9, 8, 7, 255};
+  CCImage image;
+  ASSERT_TRUE(image.initWithRawPixels(pixel, 4, 1, 1, 8));
+  struct Case {
+    const char* key;
+    std::function<CCTexture2D*()> load;
+    std::function<void(CCTexture2D*)> remove;
+  };
+  const std::vector<Case> cases = {
+      {"red.png", [&] { return m_cache->addImage("red.png"); },
+       [&](CCTexture2D* texture) { m_cache->removeTexture(texture); }},
+      {"tile.pvr", [&] { return m_cache->addPVRImage("tile.pvr"); },
+       [&](CCTexture2D*) { m_cache->removeTextureForKey("tile.pvr"); }},
+      {"shot", [&] { return m_cache->addUIImage(&image, "shot"); },
+       [&](CCTexture2D*) { m_cache->removeAllTextures(); }},
+  };
+  for (const Case& c : cases) {
+    ASSERT_NE(m_cache->addImage("dark.png"), nullptr);
+    CCTexture2D* old = c.load();
+    ASSERT_NE(old, nullptr) << c.key;
+    old->retain();
+    c.remove(old);
+    EXPECT_EQ(m_cache->textureForKey(c.key), nullptr) << c.key;
+    EXPECT_EQ(old->retainCount(), 1u) << c.key << ": only the test holds it";
+    CCTexture2D* again = c.load();
+    CCTexture2D* other = m_cache->addImage("dark.png");
+    ASSERT_TRUE(again && other) << c.key;
+    ASSERT_NE(again, old) << c.key;
+    m_cache->removeTexture(old);
+    EXPECT_EQ(m_cache->textureForKey(c.key), again) << c.key << ": the old one's removal left the new";
+    EXPECT_EQ(m_cache->textureForKey("dark.png"), other) << c.key;
+    m_cache->removeTexture(again);
+    EXPECT_EQ(m_cache->textureForKey(c.key), nullptr) << c.key;
+    EXPECT_EQ(m_cache->textureForKey("dark.png"), other) << c.key;
+    old->release();
+    m_cache->removeAllTextures();
+  }
 }
 
 TEST_F(CCTextureCacheTest, DumpListsEveryTextureAndTheTotal) {
