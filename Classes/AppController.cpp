@@ -195,8 +195,9 @@ bool AppController::didFinishLaunching() {
   CCLog("GL surface: %s %dx%d, %s", m_windowed ? "window" : "offscreen", m_options.width, m_options.height,
         framePace(RunLoop::main(), m_windowed, verticalBlank).c_str());
 
-  // 2. The GL view: RGBA8 colour, 16-bit depth, no multisampling.
-  EAGLView* view = EAGLView::create(std::move(surface), kGLColorFormatRGBA8, kGLDepthFormat16);
+  // 2. The GL view: RGBA8 colour, 24-bit depth (with the 8 stencil bits a
+  // window's 24-bit depth buffer comes with), no multisampling.
+  EAGLView* view = EAGLView::create(std::move(surface), kGLColorFormatRGBA8, kGLDepthFormat24Stencil8);
   if (!view) {
     CCLog("cannot create the GL view");
     return false;

@@ -32,6 +32,10 @@ class CCCamera : public CCObject {
   void getCenterXYZ(float* x, float* y, float* z) const;
   void getUpXYZ(float* x, float* y, float* z) const;
 
+  /// Whether the eye looks at the centre from off the z axis: the node's
+  /// flat picture is then turned out of the screen's plane.
+  bool isTurned() const { return m_eyeX != m_centerX || m_eyeY != m_centerY; }
+
   void setDirty(bool dirty) { m_dirty = dirty; }
   bool isDirty() const { return m_dirty; }
 

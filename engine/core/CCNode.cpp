@@ -17,6 +17,7 @@
 #include "engine/platform/CCCommon.h"
 #include "engine/rendering/CCGLProgram.h"
 #include "engine/rendering/CCGridBase.h"
+#include "engine/rendering/GLCalls.h"
 
 namespace gx {
 
@@ -24,6 +25,12 @@ CCNode* ccWorldCacheOwner = nullptr;
 bool ccWorldCacheSuspended = false;
 
 namespace {
+
+bool depthTested() {
+  GLint tested = 0;
+  gl::getIntegerv(GL_DEPTH_TEST, &tested);
+  return tested != 0;
+}
 
 // The order-of-arrival counter; the first child ever added gets 1.
 unsigned int s_globalOrderOfArrival = 1;
@@ -724,7 +731,14 @@ void CCNode::visit() {
     }
   }
   transform(suspend);
+  // Turned out of the screen's plane, what lies at one depth (a flat scene,
+  // a card and its labels) meets the depth test at values that differ by
+  // rounding from one draw to the next, and the test would cut later draws
+  // in stripes: the turned picture draws in its order, untested.
+  const bool untested = !grid && m_camera->isTurned() && depthTested();
+  if (untested) gl::disable(GL_DEPTH_TEST);
   visitContents();
+  if (untested) gl::enable(GL_DEPTH_TEST);
   if (grid) {
     grid->afterDraw(this);
   }

@@ -126,6 +126,39 @@ TEST_F(EditBoxTextPlacementTest, TheTextHasTheSameSizeInPointsAtEveryContentScal
   }
 }
 
+// The text starts where the 1:1 picture, scaled by the window, puts it: at
+// every window shape and policy its left edge lies as many design points
+// from the box's left as at 1:1. The ink's own left bearing is rasterised
+// at each font size, so its edge may round a pixel either way, and the
+// box's edge a pixel more: 2 pixels. An inset kept in the view's pixels
+// lands 5 (window scale - 1) pixels left, 4.4 at 1.875 and 6.7 at 2.34.
+TEST_F(EditBoxTextPlacementTest, TheTextStartsAtItsPlaceAtEveryWindowShape) {
+  const struct {
+    const char* name;
+    int width, height;
+    int policy;
+  } cases[] = {
+      {"1:1", 256, 256, kResolutionShowAll},
+      {"twice the design", 512, 512, kResolutionShowAll},
+      {"16:9, no border", 480, 270, kResolutionNoBorder},
+      {"portrait, show-all", 600, 800, kResolutionShowAll},
+      {"4:3, exact fit", 512, 384, kResolutionExactFit},
+  };
+  float unitInset = -1;  // design points from the box's left to the ink at 1:1
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    useWindow(c.width, c.height, c.policy);
+    CCEditBox* box = redBox(scene());
+    const Ink ink = drawInk();
+    ASSERT_GT(ink.count, 0);
+    CCEGLView* glView = CCEGLView::sharedEGLView();
+    const float boxLeft = glView->getViewPortRect().origin.x + 28 * glView->getScaleX();
+    if (unitInset < 0) unitInset = ink.left - boxLeft;
+    EXPECT_NEAR(ink.left, boxLeft + unitInset * glView->getScaleX(), 2);
+    box->removeFromParent();
+  }
+}
+
 // A form of three boxes in a scroll view 200 x 60 that shows only the first:
 // the others' text stays hidden with their boxes.
 TEST_F(EditBoxTextPlacementTest, AScrollViewClipsTheTextWithItsBox) {

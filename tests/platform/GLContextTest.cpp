@@ -41,12 +41,12 @@ TEST_F(GLContextTest, ScissoredClearTouchesOnlyItsRect) {
 }
 
 // Tests draw into the context's own framebuffer: its depth buffer is the
-// one the game's frames are drawn with, the GL view's 16 bits.
+// one the game's frames are drawn with, the GL view's 24 bits.
 TEST_F(GLContextTest, ItsOwnFramebufferHasTheGLViewsDepthBits) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   GLint depthBits = 0;
   glGetIntegerv(GL_DEPTH_BITS, &depthBits);
-  EXPECT_EQ(depthBits, 16);
+  EXPECT_EQ(depthBits, 24);
 }
 
 }  // namespace

@@ -139,6 +139,14 @@ TEST_P(WindowGLSurfaceTest, TheContextIsMadeByTheAPIThatServesTheDisplay) {
   EXPECT_EQ(egl, GetParam().api == Api::Egl);
 }
 
+// The window depth-tests as the offscreen GL view does: 24 bits, whichever
+// API made its context (GLX would hand a 32-bit buffer to a bare request).
+TEST_P(WindowGLSurfaceTest, ItsDepthBufferHasTheOffscreenViewsBits) {
+  GLint depthBits = 0;
+  glGetIntegerv(GL_DEPTH_BITS, &depthBits);
+  EXPECT_EQ(depthBits, 24);
+}
+
 TEST_P(WindowGLSurfaceTest, APresentedFrameIsWhatTheDisplayShows) {
   // Each channel a multiple of 1/255: the colour survives the conversions
   // exactly.

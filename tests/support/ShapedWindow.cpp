@@ -21,7 +21,8 @@ ShapedWindow::ShapedWindow(int width, int height, int policy) : m_width(width), 
   glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
   glGenRenderbuffers(1, &m_depth);
   glBindRenderbuffer(GL_RENDERBUFFER, m_depth);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, width, height);
+  // The GL view's depth: 24 bits with 8 of stencil (GL_DEPTH24_STENCIL8_OES).
+  glRenderbufferStorage(GL_RENDERBUFFER, 0x88F0, width, height);
   glBindRenderbuffer(GL_RENDERBUFFER, 0);
   glGenFramebuffers(1, &m_framebuffer);
   glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);

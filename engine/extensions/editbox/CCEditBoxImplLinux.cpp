@@ -170,12 +170,13 @@ void CCEditBoxImplLinux::visit() {
   // The window or the content scale may have changed since the last frame.
   fitFrame();
   applyFont();
-  const float scale = contentScale();
-  const float marginX = TextField::kTextMargin * scale / pixelsX;
-  const float marginY = TextField::kTextMargin * scale / pixelsY;
+  // The field's inset is in design points, so it widens with the window's
+  // scale as the box and its font do.
+  const float marginX = TextField::kTextMargin / m_scaleX;
+  const float marginY = TextField::kTextMargin / m_scaleY;
   const CCSize& size = box->getContentSize();
   const CCRect area(marginX, marginY, size.width - 2 * marginX, size.height - 2 * marginY);
-  m_field->draw(area, CCPoint(1 / pixelsX, 1 / pixelsY), scale, box->getOpacity());
+  m_field->draw(area, CCPoint(1 / pixelsX, 1 / pixelsY), contentScale(), box->getOpacity());
 }
 
 void CCEditBoxImplLinux::setVisible(bool visible) {

@@ -37,13 +37,13 @@ GLContext* GLContext::createOffscreen(int width, int height) {
   }
   eglBindAPI(EGL_OPENGL_ES_API);
 
-  // The depth buffer of the GL view and of the window (16 bits, no
-  // stencil), so that what is drawn here, in tests, depth-tests as a frame
-  // of the game does. EGL lists the smallest depth that serves first.
+  // The depth buffer of the GL view and of the window (24 bits, 8 stencil
+  // bits), so that what is drawn here, in tests, depth-tests as a frame of
+  // the game does. EGL lists the smallest depth that serves first.
   const EGLint configAttribs[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,
                                   EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT,
                                   EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8,
-                                  EGL_ALPHA_SIZE, 8, EGL_DEPTH_SIZE, 16, EGL_NONE};
+                                  EGL_ALPHA_SIZE, 8, EGL_DEPTH_SIZE, 24, EGL_STENCIL_SIZE, 8, EGL_NONE};
   EGLConfig config = nullptr;
   EGLint count = 0;
   if (!eglChooseConfig(display, configAttribs, &config, 1, &count) || count < 1) {

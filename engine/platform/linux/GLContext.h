@@ -8,7 +8,7 @@ namespace gx {
 class GLContext {
  public:
   /// Creates an offscreen context with an RGBA8 pbuffer of width x height
-  /// and a 16-bit depth buffer, as the GL view's. Returns null (and logs)
+  /// and a 24-bit depth buffer with 8 stencil bits, as the GL view's. Returns null (and logs)
   /// when EGL cannot give one.
   static GLContext* createOffscreen(int width, int height);
 

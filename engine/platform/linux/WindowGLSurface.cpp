@@ -33,7 +33,11 @@ std::unique_ptr<WindowGLSurface> WindowGLSurface::create(const char* title, int 
   SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+  // The depth buffer of the offscreen GL view, so that a window depth-tests
+  // as headless frames do. GLX prefers the deepest buffer that serves (32
+  // bits where 16 or 24 are asked alone); with 8 stencil bits it gives 24.
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 
@@ -55,6 +59,9 @@ std::unique_ptr<WindowGLSurface> WindowGLSurface::create(const char* title, int 
   // SDL closes the GL library and its display when the window goes.
   LoadedLibraries::keepLoaded();
   glContextMadeCurrent(surface.get());
+  GLint depthBits = 0;
+  gl::getIntegerv(GL_DEPTH_BITS, &depthBits);
+  if (depthBits != 24) CCLog("the window's depth buffer has %d bits, not 24: it depth-tests unlike headless", depthBits);
   surface->m_verticalBlank = SDL_GL_SetSwapInterval(1) == 0;
   if (!surface->m_verticalBlank) CCLog("the display offers no vertical-blank wait; frames follow the timer alone");
   return surface;

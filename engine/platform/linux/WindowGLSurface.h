@@ -10,7 +10,8 @@ struct SDL_Window;
 namespace gx {
 
 /// A surface on a display: an SDL2 window with an OpenGL ES 2.0 context
-/// (RGBA8 colour, a depth buffer of at least 16 bits, no multisampling),
+/// (RGBA8 colour, 24-bit depth with 8 stencil bits as the offscreen GL view's,
+/// no multisampling),
 /// made through GLX where the display gives a direct ES 3.0 context, else
 /// through EGL (no GLX, indirect GLX, ES 2.0 only, or an X error on the way).
 /// Presenting swaps the window's buffers, waiting for the vertical blank
