@@ -56,9 +56,15 @@ TEST_F(NodeMoveScriptTest, AUnitMovedBetweenLayersWithoutRetainKeepsItsWork) {
                           "  to:addChild(unit) "
                           "  moves = moves + 1 "
                           "end "
-                          "if work == 'action' then "
-                          "  unit:runAction(CCRepeatForever:create(CCSequence:createWithTwoActions("
+                          "local function bob(node) "
+                          "  node:runAction(CCRepeatForever:create(CCSequence:createWithTwoActions("
                           "    CCMoveBy:create(0.5, ccp(0, 30)), CCMoveBy:create(0.5, ccp(0, -30))))) "
+                          "end "
+                          "still = CCSprite:create() "
+                          "layer1:addChild(still) "
+                          "if work == 'action' then "
+                          "  bob(unit) "
+                          "  bob(still) "
                           "elseif work == 'update' then "
                           "  unit:scheduleUpdateWithPriorityLua(function() updates = updates + 1 end, 0) "
                           "end "
@@ -67,7 +73,7 @@ TEST_F(NodeMoveScriptTest, AUnitMovedBetweenLayersWithoutRetainKeepsItsWork) {
                           "elseif sender == 'touch' then "
                           "  local input = CCLayer:create() "
                           "  input:registerScriptTouchHandler(function(phase) "
-                          "    if phase == 'began' then move() end "
+                          "    if phase == CCTOUCHBEGAN then move() end "
                           "    return true "
                           "  end, false, 0, true) "
                           "  input:setTouchEnabled(true) "
@@ -81,7 +87,7 @@ TEST_F(NodeMoveScriptTest, AUnitMovedBetweenLayersWithoutRetainKeepsItsWork) {
                           "else director:runWithScene(scene) end"),
                 "");
       tick();
-      ASSERT_EQ(state.run("startMoves, startUpdates, startY = moves, updates, unit:getPositionY()"), "");
+      ASSERT_EQ(state.run("startMoves, startUpdates = moves, updates"), "");
       const int frames = 120;
       for (int i = 0; i < frames; ++i) {
         if (std::string(sender) == "touch") tap();
@@ -94,8 +100,8 @@ TEST_F(NodeMoveScriptTest, AUnitMovedBetweenLayersWithoutRetainKeepsItsWork) {
                           "if work == 'update' then assert(updates - startUpdates == 120, updates - startUpdates) end "
                           "if work == 'action' then "
                           "  assert(unit:numberOfRunningActions() == (sender == 'own callback' and 2 or 1)) "
-                          // 2 s of a 1 s bob brings it back to where it was.
-                          "  assert(math.abs(unit:getPositionY() - startY) < 0.01, unit:getPositionY()) "
+                          // In step with a unit that bobs where it is.
+                          "  assert(unit:getPositionY() == still:getPositionY(), unit:getPositionY() - still:getPositionY()) "
                           "end"),
                 "");
       ASSERT_EQ(state.run("if entry then "
