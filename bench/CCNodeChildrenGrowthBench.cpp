@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/CCNode.h"
+#include "engine/core/CCPoolManager.h"
 
 namespace gx {
 namespace {
@@ -31,6 +32,7 @@ void BM_RemoveChildrenLastFirst(benchmark::State& state) {
       child->release();
     }
     parent->release();
+    CCPoolManager::sharedPoolManager()->pop();  // the frame's end: the children taken off go
     state.ResumeTiming();
   }
 }
