@@ -227,8 +227,9 @@ class CCNode : public CCObject {
 
   /// Children that are not running first, then puts the node in play (its
   /// actions and updates keep it from now on), resumes its timers and
-  /// actions, marks it running and fires the enter event. A node that a handler removes during the children's
-  /// walk does not enter: the children that entered get their exit.
+  /// actions, marks it running and fires the enter event. A node that a
+  /// handler removes during the children's walk does not enter: the
+  /// children that entered get their exit.
   virtual void onEnter();
   virtual void onEnterTransitionDidFinish();
   /// Pauses the node's timers and actions, marks it not running, fires the
