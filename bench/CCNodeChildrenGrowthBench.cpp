@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/CCNode.h"
+#include "engine/core/CCPoolManager.h"
 
 namespace gx {
 namespace {
@@ -32,6 +33,7 @@ void removeChildren(benchmark::State& state, bool lastFirst) {
       child->release();
     }
     parent->release();
+    CCPoolManager::sharedPoolManager()->pop();  // the frame's end: the children taken off go
     state.ResumeTiming();
   }
 }

@@ -45,9 +45,9 @@ void CCActionManager::addAction(CCAction* action, CCNode* target, bool paused) {
     entry = new TargetEntry();
     entry->paused = paused;
     entry->target = key;
-    // A node drops its actions from its own manager when it dies; another
-    // manager keeps it alive instead.
-    entry->held = target->getActionManager() != this;
+    // A node out of play drops its actions from its own manager when it
+    // dies; in play, or for another manager, its actions keep it alive.
+    entry->held = target->getActionManager() != this || target->isInPlay();
     if (entry->held) {
       key->retain();
     }
@@ -178,6 +178,19 @@ CCAction* CCActionManager::getActionByTag(unsigned int tag, CCObject* target) co
 unsigned int CCActionManager::numberOfRunningActionsInTarget(CCObject* target) const {
   TargetEntry* entry = findEntry(target);
   return entry ? entry->actions->count : 0;
+}
+
+void CCActionManager::holdTarget(CCNode* target) {
+  TargetEntry* entry = findEntry(target);
+  if (entry && !entry->held) {
+    entry->held = true;
+    target->retain();
+  }
+}
+
+unsigned int CCActionManager::referencesTo(CCObject* target) const {
+  TargetEntry* entry = findEntry(target);
+  return entry && entry->held ? 1 : 0;
 }
 
 void CCActionManager::pauseTarget(CCObject* target) {

@@ -16,11 +16,13 @@ struct ccArray;
 /// and steps them all once per frame (the director schedules `update` before
 /// every other per-frame update). Targets are stepped in the order in which
 /// they first got an action, and each target's actions in the order they
-/// were added. A node's own manager (`CCNode::getActionManager`) does not
-/// retain it: the node drops its actions when it dies, so a node the game
-/// no longer holds goes with its actions whether it was added, removed
-/// without cleanup, or never added. Another manager retains the node while
-/// it has actions there. A target is held while its actions step.
+/// were added. A target is retained while it has actions, except by its own
+/// manager (`CCNode::getActionManager`) while the node is out of play
+/// (`CCNode::isInPlay`: made ahead and never entered, or cleaned up): such
+/// a node drops its actions when it dies, so one the game no longer holds
+/// goes with them. A node taken off without cleanup stays in play, kept by
+/// its actions until it is cleaned up or added back. A target is held while
+/// its actions step.
 ///
 /// Actions may add and remove actions of any target while they are stepped:
 /// an action removed during its own step stays alive until the step returns,
@@ -52,6 +54,11 @@ class CCActionManager : public CCObject {
   CCAction* getActionByTag(unsigned int tag, CCObject* target) const;
   /// The number of actions of `target`, paused ones included.
   unsigned int numberOfRunningActionsInTarget(CCObject* target) const;
+  /// The node came into play: its actions retain it from now on.
+  void holdTarget(CCNode* target);
+  /// The references of `target` this manager holds: one while its actions
+  /// retain it.
+  unsigned int referencesTo(CCObject* target) const;
 
   /// Pauses or resumes the actions of a target that has actions; a target
   /// without actions is not remembered.

@@ -70,7 +70,7 @@ CCNode::~CCNode() {
   if (ccWorldCacheOwner == this) {
     ccWorldCacheOwner = nullptr;
   }
-  // Neither holds a reference to the node: its actions and updates go with it.
+  // A node out of play is not held by its actions and updates: they go with it.
   m_actionManager->removeAllActionsFromTarget(this);
   m_scheduler->unscheduleAllForTarget(this);
   unregisterScriptHandler();
@@ -485,7 +485,8 @@ void CCNode::removeChild(CCNode* child, bool cleanup) {
   if (slot == kCCArrayNotFound || child->joinRemovalUnderWay(cleanup)) {
     return;
   }
-  // Held while its handlers run: one of them may remove it too.
+  // Held while its handlers run (one of them may remove it too), and then to
+  // the end of the frame: a node taken off may be added elsewhere meanwhile.
   child->retain();
   child->m_removing = true;
   child->m_cleanupOnRemoval = cleanup;
@@ -511,7 +512,7 @@ void CCNode::removeChild(CCNode* child, bool cleanup) {
     }
   }
   child->m_removing = false;
-  child->release();
+  child->autorelease();
 }
 
 void CCNode::removeChildByTag(int tag) { removeChildByTag(tag, true); }
@@ -550,15 +551,17 @@ void CCNode::removeAllChildrenWithCleanup(bool cleanup) {
     }
     child->m_removing = false;
   });
-  // Release the detached children, from the last to the first; a child that
-  // a handler added meanwhile is attached and stays, once: a detached child
-  // added back also still stands in its old slot.
+  // Let go of the detached children, from the last to the first, each alive
+  // to the end of the frame; a child that a handler added meanwhile is
+  // attached and stays, once: a detached child added back also still stands
+  // in its old slot.
   ccArray* children = m_children->data();
   for (unsigned int i = children->count; i > 0; --i) {
     CCObject* child = children->slots[i - 1];
     if (static_cast<CCNode*>(child)->m_parent != this ||
         ccArrayGetIndexOfObject(children, child) != i - 1) {
-      ccArrayRemoveObjectAtIndex(children, i - 1, true);
+      ccArrayRemoveObjectAtIndex(children, i - 1, false);
+      child->autorelease();
     }
   }
   release();
@@ -640,9 +643,13 @@ void CCNode::onEnter() {
     return;
   }
   m_entering = false;
+  if (!m_inPlay) {
+    m_inPlay = true;
+    m_actionManager->holdTarget(this);
+    m_scheduler->holdTarget(this);
+  }
   resumeSchedulerAndActions();
   m_running = true;
-  m_cleanedUp = false;
   fireScriptNodeEvent(kCCNodeOnEnter);
 }
 
@@ -672,7 +679,12 @@ void CCNode::onExit() {
 }
 
 void CCNode::cleanup() {
-  m_cleanedUp = true;
+  // Its work lets go of it here, and may have been all that held it.
+  if (m_inPlay && (numberOfRunningActions() > 0 || m_scheduler->isTargetScheduled(this))) {
+    retain();
+    autorelease();
+  }
+  m_inPlay = false;
   stopAllActions();
   m_scheduler->unscheduleAllForTarget(this);
   fireScriptNodeEvent(kCCNodeOnCleanup);

@@ -209,10 +209,11 @@ class CCNode : public CCObject {
   /// The in-view flag: set by each visit, replaced by sprites' culling tests.
   virtual bool isInView() const { return m_inView; }
   virtual bool isRunning() const { return m_running; }
-  /// True from the node's cleanup until it enters again: it left the stage
-  /// for good as far as it knows. The action manager lets such a node go
-  /// with its actions once nothing else holds it.
-  bool isCleanedUp() const { return m_cleanedUp; }
+  /// True from the node's enter until its cleanup: it is in the running
+  /// scene, or was taken off without cleanup and may come back. Its actions,
+  /// per-frame update and timers keep it alive while it is in play; before
+  /// its first enter (a node made ahead) and after a cleanup they do not.
+  bool isInPlay() const { return m_inPlay; }
 
   // Scripts.
 
@@ -224,10 +225,11 @@ class CCNode : public CCObject {
 
   // Life cycle.
 
-  /// Children that are not running first, then resumes the node's timers
-  /// and actions, marks it running (and no longer cleaned up) and fires the
-  /// enter event. A node that a handler removes during the children's
-  /// walk does not enter: the children that entered get their exit.
+  /// Children that are not running first, then puts the node in play (its
+  /// actions and updates keep it from now on), resumes its timers and
+  /// actions, marks it running and fires the enter event. A node that a
+  /// handler removes during the children's walk does not enter: the
+  /// children that entered get their exit.
   virtual void onEnter();
   virtual void onEnterTransitionDidFinish();
   /// Pauses the node's timers and actions, marks it not running, fires the
@@ -235,8 +237,9 @@ class CCNode : public CCObject {
   /// (their enter under way included, which it cancels).
   virtual void onExit();
   virtual void onExitTransitionDidStart();
-  /// Removes the node's actions and timers for good and fires the cleanup
-  /// event, then the children.
+  /// Takes the node out of play, removes its actions and timers for good
+  /// and fires the cleanup event, then the children. A node that only its
+  /// actions or updates held lives to the end of the frame.
   virtual void cleanup();
 
   // Drawing.
@@ -447,7 +450,7 @@ class CCNode : public CCObject {
   CCScheduler* m_scheduler = nullptr;
   CCActionManager* m_actionManager = nullptr;
   bool m_running = false;
-  bool m_cleanedUp = false;
+  bool m_inPlay = false;
   /// From the start of `onEnter` until the node is running, or until an
   /// `onExit` during the walk cancels its enter.
   bool m_entering = false;

@@ -12,11 +12,11 @@ namespace gx {
 
 namespace {
 
-// A node unschedules itself from its own scheduler when it dies; anything
-// else is kept alive by the scheduler while it is scheduled.
+// A node out of play unschedules itself from its own scheduler when it
+// dies; anything else is kept alive by the scheduler while it is scheduled.
 bool holdsTarget(CCObject* target, const CCScheduler* scheduler) {
   auto* node = dynamic_cast<CCNode*>(target);
-  return target && (!node || node->getScheduler() != scheduler);
+  return target && (!node || node->getScheduler() != scheduler || node->isInPlay());
 }
 
 }  // namespace
@@ -135,14 +135,10 @@ void CCScheduler::unscheduleSelector(SEL_SCHEDULE callback, CCObject* target) {
   }
 }
 
-void CCScheduler::insertUpdate(UpdateList& list, CCObject* target, int priority, bool paused) {
-  UpdateEntry* entry = new UpdateEntry();
+void CCScheduler::linkUpdate(UpdateEntry* entry) {
+  const int priority = entry->priority;
+  UpdateList& list = priority == 0 ? m_zeroUpdates : priority < 0 ? m_negativeUpdates : m_positiveUpdates;
   entry->list = &list;
-  entry->target = target;
-  entry->priority = priority;
-  entry->paused = paused;
-  entry->held = holdsTarget(target, this);
-
   // After the last entry of its priority, so equal priorities keep the
   // order of registration; a new priority goes before the first entry of
   // the next greater one. The runs find the place without walking.
@@ -159,27 +155,51 @@ void CCScheduler::insertUpdate(UpdateList& list, CCObject* target, int priority,
   entry->next = after ? after->next : list.head;
   (entry->next ? entry->next->prev : list.tail) = entry;
   (after ? after->next : list.head) = entry;
+}
 
-  m_updateTable[target] = entry;
+void CCScheduler::scheduleUpdateForTarget(CCObject* target, int priority, bool paused) {
+  auto it = m_updateTable.find(target);
+  if (it != m_updateTable.end()) {
+    if (it->second->markedForDeletion) {
+      reviveUpdate(it->second, priority, paused);
+    }
+    return;
+  }
+  UpdateEntry* entry = new UpdateEntry();
+  entry->target = target;
+  entry->priority = priority;
+  entry->paused = paused;
+  entry->held = holdsTarget(target, this);
+  linkUpdate(entry);
+  m_updateTable.emplace(target, entry);
   if (entry->held) {
     target->retain();
   }
 }
 
-void CCScheduler::scheduleUpdateForTarget(CCObject* target, int priority, bool paused) {
-  if (m_updateTable.count(target)) {
-    return;
+void CCScheduler::reviveUpdate(UpdateEntry* entry, int priority, bool paused) {
+  // The entry keeps its place for the rest of this step, so the target runs
+  // in it once (unless it ran already), and moves when the step ends.
+  entry->markedForDeletion = false;
+  entry->paused = paused;
+  entry->nextPriority = priority;
+  if (!entry->moving) {
+    entry->moving = true;
+    m_movingUpdates.push_back(entry);
   }
-  if (priority == 0) {
-    insertUpdate(m_zeroUpdates, target, priority, paused);
-  } else if (priority < 0) {
-    insertUpdate(m_negativeUpdates, target, priority, paused);
-  } else {
-    insertUpdate(m_positiveUpdates, target, priority, paused);
+  // Its target may have come into play or gone out of it meanwhile.
+  const bool held = holdsTarget(entry->target, this);
+  if (held != entry->held) {
+    entry->held = held;
+    if (held) {
+      entry->target->retain();
+    } else {
+      m_releases.release(entry->target);
+    }
   }
 }
 
-void CCScheduler::removeUpdateEntry(UpdateEntry* entry) {
+void CCScheduler::unlinkUpdate(UpdateEntry* entry) {
   UpdateList& list = *entry->list;
   auto run = list.runs.find(entry->priority);
   if (run->second.first == entry && run->second.last == entry) {
@@ -191,6 +211,10 @@ void CCScheduler::removeUpdateEntry(UpdateEntry* entry) {
   }
   (entry->prev ? entry->prev->next : list.head) = entry->next;
   (entry->next ? entry->next->prev : list.tail) = entry->prev;
+}
+
+void CCScheduler::removeUpdateEntry(UpdateEntry* entry) {
+  unlinkUpdate(entry);
   if (entry->held) {
     m_releases.release(entry->target);
   }
@@ -202,21 +226,41 @@ void CCScheduler::unscheduleUpdateForTarget(CCObject* target) {
     return;
   }
   auto it = m_updateTable.find(target);
-  if (it == m_updateTable.end()) {
+  if (it == m_updateTable.end() || it->second->markedForDeletion) {
     return;
   }
   UpdateEntry* entry = it->second;
-  m_updateTable.erase(it);
   if (m_updateLocked) {
     entry->markedForDeletion = true;
   } else {
+    m_updateTable.erase(it);
     DeferredReleases::Scope hold(m_releases);
     removeUpdateEntry(entry);
   }
 }
 
 bool CCScheduler::isTargetScheduled(CCObject* target) const {
-  return m_timerTable.count(target) + m_updateTable.count(target) > 0;
+  auto it = m_updateTable.find(target);
+  return m_timerTable.count(target) > 0 || (it != m_updateTable.end() && !it->second->markedForDeletion);
+}
+
+void CCScheduler::holdTarget(CCNode* target) {
+  TimerRecord* record = findTimerRecord(target);
+  if (record && !record->held) {
+    record->held = true;
+    target->retain();
+  }
+  auto it = m_updateTable.find(target);
+  if (it != m_updateTable.end() && !it->second->held && !it->second->markedForDeletion) {
+    it->second->held = true;
+    target->retain();
+  }
+}
+
+unsigned int CCScheduler::referencesTo(CCObject* target) const {
+  TimerRecord* record = findTimerRecord(target);
+  auto it = m_updateTable.find(target);
+  return (record && record->held ? 1 : 0) + (it != m_updateTable.end() && it->second->held ? 1 : 0);
 }
 
 void CCScheduler::unscheduleAllForTarget(CCObject* target) {
@@ -407,10 +451,22 @@ void CCScheduler::update(float dt) {
     m_scriptEntriesHaveGaps = false;
   }
 
+  // Updates scheduled again at another priority during the step take it
+  // from the next step on; then the ones unscheduled go.
+  for (UpdateEntry* entry : m_movingUpdates) {
+    entry->moving = false;
+    if (!entry->markedForDeletion && entry->nextPriority != entry->priority) {
+      unlinkUpdate(entry);
+      entry->priority = entry->nextPriority;
+      linkUpdate(entry);
+    }
+  }
+  m_movingUpdates.clear();
   for (UpdateList* list : {&m_negativeUpdates, &m_zeroUpdates, &m_positiveUpdates}) {
     for (UpdateEntry* entry = list->head; entry;) {
       UpdateEntry* next = entry->next;
       if (entry->markedForDeletion) {
+        m_updateTable.erase(entry->target);
         removeUpdateEntry(entry);
       }
       entry = next;

@@ -12,6 +12,7 @@
 
 namespace gx {
 
+class CCNode;
 class CCSchedulerScriptHandlerEntry;
 struct ccArray;
 
@@ -23,10 +24,11 @@ struct ccArray;
 /// - timers: callbacks of a target fired after an interval, a number of
 ///   times, optionally after a delay;
 /// - script schedule entries: script handlers fired every interval.
-/// A node is not retained by its own scheduler (`CCNode::getScheduler`): it
-/// unschedules itself when it dies, so a node the game no longer holds goes
-/// with its updates. Any other target stays retained while it has timers or
-/// a per-frame update. A target is held while its callbacks run.
+/// A target stays retained while it has timers or a per-frame update, except
+/// by its own scheduler (`CCNode::getScheduler`) while the node is out of
+/// play (`CCNode::isInPlay`: made ahead and never entered, or cleaned up):
+/// such a node unschedules itself when it dies, so one the game no longer
+/// holds goes with its updates. A target is held while its callbacks run.
 ///
 /// Callbacks may schedule and unschedule anything, themselves included,
 /// during the frame step: removals of per-frame updates are deferred to the
@@ -55,16 +57,22 @@ class CCScheduler : public CCObject {
   /// unknown target.
   void unscheduleSelector(SEL_SCHEDULE callback, CCObject* target);
   /// Calls the target's `scheduledUpdate` every frame at `priority`
-  /// (lower runs first). For a target already registered nothing changes;
-  /// one unscheduled during the frame step is registered anew with this
-  /// priority and paused state, as a new target is (it runs in this step
-  /// only if its place is still ahead of the walk).
+  /// (lower runs first). For a target already registered nothing changes.
+  /// One unscheduled during the frame step takes this paused state at once
+  /// and this priority from the next step: in this step it runs once at its
+  /// old place, unless it ran already. A new target scheduled during the
+  /// step runs in it only if its place is still ahead of the walk.
   void scheduleUpdateForTarget(CCObject* target, int priority, bool paused);
   void unscheduleUpdateForTarget(CCObject* target);
   /// The target's timers and its per-frame update.
   void unscheduleAllForTarget(CCObject* target);
   /// True while the target has timers or a per-frame update.
   bool isTargetScheduled(CCObject* target) const;
+  /// The node came into play: its timers and update retain it from now on.
+  void holdTarget(CCNode* target);
+  /// The references of `target` this scheduler holds: one for its timers
+  /// and one for its per-frame update while they retain it.
+  unsigned int referencesTo(CCObject* target) const;
   /// Every timer of every target (with the per-frame update of each such
   /// target), the per-frame updates with at least `minPriority`, and every
   /// script entry.
@@ -95,9 +103,12 @@ class CCScheduler : public CCObject {
     int priority = 0;
     bool paused = false;
     bool held = false;
-    // Unscheduled during the frame step: out of the table, skipped, and
-    // taken out of its list when the step ends.
+    // Unscheduled during the frame step: skipped, and taken out of its list
+    // and the table when the step ends, unless scheduled again meanwhile.
     bool markedForDeletion = false;
+    // Scheduled again during the frame step: its priority from the next step.
+    bool moving = false;
+    int nextPriority = 0;
   };
   /// The first and last entries of one priority; a list holds each
   /// priority's entries side by side.
@@ -126,7 +137,10 @@ class CCScheduler : public CCObject {
   void removeTimerRecord(TimerRecord* record);
   /// Lets the scheduler's timers of `record` go.
   void releaseTimers(TimerRecord* record);
-  void insertUpdate(UpdateList& list, CCObject* target, int priority, bool paused);
+  /// Puts the entry into the list of its priority, after the others of it.
+  void linkUpdate(UpdateEntry* entry);
+  void unlinkUpdate(UpdateEntry* entry);
+  void reviveUpdate(UpdateEntry* entry, int priority, bool paused);
   void removeUpdateEntry(UpdateEntry* entry);
   /// Takes the script entry at `index` out (its slot is emptied until the
   /// pass ends) and releases it.
@@ -138,6 +152,7 @@ class CCScheduler : public CCObject {
   UpdateList m_zeroUpdates;
   UpdateList m_positiveUpdates;
   std::unordered_map<CCObject*, UpdateEntry*> m_updateTable;
+  std::vector<UpdateEntry*> m_movingUpdates;
   std::unordered_map<CCObject*, TimerRecord*> m_timerTable;
   TimerRecord* m_firstTimerRecord = nullptr;
   TimerRecord* m_lastTimerRecord = nullptr;

@@ -113,4 +113,12 @@ void CCMenuItemToggle::setEnabled(bool enabled) {
   }
 }
 
+void CCMenuItemToggle::cleanup() {
+  CCMenuItem::cleanup();
+  for (unsigned int i = 0; i < m_subItems->count(); ++i) {
+    CCMenuItem* item = subItem(i);
+    if (item && item->getParent() != this) item->cleanup();
+  }
+}
+
 }  // namespace gx

@@ -56,6 +56,9 @@ class CCMenuItemToggle : public CCMenuItem, public CCRGBAProtocol {
   void unselected() override;
   /// On a change, every sub-item too.
   void setEnabled(bool enabled) override;
+  /// The toggle and its shown item, then the sub-items not shown: each left
+  /// without cleanup, and may still run the zoom of its last tap.
+  void cleanup() override;
 
  private:
   CCMenuItem* subItem(unsigned int index) const;

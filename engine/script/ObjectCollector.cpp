@@ -4,9 +4,11 @@
 
 #include <tolua++.h>
 
+#include "engine/actions/CCActionManager.h"
 #include "engine/core/CCDirector.h"
 #include "engine/core/CCKeypadDispatcher.h"
 #include "engine/core/CCNode.h"
+#include "engine/core/CCScheduler.h"
 #include "engine/core/CCTouchDispatcher.h"
 #include "engine/core/CCObject.h"
 #include "engine/core/TypeInfo.h"
@@ -39,14 +41,16 @@ bool firstMisuse(lua_State* L, const std::string& name) {
 
 // The references of `object` that the engine knows to be others' own: the
 // autorelease pools', and a node's parent's and those the engine keeps while
-// the node takes touches or keys (its actions and updates hold none). A
-// node that is not running takes neither touches nor keys, and may be alive
-// with no director to ask.
+// the node, in play, runs actions or has a per-frame update or timers, or,
+// running, takes touches or keys. A node that is not running takes neither
+// touches nor keys, and may be alive with no director to ask.
 unsigned int othersReferences(CCObject* object) {
   unsigned int references = object->getAutoreleaseCount();
   auto* node = dynamic_cast<CCNode*>(object);
   if (!node) return references;
   if (node->getParent()) ++references;
+  if (CCActionManager* actions = node->getActionManager()) references += actions->referencesTo(node);
+  if (CCScheduler* scheduler = node->getScheduler()) references += scheduler->referencesTo(node);
   if (node->isRunning()) {
     CCDirector* director = CCDirector::sharedDirector();
     references += director->getTouchDispatcher()->referencesTo(node);

@@ -251,6 +251,8 @@ TEST_F(ActionTargetsTest, ANodeGoesWithItsActionsOnceTheGameLetsItGo) {
     manager->update(0.25f);
     EXPECT_FLOAT_EQ(action->getElapsed(), 0.25f);  // the first step after the add starts its clock
     stage->removeChild(node, true);
+    EXPECT_FALSE(destroyed) << "taken off, it lives to the end of the frame";
+    drainPool();
     EXPECT_TRUE(destroyed);
   }
   stage->onExit();

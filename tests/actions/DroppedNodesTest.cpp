@@ -1,10 +1,13 @@
-// What the game no longer holds is freed, whatever actions and updates it
-// was given: the action manager and the scheduler keep no node alive, and a
-// node's actions and updates go with it.
+// Who keeps a node: a node out of play (made ahead and never entered, or
+// cleaned up) that the game no longer holds is freed with all it was given;
+// one taken off without cleanup is kept, paused, by its actions and updates
+// until the game adds it back or cleans it up; and a node taken off its
+// parent, whichever way, lives to the end of its frame.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "actions/TestActions.h"
@@ -84,10 +87,11 @@ const std::vector<std::pair<const char*, Work>>& works() {
 const std::vector<std::pair<const char*, Drop>>& drops() {
   static const std::vector<std::pair<const char*, Drop>> table = {
       {"never added", [](CCNode*, Busy*) {}},
-      {"removed without cleanup",
+      {"removed without cleanup, then cleaned up",
        [](CCNode* stage, Busy* n) {
          stage->addChild(n);
          n->removeFromParentAndCleanup(false);
+         n->cleanup();
        }},
       {"removed with cleanup, then given work again",
        [](CCNode* stage, Busy* n) {
@@ -128,31 +132,73 @@ TEST_F(DroppedNodesTest, ANodeGivenWorkAndDroppedIsFreedWithItsWork) {
   }
 }
 
-TEST_F(DroppedNodesTest, ANodeTakenOffWithoutCleanupAndAddedAgainKeepsItsWork) {
-  Log log;
-  Busy* node = Busy::create();
-  node->retain();
-  stage->addChild(node);
-  RecordingAction* action = RecordingAction::create("a", &log);
-  node->runAction(action);
-  node->scheduleUpdate();
-  frame();
-  node->removeFromParentAndCleanup(false);
-  frame();  // paused while off the tree
-  EXPECT_EQ(action->steps, 1);
-  EXPECT_EQ(node->updates, 1);
-  stage->addChild(node);
-  node->release();
-  frame();
-  frame();
-  EXPECT_EQ(action->steps, 3);
-  EXPECT_EQ(node->updates, 3);
-  EXPECT_EQ(node->retainCount(), 1u) << "only its parent holds it";
+// A page set aside: taken off without cleanup and not kept by the game, its
+// work keeps it, paused, until it is added back frames later.
+TEST_F(DroppedNodesTest, ANodeTakenOffWithoutCleanupIsKeptByItsWorkUntilAddedAgain) {
+  for (const auto& [workName, work] : works()) {
+    SCOPED_TRACE(workName);
+    Busy* node = Busy::create();
+    stage->addChild(node);
+    work(node);
+    frame();
+    const float rotation = node->getRotation();
+    const int updatesBefore = node->updates;
+    node->removeFromParentAndCleanup(false);
+    for (int i = 0; i < 30; ++i) frame();
+    EXPECT_EQ(node->getRotation(), rotation) << "paused while set aside";
+    EXPECT_EQ(node->updates, updatesBefore);
+    stage->addChild(node);
+    frame();
+    const std::string name = workName;
+    const bool acts = name == "runAction" || name == "all three";
+    const bool updates = name == "scheduleUpdate" || name == "all three";
+    EXPECT_FLOAT_EQ(node->getRotation(), rotation + (acts ? 90.0f / 60 : 0)) << "resumed where it paused";
+    EXPECT_EQ(node->updates, updatesBefore + (updates ? 1 : 0));
+    node->removeFromParentAndCleanup(true);
+    frame();
+  }
+}
+
+// Taken off its parent, whichever way, a node lives to the end of the frame:
+// a move to another parent needs no retain(), and one taken off without
+// cleanup takes its work along.
+TEST_F(DroppedNodesTest, ANodeTakenOffLivesToTheEndOfItsFrame) {
+  using Removal = std::function<void(CCNode* from, CCNode* node)>;
+  const std::vector<std::tuple<const char*, Removal, bool>> removals = {
+      {"removeFromParentAndCleanup(false)", [](CCNode*, CCNode* n) { n->removeFromParentAndCleanup(false); }, false},
+      {"removeFromParent", [](CCNode*, CCNode* n) { n->removeFromParent(); }, true},
+      {"removeChild(false)", [](CCNode* from, CCNode* n) { from->removeChild(n, false); }, false},
+      {"removeChildByTag", [](CCNode* from, CCNode*) { from->removeChildByTag(7); }, true},
+      {"removeAllChildrenWithCleanup(false)", [](CCNode* from, CCNode*) { from->removeAllChildrenWithCleanup(false); }, false},
+      {"removeAllChildren", [](CCNode* from, CCNode*) { from->removeAllChildren(); }, true},
+  };
+  CCNode* from = CCNode::create();
+  CCNode* to = CCNode::create();
+  stage->addChild(from);
+  stage->addChild(to);
+  for (const auto& [name, remove, cleanup] : removals) {
+    SCOPED_TRACE(name);
+    Busy* node = Busy::create();
+    from->addChild(node, 0, 7);
+    node->runAction(CCRepeatForever::create(CCRotateBy::create(1, 90)));
+    node->scheduleUpdate();
+    frame();
+    ASSERT_EQ(node->retainCount(), 3u) << "its parent's, its action's and its update's";
+    remove(from, node);
+    to->addChild(node);  // would touch a freed node if the removal had freed it
+    frame();
+    EXPECT_EQ(node->getParent(), to);
+    EXPECT_EQ(node->numberOfRunningActions(), cleanup ? 0u : 1u);
+    EXPECT_EQ(node->updates, cleanup ? 1 : 2);
+    to->removeAllChildren();
+    frame();
+  }
 }
 
 TEST_F(DroppedNodesTest, ANodeWhoseOwnStepTakesItsLastReferenceFinishesTheStep) {
-  // An action or the update takes the node off its only holder: the node
-  // lives to the end of the step, then goes with its actions and updates.
+  // An action or the update takes the node off its only holder without
+  // cleanup: its work keeps it, paused, and it goes with its work once the
+  // game cleans it up.
   Log log;
   stage->addChild(CCNode::create());  // the stage's list of children is made once
   stage->removeAllChildren();
@@ -182,6 +228,11 @@ TEST_F(DroppedNodesTest, ANodeWhoseOwnStepTakesItsLastReferenceFinishesTheStep) 
     }
     frame();
     EXPECT_EQ(log, (Log{"first.start", "second.start", "first.step", "second.step"}));
+    EXPECT_FALSE(destroyed);
+    frame();
+    EXPECT_EQ(log.size(), 4u) << "paused";
+    node->cleanup();
+    frame();
     EXPECT_TRUE(destroyed);
   }
   EXPECT_EQ(CCObject::liveObjectCount(), before);

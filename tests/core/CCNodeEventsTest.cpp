@@ -121,9 +121,10 @@ TEST_F(CCNodeEventsTest, RemoveAllChildrenSendsEveryExitBeforeAnyRelease) {
   root->onEnter();
   log.clear();
   root->removeAllChildrenWithCleanup(true);
-  EXPECT_EQ(log, (Log{"A:exitStarted", "A:exit", "A:cleanup", "B:exitStarted", "B:exit",
-                      "B:cleanup", "B:destroyed", "A:destroyed"}));
   EXPECT_EQ(root->getChildrenCount(), 0u);
+  drainPool();  // taken off, the children live to the end of the frame
+  EXPECT_EQ(log, (Log{"A:exitStarted", "A:exit", "A:cleanup", "B:exitStarted", "B:exit",
+                      "B:cleanup", "A:destroyed", "B:destroyed"}));
   root->onExit();
 }
 
@@ -243,8 +244,8 @@ TEST_F(CCNodeEventsTest, RemoveAllChildrenKeepsAChildThatAHandlerAddsMeanwhile) 
 }
 
 // A child's exit handler takes the node whose children are being removed from
-// its own parent, which held the node's last reference: the node lives until
-// it has released every child.
+// its own parent, which held the node's last reference: the node lives to the
+// end of the frame, as its children do.
 TEST_F(CCNodeEventsTest, RemoveAllChildrenOutlivesAHandlerThatDropsTheNode) {
   EventNode* root = node("root");
   EventNode* holder = loose("P");
@@ -255,9 +256,13 @@ TEST_F(CCNodeEventsTest, RemoveAllChildrenOutlivesAHandlerThatDropsTheNode) {
   root->onEnter();
   hooks["A:exit"] = [&] { root->removeChild(holder); };
   holder->removeAllChildrenWithCleanup(true);
-  ASSERT_GE(log.size(), 3u);
-  EXPECT_EQ(Log(log.end() - 3, log.end()), (Log{"B:destroyed", "A:destroyed", "P:destroyed"}));
+  EXPECT_EQ(holder->getChildrenCount(), 0u);
   EXPECT_EQ(root->getChildrenCount(), 0u);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "P:destroyed"), 0);
+  drainPool();
+  for (const char* destroyed : {"A:destroyed", "B:destroyed", "P:destroyed"}) {
+    EXPECT_EQ(std::count(log.begin(), log.end(), destroyed), 1) << destroyed;
+  }
   root->onExit();
 }
 
@@ -294,6 +299,7 @@ TEST_F(CCNodeEventsTest, ANodeWhoseExitHandlerRemovesItGoesOnce) {
       hooks["C:exit"] = tidyUp;
       removal(root, child);
       hooks.clear();
+      drainPool();
       EXPECT_EQ(log, (Log{"C:exitStarted", "C:exit", "C:cleanup", "C:destroyed"}));
       EXPECT_EQ(root->getChildrenCount(), 0u);
       root->onExit();

@@ -117,7 +117,7 @@ TEST_F(CCSchedulerTest, UpdateUnscheduledDuringThePassIsSkippedAndRemovedAtItsEn
 }
 
 // Unscheduled and scheduled again during the pass, an update takes its new
-// priority and paused state as it does outside a pass.
+// paused state at once and its new priority from the next pass.
 TEST_F(CCSchedulerTest, UpdateScheduledAgainInThePassTakesItsNewPriorityAndPaused) {
   struct Case {
     int priority;
@@ -125,7 +125,8 @@ TEST_F(CCSchedulerTest, UpdateScheduledAgainInThePassTakesItsNewPriorityAndPause
     Log log;
   };
   const Case cases[] = {
-      {-3, false, {"a.update", "b.update", "a.update", "b.update", "a.update"}},
+      // Resumed at its old place, after a, in the pass that moved it.
+      {-3, false, {"a.update", "b.update", "b.update", "a.update", "b.update", "a.update"}},
       {-3, true, {"a.update", "a.update", "a.update"}},
       // Ahead of the walk, as any update scheduled during the pass.
       {3, false, {"a.update", "b.update", "a.update", "b.update", "a.update", "b.update"}},
@@ -148,6 +149,50 @@ TEST_F(CCSchedulerTest, UpdateScheduledAgainInThePassTakesItsNewPriorityAndPause
     scheduler->update(0.1f);
     EXPECT_EQ(log, c.log);
     EXPECT_EQ(b->retainCount(), 2u);
+    scheduler->unscheduleAllForTarget(a);
+    scheduler->unscheduleAllForTarget(b);
+  }
+}
+
+// An update moved to another priority during the pass (unscheduled and
+// scheduled again, as a script's new update function does) runs exactly once
+// in that pass, at its old place unless it ran already, and at its new
+// priority from the next pass.
+TEST_F(CCSchedulerTest, AnUpdateMovedDuringThePassRunsOnceAndMovesForTheNextPass) {
+  struct Case {
+    const char* name;
+    int moverPriority;
+    int movedPriority;  // of "b"; the mover moves itself when it is "a"
+    int to;
+    bool moveSelf;
+    Log firstPass;
+    Log secondPass;
+  };
+  const Case cases[] = {
+      {"another, -5 to 5", 0, -5, 5, false, {"b.update", "a.update"}, {"a.update", "b.update"}},
+      {"another, 5 to -5", 0, 5, -5, false, {"a.update", "b.update"}, {"b.update", "a.update"}},
+      {"its own, 0 to 5", 0, 3, 5, true, {"a.update", "b.update"}, {"b.update", "a.update"}},
+      {"its own, 0 to -5", 0, -3, -5, true, {"b.update", "a.update"}, {"a.update", "b.update"}},
+      {"its own, same priority", 0, 3, 0, true, {"a.update", "b.update"}, {"a.update", "b.update"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SchedulerProbe* a = probe("a");
+    SchedulerProbe* b = probe("b");
+    scheduler->scheduleUpdateForTarget(a, c.moverPriority, false);
+    scheduler->scheduleUpdateForTarget(b, c.movedPriority, false);
+    a->onUpdate = [&, a, b](float) {
+      SchedulerProbe* moved = c.moveSelf ? a : b;
+      scheduler->unscheduleUpdateForTarget(moved);
+      scheduler->scheduleUpdateForTarget(moved, c.to, false);
+      a->onUpdate = nullptr;
+    };
+    log.clear();
+    scheduler->update(0.1f);
+    EXPECT_EQ(log, c.firstPass);
+    log.clear();
+    scheduler->update(0.1f);
+    EXPECT_EQ(log, c.secondPass);
     scheduler->unscheduleAllForTarget(a);
     scheduler->unscheduleAllForTarget(b);
   }

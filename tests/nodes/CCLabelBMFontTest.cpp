@@ -190,12 +190,17 @@ TEST_F(CCLabelBMFontTest, AGlyphPastTheAtlasIsNotMadeAndTheCutIsOneLine) {
   const std::string full(most, 'A');
   const std::string longer = full + std::string(1000, 'B');
   ASSERT_NE(CCLabelBMFont::create("A", "font.fnt"), nullptr);  // the font and its page, loaded once
+  CCPoolManager::sharedPoolManager()->pop();
+  CCPoolManager::sharedPoolManager()->push();
   const unsigned int before = CCObject::liveObjectCount();
   CCLabelBMFont* reference = CCLabelBMFont::create(full.c_str(), "font.fnt");
   ASSERT_NE(reference, nullptr);
-  const unsigned int forFull = CCObject::liveObjectCount() - before;
+  // Counted once the frame is over: what a layout took off lives until then.
+  reference->retain();
   CCPoolManager::sharedPoolManager()->pop();
   CCPoolManager::sharedPoolManager()->push();
+  const unsigned int forFull = CCObject::liveObjectCount() - before;
+  reference->release();
 
   const struct {
     const char* name;
@@ -218,7 +223,11 @@ TEST_F(CCLabelBMFontTest, AGlyphPastTheAtlasIsNotMadeAndTheCutIsOneLine) {
     const std::string cut = std::to_string(way.text.size() - most) + " characters";
     EXPECT_NE(log.find(cut), std::string::npos) << log.substr(0, 400);
     EXPECT_EQ(label->getChildrenCount(), most);
+    label->retain();
+    CCPoolManager::sharedPoolManager()->pop();
+    CCPoolManager::sharedPoolManager()->push();
     EXPECT_EQ(CCObject::liveObjectCount() - start, forFull);
+    label->autorelease();
     if (way.width < 0) {
       EXPECT_NE(label->glyphAt(most - 1), nullptr);
       EXPECT_EQ(label->glyphAt(most), nullptr);

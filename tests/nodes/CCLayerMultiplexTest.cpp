@@ -70,10 +70,12 @@ TEST_F(CCLayerMultiplexTest, IndexesWithoutALayerChangeNothing) {
   EXPECT_EQ(shown(multiplex), layers[0]);
   EXPECT_EQ(multiplex->getEnabledLayer(), 0u);
 
+  drainPool();
   const unsigned int before = layers[0]->retainCount();
   multiplex->switchToAndReleaseMe(1);
   EXPECT_EQ(shown(multiplex), layers[1]);
   EXPECT_EQ(multiplex->getLayers()[0], nullptr);
+  drainPool();  // taken off, it lives to the end of the frame
   EXPECT_EQ(layers[0]->retainCount(), before - 2) << "neither child nor listed";
   multiplex->switchTo(0);  // the emptied slot
   EXPECT_EQ(shown(multiplex), layers[1]);

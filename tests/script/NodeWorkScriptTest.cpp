@@ -79,5 +79,34 @@ TEST_F(NodeWorkScriptTest, APriorityChangedFromAScheduledFunctionHoldsFromTheNex
   EXPECT_EQ(state.run("assert(order == 'AbAb', order)"), "") << "A runs first from the next frame";
 }
 
+// An update that moves itself between two priorities each time it runs (a
+// unit that changes its place in the turn order) runs once a frame.
+TEST_F(NodeWorkScriptTest, AnUpdateMovingItselfRunsOnceAFrame) {
+  ASSERT_EQ(state.run("calls, order = 0, '' "
+                      "local scene = CCScene:create() "
+                      "local unit = CCNode:create() "
+                      "local other = CCNode:create() "
+                      "scene:addChild(unit) "
+                      "scene:addChild(other) "
+                      "other:scheduleUpdateWithPriorityLua(function() order = order .. 'o' end, 3) "
+                      "local priority = 0 "
+                      "local function step() "
+                      "  calls = calls + 1 "
+                      "  order = order .. 'u' "
+                      "  priority = 5 - priority "
+                      "  unit:scheduleUpdateWithPriorityLua(step, priority) "
+                      "end "
+                      "unit:scheduleUpdateWithPriorityLua(step, priority) "
+                      "CCDirector:sharedDirector():runWithScene(scene)"),
+            "");
+  tick();
+  ASSERT_EQ(state.run("calls, order = 0, ''"), "");
+  for (int i = 0; i < 4; ++i) tick();
+  // Once a frame, before and after the other at 3 in turn.
+  EXPECT_EQ(state.run("assert(order == 'uoouuoou' or order == 'ouuoouuo', order)"), "");
+  for (int i = 0; i < 56; ++i) tick();
+  EXPECT_EQ(state.run("assert(calls == 60, calls)"), "");
+}
+
 }  // namespace
 }  // namespace gx::test

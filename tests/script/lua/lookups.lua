@@ -101,7 +101,7 @@ test("variables, casts and dead objects behave as without the cache", function()
   expect_eq(asSprite.setFlipX, CCSprite.setFlipX, "a cast value finds its class's methods")
   expect_eq(tolua.isnull(asSprite), false, "alive")
   node:removeAllChildrenWithCleanup(true)
-  expect_eq(asSprite:retainCount(), 1, "the script's reference alone")
+  expect_eq(asSprite:retainCount(), 2, "the pool's alone: from its create, and taken off to the end of the frame")
 end)
 
 -- Each call's result, or its error text: the later overload is tried first

@@ -197,6 +197,8 @@ test("a ready-made effect added to a layer emits; a new_local system lives while
   local shown = tolua.cast(layer:getChildByTag(42), "CCParticleSystemQuad")
   expect_eq(shown:getTotalParticles(), 10, "survives collection on the running scene")
   layer:removeChild(shown, true)
+  expect_eq(tolua.isnull(shown), false, "taken off, it lives to the end of the frame")
+  drain_pool()
   expect_eq(tolua.isnull(shown), true, "dies with its last holder")
 
   local quad = CCParticleSystemQuad:create()
