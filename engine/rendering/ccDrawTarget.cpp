@@ -195,39 +195,59 @@ const kmMat4& projectedBase(const kmMat4& base, const kmMat4& projection) {
 /// a point is put back on it (a scissor edge takes whole pixels).
 double settled(double points) { return std::nearbyint(points * 1024) / 1024; }
 
-}  // namespace
-
-bool ccBoxInTarget(const CCRect& local, CCRect* box) {
+/// The box in the target's points of `local` (see `ccBoxInTarget`), as
+/// computed; false when a corner lies at or behind the eye.
+bool boxThroughProjection(const CCRect& local, double* minX, double* minY, double* maxX, double* maxY) {
   const kmGLModelViewParts parts = kmGLPeekModelView();
   const float* m = projectedBase(*parts.base, *parts.projection).mat;
   const CCAffineTransform& t = *parts.transform;
   const CCRect points = ccTargetPoints();
   // Clip coordinates x, y and w of (vx, vy, z, 1): the part of z is the
-  // same for every corner.
+  // same for every corner, and so is w unless the projection turns x or y
+  // into depth.
   const double z = parts.z;
   const double zx = m[8] * z + m[12], zy = m[9] * z + m[13], zw = m[11] * z + m[15];
-  double minX = 0, minY = 0, maxX = 0, maxY = 0;
+  const bool flat = m[3] == 0 && m[7] == 0;
+  if (flat && !(zw > 0)) {
+    return false;
+  }
+  const double halfWidth = points.size.width / 2.0, halfHeight = points.size.height / 2.0;
+  const double flatScale = flat ? 1 / zw : 0;
   bool first = true;
   for (const float x : {local.getMinX(), local.getMaxX()}) {
     for (const float y : {local.getMinY(), local.getMaxY()}) {
       const double vx = static_cast<double>(t.a) * x + static_cast<double>(t.c) * y + t.tx;
       const double vy = static_cast<double>(t.b) * x + static_cast<double>(t.d) * y + t.ty;
-      const double w = m[3] * vx + m[7] * vy + zw;
-      if (!(w > 0)) {
-        return false;
+      double scale = flatScale;
+      if (!flat) {
+        const double w = m[3] * vx + m[7] * vy + zw;
+        if (!(w > 0)) {
+          return false;
+        }
+        scale = 1 / w;
       }
-      const double px = points.origin.x + ((m[0] * vx + m[4] * vy + zx) / w + 1) / 2 * points.size.width;
-      const double py = points.origin.y + ((m[1] * vx + m[5] * vy + zy) / w + 1) / 2 * points.size.height;
+      const double px = points.origin.x + ((m[0] * vx + m[4] * vy + zx) * scale + 1) * halfWidth;
+      const double py = points.origin.y + ((m[1] * vx + m[5] * vy + zy) * scale + 1) * halfHeight;
       if (first) {
-        minX = maxX = px;
-        minY = maxY = py;
+        *minX = *maxX = px;
+        *minY = *maxY = py;
         first = false;
       }
-      minX = std::min(minX, px);
-      maxX = std::max(maxX, px);
-      minY = std::min(minY, py);
-      maxY = std::max(maxY, py);
+      *minX = std::min(*minX, px);
+      *maxX = std::max(*maxX, px);
+      *minY = std::min(*minY, py);
+      *maxY = std::max(*maxY, py);
     }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ccBoxInTarget(const CCRect& local, CCRect* box) {
+  double minX = 0, minY = 0, maxX = 0, maxY = 0;
+  if (!boxThroughProjection(local, &minX, &minY, &maxX, &maxY)) {
+    return false;
   }
   minX = settled(minX);
   minY = settled(minY);
@@ -239,8 +259,14 @@ bool ccBoxInTarget(const CCRect& local, CCRect* box) {
 }
 
 bool ccShowsInTarget(const CCRect& local) {
-  CCRect box;
-  return !ccBoxInTarget(local, &box) || ccTargetShows().intersectsRect(box);
+  double minX = 0, minY = 0, maxX = 0, maxY = 0;
+  if (!boxThroughProjection(local, &minX, &minY, &maxX, &maxY)) {
+    return true;
+  }
+  // Touching edges meet.
+  const CCRect shows = ccTargetShows();
+  return !(maxX < shows.getMinX() || minX > shows.getMaxX() || maxY < shows.getMinY() ||
+           minY > shows.getMaxY());
 }
 
 void ccClipToPoints(const CCRect& points, bool within) {
