@@ -529,7 +529,7 @@ CCRect CCDirector::visibleRect() const {
   return CCRect(origin.x, origin.y, size.width, size.height);
 }
 
-CCRect CCDirector::getCullRect() const { return ccInPass() ? ccTargetPoints() : m_cullRect; }
+CCRect CCDirector::getCullRect() const { return ccInPass() ? ccTargetShows() : m_cullRect; }
 
 float CCDirector::getZEye() const { return m_winSizeInPoints.height / 1.1566f; }
 

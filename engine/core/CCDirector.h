@@ -187,7 +187,8 @@ class CCDirector : public CCObject, public TypeInfo {
   /// against: for the window, the part of the design it shows
   /// (`getVisibleOrigin`, `getVisibleSize`, taken twice in every frame);
   /// inside a render texture's pass, the points its texture shows (from
-  /// (0, 0), its pixels divided by the content scale).
+  /// (0, 0), its pixels divided by the content scale); inside a grid's
+  /// capture, the whole design.
   CCRect getCullRect() const;
 
   // Statistics.

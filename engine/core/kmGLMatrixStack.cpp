@@ -165,6 +165,14 @@ void kmGLPopModelViewTo(int depth) {
   }
 }
 
+kmGLModelViewParts kmGLPeekModelView() {
+  lazyInitialize();
+  if (deferred) {
+    return {deferred->base, deferred->transform, deferred->z, stacks.projection.top};
+  }
+  return {stacks.modelview.top, &CCAffineTransformIdentity, 0, stacks.projection.top};
+}
+
 kmGLDeferredTop* kmGLDeferredTopOf(const void* owner) {
   return deferred && deferred->owner == owner ? deferred : nullptr;
 }

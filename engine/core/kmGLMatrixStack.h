@@ -71,6 +71,18 @@ struct kmGLDeferredTop {
   kmMat4 ownBase;
 };
 
+/// The model-view top without computing it: `base` followed by `transform`
+/// with `z` added to its translation (the identity and 0 when the stack's
+/// top is it), and the projection's top. Valid until the next stack
+/// operation; nothing is pushed.
+struct kmGLModelViewParts {
+  const kmMat4* base;
+  const CCAffineTransform* transform;
+  float z;
+  const kmMat4* projection;
+};
+kmGLModelViewParts kmGLPeekModelView();
+
 /// The deferred top in force when it was begun by `owner`, else null.
 kmGLDeferredTop* kmGLDeferredTopOf(const void* owner);
 /// Makes the current model-view top (computed when deferred) the base of a

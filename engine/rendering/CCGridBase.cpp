@@ -121,7 +121,6 @@ void CCGridBase::beforeDraw() {
     kmGLPopMatrix();
     m_drawTarget.restore();
   }
-  m_grabber->beforeRender(m_texture);
   // The target's projection takes its points to -1..1; the viewport then
   // puts point q at pixel q x the content scale of the texture.
   kmMat4 toClip;
@@ -132,16 +131,27 @@ void CCGridBase::beforeDraw() {
   const double originX = m[12] / w, originY = m[13] / w;
   const double perPoint = pixelsPerPoint();
   const double wide = 2 * perPoint / scaleX, high = 2 * perPoint / scaleY;
-  if (std::isfinite(wide) && std::isfinite(high) && std::isfinite(originX) &&
-      std::isfinite(originY)) {
-    gl::viewport(static_cast<GLint>(std::lround(-(originX + 1) / 2 * wide)),
-                 static_cast<GLint>(std::lround(-(originY + 1) / 2 * high)),
-                 static_cast<GLsizei>(std::lround(wide)), static_cast<GLsizei>(std::lround(high)));
+  CCRect viewport(static_cast<float>(m_drawTarget.viewport[0]), static_cast<float>(m_drawTarget.viewport[1]),
+                  static_cast<float>(m_drawTarget.viewport[2]), static_cast<float>(m_drawTarget.viewport[3]));
+  const bool placed = std::isfinite(wide) && std::isfinite(high) && std::isfinite(originX) &&
+                      std::isfinite(originY);
+  if (placed) {
+    viewport = CCRect(static_cast<float>(std::lround(-(originX + 1) / 2 * wide)),
+                      static_cast<float>(std::lround(-(originY + 1) / 2 * high)),
+                      static_cast<float>(std::lround(wide)), static_cast<float>(std::lround(high)));
+  }
+  // The capture culls against the whole design and clips in its own pixels.
+  ccBeginCapture(m_drawTarget, viewport, m_texture->getContentSizeInPixels());
+  m_grabber->beforeRender(m_texture);
+  if (placed) {
+    gl::viewport(static_cast<GLint>(viewport.origin.x), static_cast<GLint>(viewport.origin.y),
+                 static_cast<GLsizei>(viewport.size.width), static_cast<GLsizei>(viewport.size.height));
   }
 }
 
 void CCGridBase::afterDraw(CCNode* target) {
   m_grabber->afterRender(m_texture);
+  ccEndCapture();
   // The mesh is laid out in the target's points, drawn at the target's own
   // scale: a render texture's pass goes on as it was.
   m_drawTarget.restore();

@@ -250,7 +250,9 @@ void CCRenderTexture::end() {
 bool CCRenderTexture::endOpenPasses() {
   const std::vector<ccOpenPass>& open = ccOpenPasses();
   for (auto pass = open.rbegin(); pass != open.rend(); ++pass) {
-    pass->owner->logLeftOpen();
+    if (pass->owner) {
+      pass->owner->logLeftOpen();
+    }
   }
   return ccEndAllPasses();
 }

@@ -219,9 +219,9 @@ class CCSprite : public CCNode, public CCTextureProtocol, public CCRGBAProtocol 
   void setFitRect(float x, float y, float width, float height);
 
  protected:
-  // The culling visit: the subtree is drawn when in view, tested against the
-  // director's cull rect, or taking over the result of the culling base it
-  // is inside. Each test counts in `ccVisibilityTestCount`.
+  // The culling visit: the subtree is drawn when in view, tested where the
+  // visit's model-view puts it against what the target being drawn shows,
+  // or taking over the result of the culling base it is inside. Each test counts in `ccVisibilityTestCount`.
 
   /// Updates the shadow and enters the culling base this sprite may be.
   bool beginVisit() override;
@@ -241,7 +241,8 @@ class CCSprite : public CCNode, public CCTextureProtocol, public CCRGBAProtocol 
   /// again when the program changed or was linked again since.
   void sendColorModeUniforms();
   /// The culling test: in-view from the force flag, an ancestor whose camera
-  /// eye is behind, or the box against the cull rect.
+  /// eye is behind, or the box where the draw puts it against what the
+  /// target shows (`ccShowsInTarget`).
   void testInView();
   /// The box of the subtree symmetric about the anchor x, computed once.
   CCRect cachedSubtreeBoundingBox();

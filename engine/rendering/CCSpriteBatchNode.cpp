@@ -13,6 +13,7 @@
 #include "engine/rendering/CCTexture2D.h"
 #include "engine/rendering/CCTextureAtlas.h"
 #include "engine/rendering/CCTextureCache.h"
+#include "engine/rendering/ccDrawTarget.h"
 #include "engine/rendering/ccGLStateCache.h"
 
 namespace gx {
@@ -519,10 +520,10 @@ bool CCSpriteBatchNode::quadsInView() {
     m_quadBounds = CCRect(minX, minY, maxX - minX, maxY - minY);
     m_quadBoundsValid = true;
   }
-  // The quads are in this node's space; what shows is the target's rect in
-  // points, whatever the window's shape, policy and content scale.
-  return CCDirector::sharedDirector()->getCullRect().intersectsRect(
-      CCRectApplyAffineTransform(m_quadBounds, nodeToWorldTransform()));
+  // The quads are in this node's space, drawn under the model-view of this
+  // visit; what shows is the target's rect in points, whatever the window's
+  // shape, policy and content scale.
+  return ccShowsInTarget(m_quadBounds);
 }
 
 void CCSpriteBatchNode::visitContents() {

@@ -116,8 +116,9 @@ class CCSpriteBatchNode : public CCNode, public CCTextureProtocol {
   void draw() override;
 
  protected:
-  // The visit sorts, then draws when the quads' bounds in world space meet
-  // the screen (or the node is forced in view); children are drawn only
+  // The visit sorts, then draws when the quads' bounds, where the visit's
+  // model-view puts them, meet what the target shows (or the node is forced
+  // in view); children are drawn only
   // through the atlas. An active grid captures it under its ancestors.
 
   bool gridCoversAncestors() const override { return true; }
@@ -133,8 +134,8 @@ class CCSpriteBatchNode : public CCNode, public CCTextureProtocol {
   /// Grows the atlas until `quads` more fit; false with a log line when it
   /// cannot.
   bool reserveQuads(unsigned int quads);
-  /// True when the union of the quads, taken to world space, meets the
-  /// director's cull rect (what the target shows, in points).
+  /// True when the union of the quads, where the visit's model-view puts
+  /// it, meets what the target being drawn shows (`ccShowsInTarget`).
   bool quadsInView();
   /// Draws the atlas as it stands, in one call.
   void drawAtlas();

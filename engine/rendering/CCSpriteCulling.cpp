@@ -1,13 +1,14 @@
-// The sprite's visits: culling against the window (alone or as part of a
-// culling base's subtree), the select pass and the plain visit of itself.
+// The sprite's visits: culling against the target being drawn (alone or as
+// part of a culling base's subtree), the select pass and the plain visit of
+// itself.
 
 #include "engine/core/CCArray.h"
-#include "engine/core/CCDirector.h"
 #include "engine/core/ccArray.h"
 #include "engine/core/ccFrameStatistics.h"
 #include "engine/core/kmGLMatrixStack.h"
 #include "engine/rendering/CCGridBase.h"
 #include "engine/rendering/CCSprite.h"
+#include "engine/rendering/ccDrawTarget.h"
 
 namespace gx {
 namespace {
@@ -54,11 +55,9 @@ void CCSprite::visitContents() {
 }
 
 void CCSprite::testInView() {
-  const CCRect cull = CCDirector::sharedDirector()->getCullRect();
   const CCRect local = m_cullingBase ? cachedSubtreeBoundingBox()
                                      : CCRect(m_offsetPosition.x, m_offsetPosition.y,
                                               m_rect.size.width, m_rect.size.height);
-  const CCRect box = CCRectApplyAffineTransform(local, m_cachedWorldTransform);
   if (m_forceInView) {
     m_inView = true;
     return;
@@ -71,7 +70,9 @@ void CCSprite::testInView() {
     }
   }
   if (!ancestor) {
-    m_inView = cull.intersectsRect(box);
+    // Where the draw puts the box: under the model-view of this visit, in
+    // the target being drawn.
+    m_inView = ccShowsInTarget(local);
   }
   ++ccVisibilityTestCount;
 }

@@ -47,13 +47,17 @@ struct ccDrawTarget {
   void restoreViewport() const;
 };
 
-/// A pass begun and not yet ended: whose it is, what its start found, the
-/// rect in points its framebuffer shows and the pixels that show it.
+/// A pass begun and not yet ended (a render texture's) or a grid's capture
+/// under way: whose it is (null for a capture), what its start found, the
+/// rect in points its projection spreads across its viewport, the viewport
+/// in its framebuffer's pixels, and the rect in points that lands in the
+/// framebuffer's picture (what is culled against and clipped within).
 struct ccOpenPass {
   CCRenderTexture* owner;
   ccDrawTarget found;
   CCRect points;
-  CCSize pixels;
+  CCRect viewport;
+  CCRect shows;
 };
 
 /// How an end of a pass went.
@@ -76,22 +80,47 @@ void ccBeginPass(CCRenderTexture* owner, GLuint framebuffer, const CCRect& point
 /// open pass goes, in any order, the window's framebuffer, viewport,
 /// projection and scissor come back as the first pass found them.
 ccPassEnd ccEndPass(CCRenderTexture* owner);
-/// The open passes, innermost last.
+/// Starts a grid's capture into the framebuffer bound next, whose
+/// `viewport` (pixels) the target's projection is spread across, of which
+/// the lower-left `pixels` are the picture; `found` is the target it
+/// interrupts, which the grid gives back itself. The scissor test is off
+/// (an enclosing clip is in another target's pixels).
+void ccBeginCapture(const ccDrawTarget& found, const CCRect& viewport, const CCSize& pixels);
+/// Ends the innermost capture; what it interrupted is the grid's to give
+/// back.
+void ccEndCapture();
+/// The open passes and captures, innermost last.
 const std::vector<ccOpenPass>& ccOpenPasses();
 /// Ends every open pass: the target the outermost found comes back. False
 /// when none was open.
 bool ccEndAllPasses();
 
-/// The rect in points that the target being drawn shows: the innermost
-/// pass's; for the window, the design (0, 0, window size).
+/// The rect in points that the target being drawn spreads across its
+/// viewport: the innermost pass's; a capture keeps the one of the target it
+/// interrupts; for the window, the design (0, 0, window size).
 CCRect ccTargetPoints();
-/// Whether a pass is the target being drawn.
+/// The rect in points whose picture the target being drawn keeps: a pass's
+/// rect, a capture's whole design at the content scale, what the window
+/// shows of the design.
+CCRect ccTargetShows();
+/// Whether a pass or a capture is the target being drawn.
 bool ccInPass();
 
-/// Clips drawing to `points` (a rect in the design's points) in the target
-/// being drawn, within the clip in force when `within`: the scissor test is
-/// switched on and its box set in the target's pixels. In the window
-/// without a GL view nothing changes.
+/// Where `local`, a rect in the space of the model-view top, shows in the
+/// target being drawn: the box in the target's points of its corners
+/// through the model-view and the projection in force (the transform the
+/// draw applies, whatever turned or moved it). False when a corner lies at
+/// or behind the eye, where it may show anywhere.
+bool ccBoxInTarget(const CCRect& local, CCRect* box);
+/// Whether `local` (as above) may show in the target being drawn: its box
+/// meets `ccTargetShows` (touching edges meet), or a corner lies at or
+/// behind the eye.
+bool ccShowsInTarget(const CCRect& local);
+
+/// Clips drawing to `points` (a rect in the target's points, as
+/// `ccBoxInTarget` gives) in the target being drawn, within the clip in
+/// force when `within`: the scissor test is switched on and its box set in
+/// the target's pixels. In the window without a GL view nothing changes.
 void ccClipToPoints(const CCRect& points, bool within);
 
 }  // namespace gx

@@ -192,5 +192,34 @@ TEST_F(ScrollViewPassTest, AGlowingItemInAClippingViewKeepsItsGlow) {
   }
 }
 
+// A list baked into a card by its own visit, from a panel far from the
+// card's rect, clips where the visit draws it: at its place in the card.
+TEST_F(ScrollViewPassTest, AListBakedByItsOwnVisitClipsWhereItDraws) {
+  const Box inCard = {14, 34, 100, 60};
+  for (const float scale : {1.0f, 2.0f}) {
+    useShape({128, 96, kResolutionShowAll, scale});
+    for (const CCPoint& panelAt : {CCPoint(600, 400), CCPoint(-500, 300)}) {
+      SCOPED_TRACE(testing::Message() << "a panel at (" << panelAt.x << ", " << panelAt.y
+                                      << "), content scale " << scale);
+      CCNode* panel = layer(panelAt.x, panelAt.y, 300, 200, {20, 20, 120, 255});
+      CCScrollView* view = clippingView({10, 20, inCard.width, inCard.height}, kRed);
+      panel->addChild(view);
+      CCRenderTexture* card = CCRenderTexture::create(128, 128);
+      ASSERT_NE(card, nullptr);
+      view->setPosition(CCPoint(inCard.x, inCard.y));
+      card->beginWithClear(0, 1, 0, 1);
+      view->visit();
+      card->end();
+      view->setPosition(CCPoint(10, 20));
+      // Whole points at the content scale: every pixel is checked.
+      int checked = 0;
+      const int wrong = countWrong(
+          readTexture(card), [&](float x, float y) { return inCard.holds(x, y) ? kRed : kGreen; },
+          [](float, float, float) { return false; }, 0, &checked);
+      EXPECT_EQ(wrong, 0) << "of " << checked;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace gx::test

@@ -407,7 +407,11 @@ void CCScrollView::beforeDraw() {
     return;
   }
   m_previousScissor = ccScissorState::current();
-  ccClipToPoints(getViewRect(), m_previousScissor.on);
+  // The view's rect where this visit draws it, in the target being drawn.
+  CCRect box;
+  if (ccBoxInTarget(CCRect(0, 0, m_viewSize.width, m_viewSize.height), &box)) {
+    ccClipToPoints(box, m_previousScissor.on);
+  }
 }
 
 void CCScrollView::afterDraw() {

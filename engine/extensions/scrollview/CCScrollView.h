@@ -128,9 +128,10 @@ class CCScrollView : public CCLayer, public CCActionTweenDelegate {
 
  protected:
   // The visit draws the children, not re-sorted, clipped to the view
-  // rectangle in the pixels of the target being drawn, the window or a
-  // pass (within any clip already in force there, which is restored
-  // afterwards); an active grid captures it under its ancestors.
+  // rectangle where the visit's own transform puts it, in the pixels of the
+  // target being drawn, the window, a pass or a grid's capture (within any
+  // clip already in force there, which is restored afterwards); an active
+  // grid captures it under its ancestors.
 
   bool gridCoversAncestors() const override { return true; }
   void visitContents() override;
