@@ -339,10 +339,12 @@ TEST_F(ScrollViewTest, AListLeftWhileItScrollsGoesWithItsScreen) {
        },
        "scrolldidtouchend"},
   };
-  enum class Leave { kBuiltAheadAndDropped, kClosedWithoutCleanup, kClosedWithCleanup };
+  // A list set aside without cleanup is kept, paused, by its own work until
+  // the game cleans it up: then it goes like the others.
+  enum class Leave { kBuiltAheadAndDropped, kSetAsideThenCleanedUp, kClosedWithCleanup };
   const std::pair<const char*, Leave> leaves[] = {
       {"built ahead and dropped", Leave::kBuiltAheadAndDropped},
-      {"closed mid-scroll, no cleanup", Leave::kClosedWithoutCleanup},
+      {"set aside mid-scroll, then cleaned up", Leave::kSetAsideThenCleanedUp},
       {"closed mid-scroll", Leave::kClosedWithCleanup}};
   for (const Animation& animation : animations) {
     for (const auto& [leaveName, leave] : leaves) {
@@ -364,9 +366,14 @@ TEST_F(ScrollViewTest, AListLeftWhileItScrollsGoesWithItsScreen) {
         if (leave != Leave::kBuiltAheadAndDropped) {
           EXPECT_NE(view->numberOfRunningActions() + view->getContainer()->numberOfRunningActions(), 0u)
               << "closed while it scrolls";
+          popup->retain();
           popup->removeFromParentAndCleanup(leave == Leave::kClosedWithCleanup);
         }
         frames(10);
+        if (leave != Leave::kBuiltAheadAndDropped) {
+          if (leave == Leave::kSetAsideThenCleanedUp) popup->cleanup();
+          popup->release();
+        }
         drainPool();
       };
       screen();  // the first one makes what the engine keeps for every later one
