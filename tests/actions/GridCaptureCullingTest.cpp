@@ -23,6 +23,7 @@
 #include "engine/rendering/CCTextureCache.h"
 #include "support/GLTestContext.h"
 #include "support/ShapedWindow.h"
+#include "support/SolidTexture.h"
 #include "support/TestGLView.h"
 
 namespace gx::test {
@@ -40,20 +41,7 @@ constexpr float kSide = 48;
 
 CCPoint cellAt(int column, int row) { return CCPoint(column * kPitch + 8, row * kPitch + 8); }
 
-CCTexture2D* redTexture() {
-  // kSide points at the content scale in force.
-  const int side = static_cast<int>(kSide * CCDirector::sharedDirector()->getContentScaleFactor());
-  std::vector<unsigned char> texels(static_cast<size_t>(side) * side * 4);
-  for (size_t i = 0; i < texels.size(); i += 4) {
-    texels[i] = 255;
-    texels[i + 3] = 255;
-  }
-  auto* texture = new CCTexture2D();
-  texture->initWithData(texels.data(), kCCTexture2DPixelFormat_RGBA8888, side, side,
-                        CCSize(static_cast<float>(side), static_cast<float>(side)));
-  texture->autorelease();
-  return texture;
-}
+CCTexture2D* redTexture() { return solidTexture(kSide, kRed); }
 
 struct Lattice {
   const char* name;

@@ -5,6 +5,7 @@
 #include "engine/core/kmGLMatrixStack.h"
 #include "support/GLTestContext.h"
 #include "support/ManualClock.h"
+#include "support/ShapedWindow.h"
 #include "support/TestGLView.h"
 
 namespace gx::test {
@@ -42,6 +43,17 @@ class DirectorTest : public GLTest {
   void tick(double seconds = 1.0 / 60) {
     clock.advanceSeconds(seconds);
     director->mainLoop();
+  }
+
+  /// Ends the director (a tick of `step` lets the end happen) and makes a
+  /// fresh one draw through `window`'s view, which the fixture then owns.
+  void drawInto(ShapedWindow& window, double step) {
+    director->end();
+    tick(step);
+    delete view;
+    view = window.takeView();
+    director = CCDirector::sharedDirector();
+    director->setOpenGLView(view);
   }
 
   /// Engine objects alive before the director was made.

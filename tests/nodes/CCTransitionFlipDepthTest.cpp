@@ -58,12 +58,7 @@ class CCTransitionFlipDepthTest : public DirectorTest {
   // depth test as given.
   std::vector<Rgba> frameOf(const Member& member, int steps, bool depthTest) {
     ShapedWindow window(1024, 768, kResolutionNoBorder);
-    director->end();
-    tick(kStep);
-    delete view;
-    view = window.takeView();
-    director = CCDirector::sharedDirector();
-    director->setOpenGLView(view);
+    drawInto(window, kStep);
     director->setProjection(kCCDirectorProjection2D);
     director->setDepthTest(depthTest);
     director->runWithScene(tiles(20));

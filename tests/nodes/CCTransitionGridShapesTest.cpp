@@ -67,12 +67,7 @@ class CCTransitionGridShapesTest : public DirectorTest {
   // of `shape`.
   std::vector<Rgba> halfWay(const Shape& shape, const Member& member) {
     ShapedWindow window(shape.width, shape.height, shape.policy);
-    director->end();
-    tick(kStep);
-    delete view;
-    view = window.takeView();
-    director = CCDirector::sharedDirector();
-    director->setOpenGLView(view);
+    drawInto(window, kStep);
     director->setContentScaleFactor(shape.scale);
     director->setProjection(kCCDirectorProjection2D);
     director->runWithScene(outgoing());

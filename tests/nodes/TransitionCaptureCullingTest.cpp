@@ -24,6 +24,7 @@
 #include "engine/rendering/CCSprite.h"
 #include "engine/rendering/CCTexture2D.h"
 #include "support/ShapedWindow.h"
+#include "support/SolidTexture.h"
 
 namespace gx::test {
 namespace {
@@ -59,17 +60,7 @@ CCScene* layers() {
 }
 
 CCScene* sprites() {
-  // kSide points at the content scale in force.
-  const int side = static_cast<int>(kSide * CCDirector::sharedDirector()->getContentScaleFactor());
-  std::vector<unsigned char> texels(static_cast<size_t>(side) * side * 4);
-  for (size_t i = 0; i < texels.size(); i += 4) {
-    texels[i] = 255;
-    texels[i + 3] = 255;
-  }
-  auto* texture = new CCTexture2D();
-  texture->initWithData(texels.data(), kCCTexture2DPixelFormat_RGBA8888, side, side,
-                        CCSize(static_cast<float>(side), static_cast<float>(side)));
-  texture->autorelease();
+  CCTexture2D* texture = solidTexture(kSide, kRed);
   return lattice([texture] {
     CCSprite* sprite = CCSprite::createWithTexture(texture);
     sprite->setAnchorPoint(CCPoint(0, 0));
@@ -131,12 +122,7 @@ class TransitionCaptureCullingTest : public DirectorTest {
   // frames in, in a window of `shape` under the 3D projection.
   std::vector<Rgba> during(const Shape& shape, const Member& member, CCScene* (*leaving)()) {
     ShapedWindow window(shape.width, shape.height, shape.policy);
-    director->end();
-    tick(kStep);
-    delete view;
-    view = window.takeView();
-    director = CCDirector::sharedDirector();
-    director->setOpenGLView(view);
+    drawInto(window, kStep);
     director->setContentScaleFactor(shape.scale);
     director->setProjection(kCCDirectorProjection3D);
     director->setDepthTest(false);
