@@ -22,7 +22,7 @@ void CCActionManager::dropTargetEntry(TargetEntry* entry) {
   (entry->prev ? entry->prev->next : m_firstEntry) = entry->next;
   (entry->next ? entry->next->prev : m_lastEntry) = entry->prev;
   if (entry->held) {
-    m_releases.release(entry->target);
+    m_releases.releaseTarget(entry->target);
   }
   delete entry;
 }

@@ -21,8 +21,9 @@ struct ccArray;
 /// (`CCNode::isInPlay`: made ahead and never entered, or cleaned up): such
 /// a node drops its actions when it dies, so one the game no longer holds
 /// goes with them. A node taken off without cleanup stays in play, kept by
-/// its actions until it is cleaned up or added back. A target is held while
-/// its actions step.
+/// its actions until it is cleaned up or added back. A node its actions let
+/// go of lives on to the end of the frame, whatever the call that stopped
+/// them. A target is held while its actions step.
 ///
 /// Actions may add and remove actions of any target while they are stepped:
 /// an action removed during its own step stays alive until the step returns,

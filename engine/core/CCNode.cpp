@@ -679,11 +679,8 @@ void CCNode::onExit() {
 }
 
 void CCNode::cleanup() {
-  // Its work lets go of it here, and may have been all that held it.
-  if (m_inPlay && (numberOfRunningActions() > 0 || m_scheduler->isTargetScheduled(this))) {
-    retain();
-    autorelease();
-  }
+  // Its work lets go of it here; if that was all that held it, the node
+  // lives on to the frame's end, through its cleanup event and children.
   m_inPlay = false;
   stopAllActions();
   m_scheduler->unscheduleAllForTarget(this);

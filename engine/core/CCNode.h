@@ -213,6 +213,7 @@ class CCNode : public CCObject {
   /// scene, or was taken off without cleanup and may come back. Its actions,
   /// per-frame update and timers keep it alive while it is in play; before
   /// its first enter (a node made ahead) and after a cleanup they do not.
+  /// A node they let go of lives on to the end of the frame.
   bool isInPlay() const { return m_inPlay; }
 
   // Scripts.

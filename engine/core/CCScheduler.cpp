@@ -60,7 +60,7 @@ void CCScheduler::removeTimerRecord(TimerRecord* record) {
   (record->prev ? record->prev->next : m_firstTimerRecord) = record->next;
   (record->next ? record->next->prev : m_lastTimerRecord) = record->prev;
   if (record->held) {
-    m_releases.release(record->target);
+    m_releases.releaseTarget(record->target);
   }
   delete record;
 }
@@ -194,7 +194,7 @@ void CCScheduler::reviveUpdate(UpdateEntry* entry, int priority, bool paused) {
     if (held) {
       entry->target->retain();
     } else {
-      m_releases.release(entry->target);
+      m_releases.releaseTarget(entry->target);
     }
   }
 }
@@ -216,7 +216,7 @@ void CCScheduler::unlinkUpdate(UpdateEntry* entry) {
 void CCScheduler::removeUpdateEntry(UpdateEntry* entry) {
   unlinkUpdate(entry);
   if (entry->held) {
-    m_releases.release(entry->target);
+    m_releases.releaseTarget(entry->target);
   }
   delete entry;
 }

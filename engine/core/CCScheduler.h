@@ -28,7 +28,9 @@ struct ccArray;
 /// by its own scheduler (`CCNode::getScheduler`) while the node is out of
 /// play (`CCNode::isInPlay`: made ahead and never entered, or cleaned up):
 /// such a node unschedules itself when it dies, so one the game no longer
-/// holds goes with its updates. A target is held while its callbacks run.
+/// holds goes with its updates. A node the scheduler lets go of lives on to
+/// the end of the frame, whatever the call that unscheduled it. A target is
+/// held while its callbacks run.
 ///
 /// Callbacks may schedule and unschedule anything, themselves included,
 /// during the frame step: removals of per-frame updates are deferred to the

@@ -1,6 +1,6 @@
 #include "engine/core/DeferredReleases.h"
 
-#include "engine/core/CCObject.h"
+#include "engine/core/CCNode.h"
 
 namespace gx {
 
@@ -19,6 +19,14 @@ void DeferredReleases::releaseHold(CCObject* object) {
     object->release();
   } else {
     release(object);
+  }
+}
+
+void DeferredReleases::releaseTarget(CCObject* target) {
+  if (dynamic_cast<CCNode*>(target)) {
+    target->autorelease();
+  } else {
+    release(target);
   }
 }
 

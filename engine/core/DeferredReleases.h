@@ -35,6 +35,12 @@ class DeferredReleases {
   /// Gives back a hold taken on `object` for a step: at once while another
   /// reference is left, else as `release` does.
   void releaseHold(CCObject* object);
+  /// Gives back the container's hold on a target it drives. A node lives on
+  /// to the end of the frame (the autorelease pool takes the reference), as
+  /// one taken off its parent does: the call that let it go, and the code
+  /// that made that call, may still use it. Anything else goes as `release`
+  /// does.
+  void releaseTarget(CCObject* target);
 
  private:
   void endScope();

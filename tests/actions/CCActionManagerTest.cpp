@@ -277,13 +277,15 @@ TEST_F(CCActionManagerTest, TargetsWhoseAddressesShareTheLow32BitsStayApart) {
 
 TEST_F(CCActionManagerTest, DestroyingTheManagerReleasesEverythingWithoutStopping) {
   auto* own = new CCActionManager();
-  CCNode* node = CCNode::create();
+  auto* node = new CCNode();
   own->addAction(action("a"), node, false);
   own->addAction(action("b"), node, false);
   EXPECT_EQ(node->retainCount(), 2u);
   own->release();
+  drainPool();  // the node it let go of lives to the frame's end
   EXPECT_EQ(node->retainCount(), 1u);
   EXPECT_EQ(log, (Log{"a.start", "b.start"}));
+  node->release();
 }
 
 // Remembers how often an action had stepped when its own update ran.

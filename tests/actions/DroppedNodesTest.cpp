@@ -238,5 +238,61 @@ TEST_F(DroppedNodesTest, ANodeWhoseOwnStepTakesItsLastReferenceFinishesTheStep) 
   EXPECT_EQ(CCObject::liveObjectCount(), before);
 }
 
+// A node set aside and kept only by its work, let go of by a call outside
+// the frame's step (a tap, a node event): it lives on to the end of the
+// frame, so the caller may still give it work and add it back; left alone,
+// it goes then.
+TEST_F(DroppedNodesTest, ANodeItsWorkLetsGoOfLivesToTheEndOfTheFrame) {
+  constexpr int kTag = 5;
+  const auto spin = [] { return CCRepeatForever::create(CCRotateBy::create(1, 90)); };
+  const std::vector<std::tuple<const char*, Work, std::function<void(Busy*)>>> cases = {
+      {"stopAllActions", [&](Busy* n) { n->runAction(spin()); }, [](Busy* n) { n->stopAllActions(); }},
+      {"stopActionByTag",
+       [&](Busy* n) { n->runAction(spin())->setTag(kTag); },
+       [](Busy* n) { n->stopActionByTag(kTag); }},
+      {"stopAction",
+       [&](Busy* n) { n->runAction(spin())->setTag(kTag); },
+       [](Busy* n) { n->stopAction(n->getActionByTag(kTag)); }},
+      {"unscheduleUpdate", [](Busy* n) { n->scheduleUpdate(); }, [](Busy* n) { n->unscheduleUpdate(); }},
+      {"unschedule",
+       [](Busy* n) { n->schedule(static_cast<SEL_SCHEDULE>(&Busy::tick)); },
+       [](Busy* n) { n->unschedule(static_cast<SEL_SCHEDULE>(&Busy::tick)); }},
+      {"unscheduleAllForTarget",
+       [](Busy* n) {
+         n->scheduleUpdate();
+         n->schedule(static_cast<SEL_SCHEDULE>(&Busy::tick));
+       },
+       [](Busy* n) { CCDirector::sharedDirector()->getScheduler()->unscheduleAllForTarget(n); }},
+      {"cleanup", works()[3].second, [](Busy* n) { n->cleanup(); }},
+  };
+  stage->addChild(CCNode::create());  // the stage's list of children is made once
+  stage->removeAllChildren();
+  frame();
+  const unsigned int before = CCObject::liveObjectCount();
+  for (const auto& [name, work, letGo] : cases) {
+    SCOPED_TRACE(name);
+    for (bool addBack : {true, false}) {
+      Busy* node = Busy::create();
+      stage->addChild(node);
+      work(node);
+      frame();
+      node->removeFromParentAndCleanup(false);
+      frame();
+      letGo(node);
+      if (addBack) {
+        const int updates = node->updates;
+        node->scheduleUpdate();  // would touch a freed node
+        stage->addChild(node);
+        frame();
+        EXPECT_EQ(node->getParent(), stage);
+        EXPECT_EQ(node->updates, updates + 1);
+        node->removeFromParentAndCleanup(true);
+      }
+      frame();
+      EXPECT_EQ(CCObject::liveObjectCount(), before) << (addBack ? "cleaned up" : "let go") << ", it goes";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace gx

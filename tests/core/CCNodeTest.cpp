@@ -334,6 +334,7 @@ TEST_F(CCNodeTest, ScheduledCallbacksWaitForTheNodeToRunAndThenRepeatForever) {
   scheduler->update(0.25f);
   EXPECT_EQ(node->times.size(), 5u);
   node->onExit();
+  drainPool();  // the scheduler's hold, given back, lasted to the frame's end
   EXPECT_EQ(node->retainCount(), 1u);
   node->release();
 }
