@@ -8,7 +8,7 @@ DeferredReleases::~DeferredReleases() { releaseAll(); }
 
 void DeferredReleases::release(CCObject* object) {
   if (m_depth > 0) {
-    m_pending.push_back(object);
+    m_pending.push_back({object, false});
   } else {
     object->release();
   }
@@ -23,10 +23,20 @@ void DeferredReleases::releaseHold(CCObject* object) {
 }
 
 void DeferredReleases::releaseTarget(CCObject* target) {
-  if (dynamic_cast<CCNode*>(target)) {
-    target->autorelease();
+  if (m_depth > 0) {
+    m_pending.push_back({target, true});
   } else {
-    release(target);
+    giveBack({target, true});
+  }
+}
+
+void DeferredReleases::giveBack(const Pending& pending) {
+  // Counted when it is given back: another reference left then outlives
+  // this call, so only a last one needs the pool.
+  if (pending.target && pending.object->retainCount() == 1 && dynamic_cast<CCNode*>(pending.object)) {
+    pending.object->autorelease();
+  } else {
+    pending.object->release();
   }
 }
 
@@ -40,9 +50,9 @@ void DeferredReleases::releaseAll() {
   // One at a time from the back: a death may hold and give back releases of
   // its own through this same list.
   while (!m_pending.empty()) {
-    CCObject* object = m_pending.back();
+    const Pending pending = m_pending.back();
     m_pending.pop_back();
-    object->release();
+    giveBack(pending);
   }
 }
 

@@ -35,18 +35,24 @@ class DeferredReleases {
   /// Gives back a hold taken on `object` for a step: at once while another
   /// reference is left, else as `release` does.
   void releaseHold(CCObject* object);
-  /// Gives back the container's hold on a target it drives. A node lives on
-  /// to the end of the frame (the autorelease pool takes the reference), as
-  /// one taken off its parent does: the call that let it go, and the code
-  /// that made that call, may still use it. Anything else goes as `release`
-  /// does.
+  /// Gives back the container's hold on a target it drives, as `release`
+  /// does, except that a node whose last reference this is lives on to the
+  /// end of the frame (the autorelease pool takes the reference), as one
+  /// taken off its parent does: the call that let it go, and the code that
+  /// made that call, may still use it.
   void releaseTarget(CCObject* target);
 
  private:
+  struct Pending {
+    CCObject* object;
+    bool target;  // a node among them is kept to the frame's end if this is its last reference
+  };
+
   void endScope();
   void releaseAll();
+  static void giveBack(const Pending& pending);
 
-  std::vector<CCObject*> m_pending;
+  std::vector<Pending> m_pending;
   unsigned int m_depth = 0;
 };
 

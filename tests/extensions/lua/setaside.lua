@@ -1,8 +1,8 @@
 -- A page set aside without cleanup and no retain() is kept by its own work.
 -- Given new work before it comes back (its update replaced or stopped, its
--- actions restarted, a list scrolled again), from a tap, a node event or a
--- script timer, it lives on to be added back, though the call let go of
--- what kept it.
+-- actions restarted, a list scrolled again) from a tap, a node event, a
+-- per-frame function or a script timer, it lives on to be added back,
+-- though the call let go of what kept it.
 
 local function scene() return CCDirector:sharedDirector():getRunningScene() end
 
@@ -63,8 +63,9 @@ local works = {
    check = expectScrolledAcross},
 }
 
--- The ways a game's code runs: a tap, a node's "enter" event, a script
--- timer (inside the scheduler's step). Each runs `call` once.
+-- The ways a game's code runs: a tap, a node's "enter" event, another
+-- node's update and a script timer (these two inside the scheduler's step).
+-- Each runs `call` once.
 local senders = {
   tap = function(call)
     local input = CCLayer:create()
@@ -85,6 +86,16 @@ local senders = {
     end)
     scene():addChild(trigger)
     trigger:removeFromParentAndCleanup(true)
+  end,
+  update = function(call)
+    local driver = CCNode:create()
+    driver:scheduleUpdateWithPriorityLua(function()
+      driver:unscheduleUpdate()
+      call()
+    end, 0)
+    scene():addChild(driver)
+    tick()
+    driver:removeFromParentAndCleanup(true)
   end,
   timer = function(call)
     local scheduler = CCDirector:sharedDirector():getScheduler()
@@ -111,7 +122,7 @@ local function makePage(work)
   return page
 end
 
-for _, senderName in ipairs({"tap", "node event", "timer"}) do
+for _, senderName in ipairs({"tap", "node event", "update", "timer"}) do
   for _, work in ipairs(works) do
     test(senderName .. ": " .. work.name, function()
       local holder = CCNode:create()
