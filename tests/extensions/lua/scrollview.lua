@@ -115,6 +115,28 @@ test("scripts hear the view's events", function()
   scene():removeChild(view, true)
 end)
 
+test("stopped animations end as they would have", function()
+  local view = CCScrollView:create(CCSize(100, 100))
+  view:setContentSize(CCSize(400, 400))
+  scene():addChild(view)
+  local names = {}
+  view:registerScriptHandler(function(event) names[#names + 1] = event.name end)
+  view:setScaleRange(1, 2)
+  view:setZoomScaleInDuration(2, 1)
+  frame(0.1)
+  view:stopAllActions()
+  names = {}
+  frame(0.1)
+  expect_eq(table.concat(names, " "), "scrolldidtouchend", "a stopped zoom")
+  view:setContentOffsetInDuration(CCPoint(-50, -50), 1)
+  frame(0.1)
+  view:getContainer():stopAllActions()
+  names = {}
+  frame(0.1)
+  expect_eq(table.concat(names, " "), "scrolldidscrollend", "a stopped scroll")
+  scene():removeChild(view, true)
+end)
+
 test("a container taken away or refused", function()
   local view = CCScrollView:create(CCSize(100, 100))
   scene():addChild(view)
