@@ -202,6 +202,9 @@ bool AppController::didFinishLaunching() {
     CCLog("cannot create the GL view");
     return false;
   }
+  // A window's buffer holds no defined picture after its swap: a windowed
+  // run that writes a screenshot has the view keep each frame it shows.
+  if (m_windowed && !m_options.screenshot.empty()) view->keepShownFrames();
 
   // 3. The crash reporter, with the app's key from the settings.
   CrashReporter::start(CrashReporter::defaultFolder(), DeviceServiceSettings::shared().crashReporterApiKey);

@@ -6,6 +6,7 @@
 #include "engine/platform/CCCommon.h"
 #include "engine/platform/linux/GLSurface.h"
 #include "engine/rendering/GLCalls.h"
+#include "engine/rendering/ccGLStateCache.h"
 
 namespace gx {
 
@@ -70,7 +71,8 @@ CCES2Renderer::~CCES2Renderer() {
   std::snprintf(text, sizeof(text), "gx: deallocing %s", description().c_str());
   platformLog(text);
   if (!m_surface->makeCurrent()) return;
-  for (GLuint* name : {&m_defaultFramebuffer, &m_msaaFramebuffer}) {
+  if (m_keptFrameTexture) ccGLStateDeleteTexture(m_keptFrameTexture);
+  for (GLuint* name : {&m_defaultFramebuffer, &m_msaaFramebuffer, &m_keptFrameFramebuffer}) {
     if (*name) {
       gl::deleteFramebuffers(1, name);
       *name = 0;
@@ -90,6 +92,7 @@ bool CCES2Renderer::resizeFromLayer() {
   char text[64];
   std::snprintf(text, sizeof(text), "gx: surface size: %dx%d", m_backingWidth, m_backingHeight);
   platformLog(text);
+  if (m_keptFrameTexture) sizeKeptFrame();
   const bool drawable = m_surface->hasDrawableFramebuffer();
   if (drawable && !m_multiSampling) {
     // The window's framebuffer, with the window's depth buffer, is the drawable.
@@ -150,8 +153,49 @@ void CCES2Renderer::present() {
     gl::blitFramebuffer(0, 0, m_backingWidth, m_backingHeight, 0, 0, m_backingWidth, m_backingHeight,
                         GL_COLOR_BUFFER_BIT, GL_NEAREST);
   }
+  if (m_keptFrameTexture) keepFrame();
   m_surface->present();
   if (m_multiSampling) gl::bindFramebuffer(GL_FRAMEBUFFER, m_msaaFramebuffer);
+}
+
+void CCES2Renderer::keepShownFrames() {
+  if (m_keptFrameTexture || !m_surface->hasDrawableFramebuffer()) return;
+  gl::genTextures(1, &m_keptFrameTexture);
+  sizeKeptFrame();
+  GLint drawing = 0;
+  gl::getIntegerv(GL_FRAMEBUFFER_BINDING, &drawing);
+  gl::genFramebuffers(1, &m_keptFrameFramebuffer);
+  gl::bindFramebuffer(GL_FRAMEBUFFER, m_keptFrameFramebuffer);
+  gl::framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_keptFrameTexture, 0);
+  gl::bindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(drawing));
+}
+
+bool CCES2Renderer::shownFrameFramebuffer(GLuint& framebuffer) const {
+  if (!m_surface->hasDrawableFramebuffer()) {
+    framebuffer = m_defaultFramebuffer;
+    return true;
+  }
+  framebuffer = m_keptFrameFramebuffer;
+  return m_frameKept;
+}
+
+void CCES2Renderer::sizeKeptFrame() {
+  ccGLStateBindTexture2DN(0, m_keptFrameTexture);
+  gl::texImage2D(GL_TEXTURE_2D, 0, GL_RGBA, m_backingWidth, m_backingHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 nullptr);
+  m_frameKept = false;
+}
+
+void CCES2Renderer::keepFrame() {
+  GLint drawing = 0;
+  gl::getIntegerv(GL_FRAMEBUFFER_BINDING, &drawing);
+  // Copies read the read framebuffer: after a resolve it is still the
+  // multisample one.
+  gl::bindFramebuffer(GL_FRAMEBUFFER, m_defaultFramebuffer);
+  ccGLStateBindTexture2DN(0, m_keptFrameTexture);
+  gl::copyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, m_backingWidth, m_backingHeight);
+  gl::bindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(drawing));
+  m_frameKept = true;
 }
 
 std::string CCES2Renderer::description() const {

@@ -54,8 +54,22 @@ class CCES2Renderer {
   bool resizeFromLayer();
   /// Shows the frame: with multisampling, first resolves the multisample
   /// framebuffer into the default one, and binds the multisample one again
-  /// afterwards for the next frame.
+  /// afterwards for the next frame. A window that keeps its shown frames
+  /// copies the finished frame (resolved) just before the swap.
   void present();
+  /// From now on, on a surface that shows its own framebuffer (a window),
+  /// each frame is copied just before it is shown into a texture of the
+  /// renderer's at the backing size (made anew at each resize): after the
+  /// swap the window's buffer holds no defined picture. Offscreen the
+  /// default framebuffer keeps the frame anyway and nothing changes. The
+  /// copy binds its texture on unit 0 through the GL state cache and leaves
+  /// the framebuffer binding as it was.
+  void keepShownFrames();
+  /// The framebuffer that holds the frame shown last, for reading it: the
+  /// default one offscreen, the copy's in a window that keeps its frames.
+  /// False in a window that keeps none, or has shown none since it began
+  /// keeping them or was last resized.
+  bool shownFrameFramebuffer(GLuint& framebuffer) const;
 
   /// The renderbuffer size in pixels, read after each resize.
   CCSize backingSize() const { return CCSize(static_cast<float>(m_backingWidth), static_cast<float>(m_backingHeight)); }
@@ -75,6 +89,11 @@ class CCES2Renderer {
  private:
   CCES2Renderer() = default;
 
+  // Gives the kept frame's texture storage of the backing size.
+  void sizeKeptFrame();
+  // Copies the default framebuffer's picture into the kept frame.
+  void keepFrame();
+
   int m_backingWidth = 0;
   int m_backingHeight = 0;
   unsigned m_samplesToUse = 0;
@@ -86,6 +105,9 @@ class CCES2Renderer {
   GLuint m_depthBuffer = 0;
   GLuint m_msaaFramebuffer = 0;
   GLuint m_msaaColorbuffer = 0;
+  GLuint m_keptFrameTexture = 0;
+  GLuint m_keptFrameFramebuffer = 0;
+  bool m_frameKept = false;  // the kept frame's texture holds a shown frame
   GLSurface* m_surface = nullptr;
 };
 

@@ -94,14 +94,15 @@ CCRect EAGLView::convertRectFromViewToSurface(const CCRect& rect) const {
 bool EAGLView::readPixels(std::vector<unsigned char>& rgba, int& width, int& height) const {
   width = static_cast<int>(m_size.width);
   height = static_cast<int>(m_size.height);
-  if (width <= 0 || height <= 0) return false;
+  GLuint shown = 0;
+  if (width <= 0 || height <= 0 || !m_renderer->shownFrameFramebuffer(shown)) return false;
   if (!m_surface->makeCurrent()) return false;
   // Memory first: where it runs out (std::bad_alloc) no GL state has moved.
   std::vector<unsigned char> bottomUp(static_cast<size_t>(width) * height * 4);
   rgba.resize(bottomUp.size());
   GLint previous = 0;
   gl::getIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
-  gl::bindFramebuffer(GL_FRAMEBUFFER, m_renderer->defaultFramebuffer());
+  gl::bindFramebuffer(GL_FRAMEBUFFER, shown);
   gl::pixelStorei(GL_PACK_ALIGNMENT, 1);
   gl::readPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
   gl::bindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
@@ -110,6 +111,10 @@ bool EAGLView::readPixels(std::vector<unsigned char>& rgba, int& width, int& hei
     std::copy_n(bottomUp.data() + (height - 1 - y) * row, row, rgba.data() + y * row);
   }
   return true;
+}
+
+void EAGLView::keepShownFrames() {
+  if (m_surface->makeCurrent()) m_renderer->keepShownFrames();
 }
 
 void EAGLView::removeFromSuperview() { RunLoop::main().stop(); }

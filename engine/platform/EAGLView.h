@@ -90,9 +90,17 @@ class EAGLView {
   /// A point in view points as a surface pixel position.
   CCPoint convertPointFromViewToSurface(const CCPoint& point) const;
   CCRect convertRectFromViewToSurface(const CCRect& rect) const;
-  /// Reads the frame drawn last as RGBA rows, top row first. False when the
-  /// view has no size.
+  /// Reads the frame shown last as RGBA rows, top row first: offscreen the
+  /// renderer's framebuffer, in a window the copy it keeps of each shown
+  /// frame (`keepShownFrames`), the same pixels. False when the view has no
+  /// size, or is a window that keeps no frames or has shown none since it
+  /// began keeping them or was resized.
   bool readPixels(std::vector<unsigned char>& rgba, int& width, int& height) const;
+  /// From now on a window keeps a copy of each frame it shows, taken just
+  /// before the swap, for `readPixels` (see `CCES2Renderer::keepShownFrames`);
+  /// offscreen nothing changes. A copy a frame: only a view whose frames are
+  /// read asks for it.
+  void keepShownFrames();
 
   /// Takes the view off screen: the main run loop stops, which ends the
   /// process's frame loop.

@@ -23,6 +23,7 @@ constexpr const char* kCallNames[] = {
     "glBindTexture",
     "glTexImage2D",
     "glTexSubImage2D",
+    "glCopyTexSubImage2D",
     "glCompressedTexImage2D",
     "glTexParameteri",
     "glGenerateMipmap",
@@ -278,6 +279,11 @@ void texSubImage2D(GLenum target, GLint level, GLint x, GLint y, GLsizei width, 
                    GLenum format, GLenum type, const void* pixels) {
   run(GLCall::TexSubImage2D,
       [&] { glTexSubImage2D(target, level, x, y, width, height, format, type, pixels); });
+}
+void copyTexSubImage2D(GLenum target, GLint level, GLint xOffset, GLint yOffset, GLint x, GLint y, GLsizei width,
+                       GLsizei height) {
+  run(GLCall::CopyTexSubImage2D,
+      [&] { glCopyTexSubImage2D(target, level, xOffset, yOffset, x, y, width, height); });
 }
 void compressedTexImage2D(GLenum target, GLint level, GLenum internalFormat, GLsizei width,
                           GLsizei height, GLint border, GLsizei size, const void* data) {

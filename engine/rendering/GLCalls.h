@@ -37,6 +37,7 @@ enum class GLCall : int {
   BindTexture,
   TexImage2D,
   TexSubImage2D,
+  CopyTexSubImage2D,
   CompressedTexImage2D,
   TexParameteri,
   GenerateMipmap,
@@ -155,6 +156,8 @@ void texImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width,
                 GLint border, GLenum format, GLenum type, const void* pixels);
 void texSubImage2D(GLenum target, GLint level, GLint x, GLint y, GLsizei width, GLsizei height,
                    GLenum format, GLenum type, const void* pixels);
+void copyTexSubImage2D(GLenum target, GLint level, GLint xOffset, GLint yOffset, GLint x, GLint y, GLsizei width,
+                       GLsizei height);
 void compressedTexImage2D(GLenum target, GLint level, GLenum internalFormat, GLsizei width,
                           GLsizei height, GLint border, GLsizei size, const void* data);
 void texParameteri(GLenum target, GLenum name, GLint value);

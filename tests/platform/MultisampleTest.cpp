@@ -160,6 +160,7 @@ TEST_F(MultisampleTest, DiagonalEdgeInAWindowIsSmoothedWhereTheContextOffersSamp
   ASSERT_NE(window, nullptr);
   EAGLView* view = EAGLView::create(std::move(window), kGLColorFormatRGBA8, kGLDepthFormat16, true, 4);
   ASSERT_NE(view, nullptr);
+  view->keepShownFrames();
   const bool used = gl::hasMultisampleEntryPoints();
   EXPECT_EQ(view->renderer()->multiSampling(), used);
   drawDiagonal(view);
