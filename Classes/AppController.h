@@ -29,8 +29,9 @@ class AppController {
 
   /// The launch, in order: the surface (a window when a display exists and
   /// no headless run was asked for, otherwise offscreen), the GL view
-  /// (RGBA8 colour, 16-bit depth, no multisampling; in a window whose run
-  /// writes a screenshot, keeping a copy of each frame it shows), the root view
+  /// (RGBA8 colour, 24-bit depth with 8 stencil bits, no multisampling; in a
+  /// window whose run writes a screenshot, keeping a copy of each frame it
+  /// shows), the root view
   /// controller (with the photo of --photo offered to the picker), the
   /// registration for remote notifications (badge, sound, alert), the event
   /// source, the messenger SDK's ties (its main-thread pump on the
