@@ -3,16 +3,13 @@
 #include <memory>
 #include <vector>
 
+#include "ShopScreen.h"
 #include "engine/core/CCDirector.h"
-#include "engine/core/CCPoolManager.h"
-#include "engine/nodes/CCScene.h"
 #include "engine/platform/CCEGLView.h"
 #include "engine/platform/CCES2Renderer.h"
 #include "engine/platform/EAGLView.h"
 #include "engine/platform/linux/GLContext.h"
 #include "engine/platform/linux/GLSurface.h"
-#include "engine/rendering/CCSprite.h"
-#include "engine/rendering/CCTexture2D.h"
 #include "engine/rendering/GLCalls.h"
 
 namespace gx {
@@ -48,15 +45,6 @@ class PbufferWindow : public GLSurface {
   std::vector<unsigned char> m_frame = std::vector<unsigned char>(static_cast<size_t>(kWidth) * kHeight * 4);
 };
 
-CCTexture2D* solidTexture(int side, unsigned char shade) {
-  std::vector<unsigned char> pixels(static_cast<size_t>(side) * side * 4, shade);
-  auto* texture = new CCTexture2D();
-  texture->initWithData(pixels.data(), kCCTexture2DPixelFormat_RGBA8888, side, side,
-                        CCSize(static_cast<float>(side), static_cast<float>(side)));
-  texture->autorelease();
-  return texture;
-}
-
 // One window frame of a 1024 x 768 screen (a backdrop and 25 sprites of 96
 // points), drawn and shown through the view, with each shown frame kept as
 // range(0) says: not at all, copied on the GPU (the view's kept frames, a
@@ -79,33 +67,7 @@ void BM_WindowFrame(benchmark::State& state) {
   glView->setFrameSize(kWidth, kHeight);
   director->setOpenGLView(glView);
   director->setProjection(kCCDirectorProjection2D);
-  CCScene* scene = CCScene::create();
-  CCSprite* backdrop = CCSprite::createWithTexture(solidTexture(64, 40));
-  backdrop->setScaleX(kWidth / 64.0f);
-  backdrop->setScaleY(kHeight / 64.0f);
-  backdrop->setPosition(CCPoint(kWidth / 2.0f, kHeight / 2.0f));
-  scene->addChild(backdrop);
-  CCTexture2D* item = solidTexture(96, 200);
-  for (int i = 0; i < 25; ++i) {
-    CCSprite* sprite = CCSprite::createWithTexture(item);
-    sprite->setPosition(CCPoint(112 + static_cast<float>(i % 5) * 200, 100 + static_cast<float>(i / 5) * 140));
-    scene->addChild(sprite);
-  }
-  if (director->getRunningScene()) {
-    director->replaceScene(scene);
-  } else {
-    director->runWithScene(scene);
-  }
-  unsigned char pixel[4];
-  for (int warm = 0; warm < 3; ++warm) {
-    director->drawScene();
-    CCPoolManager::sharedPoolManager()->pop();
-  }
-  for (auto _ : state) {
-    director->drawScene();
-    gl::readPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
-    CCPoolManager::sharedPoolManager()->pop();
-  }
+  bench::drawFrames(bench::makeShopScreen(0), state);
 }
 BENCHMARK(BM_WindowFrame)
     ->ArgName("keeping")

@@ -7,9 +7,6 @@
 
 #include "engine/core/CCDirector.h"
 #include "engine/core/CCIMEDispatcher.h"
-#include "engine/core/CCPoolManager.h"
-#include "engine/core/CCScriptEngineManager.h"
-#include "engine/core/kmGLMatrixStack.h"
 #include "engine/nodes/CCLayer.h"
 #include "engine/nodes/CCScene.h"
 #include "engine/nodes/CCTextFieldTTF.h"
@@ -18,6 +15,7 @@
 #include "engine/platform/EAGLView.h"
 #include "engine/platform/linux/OffscreenGLSurface.h"
 #include "support/GLTestContext.h"
+#include "support/ViewedGame.h"
 
 namespace gx::test {
 namespace {
@@ -72,12 +70,7 @@ class CCTextFieldTTFKeyboardTest : public GLTest {
     director->setProjection(kCCDirectorProjection2D);
   }
   void TearDown() override {
-    CCDirector::sharedDirector()->release();
-    CCPoolManager::purgePoolManager();
-    CCScriptEngineManager::purgeSharedManager();
-    CCEGLView::purgeSharedEGLView();
-    EAGLView::destroy();
-    kmGLFreeAll();
+    endViewedGame();
     GLTest::TearDown();
   }
 

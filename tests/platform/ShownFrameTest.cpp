@@ -11,9 +11,6 @@
 #include <vector>
 
 #include "engine/core/CCDirector.h"
-#include "engine/core/CCPoolManager.h"
-#include "engine/core/CCScriptEngineManager.h"
-#include "engine/core/kmGLMatrixStack.h"
 #include "engine/nodes/CCLayerColor.h"
 #include "engine/nodes/CCScene.h"
 #include "engine/platform/CCEGLView.h"
@@ -26,6 +23,7 @@
 #include "engine/rendering/CCSprite.h"
 #include "engine/rendering/CCTexture2D.h"
 #include "support/GLTestContext.h"
+#include "support/ViewedGame.h"
 #include "support/SolidTexture.h"
 
 namespace gx::test {
@@ -138,12 +136,7 @@ class ShownFrameTest : public GLTest {
 
   void stop() {
     if (!m_view) return;
-    CCDirector::sharedDirector()->release();
-    CCPoolManager::purgePoolManager();
-    CCScriptEngineManager::purgeSharedManager();
-    CCEGLView::purgeSharedEGLView();
-    EAGLView::destroy();
-    kmGLFreeAll();
+    endViewedGame();
     resetGLState();
     m_view = nullptr;
   }

@@ -7,12 +7,9 @@
 #include <vector>
 
 #include "engine/core/CCDirector.h"
-#include "engine/core/CCPoolManager.h"
-#include "engine/core/CCScriptEngineManager.h"
 #include "engine/core/CCSet.h"
 #include "engine/core/CCTouch.h"
 #include "engine/core/CCTouchDelegateProtocol.h"
-#include "engine/core/kmGLMatrixStack.h"
 #include "engine/nodes/CCLayerColor.h"
 #include "engine/nodes/CCScene.h"
 #include "engine/platform/CCES2Renderer.h"
@@ -21,6 +18,7 @@
 #include "engine/platform/linux/GLSurface.h"
 #include "engine/platform/linux/OffscreenGLSurface.h"
 #include "support/GLTestContext.h"
+#include "support/ViewedGame.h"
 
 namespace gx::test {
 namespace {
@@ -64,12 +62,7 @@ class WindowResizeTest : public GLTest {
  protected:
   void TearDown() override {
     CCEGLView::sharedEGLView()->setTouchDelegate(nullptr);
-    CCDirector::sharedDirector()->release();
-    CCPoolManager::purgePoolManager();
-    CCScriptEngineManager::purgeSharedManager();
-    CCEGLView::purgeSharedEGLView();
-    EAGLView::destroy();
-    kmGLFreeAll();
+    endViewedGame();
     GLTest::TearDown();
   }
 
@@ -111,11 +104,7 @@ class WindowResizeTest : public GLTest {
 
   void stop() {
     CCEGLView::sharedEGLView()->setTouchDelegate(nullptr);
-    CCDirector::sharedDirector()->release();
-    CCPoolManager::purgePoolManager();
-    CCEGLView::purgeSharedEGLView();
-    EAGLView::destroy();
-    kmGLFreeAll();
+    endViewedGame();
     resetGLState();
   }
 
