@@ -112,23 +112,14 @@ test("scripts hear the view's events", function()
   expect_eq(names[1], "scrolldidscale", "a zoom")
   expect_eq(names[2], "scrolldidscroll", "its offset correction")
   expect_eq(names[#names], "scrolldidscrollend", "the end of an animated scroll")
-  scene():removeChild(view, true)
-end)
-
-test("stopped animations end as they would have", function()
-  local view = CCScrollView:create(CCSize(100, 100))
-  view:setContentSize(CCSize(400, 400))
-  scene():addChild(view)
-  local names = {}
-  view:registerScriptHandler(function(event) names[#names + 1] = event.name end)
-  view:setScaleRange(1, 2)
-  view:setZoomScaleInDuration(2, 1)
+  -- Stopped, an animation ends as it would have.
+  view:setZoomScaleInDuration(1, 1)
   frame(0.1)
   view:stopAllActions()
   names = {}
   frame(0.1)
   expect_eq(table.concat(names, " "), "scrolldidtouchend", "a stopped zoom")
-  view:setContentOffsetInDuration(CCPoint(-50, -50), 1)
+  view:setContentOffsetInDuration(CCPoint(-20, -20), 1)
   frame(0.1)
   view:getContainer():stopAllActions()
   names = {}
