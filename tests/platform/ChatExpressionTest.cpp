@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ChatIcuReference.h"
 #include "engine/platform/ChatExpression.h"
 #include "engine/platform/ChatMatcherCache.h"
 
@@ -23,35 +24,18 @@ std::unique_ptr<icu::RegexPattern> icuPattern(const std::string& source) {
   return U_SUCCESS(status) ? std::move(pattern) : nullptr;
 }
 
-// What ICU alone makes of `text`: every match, in the order its find loop
-// meets them, as one "*"; "(none)" when nothing matches.
-std::string icuMasked(const icu::RegexPattern& pattern, const std::string& text) {
-  UErrorCode status = U_ZERO_ERROR;
-  const icu::UnicodeString input = icu::UnicodeString::fromUTF8(text);
-  std::unique_ptr<icu::RegexMatcher> matcher(pattern.matcher(input, status));
-  icu::UnicodeString masked;
-  bool found = false;
-  while (matcher->find(status)) {
-    found = true;
-    matcher->appendReplacement(masked, icu::UnicodeString(u"*"), status);
-  }
-  matcher->appendTail(masked);
-  EXPECT_TRUE(U_SUCCESS(status)) << u_errorName(status);
-  if (!found) return "(none)";
-  std::string out;
-  masked.toUTF8String(out);
-  return out;
-}
-
 bool decidedInLinearTime(const ChatExpression& expression) {
   return expression.isWord() || !expression.linearSyntax().empty();
 }
 
-std::string linearMasked(const ChatExpression& expression, std::string text) {
+// What the expression masks in `text`, "(none)" when nothing; what it finds
+// there (the empty text counting) must be what ICU finds.
+std::string filterMasked(const ChatExpression& expression, std::string text) {
   ChatMatcherCache matchers(1 << 20);
   const ChatExpression::Answer found = expression.findIn(text, matchers);
+  EXPECT_EQ(found == ChatExpression::Answer::kMatch, test::icuFinds(expression.source(), text)) << text;
   const ChatExpression::Answer masked = expression.maskIn(text, matchers);
-  EXPECT_EQ(found, masked);
+  EXPECT_NE(masked, ChatExpression::Answer::kUndecided);
   return masked == ChatExpression::Answer::kNoMatch ? "(none)" : text;
 }
 
@@ -92,7 +76,7 @@ TEST(ChatExpressionTest, TranslatesOnlyWhatBothEnginesReadAlike) {
     EXPECT_EQ(decidedInLinearTime(expression), c.linear) << expression.linearSyntax();
     for (const std::string& text : sampleTexts()) {
       SCOPED_TRACE(text);
-      EXPECT_EQ(linearMasked(expression, text), icuMasked(*compiled, text));
+      EXPECT_EQ(filterMasked(expression, text), test::icuMaskedWithoutEmptyMatches(c.pattern, text));
     }
   }
 }
@@ -130,7 +114,7 @@ TEST(ChatExpressionTest, RandomExpressionsMatchAsICUMatchesThem) {
     for (int t = 0; t < 8; ++t) {
       std::string text;
       for (int i = static_cast<int>(random() % 9); i > 0; --i) text += pick(pieces);
-      ASSERT_EQ(linearMasked(translated, text), icuMasked(*compiled, text))
+      ASSERT_EQ(filterMasked(translated, text), test::icuMaskedWithoutEmptyMatches(source, text))
           << "expression " << source << " as " << translated.linearSyntax() << ", text " << text;
       ++compared;
     }
