@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ChatIcuReference.h"
+#include "engine/platform/ChatAlternation.h"
 #include "engine/platform/ChatExpression.h"
 #include "engine/platform/ChatMatcherCache.h"
 
@@ -140,6 +141,33 @@ TEST(ChatExpressionTest, KnowsWhichExpressionsMasksCannotMakeMatch) {
     const ChatExpression expression(c.pattern, icuPattern(c.pattern));
     ASSERT_FALSE(expression.linearSyntax().empty());
     EXPECT_EQ(expression.masksMakeNoMatch(), c.masksMakeNoMatch);
+  }
+}
+
+// Which lines of words and other alternatives have their words looked up
+// apart: enough words, at the top level or in a first group that something
+// other than a repeat follows, and nothing that a split could change.
+TEST(ChatExpressionTest, MatchesTheWordsOfALongAlternationApartWhereASplitChangesNothing) {
+  std::string words;
+  for (size_t i = 0; i < ChatAlternation::kLeastWords; ++i) words += (i == 0 ? "w" : "|w") + std::to_string(i);
+  const std::string fewer = words.substr(0, words.rfind('|'));
+  const struct {
+    std::string source;
+    bool apart;
+  } cases[] = {
+      {words + "|a.b", true},          {"a.b|" + words, true},            {fewer + "|a.b", false},
+      {"(" + words + "|a.)b", true},   {"(?:" + words + ")b?", true},     {"(?<n>" + words + ")b", true},
+      {"(" + words + "|a.)+b", false}, {"(?>" + words + "|a.)b", false},  {"(?=" + words + ")b", false},
+      {words + "|(?i)ab", false},      {"(?i)" + words + "|a.b", false}, {words + "|(a)\\1", false},
+      {words + "|\\Qa|b\\E", false}, {words + "|(?#c)ab", false},      {words + "|[|]", true},
+      {words + "|[]|]x", true},        {words + "|a\\|b", true},        {words + "|(a|b)c", true},
+      {words, false},                  {"(" + words + ")", false},         {words + "|", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source.substr(c.source.size() > 40 ? c.source.size() - 40 : 0));
+    ASSERT_NE(icuPattern(c.source), nullptr);
+    const ChatExpression expression(c.source, icuPattern(c.source));
+    EXPECT_EQ(expression.isAlternation(), c.apart);
   }
 }
 
