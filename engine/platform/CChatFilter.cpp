@@ -107,7 +107,7 @@ void CChatFilter::loadRE(const std::string& fileName, ChatWordList& list) {
     }
     ChatExpression expression(source, std::move(pattern));
     if (&list == &replaceRE && expression.matchesEmpty()) {
-      CCLog("chat filter: %s (%s) can match the empty text; only what it matches beside that is masked",
+      CCLog("chat filter: %s (%s) can match the empty text; its empty matches mask nothing",
             expression.shownSource().c_str(), fileName.c_str());
     }
     list.add(std::move(expression));

@@ -83,21 +83,15 @@ std::optional<Alternatives> topLevelAlternatives(const std::string& s) {
     } else if (c == '[') {
       i = afterSet(s, i);
     } else if (c == '(') {
+      // Look-around and atomic groups hold their alternatives in; a named
+      // group is a capturing one; flags and comments are refused.
       bool plain = true;
       if (i + 1 < s.size() && s[i + 1] == '?') {
         const char kind = i + 2 < s.size() ? s[i + 2] : '\0';
         const char next = i + 3 < s.size() ? s[i + 3] : '\0';
-        // Look-around and atomic groups hold their alternatives in; a
-        // named group is a capturing one; flags and comments are refused.
-        if (kind == '<' && next != '=' && next != '!') {
-          plain = true;
-        } else if (kind == ':') {
-          plain = true;
-        } else if (kind == '=' || kind == '!' || kind == '>' || kind == '<') {
-          plain = false;
-        } else {
-          return std::nullopt;
-        }
+        const bool lookBehind = kind == '<' && (next == '=' || next == '!');
+        if (kind != ':' && kind != '<' && kind != '=' && kind != '!' && kind != '>') return std::nullopt;
+        plain = kind == ':' || (kind == '<' && !lookBehind);
       }
       if (i == 0) groupSplits = plain;
       ++depth;

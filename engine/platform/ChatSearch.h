@@ -34,7 +34,9 @@ class ChatSearch {
   /// The leftmost match at or after byte `from` that takes text: at that
   /// place, the first of the expression's ways to match that is not empty.
   /// So the expression's matches are those of the same expression written
-  /// without its empty matches (`cat|` as `cat`, `x*` as `x+`).
+  /// without its empty matches (`cat|` as `cat`, `x*` as `x+`). ICU's `\G`
+  /// stands for `from`, the end of the last match, except where an empty
+  /// match was turned down: there it stands for that place.
   Answer next(size_t from, Span& span);
 
   /// Whether it matches at byte `place`, and where the first of its ways

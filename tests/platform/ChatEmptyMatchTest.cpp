@@ -93,7 +93,7 @@ TEST_F(ChatEmptyMatchTest, EachReplaceLineThatCanMatchTheEmptyTextIsLoggedOnceAs
   std::vector<std::string> replace = {"dog", "a.*b", "(?i)zz", "w1|w2", unseenWords() + "|b.c"};
   replace.insert(replace.begin() + 2, empties.begin(), empties.end());
   load({{"forbid_re.txt", "zz|\n"}, {"replace_re.txt", joined(replace)}});
-  const std::string ending = " can match the empty text; only what it matches beside that is masked\n";
+  const std::string ending = " can match the empty text; its empty matches mask nothing\n";
   size_t lines = 0;
   for (size_t at = m_log.find(ending); at != std::string::npos; at = m_log.find(ending, at + 1)) ++lines;
   EXPECT_EQ(lines, empties.size()) << m_log;
