@@ -543,6 +543,129 @@ BENCHMARK(BM_IcuMaskAlternationOfWords)
     ->ArgsProduct({{6000, 20000}, {2000, kLongestCharacters}})
     ->Unit(benchmark::kMillisecond);
 
+// 6,000 ordinary words (as above) in one line with one expression among
+// them: after the words (w1|...|w6000|中.*文, "shape" 0), in the middle
+// (中.文 after the 3,000th, shape 1), or the words in a group that an
+// optional character follows ((w1|...|w6000)丞?, shape 2). Messages of
+// `chars` characters drawn from the same 6,000 (which hold 中 and 丞, not
+// 文), each one the filter has not met, after a first one timed apart
+// ("first_ms", wall time). Counter "masked": the asterisks out of 32
+// messages.
+std::string wordsAndAnExpression(int shape) {
+  const std::vector<std::string> words = ordinaryWords(6000);
+  std::string line = shape == 2 ? "(" : "";
+  for (size_t i = 0; i < words.size(); ++i) {
+    if (i > 0) line += "|";
+    if (shape == 1 && i == words.size() / 2) line += "\xe4\xb8\xad.\xe6\x96\x87|";
+    line += words[i];
+  }
+  if (shape == 0) line += "|\xe4\xb8\xad.*\xe6\x96\x87";
+  if (shape == 2) line += ")\xe4\xb8\x9e?";
+  return line;
+}
+
+std::vector<std::string> ordinaryMessages(Writer& writer, int64_t characters, int count) {
+  std::vector<std::string> messages;
+  for (int m = 0; m < count; ++m) {
+    std::string text;
+    for (int64_t i = 0; i < characters; ++i) text += han(writer.below(6000));
+    messages.push_back(text);
+  }
+  return messages;
+}
+
+void BM_ChatFilterMaskWordsAndAnExpression(benchmark::State& state) {
+  WordListFolder folder({}, {wordsAndAnExpression(static_cast<int>(state.range(0)))});
+  CChatFilter filter;
+  Writer writer;
+  const std::vector<std::string> messages = ordinaryMessages(writer, state.range(1), kMessagesOfAKind + 1);
+  const auto start = std::chrono::steady_clock::now();
+  benchmark::DoNotOptimize(filter.filter(messages.back()));
+  state.counters["first_ms"] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  double masked = 0;
+  for (int m = 0; m < kMessagesOfAKind; ++m) masked += starsIn(filter.filter(messages[static_cast<size_t>(m)]));
+  for (auto _ : state) {
+    state.PauseTiming();
+    const std::string text = ordinaryMessages(writer, state.range(1), 1).front();
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(filter.filter(text));
+  }
+  state.counters["masked"] = masked;
+}
+BENCHMARK(BM_ChatFilterMaskWordsAndAnExpression)
+    ->ArgNames({"shape", "chars"})
+    ->ArgsProduct({{0, 1, 2}, {100, 2000, kLongestCharacters}})
+    ->Unit(benchmark::kMillisecond);
+
+void BM_IcuMaskWordsAndAnExpression(benchmark::State& state) {
+  const auto patterns = icuPatterns({wordsAndAnExpression(static_cast<int>(state.range(0)))});
+  Writer writer;
+  const std::vector<std::string> messages = ordinaryMessages(writer, state.range(1), kMessagesOfAKind);
+  size_t next = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(icuMasked(patterns, messages[next++ % messages.size()]));
+}
+BENCHMARK(BM_IcuMaskWordsAndAnExpression)
+    ->ArgNames({"shape", "chars"})
+    ->ArgsProduct({{0, 1, 2}, {100, 2000, kLongestCharacters}})
+    ->Unit(benchmark::kMillisecond);
+
+// A replace list of 150 lines: ordinary ones (two or three common
+// characters, `c.{0,3}e`, `[0-9]{2,}`, `lol`) and `strays` of them, one in
+// 15, that can match the empty text (a stray "|" at either end or in the
+// middle, `q*`, `(?:)`, `[a-z]*`, `c?`, `(?:c|)`, `hello|`); with `icu`,
+// the lines `lol` and `hello|` are `(?i)lol` and `(?i)hello|`, which ICU
+// alone reads. One message of chat, 9,384 bytes. Counter "out_bytes": the
+// size of what the filter lets through (0: blocked).
+std::vector<std::string> listWithStrayBars(int strays, bool icu) {
+  Writer writer;
+  const std::string w1 = writer.common() + writer.common();
+  const std::string w2 = writer.common() + writer.common();
+  const std::string c = writer.common();
+  const std::string flag = icu ? "(?i)" : "";
+  const std::string stray[] = {w1 + "|", "|" + w2, w1 + "||" + w2, "q*", "(?:)", "[a-z]*", c + "?",
+                               "(?:" + c + "|)", w1 + "|" + w2 + "|", flag + "hello|"};
+  std::vector<std::string> list;
+  for (int i = 0; i < 150; ++i) {
+    if (i % 15 == 7 && i / 15 < strays) {
+      list.push_back(stray[i / 15]);
+      continue;
+    }
+    switch (i % 7) {
+      case 0: list.push_back(writer.common() + ".{0,3}" + writer.wordEnding()); break;
+      case 1: list.push_back("[0-9]{2,}"); break;
+      case 2: list.push_back(flag + "lol"); break;
+      default: list.push_back(writer.common() + writer.common() + (writer.below(2) ? writer.common() : "")); break;
+    }
+  }
+  return list;
+}
+
+std::string chatOfBytes(size_t bytes) {
+  static const char* const kLatin[] = {" ok ", " hello ", " 666 ", " lol ", " abc "};
+  Writer writer;
+  std::string text;
+  for (;;) {
+    const std::string piece = writer.below(8) == 0 ? kLatin[writer.below(5)] : writer.common();
+    if (text.size() + piece.size() > bytes) break;
+    text += piece;
+  }
+  text.resize(bytes, ' ');
+  return text;
+}
+
+void BM_ChatFilterMaskStrayBars(benchmark::State& state) {
+  WordListFolder folder({}, listWithStrayBars(static_cast<int>(state.range(0)), state.range(1) != 0));
+  CChatFilter filter;
+  const std::string text = chatOfBytes(9384);
+  std::string masked;
+  for (auto _ : state) masked = filter.filter(text);
+  state.counters["out_bytes"] = static_cast<double>(masked.size());
+}
+BENCHMARK(BM_ChatFilterMaskStrayBars)
+    ->ArgNames({"strays", "icu"})
+    ->ArgsProduct({{0, 10}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
 // The matchers' memory over 100,000 distinct chat lines (10 to 60 common
 // characters and Latin words) with 3,000 spaced expressions (c1.*c2.*c3.*e)
 // in the replace list: the process's resident memory after 1,000, 20,000,

@@ -105,7 +105,12 @@ void CChatFilter::loadRE(const std::string& fileName, ChatWordList& list) {
       CCLog("re error:%s (%s, %s)", source.c_str(), fileName.c_str(), u_errorName(status));
       continue;
     }
-    list.add(ChatExpression(source, std::move(pattern)));
+    ChatExpression expression(source, std::move(pattern));
+    if (&list == &replaceRE && expression.matchesEmpty()) {
+      CCLog("chat filter: %s (%s) can match the empty text; its empty matches mask nothing",
+            expression.shownSource().c_str(), fileName.c_str());
+    }
+    list.add(std::move(expression));
   }
 }
 

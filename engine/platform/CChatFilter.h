@@ -22,6 +22,13 @@ namespace gx {
 /// skipped. An expression that does not compile is logged and skipped; a
 /// file that is not valid UTF-8 or cannot be read is logged and adds nothing.
 ///
+/// An empty match masks nothing: a replace expression masks what the same
+/// expression written without its empty matches would (`cat|` as `cat`,
+/// `x*` as `x+`; ChatExpression), so a stray "|" cannot put an asterisk
+/// between every two characters. Each replace expression that can match
+/// the empty text is logged when the list loads. A forbid expression that
+/// matches the empty text matches every message, as written.
+///
 /// Every message is decided, whatever its length: an expression whose
 /// syntax the linear-time matcher shares is matched in time proportional to
 /// the message's length (ChatExpression); any other is matched by ICU under

@@ -11,8 +11,11 @@
 #include <unordered_map>
 
 #include "engine/platform/CCCommon.h"
+#include "engine/platform/ChatAlternation.h"
 #include "engine/platform/ChatMatcherCache.h"
 #include "engine/platform/ChatPatternTranslation.h"
+#include "engine/platform/ChatSearch.h"
+#include "engine/platform/ChatText.h"
 
 namespace gx {
 
@@ -27,9 +30,9 @@ size_t sequenceLength(unsigned char lead) {
 }
 
 // The words of `source` when it is one plain word or an alternation of
-// them (each word non-empty, no character ICU reads as syntax), bare or in
-// one group; empty otherwise.
-std::vector<std::string> plainWords(const std::string& source) {
+// them (no character ICU reads as syntax in any), bare or in one group;
+// empty otherwise. Empty alternatives are left out and told in `hadEmpty`.
+std::vector<std::string> plainWords(const std::string& source, bool& hadEmpty) {
   std::string_view inner(source);
   for (std::string_view open : {"(?:", "("}) {
     if (inner.size() > open.size() && inner.substr(0, open.size()) == open && inner.back() == ')') {
@@ -38,57 +41,152 @@ std::vector<std::string> plainWords(const std::string& source) {
     }
   }
   std::vector<std::string> words;
+  hadEmpty = false;
   for (size_t start = 0;;) {
     const size_t bar = inner.find('|', start);
     const std::string_view word = inner.substr(start, bar == std::string_view::npos ? bar : bar - start);
-    if (word.empty() || word.find_first_of("\\.[](){}*+?|^$") != std::string_view::npos) return {};
-    words.emplace_back(word);
+    if (word.find_first_of("\\.[](){}*+?|^$") != std::string_view::npos) return {};
+    if (word.empty()) {
+      hadEmpty = true;
+    } else {
+      words.emplace_back(word);
+    }
     if (bar == std::string_view::npos) return words;
     start = bar + 1;
   }
 }
 
+// Texts in which an ICU expression that can match empty mostly does:
+// letters, digits, spaces, punctuation, CJK and line ends, so that
+// boundaries and look-around meet what they look for.
+const char* const kEmptyMatchSample = "a Z_9 .,!-*\xe4\xb8\xad\xe6\x96\x87\n\r\t";
+
+bool icuMatchesEmpty(const icu::RegexPattern& pattern, const std::string& source) {
+  constexpr size_t kLongestSourceSample = 1024;
+  for (const std::string& sample : {std::string(), std::string(kEmptyMatchSample),
+                                    source.size() <= kLongestSourceSample ? source : std::string()}) {
+    const icu::UnicodeString text = icu::UnicodeString::fromUTF8(sample);
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::RegexMatcher> matcher(pattern.matcher(text, status));
+    if (U_SUCCESS(status)) matcher->setTimeLimit(ChatExpression::kMatchTimeLimit, status);
+    while (U_SUCCESS(status) && matcher->find(status) && U_SUCCESS(status)) {
+      if (matcher->start(status) == matcher->end(status)) return true;
+    }
+  }
+  return false;
+}
+
+// The RE2 program size of `syntax`, or -1 when it does not compile within
+// ChatExpression::kCompileMemory.
+int linearInstructions(const std::string& syntax) {
+  RE2::Options options;
+  options.set_log_errors(false);
+  options.set_never_capture(true);
+  options.set_max_mem(ChatExpression::kCompileMemory);
+  const RE2 matcher(syntax, options);
+  return matcher.ok() ? matcher.ProgramSize() : -1;
+}
+
 }  // namespace
 
+ChatExpression::ChatExpression(std::string source) : m_source(std::move(source)) {}
+
 ChatExpression::ChatExpression(std::string source, std::unique_ptr<icu::RegexPattern> compiled)
-    : m_source(std::move(source)), m_words(plainWords(m_source)) {
-  if (isWord()) return;
+    : ChatExpression(std::move(source)) {
+  m_words = plainWords(m_source, m_hasEmptyWord);
+  if (isWord()) {
+    m_matchesEmpty = m_hasEmptyWord;
+    return;
+  }
+  m_hasEmptyWord = false;
+  m_alternation = ChatAlternation::split(m_source);
+  if (m_alternation != nullptr) {
+    m_matchesEmpty = m_alternation->matchesEmpty();
+    return;
+  }
+  matchWhole(std::move(compiled));
+}
+
+ChatExpression ChatExpression::whole(std::string source, std::unique_ptr<icu::RegexPattern> compiled) {
+  ChatExpression expression(std::move(source));
+  expression.matchWhole(std::move(compiled));
+  return expression;
+}
+
+void ChatExpression::matchWhole(std::unique_ptr<icu::RegexPattern> compiled) {
   if (std::optional<LinearSyntax> linear = translateToLinearSyntax(m_source)) {
-    RE2::Options options;
-    options.set_log_errors(false);
-    options.set_never_capture(true);
-    options.set_max_mem(kCompileMemory);
-    const RE2 matcher(linear->pattern, options);
-    if (matcher.ok()) {
+    const int instructions = linearInstructions(linear->pattern);
+    const bool sameForm = !linear->matchesEmpty;
+    const int nonEmptyInstructions =
+        sameForm ? instructions : linear->nonEmptyPattern.empty() ? 0 : linearInstructions(linear->nonEmptyPattern);
+    if (instructions >= 0 && nonEmptyInstructions >= 0) {
       m_linearSyntax = std::move(linear->pattern);
+      m_nonEmptySyntax = std::move(linear->nonEmptyPattern);
       m_masksMakeNoMatch = linear->masksMakeNoMatch;
-      m_instructions = matcher.ProgramSize();
+      m_matchesEmpty = linear->matchesEmpty;
+      m_instructions = instructions;
+      m_nonEmptyInstructions = nonEmptyInstructions;
       return;
     }
   }
   m_icu = std::move(compiled);
+  m_matchesEmpty = icuMatchesEmpty(*m_icu, m_source);
 }
 
 ChatExpression::~ChatExpression() = default;
 ChatExpression::ChatExpression(ChatExpression&&) noexcept = default;
 ChatExpression& ChatExpression::operator=(ChatExpression&&) noexcept = default;
 
+// After the expression, a group that is set only away from where the
+// search began ("\G" is the start of the region searched), and a
+// back-reference to it, which fails when it is not set: an empty way fails
+// and the next is tried. "\G" stands outside any look-around, where ICU
+// would read it against the whole text. The expression goes in a group of
+// its own; one that ends in a quotation (\Q) or, under (?x), a comment
+// would take the rest in, so those are closed first.
+const icu::RegexPattern* ChatExpression::icuNonEmpty() const {
+  if (m_icuNonEmptyTried) return m_icuNonEmpty.get();
+  m_icuNonEmptyTried = true;
+  for (const char* close : {"", "\\E", "\n", "\\E\n"}) {
+    UParseError where;
+    UErrorCode status = U_ZERO_ERROR;
+    m_icuNonEmpty.reset(icu::RegexPattern::compile(
+        icu::UnicodeString::fromUTF8("(?:" + m_source + close + ")(?>\\G|(?<chatTookText>))\\k<chatTookText>"), 0,
+        where, status));
+    if (U_SUCCESS(status)) break;
+    m_icuNonEmpty.reset();
+  }
+  return m_icuNonEmpty.get();
+}
+
 ChatExpression::Answer ChatExpression::findIn(const std::string& text, ChatMatcherCache& matchers) const {
+  if (m_hasEmptyWord) return Answer::kMatch;
   if (m_words.size() == 1) return text.find(m_words[0]) != std::string::npos ? Answer::kMatch : Answer::kNoMatch;
   if (isWord()) {
     std::vector<Span> spans;
     return wordMatchesIn(text, spans);
   }
-  if (m_icu != nullptr) return icuMatchesIn(text, nullptr);
-  const RE2& matcher = matchers.matcher(m_linearSyntax, m_instructions);
-  return RE2::PartialMatch(text, matcher) ? Answer::kMatch : Answer::kNoMatch;
+  ChatText chatText(text);
+  if (m_alternation != nullptr) return m_alternation->findIn(chatText, matchers, *this);
+  return ChatSearch(*this, chatText, matchers).any();
 }
 
 ChatExpression::Answer ChatExpression::matchesIn(const std::string& text, std::vector<Span>& spans,
                                                  ChatMatcherCache& matchers) const {
   spans.clear();
   if (isWord()) return wordMatchesIn(text, spans);
-  return m_icu != nullptr ? icuMatchesIn(text, &spans) : linearMatchesIn(text, spans, matchers);
+  ChatText chatText(text);
+  if (m_alternation != nullptr) return m_alternation->matchesIn(chatText, spans, matchers, *this);
+  ChatSearch search(*this, chatText, matchers);
+  for (size_t from = 0; from < text.size();) {
+    Span span;
+    const Answer answer = search.next(from, span);
+    if (answer == Answer::kUndecided) return answer;
+    if (answer == Answer::kNoMatch) break;
+    spans.push_back(span);
+    from = span.second;
+  }
+  return spans.empty() ? Answer::kNoMatch : Answer::kMatch;
 }
 
 ChatExpression::Answer ChatExpression::maskIn(std::string& text, ChatMatcherCache& matchers) const {
@@ -146,78 +244,21 @@ ChatExpression::Answer ChatExpression::wordMatchesIn(const std::string& text, st
   return spans.empty() ? Answer::kNoMatch : Answer::kMatch;
 }
 
-ChatExpression::Answer ChatExpression::linearMatchesIn(const std::string& text, std::vector<Span>& spans,
-                                                       ChatMatcherCache& matchers) const {
-  const RE2& matcher = matchers.matcher(m_linearSyntax, m_instructions);
-  const re2::StringPiece whole(text);
-  size_t start = 0;
-  re2::StringPiece match;
-  while (matcher.Match(whole, start, text.size(), RE2::UNANCHORED, &match, 1)) {
-    const size_t begin = static_cast<size_t>(match.data() - text.data());
-    const size_t end = begin + match.size();
-    spans.emplace_back(begin, end);
-    if (end > begin) {
-      start = end;
-    } else if (end < text.size()) {
-      start = end + sequenceLength(static_cast<unsigned char>(text[end]));
-    } else {
-      break;
-    }
-  }
-  return spans.empty() ? Answer::kNoMatch : Answer::kMatch;
-}
-
-// ICU's find loop, its matches taken from UTF-16 offsets back to the
-// text's bytes. Not replaceAll: it would take a match that runs out of time
-// for the end of the matches.
-ChatExpression::Answer ChatExpression::icuMatchesIn(const std::string& text, std::vector<Span>* spans) const {
-  const icu::UnicodeString input = icu::UnicodeString::fromUTF8(text);
-  UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<icu::RegexMatcher> matcher(m_icu->matcher(input, status));
-  if (U_SUCCESS(status)) matcher->setTimeLimit(kMatchTimeLimit, status);
-  std::vector<size_t> byteOf;  // the byte offset of each UTF-16 offset
-  bool found = false;
-  while (U_SUCCESS(status) && matcher->find(status) && U_SUCCESS(status)) {
-    found = true;
-    if (spans == nullptr) break;
-    if (byteOf.empty()) {
-      const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-      const int32_t length = static_cast<int32_t>(text.size());
-      for (int32_t at = 0; at < length;) {
-        const int32_t start = at;
-        UChar32 c;
-        U8_NEXT(bytes, at, length, c);
-        byteOf.push_back(static_cast<size_t>(start));
-        if (c > 0xFFFF) byteOf.push_back(static_cast<size_t>(start));
-      }
-      byteOf.push_back(text.size());
-    }
-    const int32_t begin = matcher->start(status);
-    const int32_t end = matcher->end(status);
-    if (U_SUCCESS(status)) spans->emplace_back(byteOf[static_cast<size_t>(begin)], byteOf[static_cast<size_t>(end)]);
-  }
-  if (U_FAILURE(status)) {
-    gaveUp(u_errorName(status));
-    return Answer::kUndecided;
-  }
-  return found ? Answer::kMatch : Answer::kNoMatch;
+std::string ChatExpression::shownSource() const {
+  // A log line holds 16 KB: a longer expression is shown by its start, cut
+  // between characters, so that the line stays UTF-8 and says what it must.
+  constexpr size_t kMostShown = 1024;
+  if (m_source.size() <= kMostShown) return m_source;
+  size_t cut = kMostShown;
+  while (cut > 0 && (static_cast<unsigned char>(m_source[cut]) & 0xC0) == 0x80) --cut;
+  return m_source.substr(0, cut) + "... (" + std::to_string(m_source.size()) + " bytes)";
 }
 
 void ChatExpression::gaveUp(const char* why) const {
   if (m_gaveUpBefore) return;
   m_gaveUpBefore = true;
-  // A log line holds 16 KB: a longer expression is shown by its start, cut
-  // between characters, so that the line stays UTF-8 and says what it must.
-  constexpr size_t kMostShown = 1024;
-  if (m_source.size() <= kMostShown) {
-    CCLog("chat filter: expression %s gave up (%s); every message it cannot decide is blocked", m_source.c_str(),
-          why);
-    return;
-  }
-  size_t cut = kMostShown;
-  while (cut > 0 && (static_cast<unsigned char>(m_source[cut]) & 0xC0) == 0x80) --cut;
-  CCLog("chat filter: expression %s... (%zu bytes) gave up (%s); every message it cannot decide is blocked",
-        m_source.substr(0, cut).c_str(), m_source.size(), why);
+  CCLog("chat filter: expression %s gave up (%s); every message it cannot decide is blocked", shownSource().c_str(),
+        why);
 }
 
 }  // namespace gx

@@ -14,16 +14,28 @@ U_NAMESPACE_END
 
 namespace gx {
 
+class ChatAlternation;
 class ChatMatcherCache;
 
 /// One expression of a chat word list. Plain words (a word without any
 /// character ICU reads as syntax, or an alternation of such words,
-/// `w1|w2|...`, bare or in one group) are searched for as text; an
-/// expression whose syntax translates (translateToLinearSyntax) is matched
-/// by the linear-time matcher (RE2); both decide every text in time
-/// proportional to its length. Any other is matched by ICU under a time
-/// limit, and what ICU could not decide in time is answered as undecided,
-/// never as "no match". Texts are valid UTF-8.
+/// `w1|w2|...`, bare or in one group, empty alternatives aside) are searched
+/// for as text; an alternation of many plain words with other alternatives
+/// among them, or such an alternation in a group that something follows,
+/// has its words searched for as text and the rest matched apart
+/// (ChatAlternation); an expression whose syntax translates
+/// (translateToLinearSyntax) is matched by the linear-time matcher (RE2);
+/// all of these decide every text in time proportional to its length. Any
+/// other is matched by ICU under a time limit, and what ICU could not
+/// decide in time is answered as undecided, never as "no match". Texts are
+/// valid UTF-8.
+///
+/// Finding (a forbid list) counts every match, empty ones too: `cat|`
+/// matches every text. Masking (the replace list) takes only matches that
+/// are not empty: at each place, the first of the expression's ways to
+/// match that takes text, as the same expression written without its
+/// empty matches would (`cat|` as `cat`, `a||b` as `a|b`, `x*` as `x+`);
+/// one that matches only the empty text masks nothing.
 class ChatExpression {
  public:
   enum class Answer { kNoMatch, kMatch, kUndecided };
@@ -32,6 +44,9 @@ class ChatExpression {
 
   /// The expression `source` of a word list, as ICU compiled it.
   ChatExpression(std::string source, std::unique_ptr<icu::RegexPattern> compiled);
+  /// The same, matched as one expression (by RE2 or ICU), never as words:
+  /// a part of an alternation of words.
+  static ChatExpression whole(std::string source, std::unique_ptr<icu::RegexPattern> compiled);
   ~ChatExpression();
   ChatExpression(ChatExpression&&) noexcept;
   ChatExpression& operator=(ChatExpression&&) noexcept;
@@ -43,20 +58,40 @@ class ChatExpression {
   /// Its words in their order (the first one that stands at a place is the
   /// one matched there); empty for other expressions.
   const std::vector<std::string>& words() const { return m_words; }
-  /// Its form for the linear-time matcher; empty for words and when ICU
-  /// matches it.
+  /// Whether it is words with an empty alternative, which finds the empty
+  /// text everywhere.
+  bool hasEmptyWord() const { return m_hasEmptyWord; }
+  /// Whether its words are matched apart from its other alternatives.
+  bool isAlternation() const { return m_alternation != nullptr; }
+  /// Whether it can match the empty text: words with an empty alternative,
+  /// a linear expression that can, an ICU expression that does so in the
+  /// empty text, in its own source or in a sample of letters, digits,
+  /// spaces, CJK and line ends.
+  bool matchesEmpty() const { return m_matchesEmpty; }
+  /// Its form for the linear-time matcher; empty for words, alternations
+  /// matched apart and when ICU matches it.
   const std::string& linearSyntax() const { return m_linearSyntax; }
+  /// That form with its empty matches taken away (LinearSyntax); empty
+  /// when it has no other.
+  const std::string& nonEmptySyntax() const { return m_nonEmptySyntax; }
   /// Whether masks cannot make it match where it did not (LinearSyntax);
   /// false when ICU matches it.
   bool masksMakeNoMatch() const { return m_masksMakeNoMatch; }
+  /// The expression as ICU matches it; null when it does not.
+  const icu::RegexPattern* icu() const { return m_icu.get(); }
+  /// The same followed by "not where the search began", which, searched
+  /// from a place, matches there its first way that takes text: made at
+  /// the first use; null when it does not compile.
+  const icu::RegexPattern* icuNonEmpty() const;
 
-  /// Whether it matches anywhere in `text`. A linear-time matcher comes
-  /// from `matchers`.
+  /// Whether it matches anywhere in `text`, the empty text counting. A
+  /// linear-time matcher comes from `matchers`.
   Answer findIn(const std::string& text, ChatMatcherCache& matchers) const;
 
-  /// Every match in `text`, in the order ICU's find loop meets them: each
-  /// search starts where the last match ended, one character further after
-  /// an empty match. kMatch when there is one.
+  /// Every match in `text` that is not empty, in the order ICU's find loop
+  /// meets them: each search starts where the last match ended, and takes
+  /// the leftmost place where the expression matches text, there its first
+  /// way that does. kMatch when there is one.
   Answer matchesIn(const std::string& text, std::vector<Span>& spans, ChatMatcherCache& matchers) const;
 
   /// Replaces every match in `text` (matchesIn) with one "*". kMatch when it
@@ -69,6 +104,14 @@ class ChatExpression {
   /// The size of its program for the linear-time matcher, in instructions;
   /// 0 for words and ICU's expressions.
   int instructions() const { return m_instructions; }
+  /// The same for its form without empty matches.
+  int nonEmptyInstructions() const { return m_nonEmptyInstructions; }
+
+  /// Logs the first time only that this expression gave up on a text.
+  void gaveUp(const char* why) const;
+  /// The source as a log line shows it: whole up to 1 KB, else its start,
+  /// cut between characters, and its size.
+  std::string shownSource() const;
 
   /// The time one ICU match may take, in steps of ICU's match engine. A
   /// step is ICU's own unit of work, not a fixed time: an expression that
@@ -82,18 +125,24 @@ class ChatExpression {
   static constexpr int64_t kCompileMemory = int64_t{64} << 20;
 
  private:
+  explicit ChatExpression(std::string source);
+  // Chooses RE2 or ICU for the expression as one.
+  void matchWhole(std::unique_ptr<icu::RegexPattern> compiled);
   Answer wordMatchesIn(const std::string& text, std::vector<Span>& spans) const;
-  Answer linearMatchesIn(const std::string& text, std::vector<Span>& spans, ChatMatcherCache& matchers) const;
-  Answer icuMatchesIn(const std::string& text, std::vector<Span>* spans) const;
-  // Logs the first time only that this expression gave up on a text.
-  void gaveUp(const char* why) const;
 
   std::string m_source;
   std::vector<std::string> m_words;
+  bool m_hasEmptyWord = false;
+  bool m_matchesEmpty = false;
+  std::unique_ptr<ChatAlternation> m_alternation;
   std::string m_linearSyntax;
+  std::string m_nonEmptySyntax;
   bool m_masksMakeNoMatch = false;
   int m_instructions = 0;
+  int m_nonEmptyInstructions = 0;
   std::unique_ptr<icu::RegexPattern> m_icu;
+  mutable std::unique_ptr<icu::RegexPattern> m_icuNonEmpty;
+  mutable bool m_icuNonEmptyTried = false;
   mutable bool m_gaveUpBefore = false;
 };
 

@@ -2,8 +2,12 @@
 
 #include <unicode/utf8.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string>
+
+#include "engine/platform/ChatNonEmptyForm.h"
 
 namespace gx {
 
@@ -26,12 +30,15 @@ bool isHexDigit(char32_t c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <=
 // every reading function answers false on anything outside it.
 class Translator {
  public:
-  explicit Translator(std::u32string pattern) : m_pattern(std::move(pattern)) {}
+  explicit Translator(std::u32string pattern)
+      : m_pattern(std::move(pattern)), m_mostFormSize(kFormGrowth * m_pattern.size() + kFormRoom) {}
 
   std::optional<LinearSyntax> translate() {
     LinearSyntax out;
-    bool nullable = false;
-    if (!alternation(out.pattern, nullable, out.masksMakeNoMatch) || !atEnd()) return std::nullopt;
+    ChatNonEmptyForm form = ChatNonEmptyForm::empty();
+    if (!alternation(out.pattern, form, out.masksMakeNoMatch) || !atEnd()) return std::nullopt;
+    out.matchesEmpty = form.matchesEmpty();
+    out.nonEmptyPattern = out.matchesEmpty ? form.syntax() : out.pattern;
     return out;
   }
 
@@ -39,16 +46,21 @@ class Translator {
   bool atEnd() const { return m_at >= m_pattern.size(); }
   char32_t peek() const { return atEnd() ? 0 : m_pattern[m_at]; }
 
+  // `form`: its ways to match without the empty ones (ChatNonEmptyForm);
   // `monotone`: whether masks make no new match (LinearSyntax).
-  bool alternation(std::string& out, bool& nullable, bool& monotone) {
-    nullable = false;
+  bool alternation(std::string& out, ChatNonEmptyForm& form, bool& monotone) {
     monotone = true;
-    for (;;) {
-      bool branchNullable = true;
+    for (bool first = true;; first = false) {
+      ChatNonEmptyForm branch = ChatNonEmptyForm::empty();
       bool branchMonotone = true;
-      if (!sequence(out, branchNullable, branchMonotone)) return false;
-      nullable = nullable || branchNullable;
+      if (!sequence(out, branch, branchMonotone)) return false;
+      if (first) {
+        form = std::move(branch);
+      } else {
+        form.orElse(branch);
+      }
       monotone = monotone && branchMonotone;
+      if (form.size() > m_mostFormSize) return false;
       if (atEnd() || peek() != '|') return true;
       ++m_at;
       out += '|';
@@ -58,26 +70,27 @@ class Translator {
   // A part is monotone when no match of it holds a "*" (a character other
   // than "*", a class without it, "^"), when it is a group of monotone
   // parts, or when it is "." repeated without bound.
-  bool sequence(std::string& out, bool& nullable, bool& monotone) {
-    nullable = true;
+  bool sequence(std::string& out, ChatNonEmptyForm& form, bool& monotone) {
+    form = ChatNonEmptyForm::empty();
     monotone = true;
     while (!atEnd() && peek() != '|' && peek() != ')') {
       std::string atomText;
-      bool atomNullable = false;
+      ChatNonEmptyForm atomForm;
       bool repeatable = true;
       bool atomMonotone = true;
       const bool dot = peek() == '.';
-      if (!atom(atomText, atomNullable, repeatable, atomMonotone)) return false;
+      if (!atom(atomText, atomForm, repeatable, atomMonotone)) return false;
       bool unbounded = false;
-      if (!quantifier(atomText, atomNullable, repeatable, unbounded)) return false;
+      if (!quantifier(atomText, atomForm, repeatable, unbounded)) return false;
       out += atomText;
-      nullable = nullable && atomNullable;
+      form.followedBy(atomText, atomForm);
+      if (form.size() > m_mostFormSize) return false;
       monotone = monotone && (atomMonotone || (dot && unbounded));
     }
     return true;
   }
 
-  bool atom(std::string& out, bool& nullable, bool& repeatable, bool& monotone) {
+  bool atom(std::string& out, ChatNonEmptyForm& form, bool& repeatable, bool& monotone) {
     const char32_t c = m_pattern[m_at++];
     switch (c) {
       case '(': {
@@ -86,26 +99,30 @@ class Translator {
           m_at += 2;
         }
         std::string inner;
-        if (!alternation(inner, nullable, monotone) || peek() != ')') return false;
+        if (!alternation(inner, form, monotone) || peek() != ')') return false;
         ++m_at;
         out = "(?:" + inner + ")";
         return true;
       }
       case '[':
-        return characterClass(out, monotone);
+        if (!characterClass(out, monotone)) return false;
+        form = ChatNonEmptyForm::text(out);
+        return true;
       case '.':
         out = kAnyButLineEnd;
+        form = ChatNonEmptyForm::text(out);
         monotone = false;
         return true;
       case '^':
         out = "^";
-        nullable = true;
+        form = ChatNonEmptyForm::emptyAtStart();
         repeatable = false;
         return true;
       case '\\': {
         char32_t escaped = 0;
         if (!escape(escaped)) return false;
         out = literal(escaped);
+        form = ChatNonEmptyForm::text(out);
         monotone = escaped != '*';
         return true;
       }
@@ -113,14 +130,14 @@ class Translator {
         return false;
       default:
         out = literal(c);
+        form = ChatNonEmptyForm::text(out);
         return true;
     }
   }
 
-  // Reads a quantifier, if one follows, onto `atomText`; `nullable` becomes
-  // that of the quantified atom, `unboundedOut` whether it has no upper
-  // bound.
-  bool quantifier(std::string& atomText, bool& nullable, bool repeatable, bool& unboundedOut) {
+  // Reads a quantifier, if one follows, onto `atomText`; `form` becomes that
+  // of the quantified atom, `unboundedOut` whether it has no upper bound.
+  bool quantifier(std::string& atomText, ChatNonEmptyForm& form, bool repeatable, bool& unboundedOut) {
     if (atEnd()) return true;
     unsigned long least = 0;
     unsigned long most = 0;  // 0 with `unbounded`: no upper bound
@@ -137,17 +154,46 @@ class Translator {
         return true;
     }
     if (!repeatable) return false;
+    const bool nullable = form.matchesEmpty();
     if (nullable && (unbounded || most > 1)) return false;
-    if (peek() == '?') {
-      written += '?';
-      ++m_at;
-    }
+    const bool lazy = peek() == '?';
+    if (lazy) ++m_at;
     const char32_t next = peek();
     if (next == '+' || next == '*' || next == '?' || next == '{') return false;
-    atomText += written;
-    nullable = nullable || least == 0;
+    form = repeated(atomText, form, least, unbounded ? std::nullopt : std::optional<unsigned long>(most), lazy);
+    atomText += written + (lazy ? "?" : "");
     unboundedOut = unbounded;
     return true;
+  }
+
+  // The ways of an atom repeated `least` to `most` times (no `most`: no
+  // bound); an atom that can match empty is repeated at most once. Repeats
+  // of an atom that takes text take text as soon as there is one: with
+  // none allowed, the ways with at least one come before the empty way
+  // (greedy) or after it (lazy).
+  static ChatNonEmptyForm repeated(const std::string& atomText, const ChatNonEmptyForm& atom, unsigned long least,
+                                   std::optional<unsigned long> most, bool lazy) {
+    if (most == 0u) return ChatNonEmptyForm::empty();
+    if (atom.matchesEmpty() && least >= 1) return atom;
+    ChatNonEmptyForm some = atom;
+    if (!atom.matchesEmpty()) {
+      std::string atLeastOne = atomText;
+      if (!most) {
+        atLeastOne += "{" + std::to_string(std::max(least, 1ul)) + ",}";
+      } else if (*most > 1) {
+        atLeastOne += "{" + std::to_string(std::max(least, 1ul)) + "," + std::to_string(*most) + "}";
+      }
+      if (lazy && atLeastOne != atomText) atLeastOne += '?';
+      some = ChatNonEmptyForm::text(atLeastOne);
+      if (least >= 1) return some;
+    }
+    if (lazy) {
+      ChatNonEmptyForm form = ChatNonEmptyForm::empty();
+      form.orElse(some);
+      return form;
+    }
+    some.orElse(ChatNonEmptyForm::empty());
+    return some;
   }
 
   bool interval(unsigned long& least, unsigned long& most, bool& unbounded, std::string& written) {
@@ -281,7 +327,13 @@ class Translator {
     }
   }
 
+  // Nested optional parts make the form without empty matches grow
+  // faster than the expression: past this, it stays with ICU.
+  static constexpr size_t kFormGrowth = 64;
+  static constexpr size_t kFormRoom = 64 << 10;
+
   std::u32string m_pattern;
+  size_t m_mostFormSize;
   size_t m_at = 0;
 };
 

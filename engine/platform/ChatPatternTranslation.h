@@ -15,7 +15,8 @@ namespace gx {
 /// back-references, flags, possessive or atomic forms, "$", word boundaries
 /// and the classes \w, \d, \s, Unicode properties, nested or combined sets,
 /// and repetition of a part that can match nothing. Such an expression
-/// stays with ICU.
+/// stays with ICU, as does one whose form without empty matches would grow
+/// far beyond it.
 ///
 /// "." is written out as what ICU's "." is: any character but the line
 /// terminators U+000A to U+000D, U+0085, U+2028 and U+2029. The expression
@@ -29,6 +30,12 @@ struct LinearSyntax {
   /// `a.*b`, `.+`, `.{2,}`), which matches the piece that the "*" stands
   /// for as well: the text before the masks held a match too.
   bool masksMakeNoMatch = false;
+  /// Whether it can match the empty text (`^` counting: at the start).
+  bool matchesEmpty = false;
+  /// The same expression with its empty matches taken away
+  /// (ChatNonEmptyForm): `pattern` when it cannot match empty, empty when
+  /// it matches nothing else.
+  std::string nonEmptyPattern;
 };
 std::optional<LinearSyntax> translateToLinearSyntax(const std::string& icuPattern);
 

@@ -23,7 +23,7 @@ ChatWordList::~ChatWordList() = default;
 void ChatWordList::screen(size_t index) {
   const ChatExpression& expression = m_expressions[index];
   if (expression.isWord()) {
-    if (m_wordScreen == kByIcu) {
+    if (m_wordScreen == kNoScreen) {
       m_wordScreen = m_screens.size();
       m_screens.push_back(std::make_unique<ChatWordScreen>());
     }
@@ -35,7 +35,7 @@ void ChatWordList::screen(size_t index) {
   const bool open = ChatExpressionScreen::isOpen(expression.linearSyntax());
   const bool masksMakeNoMatch = expression.masksMakeNoMatch();
   size_t& current = m_filling[open][masksMakeNoMatch];
-  if (current == kByIcu || static_cast<const ChatExpressionScreen&>(*m_screens[current]).full()) {
+  if (current == kNoScreen || static_cast<const ChatExpressionScreen&>(*m_screens[current]).full()) {
     current = m_screens.size();
     m_screens.push_back(std::make_unique<ChatExpressionScreen>(open, masksMakeNoMatch));
   }
@@ -46,12 +46,13 @@ void ChatWordList::screen(size_t index) {
 
 void ChatWordList::add(ChatExpression expression) {
   m_expressions.push_back(std::move(expression));
-  const size_t index = m_expressions.size() - 1;
-  if (!m_expressions.back().isWord() && m_expressions.back().linearSyntax().empty()) {
-    m_screenOf.push_back(kByIcu);
+  const ChatExpression& added = m_expressions.back();
+  m_emptyWord = m_emptyWord || added.hasEmptyWord();
+  if (!added.isWord() && (added.linearSyntax().empty() || added.matchesEmpty())) {
+    m_screenOf.push_back(kNoScreen);
     return;
   }
-  screen(index);
+  screen(m_expressions.size() - 1);
 }
 
 ChatWordList::MatcherDemand ChatWordList::matcherDemand() const {
@@ -76,6 +77,7 @@ int64_t ChatWordList::shareMatcherMemory(int64_t more) {
 }
 
 ChatExpression::Answer ChatWordList::findAnyIn(const std::string& text, ChatMatcherCache& matchers) const {
+  if (m_emptyWord) return ChatExpression::Answer::kMatch;
   for (const auto& screen : m_screens) {
     bool any = false;
     if (screen->run(text, nullptr, &any)) {
@@ -89,7 +91,7 @@ ChatExpression::Answer ChatWordList::findAnyIn(const std::string& text, ChatMatc
     }
   }
   for (size_t index = 0; index < m_expressions.size(); ++index) {
-    if (m_screenOf[index] != kByIcu) continue;
+    if (m_screenOf[index] != kNoScreen) continue;
     const ChatExpression::Answer answer = m_expressions[index].findIn(text, matchers);
     if (answer != ChatExpression::Answer::kNoMatch) return answer;
   }
@@ -111,11 +113,11 @@ bool ChatWordList::maskIn(std::string& text, ChatMatcherCache& matchers) const {
   std::vector<ChatExpression::Span> spans;
   for (size_t index = 0; index < m_expressions.size(); ++index) {
     const size_t screenIndex = m_screenOf[index];
-    if (screenIndex != kByIcu && screenIndex == m_wordScreen) {
+    if (screenIndex != kNoScreen && screenIndex == m_wordScreen) {
       masking.maskWords(index, static_cast<const ChatWordScreen&>(*m_screens[m_wordScreen]));
       continue;
     }
-    if (screenIndex != kByIcu) {
+    if (screenIndex != kNoScreen) {
       const auto& screen = static_cast<const ChatExpressionScreen&>(*m_screens[screenIndex]);
       const bool lasting = screen.masksMakeNoMatch() && !m_wordsHoldLineEnds;
       const std::string& seen = lasting ? masking.written() : masking.current();

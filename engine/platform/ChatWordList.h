@@ -18,8 +18,11 @@ class ChatScreen;
 /// others in groups (small ones for expressions open to any text between
 /// their parts; apart those that masks can make match), each screen one
 /// pass over the text that tells which of its expressions match, so that a
-/// text costs a few passes, not one per expression; ICU's expressions are
-/// tried one by one. Texts are valid UTF-8.
+/// text costs a few passes, not one per expression. ICU's expressions,
+/// alternations of words and other alternatives (ChatAlternation) and
+/// expressions that can match the empty text (which a screen would find
+/// everywhere, and which mask only what they match beside it) are tried
+/// one by one. Texts are valid UTF-8.
 class ChatWordList {
  public:
   ChatWordList();
@@ -30,9 +33,10 @@ class ChatWordList {
   void add(ChatExpression expression);
   size_t size() const { return m_expressions.size(); }
 
-  /// kMatch when an expression matches anywhere in `text`; kUndecided when
-  /// one could not decide before any was found to match. The linear
-  /// expressions are asked first.
+  /// kMatch when an expression matches anywhere in `text`, the empty text
+  /// counting (words with an empty alternative match every text);
+  /// kUndecided when one could not decide before any was found to match.
+  /// The screened expressions are asked first.
   /// Single expressions' matchers come from `matchers`.
   ChatExpression::Answer findAnyIn(const std::string& text, ChatMatcherCache& matchers) const;
 
@@ -59,7 +63,8 @@ class ChatWordList {
   int64_t shareMatcherMemory(int64_t more);
 
  private:
-  static constexpr size_t kByIcu = SIZE_MAX;
+  // No screen: an expression tried on its own, or none made yet.
+  static constexpr size_t kNoScreen = SIZE_MAX;
 
   // Puts the linear expression at `index` on the word screen or on the last
   // expression screen of its kind (open or closed, masks can make it match
@@ -68,11 +73,13 @@ class ChatWordList {
 
   std::vector<ChatExpression> m_expressions;
   std::vector<std::unique_ptr<ChatScreen>> m_screens;
-  size_t m_wordScreen = kByIcu;
+  size_t m_wordScreen = kNoScreen;
   // The screen being filled of each kind, by [open][masksMakeNoMatch].
-  size_t m_filling[2][2] = {{kByIcu, kByIcu}, {kByIcu, kByIcu}};
-  // For each expression, the index of its screen (kByIcu for ICU's).
+  size_t m_filling[2][2] = {{kNoScreen, kNoScreen}, {kNoScreen, kNoScreen}};
+  // For each expression, the index of its screen.
   std::vector<size_t> m_screenOf;
+  // Whether words with an empty alternative are among the expressions.
+  bool m_emptyWord = false;
   // Whether a word holds a line terminator: its mask could then make a
   // match of `a.*b` across lines.
   bool m_wordsHoldLineEnds = false;

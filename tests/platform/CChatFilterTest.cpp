@@ -8,44 +8,26 @@
 #include <unicode/utf8.h>
 
 #include <algorithm>
-#include <map>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "engine/core/CCFileUtils.h"
+#include "ChatFilterFixture.h"
+#include "ChatIcuReference.h"
 #include "engine/platform/CChatFilter.h"
 #include "engine/platform/ChatExpression.h"
 #include "engine/platform/ChatMatcherCache.h"
 #include "engine/platform/ChatScreens.h"
-#include "support/TemporaryFolder.h"
 
 namespace gx {
 namespace {
 
-using WordLists = std::map<std::string, std::string>;
+using test::hanCharacter;
+using test::joined;
+using test::WordLists;
 
-// A filter loaded from word lists written into a fresh resource folder;
-// lists not given are absent.
-class ChatFilterTest : public ::testing::Test {
- protected:
-  ~ChatFilterTest() override { CCFileUtils::purgeSharedFileUtils(); }
-
-  std::unique_ptr<CChatFilter> load(const WordLists& lists) {
-    for (const auto& [name, text] : lists) m_folder.write(name, text);
-    CCFileUtils::purgeSharedFileUtils();
-    CCFileUtils::sharedFileUtils()->setPopupNotify(false);
-    CCFileUtils::sharedFileUtils()->setSearchPaths({m_folder.path() + "/"});
-    testing::internal::CaptureStdout();
-    auto filter = std::make_unique<CChatFilter>();
-    m_log = testing::internal::GetCapturedStdout();
-    return filter;
-  }
-
-  test::TemporaryFolder m_folder;
-  std::string m_log;
-};
+class ChatFilterTest : public test::ChatFilterFixture {};
 
 struct FilterCase {
   const char* what;
@@ -106,13 +88,6 @@ TEST_F(ChatFilterTest, InvalidUtf8FileIsLoggedAndAddsNothing) {
 TEST_F(ChatFilterTest, MissingWordListIsLogged) {
   load({{"forbid_re.txt", "bad\n"}});
   EXPECT_NE(m_log.find("GX: chat filter: cannot read replace_re.txt"), std::string::npos) << m_log;
-}
-
-// The CJK character `n` places after U+4E00, as UTF-8.
-std::string hanCharacter(unsigned n) {
-  const unsigned c = 0x4E00 + n;
-  return {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
-          static_cast<char>(0x80 | (c & 0x3F))};
 }
 
 std::string repeated(const std::string& piece, size_t bytes) {
@@ -263,12 +238,6 @@ std::string maskedInTurn(const std::vector<std::string>& list, std::string text)
   return text;
 }
 
-std::string joined(const std::vector<std::string>& list) {
-  std::string text;
-  for (const std::string& line : list) text += line + "\n";
-  return text;
-}
-
 // Words masked together from one pass must mask as each word in turn does:
 // a mask takes away places of later words (overlaps, a word standing twice,
 // a word inside another), a word's own matches do not overlap, and the
@@ -290,7 +259,7 @@ TEST_F(ChatFilterTest, ReplaceListMasksAsEachExpressionInTurn) {
       {"an expression sees the words' masks", {"ab", "x\\*y", "cd"}, "xaby cd", "* *"},
       {"a word after an expression meets the text it left", {"a.c", "b"}, "abcb ab", "** a*"},
       {"words around an expression ICU alone reads", {"ab", "(?i)X\\*", "cd", "ab"}, "xab cd ab", "* * *"},
-      {"an empty match of an expression splits a word", {"q*", "ab"}, "ab", "*a*b*"},
+      {"an empty match of an expression masks nothing", {"q*", "ab"}, "ab", "*"},
       {"CJK words", {"傻瓜", "瓜子", "你是"}, "你是傻瓜子吗", "**子吗"},
       {"many words, each masked once", {"w1", "w2", "w3", "w10"}, "w10 w1 w2w3", "*0 * **"},
   };
@@ -330,28 +299,6 @@ TEST_F(ChatFilterTest, RandomReplaceListsMaskAsEachExpressionInTurn) {
   }
 }
 
-// What ICU makes of a text with the replace list, line by line: every
-// match of each line in turn as one "*", on what the lines before it left.
-std::string icuMaskedInTurn(const std::vector<std::string>& list, const std::string& text) {
-  icu::UnicodeString current = icu::UnicodeString::fromUTF8(text);
-  for (const std::string& source : list) {
-    UParseError where;
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::RegexPattern> pattern(
-        icu::RegexPattern::compile(icu::UnicodeString::fromUTF8(source), 0, where, status));
-    if (U_FAILURE(status)) continue;
-    std::unique_ptr<icu::RegexMatcher> matcher(pattern->matcher(current, status));
-    icu::UnicodeString masked;
-    while (matcher->find(status)) matcher->appendReplacement(masked, icu::UnicodeString(u"*"), status);
-    matcher->appendTail(masked);
-    EXPECT_TRUE(U_SUCCESS(status)) << source;
-    current = masked;
-  }
-  std::string out;
-  current.toUTF8String(out);
-  return out;
-}
-
 // A line of plain words joined by "|" masks as the alternation does: the
 // leftmost place, and there the first word that stands at it.
 TEST_F(ChatFilterTest, AnAlternationOfWordsMasksAsICU) {
@@ -375,13 +322,13 @@ TEST_F(ChatFilterTest, AnAlternationOfWordsMasksAsICU) {
       {"an earlier word's mask takes a place", {"bc", "ab|b"}, "abc", "a*"},
       {"an alternation's masks take a later word's place", {"ab|b", "bc"}, "abc bc", "*c *c"},
       {"an expression between sees the masks", {"ab|cd", "\\*x\\*", "x"}, "abxcd x", "* *"},
-      {"an empty alternative is no word list", {"a||b"}, "ab", "**b*"},
+      {"an empty alternative masks nothing", {"a||b"}, "ab", "**"},
       {"an alternation with syntax is no word list", {"a.|b"}, "acb", "**"},
       {"words around a masked text", {"a|b"}, "*a*b*", "*****"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(icuMaskedInTurn(c.list, c.text), c.expected);
+    EXPECT_EQ(test::icuMaskedInTurn(c.list, c.text), c.expected);
     EXPECT_EQ(load({{"replace_re.txt", joined(c.list)}})->filter(c.text), c.expected);
   }
 }
@@ -410,7 +357,7 @@ TEST_F(ChatFilterTest, ExpressionsAmongTheWordsMaskAsICUInTurn) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(load({{"replace_re.txt", joined(c.list)}})->filter(c.text), icuMaskedInTurn(c.list, c.text));
+    EXPECT_EQ(load({{"replace_re.txt", joined(c.list)}})->filter(c.text), test::icuMaskedInTurn(c.list, c.text));
   }
 }
 
@@ -444,7 +391,7 @@ TEST_F(ChatFilterTest, RandomInterleavedListsMaskAsICUInTurn) {
     for (int t = 0; t < 10; ++t) {
       std::string text;
       for (int i = static_cast<int>(random() % 20); i > 0; --i) text += pick(pieces);
-      ASSERT_EQ(filter->filter(text), icuMaskedInTurn(list, text)) << "list " << joined(list) << "text " << text;
+      ASSERT_EQ(filter->filter(text), test::icuMaskedInTurn(list, text)) << "list " << joined(list) << "text " << text;
     }
   }
 }
@@ -494,7 +441,7 @@ TEST_F(ChatFilterTest, AnAlternationOfThousandsOfWordsMasksAsICUAndHoldsItsMemor
   std::string first;
   for (int i = 0; i < 20; ++i) first += ordinaryMessage(random, 100) + words[random() % 3000] + words[random() % 3000];
   const std::string masked = filter->filter(first);
-  EXPECT_EQ(masked, icuMaskedInTurn({alternation}, first));
+  EXPECT_EQ(masked, test::icuMaskedInTurn({alternation}, first));
   EXPECT_NE(masked, first);
   const size_t afterFirst = heapInUse();
   for (int m = 0; m < 6; ++m) filter->filter(ordinaryMessage(random, 2000));
@@ -519,7 +466,7 @@ TEST_F(ChatFilterTest, TheMatchersShareOneBound) {
   for (int m = 0; m < 20; ++m) {
     std::string text;
     for (int i = 0; i < 40; ++i) text += hanCharacter(random() % (m % 2 ? 100 : 200));
-    ASSERT_EQ(filter->filter(text), icuMaskedInTurn(list, text)) << text;
+    ASSERT_EQ(filter->filter(text), test::icuMaskedInTurn(list, text)) << text;
     ASSERT_LE(filter->singleMatchers().memory(), filter->singleMatchers().bound());
   }
   EXPECT_GT(filter->singleMatchers().size(), 0u);

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "ChatIcuReference.h"
+#include "engine/platform/ChatAlternation.h"
 #include "engine/platform/ChatExpression.h"
 #include "engine/platform/ChatMatcherCache.h"
 
@@ -23,35 +25,18 @@ std::unique_ptr<icu::RegexPattern> icuPattern(const std::string& source) {
   return U_SUCCESS(status) ? std::move(pattern) : nullptr;
 }
 
-// What ICU alone makes of `text`: every match, in the order its find loop
-// meets them, as one "*"; "(none)" when nothing matches.
-std::string icuMasked(const icu::RegexPattern& pattern, const std::string& text) {
-  UErrorCode status = U_ZERO_ERROR;
-  const icu::UnicodeString input = icu::UnicodeString::fromUTF8(text);
-  std::unique_ptr<icu::RegexMatcher> matcher(pattern.matcher(input, status));
-  icu::UnicodeString masked;
-  bool found = false;
-  while (matcher->find(status)) {
-    found = true;
-    matcher->appendReplacement(masked, icu::UnicodeString(u"*"), status);
-  }
-  matcher->appendTail(masked);
-  EXPECT_TRUE(U_SUCCESS(status)) << u_errorName(status);
-  if (!found) return "(none)";
-  std::string out;
-  masked.toUTF8String(out);
-  return out;
-}
-
 bool decidedInLinearTime(const ChatExpression& expression) {
   return expression.isWord() || !expression.linearSyntax().empty();
 }
 
-std::string linearMasked(const ChatExpression& expression, std::string text) {
+// What the expression masks in `text`, "(none)" when nothing; what it finds
+// there (the empty text counting) must be what ICU finds.
+std::string filterMasked(const ChatExpression& expression, std::string text) {
   ChatMatcherCache matchers(1 << 20);
   const ChatExpression::Answer found = expression.findIn(text, matchers);
+  EXPECT_EQ(found == ChatExpression::Answer::kMatch, test::icuFinds(expression.source(), text)) << text;
   const ChatExpression::Answer masked = expression.maskIn(text, matchers);
-  EXPECT_EQ(found, masked);
+  EXPECT_NE(masked, ChatExpression::Answer::kUndecided);
   return masked == ChatExpression::Answer::kNoMatch ? "(none)" : text;
 }
 
@@ -92,7 +77,7 @@ TEST(ChatExpressionTest, TranslatesOnlyWhatBothEnginesReadAlike) {
     EXPECT_EQ(decidedInLinearTime(expression), c.linear) << expression.linearSyntax();
     for (const std::string& text : sampleTexts()) {
       SCOPED_TRACE(text);
-      EXPECT_EQ(linearMasked(expression, text), icuMasked(*compiled, text));
+      EXPECT_EQ(filterMasked(expression, text), test::icuMaskedWithoutEmptyMatches(c.pattern, text));
     }
   }
 }
@@ -130,7 +115,7 @@ TEST(ChatExpressionTest, RandomExpressionsMatchAsICUMatchesThem) {
     for (int t = 0; t < 8; ++t) {
       std::string text;
       for (int i = static_cast<int>(random() % 9); i > 0; --i) text += pick(pieces);
-      ASSERT_EQ(linearMasked(translated, text), icuMasked(*compiled, text))
+      ASSERT_EQ(filterMasked(translated, text), test::icuMaskedWithoutEmptyMatches(source, text))
           << "expression " << source << " as " << translated.linearSyntax() << ", text " << text;
       ++compared;
     }
@@ -156,6 +141,33 @@ TEST(ChatExpressionTest, KnowsWhichExpressionsMasksCannotMakeMatch) {
     const ChatExpression expression(c.pattern, icuPattern(c.pattern));
     ASSERT_FALSE(expression.linearSyntax().empty());
     EXPECT_EQ(expression.masksMakeNoMatch(), c.masksMakeNoMatch);
+  }
+}
+
+// Which lines of words and other alternatives have their words looked up
+// apart: enough words, at the top level or in a first group that something
+// other than a repeat follows, and nothing that a split could change.
+TEST(ChatExpressionTest, MatchesTheWordsOfALongAlternationApartWhereASplitChangesNothing) {
+  std::string words;
+  for (size_t i = 0; i < ChatAlternation::kLeastWords; ++i) words += (i == 0 ? "w" : "|w") + std::to_string(i);
+  const std::string fewer = words.substr(0, words.rfind('|'));
+  const struct {
+    std::string source;
+    bool apart;
+  } cases[] = {
+      {words + "|a.b", true},          {"a.b|" + words, true},            {fewer + "|a.b", false},
+      {"(" + words + "|a.)b", true},   {"(?:" + words + ")b?", true},     {"(?<n>" + words + ")b", true},
+      {"(" + words + "|a.)+b", false}, {"(?>" + words + "|a.)b", false},  {"(?=" + words + ")b", false},
+      {words + "|(?i)ab", false},      {"(?i)" + words + "|a.b", false}, {words + "|(a)\\1", false},
+      {words + "|\\Qa|b\\E", false}, {words + "|(?#c)ab", false},      {words + "|[|]", true},
+      {words + "|[]|]x", true},        {words + "|a\\|b", true},        {words + "|(a|b)c", true},
+      {words, false},                  {"(" + words + ")", false},         {words + "|", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source.substr(c.source.size() > 40 ? c.source.size() - 40 : 0));
+    ASSERT_NE(icuPattern(c.source), nullptr);
+    const ChatExpression expression(c.source, icuPattern(c.source));
+    EXPECT_EQ(expression.isAlternation(), c.apart);
   }
 }
 

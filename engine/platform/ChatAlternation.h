@@ -1,0 +1,66 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/platform/ChatExpression.h"
+#include "engine/platform/ChatScreens.h"
+
+namespace gx {
+
+class ChatMatcherCache;
+class ChatText;
+
+/// A chat expression that is an alternation of many plain words with other
+/// alternatives among them (`w1|...|a.*b|...|wn`), or such an alternation
+/// in a group that something follows (`(w1|...|wn|a.b)x?`), matched as
+/// ICU matches it (at the leftmost place, the first alternative that
+/// matches there) at the cost of a word list: the words are looked up in
+/// one pass (ChatWordScreen), what follows them is tried where one stands,
+/// and each run of other alternatives between two words, with what
+/// follows, is one expression of its own (matched by RE2 or ICU), searched
+/// from where the last match ended. At a place where several of them
+/// match, the first in the line's order wins.
+class ChatAlternation {
+ public:
+  using Answer = ChatExpression::Answer;
+  using Span = ChatExpression::Span;
+
+  /// The fewest words for which the line is matched so: with fewer, the
+  /// line is one expression, which the filter screens with others.
+  static constexpr size_t kLeastWords = 16;
+
+  /// `source` matched so, or null when it is not such a line: its top
+  /// level (or its first group's, when a plain or capturing group starts
+  /// it and something that is no repeat follows) holds too few words, no
+  /// other alternative and nothing after, or what a split could change
+  /// (flags, comments, quotations, back-references), or a part that does
+  /// not compile on its own.
+  static std::unique_ptr<ChatAlternation> split(const std::string& source);
+
+  /// Whether some part other than a word can match the empty text.
+  bool matchesEmpty() const;
+
+  /// Whether it matches anywhere in `text`, the empty text counting. A part
+  /// that gives up is logged as `line`.
+  Answer findIn(ChatText& text, ChatMatcherCache& matchers, const ChatExpression& line) const;
+  /// Its matches that are not empty (ChatExpression::matchesIn).
+  Answer matchesIn(ChatText& text, std::vector<Span>& spans, ChatMatcherCache& matchers,
+                   const ChatExpression& line) const;
+
+ private:
+  // Alternatives that are not words, one after another in the line, with
+  // what follows the group; `wordsBefore` of the line's words come before
+  // them.
+  struct Run {
+    size_t wordsBefore;
+    ChatExpression expression;
+  };
+
+  ChatWordScreen m_words;  // one member, 0: the line's words in order
+  std::vector<Run> m_runs;
+  std::unique_ptr<ChatExpression> m_after;  // what follows the group
+};
+
+}  // namespace gx

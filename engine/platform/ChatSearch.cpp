@@ -1,0 +1,110 @@
+#include "engine/platform/ChatSearch.h"
+
+#include <re2/re2.h>
+#include <unicode/regex.h>
+#include <unicode/unistr.h>
+
+#include "engine/platform/ChatMatcherCache.h"
+#include "engine/platform/ChatText.h"
+
+namespace gx {
+
+ChatSearch::ChatSearch(const ChatExpression& expression, ChatText& text, ChatMatcherCache& matchers,
+                       const ChatExpression* line)
+    : m_expression(&expression), m_line(line != nullptr ? line : &expression), m_text(&text), m_matchers(&matchers) {}
+
+ChatSearch::~ChatSearch() = default;
+ChatSearch::ChatSearch(ChatSearch&&) noexcept = default;
+
+icu::RegexMatcher* ChatSearch::icuMatcher(std::unique_ptr<icu::RegexMatcher>& matcher,
+                                          const icu::RegexPattern& pattern, UErrorCode& status) {
+  if (matcher == nullptr && U_SUCCESS(status)) {
+    matcher.reset(pattern.matcher(m_text->utf16(), status));
+    if (U_SUCCESS(status)) {
+      matcher->setTimeLimit(ChatExpression::kMatchTimeLimit, status);
+      matcher->useTransparentBounds(true);
+      matcher->useAnchoringBounds(false);
+    }
+  }
+  return matcher.get();
+}
+
+ChatSearch::Answer ChatSearch::gaveUp(UErrorCode status) const {
+  m_line->gaveUp(u_errorName(status));
+  return Answer::kUndecided;
+}
+
+ChatSearch::Answer ChatSearch::next(size_t from, Span& span) {
+  if (m_expression->icu() != nullptr) return icuNext(from, span);
+  const std::string& syntax = m_expression->nonEmptySyntax();
+  if (syntax.empty()) return Answer::kNoMatch;
+  const RE2& matcher = m_matchers->matcher(syntax, m_expression->nonEmptyInstructions());
+  const std::string& bytes = m_text->bytes();
+  re2::StringPiece match;
+  if (!matcher.Match(bytes, from, bytes.size(), RE2::UNANCHORED, &match, 1)) return Answer::kNoMatch;
+  span.first = static_cast<size_t>(match.data() - bytes.data());
+  span.second = span.first + match.size();
+  return Answer::kMatch;
+}
+
+// ICU's search from `from` on; at a place where it finds an empty match,
+// the expression followed by "not where the search began" is asked for a
+// match in the region from that place on: its first way there that takes
+// text, if any.
+ChatSearch::Answer ChatSearch::icuNext(size_t from, Span& span) {
+  UErrorCode status = U_ZERO_ERROR;
+  icu::RegexMatcher* matcher = icuMatcher(m_icu, *m_expression->icu(), status);
+  const int32_t length = m_text->utf16().length();
+  if (U_SUCCESS(status)) matcher->region(m_text->unitOf(from), length, status);
+  while (U_SUCCESS(status) && matcher->find(status) && U_SUCCESS(status)) {
+    const int32_t begin = matcher->start(status);
+    int32_t end = matcher->end(status);
+    if (U_SUCCESS(status) && end == begin) {
+      const icu::RegexPattern* nonEmpty = m_expression->icuNonEmpty();
+      if (nonEmpty == nullptr) return gaveUp(U_REGEX_INTERNAL_ERROR);
+      icu::RegexMatcher* taking = icuMatcher(m_icuNonEmpty, *nonEmpty, status);
+      if (U_SUCCESS(status)) taking->region(begin, length, status);
+      if (U_FAILURE(status) || !taking->lookingAt(status) || U_FAILURE(status)) continue;
+      end = taking->end(status);
+    }
+    if (U_FAILURE(status)) break;
+    span.first = m_text->byteOf(begin);
+    span.second = m_text->byteOf(end);
+    return Answer::kMatch;
+  }
+  return U_FAILURE(status) ? gaveUp(status) : Answer::kNoMatch;
+}
+
+ChatSearch::Answer ChatSearch::at(size_t place, size_t& end) {
+  if (m_expression->icu() == nullptr) {
+    const RE2& matcher = m_matchers->matcher(m_expression->linearSyntax(), m_expression->instructions());
+    const std::string& bytes = m_text->bytes();
+    re2::StringPiece match;
+    if (!matcher.Match(bytes, place, bytes.size(), RE2::ANCHOR_START, &match, 1)) return Answer::kNoMatch;
+    end = place + match.size();
+    return Answer::kMatch;
+  }
+  UErrorCode status = U_ZERO_ERROR;
+  icu::RegexMatcher* matcher = icuMatcher(m_icu, *m_expression->icu(), status);
+  if (U_SUCCESS(status)) matcher->region(m_text->unitOf(place), m_text->utf16().length(), status);
+  const bool found = U_SUCCESS(status) && matcher->lookingAt(status);
+  if (U_FAILURE(status)) return gaveUp(status);
+  if (!found) return Answer::kNoMatch;
+  end = m_text->byteOf(matcher->end(status));
+  return Answer::kMatch;
+}
+
+ChatSearch::Answer ChatSearch::any() {
+  if (m_expression->icu() == nullptr) {
+    const RE2& matcher = m_matchers->matcher(m_expression->linearSyntax(), m_expression->instructions());
+    return RE2::PartialMatch(m_text->bytes(), matcher) ? Answer::kMatch : Answer::kNoMatch;
+  }
+  UErrorCode status = U_ZERO_ERROR;
+  icu::RegexMatcher* matcher = icuMatcher(m_icu, *m_expression->icu(), status);
+  if (U_SUCCESS(status)) matcher->region(0, m_text->utf16().length(), status);
+  const bool found = U_SUCCESS(status) && matcher->find(status);
+  if (U_FAILURE(status)) return gaveUp(status);
+  return found ? Answer::kMatch : Answer::kNoMatch;
+}
+
+}  // namespace gx

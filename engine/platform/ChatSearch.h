@@ -1,0 +1,64 @@
+#pragma once
+
+#include <unicode/utypes.h>
+
+#include <memory>
+
+#include "engine/platform/ChatExpression.h"
+
+U_NAMESPACE_BEGIN
+class RegexMatcher;
+U_NAMESPACE_END
+
+namespace gx {
+
+class ChatText;
+
+/// One expression matched as one (by the linear-time matcher or by ICU,
+/// never as words) over one text: ICU's matchers are made once for the
+/// text and see all of it (lookbehind, `\b`, `^` and `$` before and after
+/// the place searched from), as ICU's own search loop does. A match that
+/// runs out of ICU's time answers kUndecided (logged once).
+class ChatSearch {
+ public:
+  using Answer = ChatExpression::Answer;
+  using Span = ChatExpression::Span;
+
+  /// `line`: the word list's expression that `expression` is a part of,
+  /// which a give-up is logged as; the expression itself when null.
+  ChatSearch(const ChatExpression& expression, ChatText& text, ChatMatcherCache& matchers,
+             const ChatExpression* line = nullptr);
+  ~ChatSearch();
+  ChatSearch(ChatSearch&&) noexcept;
+
+  /// The leftmost match at or after byte `from` that takes text: at that
+  /// place, the first of the expression's ways to match that is not empty.
+  /// So the expression's matches are those of the same expression written
+  /// without its empty matches (`cat|` as `cat`, `x*` as `x+`). ICU's `\G`
+  /// stands for `from`, the end of the last match, except where an empty
+  /// match was turned down: there it stands for that place.
+  Answer next(size_t from, Span& span);
+
+  /// Whether it matches at byte `place`, and where the first of its ways
+  /// to match there ends (at `place` itself when that way is empty).
+  Answer at(size_t place, size_t& end);
+
+  /// Whether it matches anywhere in the text, the empty text counting.
+  Answer any();
+
+ private:
+  // ICU's matcher of `pattern` over the text, made at the first use.
+  icu::RegexMatcher* icuMatcher(std::unique_ptr<icu::RegexMatcher>& matcher, const icu::RegexPattern& pattern,
+                                UErrorCode& status);
+  Answer icuNext(size_t from, Span& span);
+  Answer gaveUp(UErrorCode status) const;
+
+  const ChatExpression* m_expression;
+  const ChatExpression* m_line;
+  ChatText* m_text;
+  ChatMatcherCache* m_matchers;
+  std::unique_ptr<icu::RegexMatcher> m_icu;
+  std::unique_ptr<icu::RegexMatcher> m_icuNonEmpty;
+};
+
+}  // namespace gx

@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "ChatFilterFixture.h"
+#include "ChatIcuReference.h"
+#include "engine/platform/ChatMatcherCache.h"
+
+namespace gx {
+namespace {
+
+using test::hanCharacter;
+using test::joined;
+
+class ChatAlternationTest : public test::ChatFilterFixture {};
+
+// Words no text below holds, enough of them for a line to have its words
+// matched apart from its other alternatives.
+std::string unseenWords(const char* prefix) {
+  std::string words;
+  for (int i = 0; i < 64; ++i) words += (i == 0 ? "" : "|") + std::string(prefix) + std::to_string(i);
+  return words;
+}
+
+// A line of many words with other alternatives among them, or such an
+// alternation in a group that something follows, masks as ICU does: at the
+// leftmost place, the first alternative that matches there, whichever
+// kind it is, and the search goes on after it.
+TEST_F(ChatAlternationTest, WordsAmongOtherAlternativesMaskAsICU) {
+  const std::string q = unseenWords("Q");
+  const std::string z = unseenWords("Z");
+  const struct {
+    const char* what;
+    std::vector<std::string> list;
+    const char* text;
+  } cases[] = {
+      {"a word before an expression wins at their place", {"ab|" + q + "|a.c"}, "abc abx"},
+      {"an expression before a word wins at their place", {q + "|a.c|ab"}, "abc abx"},
+      {"an expression between words", {q + "|ab|a.|" + z + "|ax"}, "ab ax ay"},
+      {"the leftmost place wins", {"bc|" + q + "|a."}, "abc"},
+      {"a word's match runs over an expression's place", {"abc|" + q + "|b.*d"}, "abcd bxd"},
+      {"an expression's match covers a word", {q + "|a.*c|b"}, "abc b"},
+      {"the words' order at one place", {"a|ab|" + q + "|x.y"}, "ab xay"},
+      {"a word twice", {"ab|" + q + "|a.|ab"}, "ab ac"},
+      {"runs between words", {"a.|" + q + "|b.|" + z + "|c."}, "abc cab"},
+      {"an expression that can match nothing", {q + "|b*|ab"}, "abb b a"},
+      {"an expression ICU alone reads", {q + "|\\bab|b"}, "ab cab"},
+      {"the text's start", {q + "|^a|ab"}, "ab ab"},
+      {"the text's end", {q + "|c$|bc"}, "abc bc"},
+      {"CJK", {"\xe4\xb8\xad\xe6\x96\x87|" + q + "|\xe4\xb8\xad.*\xe6\x96\x87"},
+       "\xe4\xb8\xad\xe6\x96\x87\xe4\xb8\xadx\xe6\x96\x87"},
+      {"a group followed by an optional character", {"(" + q + "|ab|a)c?"}, "abc ab ac a"},
+      {"what follows does not match after the first word", {"(a|ab|" + q + ")c"}, "abc ac"},
+      {"an expression in the group", {"(" + q + "|a.|ab)d"}, "abd acd"},
+      {"an empty alternative in the group", {"(" + q + "||ab)c"}, "abc c"},
+      {"a named group", {"(?<n>" + q + "|ab)c"}, "abc ab"},
+      {"a group that does not capture", {"(?:" + q + "|ab|b.)c"}, "abc bxc"},
+      {"what follows is ICU's", {"(" + q + "|ab|ac)\\b"}, "ab abc ac"},
+      {"what follows holds a look-behind", {"(" + q + "|a|b)(?<=ab)"}, "ab b"},
+      {"a bar in a set", {q + "|[|]b|ab"}, "a|b ab"},
+      {"a bar first in a set", {q + "|[]|]b|ab"}, "a|b a]b ab"},
+      {"an escaped bar", {q + "|a\\|b|ab"}, "a|b ab"},
+      {"bars in a group", {q + "|(a|b)c|ab"}, "abc bc"},
+      {"masks of the lines before", {"b", q + "|a\\*|\\*c"}, "ab bc"},
+      {"lines after see its masks", {q + "|ab|c.", "\\*\\*"}, "abcd"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto filter = load({{"forbid_re.txt", ""}, {"replace_re.txt", joined(c.list)}});
+    EXPECT_EQ(filter->filter(c.text), test::icuMaskedInTurn(c.list, c.text));
+  }
+}
+
+// As a forbid line it matches where any of its alternatives does.
+TEST_F(ChatAlternationTest, AsAForbidLineItMatchesWhereAnyAlternativeDoes) {
+  const std::string q = unseenWords("Q");
+  const struct {
+    std::string line;
+    const char* text;
+    bool forbidden;
+  } cases[] = {
+      {q + "|ab|c.e", "xxab", true},      {q + "|ab|c.e", "xxcde", true},   {q + "|ab|c.e", "xxce", false},
+      {"(" + q + "|ab)c", "xxabc", true}, {"(" + q + "|ab)c", "xxab", false}, {q + "||c.e", "x", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line.substr(c.line.size() - 8) + " on " + c.text);
+    auto filter = load({{"forbid_re.txt", c.line + "\n"}, {"replace_re.txt", ""}});
+    EXPECT_EQ(filter->filter(c.text).empty(), c.forbidden);
+  }
+}
+
+// 6,000 ordinary words (two to four characters from the block's first
+// 6,000) in one alternation with an expression after them, one in the
+// middle, or in a group that an optional character follows: the words are
+// looked up, so the filter's linear-time matchers hold the expression's
+// small program only, and the masks are ICU's.
+TEST_F(ChatAlternationTest, TheWordsOfALongAlternationNeedNoLinearMatcher) {
+  std::mt19937 random(6000);
+  std::vector<std::string> words;
+  for (int i = 0; i < 6000; ++i) {
+    std::string word;
+    for (unsigned n = 2 + random() % 3; n > 0; --n) word += hanCharacter(random() % 6000);
+    words.push_back(word);
+  }
+  auto alternation = [&words](size_t from, size_t to) {
+    std::string out;
+    for (size_t i = from; i < to; ++i) out += (i == from ? "" : "|") + words[i];
+    return out;
+  };
+  const std::string zhong = "\xe4\xb8\xad";
+  const std::string wen = "\xe6\x96\x87";
+  const std::string cheng = "\xe4\xb8\x9e";
+  const std::string lines[] = {
+      alternation(0, 6000) + "|" + zhong + ".*" + wen,
+      alternation(0, 3000) + "|" + zhong + "." + wen + "|" + alternation(3000, 6000),
+      "(" + alternation(0, 6000) + ")" + cheng + "?",
+  };
+  std::string message;
+  for (int i = 0; i < 20; ++i) {
+    for (int k = 0; k < 95; ++k) message += hanCharacter(random() % 6000);
+    message += words[random() % 6000];
+    if (i % 5 == 0) message += zhong + hanCharacter(random() % 6000) + wen + cheng;
+  }
+  for (const std::string& line : lines) {
+    SCOPED_TRACE(line.substr(line.size() - 20));
+    auto filter = load({{"forbid_re.txt", ""}, {"replace_re.txt", line + "\n"}});
+    const std::string masked = filter->filter(message);
+    EXPECT_EQ(masked, test::icuMaskedInTurn({line}, message));
+    EXPECT_NE(masked, message);
+    EXPECT_EQ(filter->matcherMemory(), CChatFilter::kSingleMatcherMemory);
+    EXPECT_LT(filter->singleMatchers().memory(), ChatMatcherCache::memoryFor(5000));
+  }
+}
+
+// Lines drawn at random over a small alphabet: many words that never stand
+// in the texts and a few that do, expressions of every kind among them,
+// bare or in a group that something follows, between other lines.
+TEST_F(ChatAlternationTest, RandomAlternationsMaskAsICU) {
+  const char* const letters[] = {"a", "b", "c", "\xe4\xb8\xad"};
+  const char* const expressions[] = {"a.*b", "b.c",   "[ab]c", "\\*a",  "c*",     "a|",   "b?c?",
+                                     "^a",   "c$",    "\\bb",  "a(?=b)", "(?i)C", "(a|)b", "\xe4\xb8\xad.+"};
+  const char* const after[] = {"", "", "c", "c?", "b*", "(?!a)", "[^a]", ".", "\\b"};
+  const char* const pieces[] = {"a", "b", "c", "\xe4\xb8\xad", "*", " ", "\n"};
+  std::mt19937 random(4);
+  auto pick = [&random](const auto& list) { return std::string(list[random() % (sizeof list / sizeof list[0])]); };
+  const std::string unseen = unseenWords("Q");
+  for (int round = 0; round < 150; ++round) {
+    std::string alternatives = unseen;
+    for (int i = 1 + static_cast<int>(random() % 5); i > 0; --i) {
+      std::string alternative;
+      if (random() % 3 == 0) {
+        alternative = pick(expressions);
+      } else {
+        for (int k = 1 + static_cast<int>(random() % 2); k > 0; --k) alternative += pick(letters);
+      }
+      alternatives = random() % 2 ? alternatives + "|" + alternative : alternative + "|" + alternatives;
+    }
+    const std::string rest = pick(after);
+    std::vector<std::string> list = {rest.empty() ? alternatives : "(" + alternatives + ")" + rest};
+    if (random() % 2) list.insert(list.begin(), pick(letters));
+    if (random() % 2) list.push_back(pick(expressions));
+    auto filter = load({{"forbid_re.txt", ""}, {"replace_re.txt", joined(list)}});
+    for (int t = 0; t < 10; ++t) {
+      std::string text;
+      for (int i = static_cast<int>(random() % 16); i > 0; --i) text += pick(pieces);
+      ASSERT_EQ(filter->filter(text), test::icuMaskedInTurn(list, text)) << "list " << joined(list) << "text " << text;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace gx

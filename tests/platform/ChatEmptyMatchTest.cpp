@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "ChatFilterFixture.h"
+#include "ChatIcuReference.h"
+
+namespace gx {
+namespace {
+
+using test::hanCharacter;
+using test::joined;
+
+class ChatEmptyMatchTest : public test::ChatFilterFixture {};
+
+// Sixteen words no text below holds, to make a line long enough to have its
+// words matched apart from its other alternatives.
+std::string unseenWords() {
+  std::string words;
+  for (int i = 0; i < 16; ++i) words += (i == 0 ? "Q" : "|Q") + std::to_string(i);
+  return words;
+}
+
+// A replace line masks what the same line written without its empty
+// matches masks, as ICU applies that line; a line that matches only the
+// empty text masks nothing (no line written for it). Words, the linear
+// matcher's expressions, ICU's own, and alternations of words matched
+// apart alike.
+TEST_F(ChatEmptyMatchTest, AReplaceLineMasksAsItselfWrittenWithoutItsEmptyMatches) {
+  const std::string unseen = unseenWords();
+  const struct {
+    std::string line;
+    std::string without;  // empty: it masks nothing
+  } cases[] = {
+      {"cat|", "cat"},
+      {"|dog", "dog"},
+      {"a||b", "a|b"},
+      {"(?:a||b)", "a|b"},
+      {"x*", "x+"},
+      {"x*?", "x+?"},
+      {"(?:)", ""},
+      {"|", ""},
+      {"^", ""},
+      {"^|b", "b"},
+      {"a?b?", "ab?|b"},
+      {"(a|)b*", "ab*|b+"},
+      {"a*?b?", "b|a+?b?"},
+      {"(?:c|)(?:d|)", "cd?|d"},
+      {"^a*", "^a+"},
+      {"(?:^|)b?c?", "bc?|c"},
+      {"[0-9]{0,3}", "[0-9]{1,3}"},
+      {"\xe4\xb8\xad?\xe6\x96\x87?", "\xe4\xb8\xad\xe6\x96\x87?|\xe6\x96\x87"},
+      {"(?i)cat|", "(?i)cat"},
+      {"\\bx*", "\\bx+"},
+      {"x*\\b", "x+\\b"},
+      {"(?=a)|ab", "ab"},
+      {"a*$", "a+$"},
+      {"(a*)*", "a+"},
+      {unseen + "|x*|b", unseen + "|x+|b"},
+      {"(" + unseen + "||b)c?", "(?:" + unseen + ")c?|c|bc?"},
+  };
+  const char* const texts[] = {
+      "",
+      "hello",
+      "cat|dog catdog",
+      "axxb x xx",
+      "ab b aab ba",
+      "\xe4\xb8\xad\xe6\x96\x87 \xe6\x96\x87 \xe4\xb8\xad",
+      "a1 22 333 4444 55555",
+      "abc bc c dd cd",
+      "CAT Cat cat",
+      "Q1c b bc c",
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    auto filter = load({{"forbid_re.txt", ""}, {"replace_re.txt", c.line + "\n"}});
+    for (const char* text : texts) {
+      SCOPED_TRACE(text);
+      const std::string expected = c.without.empty() ? text : test::icuMaskedInTurn({c.without}, text);
+      EXPECT_EQ(filter->filter(text), expected);
+      EXPECT_EQ(test::icuMaskedInTurn({c.line}, text), expected) << "the line written without its empty matches";
+    }
+  }
+}
+
+// Each replace line that can match the empty text is named once as the
+// lists load; a forbid line that can is not (it forbids every message).
+TEST_F(ChatEmptyMatchTest, EachReplaceLineThatCanMatchTheEmptyTextIsLoggedOnceAsTheListLoads) {
+  const std::vector<std::string> empties = {"cat|", "x*", "(?i)y|", "|", "ab|cd|", "\\b", unseenWords() + "||b.c"};
+  std::vector<std::string> replace = {"dog", "a.*b", "(?i)zz", "w1|w2", unseenWords() + "|b.c"};
+  replace.insert(replace.begin() + 2, empties.begin(), empties.end());
+  load({{"forbid_re.txt", "zz|\n"}, {"replace_re.txt", joined(replace)}});
+  const std::string ending = " can match the empty text; its empty matches mask nothing\n";
+  size_t lines = 0;
+  for (size_t at = m_log.find(ending); at != std::string::npos; at = m_log.find(ending, at + 1)) ++lines;
+  EXPECT_EQ(lines, empties.size()) << m_log;
+  for (const std::string& line : empties) {
+    EXPECT_NE(m_log.find("GX: chat filter: " + line + " (replace_re.txt)" + ending), std::string::npos) << line;
+  }
+  EXPECT_EQ(m_log.find("zz|"), std::string::npos) << m_log;
+}
+
+// The forbid list keeps ICU's reading: a line that matches the empty text
+// matches every message.
+TEST_F(ChatEmptyMatchTest, AForbidLineThatMatchesTheEmptyTextForbidsEveryMessage) {
+  for (const std::string& line : {std::string("cat|"), std::string("x*"), std::string("(?i)x|"),
+                                  std::string("w1|w2|"), unseenWords() + "||b.c", std::string("cat")}) {
+    SCOPED_TRACE(line);
+    auto filter = load({{"forbid_re.txt", line + "\n"}, {"replace_re.txt", ""}});
+    EXPECT_EQ(filter->filter("hello"), line == "cat" ? "hello" : "");
+  }
+}
+
+// A list of 150 lines, ten of them with a stray "|" or a part that can
+// match nothing, on a message of 9,384 bytes: it masks as the same lines
+// written without their empty matches, and the message can only shrink.
+TEST_F(ChatEmptyMatchTest, ALongListWithStrayBarsMasksALongMessageAsItsLinesWrittenWithoutThem) {
+  std::mt19937 random(150);
+  auto word = [&random](unsigned characters) {
+    std::string out;
+    for (unsigned i = 0; i < characters; ++i) out += hanCharacter(random() % 40);
+    return out;
+  };
+  const std::string w1 = word(2);
+  const std::string w2 = word(2);
+  const std::string c = word(1);
+  const struct {
+    std::string line;
+    std::string without;  // empty: the line masks nothing
+  } strays[] = {
+      {w1 + "|", w1},           {"|" + w2, w2},          {w1 + "||" + w2, w1 + "|" + w2},
+      {"q*", "q+"},             {"(?:)", ""},            {"[a-z]*", "[a-z]+"},
+      {c + "?", c},             {"(?:" + c + "|)", c},   {w1 + "|" + w2 + "|", w1 + "|" + w2},
+      {"(?i)hello|", "(?i)hello"},
+  };
+  // Ordinary lines, and a stray one 8th of every 15.
+  std::vector<std::string> list;
+  std::vector<std::string> without;
+  for (int i = 0; i < 150; ++i) {
+    if (i % 15 == 7) {
+      list.push_back(strays[i / 15].line);
+      if (!strays[i / 15].without.empty()) without.push_back(strays[i / 15].without);
+      continue;
+    }
+    switch (i % 7) {
+      case 0: list.push_back(word(1) + ".{0,3}" + word(1)); break;
+      case 1: list.push_back("[0-9]{2,}"); break;
+      case 2: list.push_back("(?i)lol"); break;
+      default: list.push_back(word(2 + random() % 2)); break;
+    }
+    without.push_back(list.back());
+  }
+  static const char* const kLatin[] = {" ok ", " hello ", " 666 ", " lol ", " abc "};
+  std::string message;
+  for (;;) {
+    const std::string piece = random() % 8 == 0 ? kLatin[random() % 5] : hanCharacter(random() % 60);
+    if (message.size() + piece.size() > 9384) break;
+    message += piece;
+  }
+  message.resize(9384, ' ');
+  auto filter = load({{"forbid_re.txt", ""}, {"replace_re.txt", joined(list)}});
+  const std::string masked = filter->filter(message);
+  EXPECT_LT(masked.size(), message.size());
+  EXPECT_EQ(masked, test::icuMaskedInTurn(without, message));
+}
+
+}  // namespace
+}  // namespace gx

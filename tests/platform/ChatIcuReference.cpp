@@ -1,0 +1,86 @@
+#include "ChatIcuReference.h"
+
+#include <gtest/gtest.h>
+#include <unicode/regex.h>
+#include <unicode/unistr.h>
+
+#include <memory>
+
+namespace gx {
+namespace test {
+
+namespace {
+
+std::unique_ptr<icu::RegexPattern> compiled(const std::string& source) {
+  UParseError where;
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::RegexPattern> pattern(
+      icu::RegexPattern::compile(icu::UnicodeString::fromUTF8(source), 0, where, status));
+  return U_SUCCESS(status) ? std::move(pattern) : nullptr;
+}
+
+enum class Loop { kNothing, kMasked, kMetAnEmptyMatch };
+
+// ICU's find loop with `pattern` over `text`, every match as one "*",
+// stopping at an empty match when `emptyStops`.
+Loop maskedBy(const icu::RegexPattern& pattern, icu::UnicodeString& text, bool emptyStops) {
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::RegexMatcher> matcher(pattern.matcher(text, status));
+  icu::UnicodeString out;
+  bool found = false;
+  while (matcher->find(status)) {
+    if (emptyStops && matcher->end(status) == matcher->start(status)) return Loop::kMetAnEmptyMatch;
+    found = true;
+    matcher->appendReplacement(out, icu::UnicodeString(u"*"), status);
+  }
+  matcher->appendTail(out);
+  EXPECT_TRUE(U_SUCCESS(status)) << u_errorName(status);
+  if (!found) return Loop::kNothing;
+  text = out;
+  return Loop::kMasked;
+}
+
+// Every match that takes text of `source` in `text` as one "*"; false when
+// there is none. Where ICU's own loop meets no empty match, its matches are
+// these; where it does, the look-aheads above turn the empty ways down.
+bool masked(const std::string& source, icu::UnicodeString& text) {
+  std::unique_ptr<icu::RegexPattern> plain = compiled(source);
+  if (plain == nullptr) return false;
+  const Loop own = maskedBy(*plain, text, true);
+  if (own != Loop::kMetAnEmptyMatch) return own == Loop::kMasked;
+  std::unique_ptr<icu::RegexPattern> pattern = compiled("(?=([\\s\\S]*))(?:" + source + ")(?!\\1)");
+  EXPECT_NE(pattern, nullptr) << source;
+  return pattern != nullptr && maskedBy(*pattern, text, false) == Loop::kMasked;
+}
+
+}  // namespace
+
+std::string icuMaskedWithoutEmptyMatches(const std::string& source, const std::string& text) {
+  icu::UnicodeString current = icu::UnicodeString::fromUTF8(text);
+  if (!masked(source, current)) return "(none)";
+  std::string out;
+  current.toUTF8String(out);
+  return out;
+}
+
+std::string icuMaskedInTurn(const std::vector<std::string>& list, const std::string& text) {
+  icu::UnicodeString current = icu::UnicodeString::fromUTF8(text);
+  for (const std::string& source : list) masked(source, current);
+  std::string out;
+  current.toUTF8String(out);
+  return out;
+}
+
+bool icuFinds(const std::string& source, const std::string& text) {
+  std::unique_ptr<icu::RegexPattern> pattern = compiled(source);
+  if (pattern == nullptr) return false;
+  const icu::UnicodeString input = icu::UnicodeString::fromUTF8(text);
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::RegexMatcher> matcher(pattern->matcher(input, status));
+  const bool found = matcher->find(status);
+  EXPECT_TRUE(U_SUCCESS(status)) << source;
+  return found;
+}
+
+}  // namespace test
+}  // namespace gx

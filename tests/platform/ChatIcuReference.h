@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace gx {
+namespace test {
+
+/// What ICU alone makes of `text` with the expression `source` as the chat
+/// filter masks: every match that takes text, in the order ICU's find loop
+/// meets them, as one "*": those of ICU's own find loop where it meets no
+/// empty match; else ICU searches the expression between a look-ahead
+/// that keeps the rest of the text from the place tried and a look-ahead
+/// that this rest does not follow: a way that ended where it began would
+/// be followed by it, and every way that took text by less. So at each
+/// place ICU's own order of ways decides, the empty ones left out, as the
+/// expression written without them would match; such an expression must
+/// hold no back-reference (the kept rest is group 1). "(none)" when it
+/// masks nothing.
+std::string icuMaskedWithoutEmptyMatches(const std::string& source, const std::string& text);
+
+/// The same for a replace list: each expression in turn, on what the ones
+/// before it left; one that ICU does not compile is skipped.
+std::string icuMaskedInTurn(const std::vector<std::string>& list, const std::string& text);
+
+/// Whether ICU finds `source` anywhere in `text`, an empty match counting.
+bool icuFinds(const std::string& source, const std::string& text);
+
+}  // namespace test
+}  // namespace gx
