@@ -597,12 +597,15 @@ BENCHMARK(BM_ChatFilterMaskWordsAndAnExpression)
     ->ArgsProduct({{0, 1, 2}, {100, 2000, kLongestCharacters}})
     ->Unit(benchmark::kMillisecond);
 
+// ICU alone; counter "gave_up": the share of messages it gave up on.
 void BM_IcuMaskWordsAndAnExpression(benchmark::State& state) {
   const auto patterns = icuPatterns({wordsAndAnExpression(static_cast<int>(state.range(0)))});
   Writer writer;
   const std::vector<std::string> messages = ordinaryMessages(writer, state.range(1), kMessagesOfAKind);
   size_t next = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(icuMasked(patterns, messages[next++ % messages.size()]));
+  double gaveUp = 0;
+  for (auto _ : state) gaveUp += icuMasked(patterns, messages[next++ % messages.size()]).empty();
+  state.counters["gave_up"] = gaveUp / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_IcuMaskWordsAndAnExpression)
     ->ArgNames({"shape", "chars"})
