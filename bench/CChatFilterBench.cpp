@@ -483,6 +483,37 @@ std::vector<std::string> ordinaryWords(int count) {
   return words;
 }
 
+std::vector<std::string> ordinaryMessages(Writer& writer, int64_t characters, int count) {
+  std::vector<std::string> messages;
+  for (int m = 0; m < count; ++m) {
+    std::string text;
+    for (int64_t i = 0; i < characters; ++i) text += han(writer.below(6000));
+    messages.push_back(text);
+  }
+  return messages;
+}
+
+// Masks with `filter` a first message of `characters` ordinary characters,
+// timed apart ("first_ms", wall time), then 32 more untimed (counter
+// "masked": their asterisks), then a new one, which the filter has not met,
+// in each iteration.
+void maskOrdinaryMessages(CChatFilter& filter, benchmark::State& state, int64_t characters) {
+  Writer writer;
+  const std::vector<std::string> messages = ordinaryMessages(writer, characters, kMessagesOfAKind + 1);
+  const auto start = std::chrono::steady_clock::now();
+  benchmark::DoNotOptimize(filter.filter(messages.back()));
+  state.counters["first_ms"] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  double masked = 0;
+  for (int m = 0; m < kMessagesOfAKind; ++m) masked += starsIn(filter.filter(messages[static_cast<size_t>(m)]));
+  for (auto _ : state) {
+    state.PauseTiming();
+    const std::string text = ordinaryMessages(writer, characters, 1).front();
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(filter.filter(text));
+  }
+  state.counters["masked"] = masked;
+}
+
 void BM_ChatFilterMaskAlternationOfWords(benchmark::State& state) {
   const std::vector<std::string> words = ordinaryWords(static_cast<int>(state.range(0)));
   std::vector<std::string> list;
@@ -493,29 +524,9 @@ void BM_ChatFilterMaskAlternationOfWords(benchmark::State& state) {
   } else {
     list = words;
   }
-  Writer writer;
-  std::vector<std::string> messages;
-  for (int m = 0; m <= kMessagesOfAKind; ++m) {
-    std::string text;
-    for (int64_t i = 0; i < state.range(1); ++i) text += han(writer.below(6000));
-    messages.push_back(text);
-  }
   WordListFolder folder({}, list);
   CChatFilter filter;
-  const auto start = std::chrono::steady_clock::now();
-  benchmark::DoNotOptimize(filter.filter(messages.back()));
-  state.counters["first_ms"] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  double masked = 0;
-  for (int m = 0; m < kMessagesOfAKind; ++m) masked += starsIn(filter.filter(messages[static_cast<size_t>(m)]));
-  // Every timed message is one the filter has not met.
-  for (auto _ : state) {
-    state.PauseTiming();
-    std::string text;
-    for (int64_t i = 0; i < state.range(1); ++i) text += han(writer.below(6000));
-    state.ResumeTiming();
-    benchmark::DoNotOptimize(filter.filter(text));
-  }
-  state.counters["masked"] = masked;
+  maskOrdinaryMessages(filter, state, state.range(1));
   state.counters["rss_mb"] = residentMB();
 }
 BENCHMARK(BM_ChatFilterMaskAlternationOfWords)
@@ -529,12 +540,7 @@ void BM_IcuMaskAlternationOfWords(benchmark::State& state) {
   for (const std::string& word : words) alternation += (alternation.empty() ? "" : "|") + word;
   const auto patterns = icuPatterns({alternation});
   Writer writer;
-  std::vector<std::string> messages;
-  for (int m = 0; m < kMessagesOfAKind; ++m) {
-    std::string text;
-    for (int64_t i = 0; i < state.range(1); ++i) text += han(writer.below(6000));
-    messages.push_back(text);
-  }
+  const std::vector<std::string> messages = ordinaryMessages(writer, state.range(1), kMessagesOfAKind);
   size_t next = 0;
   for (auto _ : state) benchmark::DoNotOptimize(icuMasked(patterns, messages[next++ % kMessagesOfAKind]));
 }
@@ -564,33 +570,10 @@ std::string wordsAndAnExpression(int shape) {
   return line;
 }
 
-std::vector<std::string> ordinaryMessages(Writer& writer, int64_t characters, int count) {
-  std::vector<std::string> messages;
-  for (int m = 0; m < count; ++m) {
-    std::string text;
-    for (int64_t i = 0; i < characters; ++i) text += han(writer.below(6000));
-    messages.push_back(text);
-  }
-  return messages;
-}
-
 void BM_ChatFilterMaskWordsAndAnExpression(benchmark::State& state) {
   WordListFolder folder({}, {wordsAndAnExpression(static_cast<int>(state.range(0)))});
   CChatFilter filter;
-  Writer writer;
-  const std::vector<std::string> messages = ordinaryMessages(writer, state.range(1), kMessagesOfAKind + 1);
-  const auto start = std::chrono::steady_clock::now();
-  benchmark::DoNotOptimize(filter.filter(messages.back()));
-  state.counters["first_ms"] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  double masked = 0;
-  for (int m = 0; m < kMessagesOfAKind; ++m) masked += starsIn(filter.filter(messages[static_cast<size_t>(m)]));
-  for (auto _ : state) {
-    state.PauseTiming();
-    const std::string text = ordinaryMessages(writer, state.range(1), 1).front();
-    state.ResumeTiming();
-    benchmark::DoNotOptimize(filter.filter(text));
-  }
-  state.counters["masked"] = masked;
+  maskOrdinaryMessages(filter, state, state.range(1));
 }
 BENCHMARK(BM_ChatFilterMaskWordsAndAnExpression)
     ->ArgNames({"shape", "chars"})

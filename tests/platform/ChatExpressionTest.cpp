@@ -17,13 +17,7 @@
 namespace gx {
 namespace {
 
-std::unique_ptr<icu::RegexPattern> icuPattern(const std::string& source) {
-  UParseError where;
-  UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<icu::RegexPattern> pattern(
-      icu::RegexPattern::compile(icu::UnicodeString::fromUTF8(source), 0, where, status));
-  return U_SUCCESS(status) ? std::move(pattern) : nullptr;
-}
+using test::icuPattern;
 
 bool decidedInLinearTime(const ChatExpression& expression) {
   return expression.isWord() || !expression.linearSyntax().empty();

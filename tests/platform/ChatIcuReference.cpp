@@ -9,15 +9,15 @@
 namespace gx {
 namespace test {
 
-namespace {
-
-std::unique_ptr<icu::RegexPattern> compiled(const std::string& source) {
+std::unique_ptr<icu::RegexPattern> icuPattern(const std::string& source) {
   UParseError where;
   UErrorCode status = U_ZERO_ERROR;
   std::unique_ptr<icu::RegexPattern> pattern(
       icu::RegexPattern::compile(icu::UnicodeString::fromUTF8(source), 0, where, status));
   return U_SUCCESS(status) ? std::move(pattern) : nullptr;
 }
+
+namespace {
 
 enum class Loop { kNothing, kMasked, kMetAnEmptyMatch };
 
@@ -44,11 +44,11 @@ Loop maskedBy(const icu::RegexPattern& pattern, icu::UnicodeString& text, bool e
 // there is none. Where ICU's own loop meets no empty match, its matches are
 // these; where it does, the look-aheads above turn the empty ways down.
 bool masked(const std::string& source, icu::UnicodeString& text) {
-  std::unique_ptr<icu::RegexPattern> plain = compiled(source);
+  std::unique_ptr<icu::RegexPattern> plain = icuPattern(source);
   if (plain == nullptr) return false;
   const Loop own = maskedBy(*plain, text, true);
   if (own != Loop::kMetAnEmptyMatch) return own == Loop::kMasked;
-  std::unique_ptr<icu::RegexPattern> pattern = compiled("(?=([\\s\\S]*))(?:" + source + ")(?!\\1)");
+  std::unique_ptr<icu::RegexPattern> pattern = icuPattern("(?=([\\s\\S]*))(?:" + source + ")(?!\\1)");
   EXPECT_NE(pattern, nullptr) << source;
   return pattern != nullptr && maskedBy(*pattern, text, false) == Loop::kMasked;
 }
@@ -72,7 +72,7 @@ std::string icuMaskedInTurn(const std::vector<std::string>& list, const std::str
 }
 
 bool icuFinds(const std::string& source, const std::string& text) {
-  std::unique_ptr<icu::RegexPattern> pattern = compiled(source);
+  std::unique_ptr<icu::RegexPattern> pattern = icuPattern(source);
   if (pattern == nullptr) return false;
   const icu::UnicodeString input = icu::UnicodeString::fromUTF8(text);
   UErrorCode status = U_ZERO_ERROR;

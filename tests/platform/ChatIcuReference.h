@@ -1,10 +1,17 @@
 #pragma once
 
+#include <unicode/regex.h>
+
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace gx {
 namespace test {
+
+/// `source` compiled by ICU without options, or null when it does not
+/// compile.
+std::unique_ptr<icu::RegexPattern> icuPattern(const std::string& source);
 
 /// What ICU alone makes of `text` with the expression `source` as the chat
 /// filter masks: every match that takes text, in the order ICU's find loop
