@@ -11,8 +11,11 @@
 //   4 the same as a forbid line
 //   5 (sixteen Latin words).*qq, a listed word every 8 characters, no qq
 //   6 line 0 with fifteen words (its last as prom[o]), matched whole
-//   7 line 1's words with \bs.*m after them, which ICU alone reads
+//   7 line 1's words with \bs.*m after them, which ICU alone reads, on
+//     line 1's messages
 //   8 line 7 with fifteen words, matched whole by ICU
+//   9 line 7 on messages of CJK characters, none listed
+//  10 line 8 on those messages
 // Counter "masked": the asterisks in the first message.
 #include <benchmark/benchmark.h>
 
@@ -72,7 +75,7 @@ std::string line(int shape) {
     case 3: case 4: return "(" + alternation(cjkWords(), false) + ").*" + kCheng;
     case 5: return "(" + alternation(kLatin, false) + ").*qq";
     case 6: return alternation(kLatin, true) + "|s.*p.*a.*m";
-    case 7: return alternation(kLatin, false) + "|\\bs.*m";
+    case 7: case 9: return alternation(kLatin, false) + "|\\bs.*m";
     default: return alternation(kLatin, true) + "|\\bs.*m";
   }
 }
@@ -99,6 +102,7 @@ std::string message(int shape, int64_t characters, unsigned seed) {
           add(random() % 3 ? han(300 + random() % 2) : std::string(kZhong), 1);
         }
         break;
+      case 9: case 10: add(han(400 + random() % 600), 1); break;
       case 3: case 4:
         add(cjk[random() % 16], 2);
         for (int i = 0; i < 6; ++i) add(han(400 + random() % 6), 1);
@@ -157,7 +161,7 @@ void BM_ChatFilterSixteenWords(benchmark::State& state) {
 }
 BENCHMARK(BM_ChatFilterSixteenWords)
     ->ArgNames({"line", "chars"})
-    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7, 8}, {2000, 10240, 40960}})
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {2000, 10240, 40960}})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

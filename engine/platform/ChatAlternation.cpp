@@ -144,9 +144,13 @@ std::unique_ptr<icu::RegexPattern> compiled(const std::string& source) {
   return U_SUCCESS(status) ? std::move(pattern) : nullptr;
 }
 
-// A part of the line over one text. Where RE2 reads it, the places where
-// it can match are found in one pass at the first question, and the
-// matcher is asked for a match's end only at those places.
+// A part of the line over one text, asked at places from the left. Where
+// RE2 reads it, the places where it can match are found in one pass at the
+// first question, and the matcher is asked for a match's end only at those
+// places. Where ICU reads it, a search from the place asked finds its next
+// match; once another alternative has won over such a match, whose end was
+// then computed in vain, the part is asked at each place instead, so no
+// end is computed in vain again.
 class PartOverText {
  public:
   using Answer = ChatExpression::Answer;
@@ -157,12 +161,30 @@ class PartOverText {
 
   /// ChatSearch::at
   Answer at(size_t place, size_t& end) { return canStart(place) ? m_search.at(place, end) : Answer::kNoMatch; }
-  /// ChatSearch::takingAt
+
+  /// ChatSearch::takingAt; `place` no less than at the last question.
   Answer takingAt(size_t place, size_t& end) {
-    return canStart(place) ? m_search.takingAt(place, end) : Answer::kNoMatch;
+    if (m_starts != nullptr || m_eachPlace) {
+      return canStart(place) ? m_search.takingAt(place, end) : Answer::kNoMatch;
+    }
+    if (m_next == Next::kFound && m_span.first < place) {
+      m_eachPlace = true;
+      return m_search.takingAt(place, end);
+    }
+    if (m_next == Next::kUnknown) {
+      const Answer answer = m_search.next(place, m_span);
+      if (answer == Answer::kUndecided) return answer;
+      m_next = answer == Answer::kMatch ? Next::kFound : Next::kNone;
+    }
+    if (m_next != Next::kFound || m_span.first != place) return Answer::kNoMatch;
+    m_next = Next::kUnknown;
+    end = m_span.second;
+    return Answer::kMatch;
   }
 
  private:
+  enum class Next { kUnknown, kFound, kNone };
+
   bool canStart(size_t place) {
     if (m_starts == nullptr) return true;
     if (m_places.empty()) m_places = m_starts->in(m_text->bytes());
@@ -173,6 +195,10 @@ class PartOverText {
   const ChatMatchStarts* m_starts;
   ChatText* m_text;
   std::vector<bool> m_places;  // by byte, made at the first question
+  // ICU: its next match from the place last searched from, if any.
+  Next m_next = Next::kUnknown;
+  ChatExpression::Span m_span;
+  bool m_eachPlace = false;
 };
 
 // The places where the linear-time matcher's form of a part can match;

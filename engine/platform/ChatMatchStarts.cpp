@@ -2,8 +2,10 @@
 
 #include <unicode/utf8.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <unordered_map>
 
 namespace gx {
 
@@ -38,6 +40,7 @@ class ChatMatchStartsBuilder {
     const int end = add({ChatMatchStarts::State::Kind::kEnd});
     m_out->m_entry = make(whole, end);
     if (m_out->m_entry < 0 || !order()) return nullptr;
+    classes();
     return std::move(m_out);
   }
 
@@ -216,6 +219,22 @@ class ChatMatchStartsBuilder {
     return -1;
   }
 
+  // The places where some state's ranges begin or end cut the characters
+  // into classes that every state takes alike.
+  void classes() {
+    std::vector<char32_t>& bounds = m_out->m_bounds;
+    for (const auto& [first, last] : m_out->m_ranges) {
+      bounds.push_back(first);
+      bounds.push_back(last + 1);
+    }
+    std::sort(bounds.begin(), bounds.end());
+    bounds.erase(std::unique(bounds.begin(), bounds.end()), bounds.end());
+    for (char32_t c = 0; c < m_out->m_asciiClasses.size(); ++c) {
+      m_out->m_asciiClasses[c] =
+          static_cast<uint32_t>(std::upper_bound(bounds.begin(), bounds.end(), c) - bounds.begin());
+    }
+  }
+
   // Orders the states so that each comes after the states its empty ways
   // lead to (a walk that leaves a state once all of those are left); false
   // when empty ways go round, which the translator never writes.
@@ -272,41 +291,106 @@ bool ChatMatchStarts::takes(const State& state, char32_t c) const {
   return state.negated;
 }
 
+uint32_t ChatMatchStarts::classOf(char32_t c) const {
+  if (c < m_asciiClasses.size()) return m_asciiClasses[c];
+  return static_cast<uint32_t>(std::upper_bound(m_bounds.begin(), m_bounds.end(), c) - m_bounds.begin());
+}
+
 // live[s] at a place: whether from state s some piece of the text from
-// there on reaches the end; `later` is the same at the next character.
+// there on reaches the end; `later` is the same at the next character,
+// `c` the character at the place (none at the text's end).
+void ChatMatchStarts::step(const char* later, const char32_t* c, bool atTextStart, char* live) const {
+  for (int s : m_order) {
+    const State& state = m_states[static_cast<size_t>(s)];
+    char& out = live[s];
+    switch (state.kind) {
+      case State::Kind::kEnd:
+        out = 1;
+        break;
+      case State::Kind::kCharacter:
+        out = c != nullptr && later[state.next] && takes(state, *c);
+        break;
+      case State::Kind::kEither:
+        out = live[state.next] || live[state.other];
+        break;
+      case State::Kind::kTextStart:
+        out = atTextStart && live[state.next];
+        break;
+    }
+  }
+}
+
+namespace {
+
+// The sets of live states one text meets, numbered, and the set each one
+// leads to before a character of each class, filled in as the text needs
+// them: the automaton read as one state per set, so that a character
+// costs one lookup once its set and class were met.
+class LiveSets {
+ public:
+  explicit LiveSets(size_t classes) : m_classes(classes) {}
+
+  int32_t number(const std::string& set) {
+    const auto [entry, added] = m_numbers.emplace(set, static_cast<int32_t>(m_sets.size()));
+    if (added) {
+      m_sets.push_back(&entry->first);
+      m_before.resize(m_before.size() + m_classes, -1);
+    }
+    return entry->second;
+  }
+  const std::string& set(int32_t number) const { return *m_sets[static_cast<size_t>(number)]; }
+  int32_t& before(int32_t number, uint32_t characterClass) {
+    return m_before[static_cast<size_t>(number) * m_classes + characterClass];
+  }
+  // Past a few megabytes the sets are met anew; true when they were let go.
+  bool keepBounded() {
+    if (m_before.size() <= kMostEntries) return false;
+    m_numbers.clear();
+    m_sets.clear();
+    m_before.clear();
+    return true;
+  }
+
+ private:
+  static constexpr size_t kMostEntries = size_t{1} << 20;
+  size_t m_classes;
+  std::unordered_map<std::string, int32_t> m_numbers;
+  std::vector<const std::string*> m_sets;  // keys of m_numbers
+  std::vector<int32_t> m_before;           // by set and class; -1 until met
+};
+
+}  // namespace
+
 std::vector<bool> ChatMatchStarts::in(const std::string& text) const {
   std::vector<bool> starts(text.size() + 1, false);
-  std::vector<char> live(m_states.size(), 0);
-  std::vector<char> later(m_states.size(), 0);
-  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+  std::string live(m_states.size(), 0);
   int32_t place = static_cast<int32_t>(text.size());
-  bool atTextEnd = true;
-  UChar32 c = 0;
-  for (;;) {
-    for (int s : m_order) {
-      const State& state = m_states[static_cast<size_t>(s)];
-      char& out = live[static_cast<size_t>(s)];
-      switch (state.kind) {
-        case State::Kind::kEnd:
-          out = 1;
-          break;
-        case State::Kind::kCharacter:
-          out = !atTextEnd && later[static_cast<size_t>(state.next)] && takes(state, static_cast<char32_t>(c));
-          break;
-        case State::Kind::kEither:
-          out = live[static_cast<size_t>(state.next)] || live[static_cast<size_t>(state.other)];
-          break;
-        case State::Kind::kTextStart:
-          out = place == 0 && live[static_cast<size_t>(state.next)];
-          break;
-      }
+  step(nullptr, nullptr, place == 0, live.data());
+  starts[static_cast<size_t>(place)] = live[static_cast<size_t>(m_entry)] != 0;
+  LiveSets sets(m_bounds.size() + 1);
+  int32_t at = sets.number(live);
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+  while (place > 0) {
+    UChar32 read = 0;
+    U8_PREV(bytes, 0, place, read);
+    const char32_t c = static_cast<char32_t>(read);
+    if (place == 0) {
+      step(sets.set(at).data(), &c, true, live.data());
+      starts[0] = live[static_cast<size_t>(m_entry)] != 0;
+      break;
     }
-    starts[static_cast<size_t>(place)] = live[static_cast<size_t>(m_entry)] != 0;
-    if (place == 0) return starts;
-    live.swap(later);
-    atTextEnd = false;
-    U8_PREV(bytes, 0, place, c);
+    const uint32_t characterClass = classOf(c);
+    int32_t next = sets.before(at, characterClass);
+    if (next < 0) {
+      step(sets.set(at).data(), &c, false, live.data());
+      const bool metAnew = sets.keepBounded();
+      next = sets.number(live);
+      if (!metAnew) sets.before(at, characterClass) = next;
+    }
+    at = next;
+    starts[static_cast<size_t>(place)] = sets.set(at)[static_cast<size_t>(m_entry)] != 0;
   }
+  return starts;
 }
 
 }  // namespace gx

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -14,10 +15,12 @@ namespace gx {
 /// from the text's end to its start: the automaton of the expression is run
 /// backwards over the text's characters, keeping at each place the set of
 /// its states from which some piece of the text that starts there leads to
-/// the end of the expression. It costs the text's length times the
-/// automaton's size, whatever the expression, and tells only where a match
-/// can start: which one the matcher takes there, and where it ends, is the
-/// matcher's to say.
+/// the end of the expression. Each set met is numbered, with the set it
+/// leads to before each class of characters, as the text needs them, so a
+/// character costs one lookup once its set and class were met, and never
+/// more than the automaton's size. It tells only where a match can start:
+/// which one the matcher takes there, and where it ends, is the matcher's
+/// to say.
 class ChatMatchStarts {
  public:
   /// The automaton of `linearSyntax`; null when the syntax is not the
@@ -46,11 +49,19 @@ class ChatMatchStarts {
   friend class ChatMatchStartsBuilder;
 
   bool takes(const State& state, char32_t c) const;
+  uint32_t classOf(char32_t c) const;
+  // The live states at a place from those at the next character (null at
+  // the text's end) and the character `c` there.
+  void step(const char* later, const char32_t* c, bool atTextStart, char* live) const;
 
   std::vector<State> m_states;
   std::vector<std::pair<char32_t, char32_t>> m_ranges;
   std::vector<int> m_order;  // each state after those its empty ways lead to
   int m_entry = -1;
+  // Where ranges begin and end: the characters between two bounds are
+  // taken alike by every state (a class); by ASCII character, its class.
+  std::vector<char32_t> m_bounds;
+  std::array<uint32_t, 128> m_asciiClasses{};
 };
 
 }  // namespace gx

@@ -73,6 +73,22 @@ TEST(ChatMatchStartsTest, CountedRepeatsAreBounded) {
   EXPECT_EQ(ChatMatchStarts::compile("(?:\\x{61}{1000}){100}"), nullptr);
 }
 
+// 2,000 single characters make about 4,000 classes, and a run of 300 "a"
+// as many sets of live states: past the million transitions kept, the sets
+// are met anew, and the starts stay those the matcher finds.
+TEST(ChatMatchStartsTest, StartsHoldWhenTheSetsAreMetAnew) {
+  std::string syntax = "\\x{61}{0,300}\\x{62}";
+  for (int i = 0; i < 2000; ++i) syntax += "|[\\x{" + std::to_string(4000 + 2 * i) + "}]";
+  const std::unique_ptr<ChatMatchStarts> starts = ChatMatchStarts::compile(syntax);
+  ASSERT_NE(starts, nullptr);
+  const RE2 matcher(syntax);
+  ASSERT_TRUE(matcher.ok());
+  const std::string listed = "\xe4\x80\x80";  // U+4000
+  std::string text = listed + "b" + std::string(400, 'a') + "b" + listed + std::string(250, 'a') + "b";
+  text += std::string(350, 'a') + "c" + std::string(320, 'a') + "b";
+  EXPECT_EQ(starts->in(text), startsByAsking(matcher, text));
+}
+
 TEST(ChatMatchStartsTest, SyntaxOtherThanTheTranslatorsIsRefused) {
   for (const char* syntax : {"a", "\\x{61", "[\\x{61}", "(?:\\x{61}", "\\x{61}{2", "\\x{61}{3,2}", "\\d", "[]"}) {
     EXPECT_EQ(ChatMatchStarts::compile(syntax), nullptr) << syntax;
