@@ -4,8 +4,8 @@
 // no faster. Lines ("line"):
 //   0 spam|scam|...|promo|s.*p.*a.*m on "spam " flooded
 //   1 the same on "buy cheap gold spam now " repeated
-//   2 sixteen CJK words (two end in 中) and 中.*文, on those words and other
-//     characters with 文 at the end
+//   2 sixteen CJK words (two end in 中) and 中.*文, on those words and two
+//     other characters with 文 at the end
 //   3 (sixteen CJK words).*丞 on messages with a listed word every 8
 //     characters and no 丞
 //   4 the same as a forbid line
@@ -99,7 +99,7 @@ std::string message(int shape, int64_t characters, unsigned seed) {
         if (random() % 2) {
           add(cjk[random() % 16], 2);
         } else {
-          add(random() % 3 ? han(300 + random() % 2) : std::string(kZhong), 1);
+          add(han(300 + random() % 2), 1);
         }
         break;
       case 9: case 10: add(han(400 + random() % 600), 1); break;

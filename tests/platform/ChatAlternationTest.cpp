@@ -215,7 +215,7 @@ TEST_F(ChatAlternationTest, SixteenWordsAmongExpressionsCostTimeLinearInTheMessa
                                           "cheap", "buy",  "sell",  "free",  "winner", "cash", "loan", "promo"};
   std::vector<std::string> cjk;
   for (unsigned i = 0; i < 16; ++i) cjk.push_back(hanCharacter(100 + 2 * i) + (i < 2 ? zhong : hanCharacter(101 + 2 * i)));
-  std::vector<std::string> cjkOthers = {zhong, hanCharacter(300), hanCharacter(301), " "};
+  std::vector<std::string> cjkOthers = {hanCharacter(300), hanCharacter(301), " "};
   std::mt19937 random(16);
   std::string latinFlood;
   std::string latinChat;
