@@ -16,6 +16,10 @@
 //   8 line 7 with fifteen words, matched whole by ICU
 //   9 line 7 on messages of CJK characters, none listed
 //  10 line 8 on those messages
+//  11 line 0's words with a.*z|a after them on "a " repeated: each "a"
+//     wins by the second way, and the matcher, finding where it ends,
+//     reads on to the text's end while the first way is alive
+//  12 line 11 with fifteen words, matched whole
 // Counter "masked": the asterisks in the first message.
 #include <benchmark/benchmark.h>
 
@@ -76,6 +80,8 @@ std::string line(int shape) {
     case 5: return "(" + alternation(kLatin, false) + ").*qq";
     case 6: return alternation(kLatin, true) + "|s.*p.*a.*m";
     case 7: case 9: return alternation(kLatin, false) + "|\\bs.*m";
+    case 11: return alternation(kLatin, false) + "|a.*z|a";
+    case 12: return alternation(kLatin, true) + "|a.*z|a";
     default: return alternation(kLatin, true) + "|\\bs.*m";
   }
 }
@@ -103,6 +109,7 @@ std::string message(int shape, int64_t characters, unsigned seed) {
         }
         break;
       case 9: case 10: add(han(400 + random() % 600), 1); break;
+      case 11: case 12: add("a ", 2); break;
       case 3: case 4:
         add(cjk[random() % 16], 2);
         for (int i = 0; i < 6; ++i) add(han(400 + random() % 6), 1);
@@ -161,7 +168,7 @@ void BM_ChatFilterSixteenWords(benchmark::State& state) {
 }
 BENCHMARK(BM_ChatFilterSixteenWords)
     ->ArgNames({"line", "chars"})
-    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {2000, 10240, 40960}})
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, {2000, 10240, 40960}})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
