@@ -46,7 +46,7 @@ class ChatMatchStartsBuilder {
 
  private:
   using State = ChatMatchStarts::State;
-  // Past this many states (a megabyte) a part is not split off: the
+  // Past this many states (about a megabyte) a part is not split off: the
   // automaton is kept as long as the line.
   static constexpr size_t kMostStates = size_t{1} << 16;
 
