@@ -328,7 +328,7 @@ namespace {
 // costs one lookup once its set and class were met.
 class LiveSets {
  public:
-  explicit LiveSets(size_t classes) : m_classes(classes) {}
+  LiveSets(size_t classes, size_t states) : m_classes(classes), m_states(states) {}
 
   int32_t number(const std::string& set) {
     const auto [entry, added] = m_numbers.emplace(set, static_cast<int32_t>(m_sets.size()));
@@ -342,9 +342,10 @@ class LiveSets {
   int32_t& before(int32_t number, uint32_t characterClass) {
     return m_before[static_cast<size_t>(number) * m_classes + characterClass];
   }
-  // Past a few megabytes the sets are met anew; true when they were let go.
+  // Past a few megabytes, the sets themselves and their steps, the sets
+  // are met anew; true when they were let go.
   bool keepBounded() {
-    if (m_before.size() <= kMostEntries) return false;
+    if (m_before.size() * sizeof(int32_t) + m_sets.size() * m_states <= kMostBytes) return false;
     m_numbers.clear();
     m_sets.clear();
     m_before.clear();
@@ -352,8 +353,9 @@ class LiveSets {
   }
 
  private:
-  static constexpr size_t kMostEntries = size_t{1} << 20;
+  static constexpr size_t kMostBytes = size_t{4} << 20;
   size_t m_classes;
+  size_t m_states;  // a set's size
   std::unordered_map<std::string, int32_t> m_numbers;
   std::vector<const std::string*> m_sets;  // keys of m_numbers
   std::vector<int32_t> m_before;           // by set and class; -1 until met
@@ -367,7 +369,7 @@ std::vector<bool> ChatMatchStarts::in(const std::string& text) const {
   int32_t place = static_cast<int32_t>(text.size());
   step(nullptr, nullptr, place == 0, live.data());
   starts[static_cast<size_t>(place)] = live[static_cast<size_t>(m_entry)] != 0;
-  LiveSets sets(m_bounds.size() + 1);
+  LiveSets sets(m_bounds.size() + 1, m_states.size());
   int32_t at = sets.number(live);
   const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
   while (place > 0) {

@@ -74,7 +74,7 @@ TEST(ChatMatchStartsTest, CountedRepeatsAreBounded) {
 }
 
 // 2,000 single characters make about 4,000 classes, and a run of 300 "a"
-// as many sets of live states: past the million transitions kept, the sets
+// as many sets of live states: past the 4 MB of sets and steps kept, the sets
 // are met anew, and the starts stay those the matcher finds.
 TEST(ChatMatchStartsTest, StartsHoldWhenTheSetsAreMetAnew) {
   std::string syntax = "\\x{61}{0,300}\\x{62}";
