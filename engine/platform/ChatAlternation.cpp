@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "engine/platform/ChatMatchStarts.h"
 #include "engine/platform/ChatSearch.h"
 #include "engine/platform/ChatText.h"
 
@@ -24,11 +25,12 @@ size_t sequenceLength(unsigned char lead) {
 }
 
 // The end of the escape at `at` (a backslash). Refused: quotations, which
-// run over any syntax, and back-references, which count the line's groups.
+// run over any syntax, back-references, which count the line's groups, and
+// `\G`, which each part would read against where its own search began.
 size_t afterEscape(const std::string& s, size_t at) {
   if (at + 1 >= s.size()) return kRefused;
   const char e = s[at + 1];
-  if (e == 'Q' || e == 'k' || (e >= '1' && e <= '9')) return kRefused;
+  if (e == 'Q' || e == 'k' || e == 'G' || (e >= '1' && e <= '9')) return kRefused;
   if ((e == 'p' || e == 'P' || e == 'N' || e == 'x') && at + 2 < s.size() && s[at + 2] == '{') {
     const size_t close = s.find('}', at + 3);
     return close == std::string::npos ? kRefused : close + 1;
@@ -142,7 +144,76 @@ std::unique_ptr<icu::RegexPattern> compiled(const std::string& source) {
   return U_SUCCESS(status) ? std::move(pattern) : nullptr;
 }
 
+// A part of the line over one text, asked at places from the left. Where
+// RE2 reads it, the places where it can match are found in one pass at the
+// first question, and the matcher is asked for a match's end only at those
+// places. Where ICU reads it, a search from the place asked finds its next
+// match; once another alternative has won over such a match, whose end was
+// then computed in vain, the part is asked at each place instead, so no
+// end is computed in vain again.
+class PartOverText {
+ public:
+  using Answer = ChatExpression::Answer;
+
+  PartOverText(const ChatExpression& expression, const ChatMatchStarts* starts, ChatText& text,
+               ChatMatcherCache& matchers, const ChatExpression& line)
+      : m_search(expression, text, matchers, &line), m_starts(starts), m_text(&text) {}
+
+  /// ChatSearch::at
+  Answer at(size_t place, size_t& end) { return canStart(place) ? m_search.at(place, end) : Answer::kNoMatch; }
+
+  /// ChatSearch::takingAt; `place` no less than at the last question.
+  Answer takingAt(size_t place, size_t& end) {
+    if (m_starts != nullptr || m_eachPlace) {
+      return canStart(place) ? m_search.takingAt(place, end) : Answer::kNoMatch;
+    }
+    if (m_next == Next::kFound && m_span.first < place) {
+      m_eachPlace = true;
+      return m_search.takingAt(place, end);
+    }
+    if (m_next == Next::kUnknown) {
+      const Answer answer = m_search.next(place, m_span);
+      if (answer == Answer::kUndecided) return answer;
+      m_next = answer == Answer::kMatch ? Next::kFound : Next::kNone;
+    }
+    if (m_next != Next::kFound || m_span.first != place) return Answer::kNoMatch;
+    m_next = Next::kUnknown;
+    end = m_span.second;
+    return Answer::kMatch;
+  }
+
+ private:
+  enum class Next { kUnknown, kFound, kNone };
+
+  bool canStart(size_t place) {
+    if (m_starts == nullptr) return true;
+    if (m_places.empty()) m_places = m_starts->in(m_text->bytes());
+    return m_places[place];
+  }
+
+  ChatSearch m_search;
+  const ChatMatchStarts* m_starts;
+  ChatText* m_text;
+  std::vector<bool> m_places;  // by byte, made at the first question
+  // ICU: its next match from the place last searched from, if any.
+  Next m_next = Next::kUnknown;
+  ChatExpression::Span m_span;
+  bool m_eachPlace = false;
+};
+
+// The places where the linear-time matcher's form of a part can match;
+// null when ICU reads it, and in `failed` whether the form could not be read.
+std::unique_ptr<ChatMatchStarts> startsOf(const ChatExpression& part, const std::string& syntax, bool& failed) {
+  if (part.icu() != nullptr || syntax.empty()) return nullptr;
+  std::unique_ptr<ChatMatchStarts> starts = ChatMatchStarts::compile(syntax);
+  failed = failed || starts == nullptr;
+  return starts;
+}
+
 }  // namespace
+
+ChatAlternation::ChatAlternation() = default;
+ChatAlternation::~ChatAlternation() = default;
 
 std::unique_ptr<ChatAlternation> ChatAlternation::split(const std::string& source) {
   const std::optional<Alternatives> line = topLevelAlternatives(source);
@@ -160,17 +231,22 @@ std::unique_ptr<ChatAlternation> ChatAlternation::split(const std::string& sourc
   }
   if (words.size() < kLeastWords || (runs.empty() && line->after.empty())) return nullptr;
   auto alternation = std::make_unique<ChatAlternation>();
+  bool unread = false;
   for (auto& [wordsBefore, alternatives] : runs) {
     std::string run = line->after.empty() ? alternatives : "(?:" + alternatives + ")" + line->after;
     std::unique_ptr<icu::RegexPattern> pattern = compiled(run);
     if (pattern == nullptr) return nullptr;
-    alternation->m_runs.push_back({wordsBefore, ChatExpression::whole(std::move(run), std::move(pattern))});
+    ChatExpression expression = ChatExpression::whole(std::move(run), std::move(pattern));
+    std::unique_ptr<ChatMatchStarts> starts = startsOf(expression, expression.nonEmptySyntax(), unread);
+    alternation->m_runs.push_back({wordsBefore, std::move(expression), std::move(starts)});
   }
   if (!line->after.empty()) {
     std::unique_ptr<icu::RegexPattern> pattern = compiled(line->after);
     if (pattern == nullptr) return nullptr;
     alternation->m_after = std::make_unique<ChatExpression>(ChatExpression::whole(line->after, std::move(pattern)));
+    alternation->m_afterStarts = startsOf(*alternation->m_after, alternation->m_after->linearSyntax(), unread);
   }
+  if (unread) return nullptr;
   alternation->m_words.add(0, words);
   return alternation;
 }
@@ -185,8 +261,8 @@ bool ChatAlternation::matchesEmpty() const {
 ChatAlternation::Answer ChatAlternation::findIn(ChatText& text, ChatMatcherCache& matchers,
                                                 const ChatExpression& line) const {
   bool undecided = false;
-  std::optional<ChatSearch> after;
-  if (m_after != nullptr) after.emplace(*m_after, text, matchers, &line);
+  std::optional<PartOverText> after;
+  if (m_after != nullptr) after.emplace(*m_after, m_afterStarts.get(), text, matchers, line);
   for (const ChatWordScreen::Occurrence& place : m_words.occurrences(text.bytes())) {
     size_t end = 0;
     const Answer answer = after ? after->at(place.end, end) : Answer::kMatch;
@@ -201,60 +277,45 @@ ChatAlternation::Answer ChatAlternation::findIn(ChatText& text, ChatMatcherCache
   return undecided ? Answer::kUndecided : Answer::kNoMatch;
 }
 
-// From the left, the nearest match of a word (the first of the words that
-// stand at its place that what follows the group matches after) and of
-// each run, each kept while the search has not passed its place; at one
-// place the first in the line's order. A run is ordered by the words
-// before it (2n) and a word by its own place among them (2n + 1).
+// From the left, at each place the first of the line's alternatives, in
+// its order, that matches there taking text: a run (ordered by the words
+// before it) or a word that stands there and after which what follows the
+// group matches. Only the winner's end is asked for; the walk goes on from
+// there.
 ChatAlternation::Answer ChatAlternation::matchesIn(ChatText& text, std::vector<Span>& spans,
                                                    ChatMatcherCache& matchers, const ChatExpression& line) const {
-  struct Nearest {
-    bool searched = false;
-    bool found = false;
-    Span span;
-    size_t order = 0;
-    // Whether it must be searched for again from `from`.
-    bool stale(size_t from) const { return !searched || (found && span.first < from); }
-  };
-  const std::vector<ChatWordScreen::Occurrence> places = m_words.occurrences(text.bytes());
-  size_t nextPlace = 0;
-  std::optional<ChatSearch> after;
-  if (m_after != nullptr) after.emplace(*m_after, text, matchers, &line);
-  std::vector<ChatSearch> runSearches;
-  for (const Run& run : m_runs) runSearches.emplace_back(run.expression, text, matchers, &line);
-  Nearest word;
-  std::vector<Nearest> runs(m_runs.size());
-  for (size_t from = 0; from < text.size();) {
-    if (word.stale(from)) {
-      word.searched = true;
-      word.found = false;
-      while (!word.found && nextPlace < places.size()) {
-        const ChatWordScreen::Occurrence& place = places[nextPlace++];
-        if (place.begin < from) continue;
-        size_t end = place.end;
-        const Answer answer = after ? after->at(place.end, end) : Answer::kMatch;
-        if (answer == Answer::kUndecided) return answer;
-        if (answer == Answer::kMatch) word = {true, true, {place.begin, end}, 2 * place.alternative + 1};
+  const std::vector<ChatWordScreen::Occurrence> words = m_words.occurrences(text.bytes());
+  std::optional<PartOverText> after;
+  if (m_after != nullptr) after.emplace(*m_after, m_afterStarts.get(), text, matchers, line);
+  std::vector<PartOverText> runs;
+  runs.reserve(m_runs.size());
+  for (const Run& run : m_runs) runs.emplace_back(run.expression, run.starts.get(), text, matchers, line);
+  const std::string& bytes = text.bytes();
+  size_t firstWord = 0;  // the first that does not stand before the place
+  for (size_t at = 0; at < bytes.size();) {
+    while (firstWord < words.size() && words[firstWord].begin < at) ++firstWord;
+    size_t word = firstWord;
+    size_t run = 0;
+    size_t end = at;
+    Answer answer = Answer::kNoMatch;
+    while (answer == Answer::kNoMatch) {
+      const bool wordHere = word < words.size() && words[word].begin == at;
+      if (run < runs.size() && (!wordHere || m_runs[run].wordsBefore <= words[word].alternative)) {
+        answer = runs[run++].takingAt(at, end);
+      } else if (wordHere) {
+        end = words[word++].end;
+        answer = after ? after->at(end, end) : Answer::kMatch;
+      } else {
+        break;
       }
     }
-    const Nearest* best = word.found ? &word : nullptr;
-    for (size_t r = 0; r < runs.size(); ++r) {
-      Nearest& run = runs[r];
-      if (run.stale(from)) {
-        run = {true, false, {}, 2 * m_runs[r].wordsBefore};
-        const Answer answer = runSearches[r].next(from, run.span);
-        if (answer == Answer::kUndecided) return answer;
-        run.found = answer == Answer::kMatch;
-      }
-      if (!run.found) continue;
-      if (best == nullptr || run.span.first < best->span.first ||
-          (run.span.first == best->span.first && run.order < best->order)) {
-        best = &run;
-      }
+    if (answer == Answer::kUndecided) return answer;
+    if (answer == Answer::kNoMatch) {
+      at += sequenceLength(static_cast<unsigned char>(bytes[at]));
+      continue;
     }
-    if (best == nullptr) break;
-    spans.push_back(best->span);
-    from = best->span.second;
+    spans.emplace_back(at, end);
+    at = end;
   }
   return spans.empty() ? Answer::kNoMatch : Answer::kMatch;
 }

@@ -9,6 +9,7 @@
 
 namespace gx {
 
+class ChatMatchStarts;
 class ChatMatcherCache;
 class ChatText;
 
@@ -17,11 +18,18 @@ class ChatText;
 /// in a group that something follows (`(w1|...|wn|a.b)x?`), matched as
 /// ICU matches it (at the leftmost place, the first alternative that
 /// matches there) at the cost of a word list: the words are looked up in
-/// one pass (ChatWordScreen), what follows them is tried where one stands,
-/// and each run of other alternatives between two words, with what
-/// follows, is one expression of its own (matched by RE2 or ICU), searched
-/// from where the last match ended. At a place where several of them
-/// match, the first in the line's order wins.
+/// one pass (ChatWordScreen), and each run of other alternatives between
+/// two words, with what follows the group, is one expression of its own
+/// (matched by RE2 or ICU). At a place where several of them match, the
+/// first in the line's order wins.
+///
+/// Masking costs time linear in the text: where RE2 reads a run or what
+/// follows the group, the places where it can match are found for the
+/// whole text in one pass (ChatMatchStarts), a word counts only where what
+/// follows can match after it, and the matcher is asked for the end of a
+/// match only where that match wins. A run that only ICU reads is asked at
+/// each place in turn until one of the line's alternatives wins there, so
+/// no place is tried twice.
 class ChatAlternation {
  public:
   using Answer = ChatExpression::Answer;
@@ -35,9 +43,13 @@ class ChatAlternation {
   /// level (or its first group's, when a plain or capturing group starts
   /// it and something that is no repeat follows) holds too few words, no
   /// other alternative and nothing after, or what a split could change
-  /// (flags, comments, quotations, back-references), or a part that does
-  /// not compile on its own.
+  /// (flags, comments, quotations, back-references, `\G`, which stands
+  /// for where the search began), or a part that does not compile on its
+  /// own.
   static std::unique_ptr<ChatAlternation> split(const std::string& source);
+
+  ChatAlternation();
+  ~ChatAlternation();
 
   /// Whether some part other than a word can match the empty text.
   bool matchesEmpty() const;
@@ -56,11 +68,13 @@ class ChatAlternation {
   struct Run {
     size_t wordsBefore;
     ChatExpression expression;
+    std::unique_ptr<ChatMatchStarts> starts;  // where it can take text; null when ICU reads it
   };
 
   ChatWordScreen m_words;  // one member, 0: the line's words in order
   std::vector<Run> m_runs;
-  std::unique_ptr<ChatExpression> m_after;  // what follows the group
+  std::unique_ptr<ChatExpression> m_after;         // what follows the group
+  std::unique_ptr<ChatMatchStarts> m_afterStarts;  // where it can match; null when ICU reads it
 };
 
 }  // namespace gx

@@ -4,10 +4,18 @@
 #include <unicode/regex.h>
 #include <unicode/unistr.h>
 
+#include <atomic>
+
 #include "engine/platform/ChatMatcherCache.h"
 #include "engine/platform/ChatText.h"
 
 namespace gx {
+
+namespace {
+
+std::atomic<uint64_t> linearBytes{0};
+
+}  // namespace
 
 ChatSearch::ChatSearch(const ChatExpression& expression, ChatText& text, ChatMatcherCache& matchers,
                        const ChatExpression* line)
@@ -34,17 +42,28 @@ ChatSearch::Answer ChatSearch::gaveUp(UErrorCode status) const {
   return Answer::kUndecided;
 }
 
+uint64_t ChatSearch::linearBytesGiven() { return linearBytes.load(std::memory_order_relaxed); }
+
+bool ChatSearch::linearMatch(const std::string& syntax, int instructions, size_t from, bool anchored,
+                             Span& span) const {
+  const RE2& matcher = m_matchers->matcher(syntax, instructions);
+  const std::string& bytes = m_text->bytes();
+  linearBytes.fetch_add(bytes.size() - from, std::memory_order_relaxed);
+  re2::StringPiece match;
+  if (!matcher.Match(bytes, from, bytes.size(), anchored ? RE2::ANCHOR_START : RE2::UNANCHORED, &match, 1)) {
+    return false;
+  }
+  span.first = static_cast<size_t>(match.data() - bytes.data());
+  span.second = span.first + match.size();
+  return true;
+}
+
 ChatSearch::Answer ChatSearch::next(size_t from, Span& span) {
   if (m_expression->icu() != nullptr) return icuNext(from, span);
   const std::string& syntax = m_expression->nonEmptySyntax();
   if (syntax.empty()) return Answer::kNoMatch;
-  const RE2& matcher = m_matchers->matcher(syntax, m_expression->nonEmptyInstructions());
-  const std::string& bytes = m_text->bytes();
-  re2::StringPiece match;
-  if (!matcher.Match(bytes, from, bytes.size(), RE2::UNANCHORED, &match, 1)) return Answer::kNoMatch;
-  span.first = static_cast<size_t>(match.data() - bytes.data());
-  span.second = span.first + match.size();
-  return Answer::kMatch;
+  return linearMatch(syntax, m_expression->nonEmptyInstructions(), from, false, span) ? Answer::kMatch
+                                                                                      : Answer::kNoMatch;
 }
 
 // ICU's search from `from` on; at a place where it finds an empty match,
@@ -77,11 +96,11 @@ ChatSearch::Answer ChatSearch::icuNext(size_t from, Span& span) {
 
 ChatSearch::Answer ChatSearch::at(size_t place, size_t& end) {
   if (m_expression->icu() == nullptr) {
-    const RE2& matcher = m_matchers->matcher(m_expression->linearSyntax(), m_expression->instructions());
-    const std::string& bytes = m_text->bytes();
-    re2::StringPiece match;
-    if (!matcher.Match(bytes, place, bytes.size(), RE2::ANCHOR_START, &match, 1)) return Answer::kNoMatch;
-    end = place + match.size();
+    Span span;
+    if (!linearMatch(m_expression->linearSyntax(), m_expression->instructions(), place, true, span)) {
+      return Answer::kNoMatch;
+    }
+    end = span.second;
     return Answer::kMatch;
   }
   UErrorCode status = U_ZERO_ERROR;
@@ -94,9 +113,36 @@ ChatSearch::Answer ChatSearch::at(size_t place, size_t& end) {
   return Answer::kMatch;
 }
 
+// ICU's first way at the place, and when that one is empty, the expression
+// followed by "not where the search began" there (icuNext).
+ChatSearch::Answer ChatSearch::takingAt(size_t place, size_t& end) {
+  if (m_expression->icu() == nullptr) {
+    const std::string& syntax = m_expression->nonEmptySyntax();
+    Span span;
+    if (syntax.empty() || !linearMatch(syntax, m_expression->nonEmptyInstructions(), place, true, span)) {
+      return Answer::kNoMatch;
+    }
+    end = span.second;
+    return Answer::kMatch;
+  }
+  const Answer answer = at(place, end);
+  if (answer != Answer::kMatch || end != place) return answer;
+  const icu::RegexPattern* nonEmpty = m_expression->icuNonEmpty();
+  if (nonEmpty == nullptr) return gaveUp(U_REGEX_INTERNAL_ERROR);
+  UErrorCode status = U_ZERO_ERROR;
+  icu::RegexMatcher* taking = icuMatcher(m_icuNonEmpty, *nonEmpty, status);
+  if (U_SUCCESS(status)) taking->region(m_text->unitOf(place), m_text->utf16().length(), status);
+  const bool found = U_SUCCESS(status) && taking->lookingAt(status);
+  if (U_FAILURE(status)) return gaveUp(status);
+  if (!found) return Answer::kNoMatch;
+  end = m_text->byteOf(taking->end(status));
+  return Answer::kMatch;
+}
+
 ChatSearch::Answer ChatSearch::any() {
   if (m_expression->icu() == nullptr) {
     const RE2& matcher = m_matchers->matcher(m_expression->linearSyntax(), m_expression->instructions());
+    linearBytes.fetch_add(m_text->size(), std::memory_order_relaxed);
     return RE2::PartialMatch(m_text->bytes(), matcher) ? Answer::kMatch : Answer::kNoMatch;
   }
   UErrorCode status = U_ZERO_ERROR;

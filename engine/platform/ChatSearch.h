@@ -2,6 +2,7 @@
 
 #include <unicode/utypes.h>
 
+#include <cstdint>
 #include <memory>
 
 #include "engine/platform/ChatExpression.h"
@@ -43,14 +44,26 @@ class ChatSearch {
   /// to match there ends (at `place` itself when that way is empty).
   Answer at(size_t place, size_t& end);
 
+  /// Whether it matches at byte `place` taking text, and where the first
+  /// of its ways to match there that is not empty ends (next, asked at one
+  /// place only).
+  Answer takingAt(size_t place, size_t& end);
+
   /// Whether it matches anywhere in the text, the empty text counting.
   Answer any();
+
+  /// The bytes of text every search so far has handed the linear-time
+  /// matcher, each from the place it searched from to the text's end: a
+  /// bound on what the matcher read.
+  static uint64_t linearBytesGiven();
 
  private:
   // ICU's matcher of `pattern` over the text, made at the first use.
   icu::RegexMatcher* icuMatcher(std::unique_ptr<icu::RegexMatcher>& matcher, const icu::RegexPattern& pattern,
                                 UErrorCode& status);
   Answer icuNext(size_t from, Span& span);
+  // The linear-time matcher of `syntax` over the text from `from` on.
+  bool linearMatch(const std::string& syntax, int instructions, size_t from, bool anchored, Span& span) const;
   Answer gaveUp(UErrorCode status) const;
 
   const ChatExpression* m_expression;

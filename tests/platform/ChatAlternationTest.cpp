@@ -7,6 +7,7 @@
 #include "ChatFilterFixture.h"
 #include "ChatIcuReference.h"
 #include "engine/platform/ChatMatcherCache.h"
+#include "engine/platform/ChatSearch.h"
 
 namespace gx {
 namespace {
@@ -167,6 +168,109 @@ TEST_F(ChatAlternationTest, RandomAlternationsMaskAsICU) {
       for (int i = static_cast<int>(random() % 16); i > 0; --i) text += pick(pieces);
       ASSERT_EQ(filter->filter(text), test::icuMaskedInTurn(list, text)) << "list " << joined(list) << "text " << text;
     }
+  }
+}
+
+// Sixteen words as one alternation; `whole`: the last one's last character
+// written as a class, which leaves fifteen plain words, so the line is
+// matched as one expression.
+std::string sixteenWords(const std::vector<std::string>& words, bool whole) {
+  std::string out;
+  for (size_t i = 0; i < words.size(); ++i) {
+    std::string word = words[i];
+    if (whole && i + 1 == words.size()) {
+      size_t last = word.size() - 1;
+      while ((static_cast<unsigned char>(word[last]) & 0xC0) == 0x80) --last;
+      word = word.substr(0, last) + "[" + word.substr(last) + "]";
+    }
+    out += (i == 0 ? "" : "|") + word;
+  }
+  return out;
+}
+
+// A message of `count` pieces, each one of `words` or of `others`, drawn in
+// turn by `random`.
+std::string messageOf(const std::vector<std::string>& words, const std::vector<std::string>& others, int count,
+                      std::mt19937& random) {
+  std::string message;
+  for (int i = 0; i < count; ++i) {
+    message += random() % 2 ? words[random() % words.size()] : others[random() % others.size()];
+  }
+  return message;
+}
+
+// Lines of sixteen words with another alternative after them, or in a
+// group that an open expression follows, on messages full of the words:
+// split, they mask and forbid as the same line kept whole, and the
+// linear-time matcher is asked for a match's end only where that match
+// wins. One wins at most here (文 and 丞 stand last when they stand at
+// all), so it is handed each message's text once at most; asked again
+// after every word, it would be handed it as many times as there are
+// words.
+TEST_F(ChatAlternationTest, SixteenWordsAmongExpressionsCostTimeLinearInTheMessage) {
+  const std::string zhong = "\xe4\xb8\xad";
+  const std::string wen = "\xe6\x96\x87";
+  const std::string cheng = "\xe4\xb8\x9e";
+  const std::vector<std::string> latin = {"spam", "scam", "fraud", "phish", "hack", "cheat", "bots",  "gold",
+                                          "cheap", "buy",  "sell",  "free",  "winner", "cash", "loan", "promo"};
+  std::vector<std::string> cjk;
+  for (unsigned i = 0; i < 16; ++i) cjk.push_back(hanCharacter(100 + 2 * i) + (i < 2 ? zhong : hanCharacter(101 + 2 * i)));
+  std::vector<std::string> cjkOthers = {hanCharacter(300), hanCharacter(301), " "};
+  std::mt19937 random(16);
+  std::string latinFlood;
+  std::string latinChat;
+  std::string cjkChat = messageOf(cjk, cjkOthers, 600, random) + wen;
+  std::string cjkSpaced;
+  std::string latinSpaced;
+  for (int i = 0; i < 400; ++i) latinFlood += "spam ";
+  for (int i = 0; i < 84; ++i) latinChat += "buy cheap gold spam now ";
+  for (int i = 0; i < 250; ++i) {
+    cjkSpaced += cjk[random() % 16] + hanCharacter(400 + random() % 6) + hanCharacter(400 + random() % 6) +
+                 hanCharacter(400 + random() % 6) + hanCharacter(400 + random() % 6) + "  ";
+    latinSpaced += latin[random() % 16].substr(0, 3) + (random() % 2 ? "q" : "") + " x y z";
+    latinSpaced += latin[random() % 16] + " ab ";
+  }
+  const struct {
+    const char* what;
+    const std::vector<std::string>* words;
+    std::string before, after;
+    std::vector<std::string> messages;
+  } cases[] = {
+      {"an open expression after the words", &latin, "", "|s.*p.*a.*m", {latinFlood, latinChat}},
+      {"CJK words, an open expression after them", &cjk, "", "|" + zhong + ".*" + wen, {cjkChat}},
+      {"CJK words in a group that an open tail follows", &cjk, "(", ").*" + cheng, {cjkSpaced, cjkSpaced + cheng}},
+      {"words in a group that an open tail follows", &latin, "(", ").*qq", {latinSpaced, latinSpaced + "qq"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string split = c.before + sixteenWords(*c.words, false) + c.after;
+    const std::string whole = c.before + sixteenWords(*c.words, true) + c.after;
+    auto replacing = load({{"forbid_re.txt", ""}, {"replace_re.txt", split + "\n"}});
+    auto forbidding = load({{"forbid_re.txt", split + "\n"}, {"replace_re.txt", ""}});
+    auto replacingWhole = load({{"forbid_re.txt", ""}, {"replace_re.txt", whole + "\n"}});
+    auto forbiddingWhole = load({{"forbid_re.txt", whole + "\n"}, {"replace_re.txt", ""}});
+    for (const std::string& message : c.messages) {
+      const uint64_t given = ChatSearch::linearBytesGiven();
+      const std::string masked = replacing->filter(message);
+      EXPECT_LE(ChatSearch::linearBytesGiven() - given, message.size());
+      EXPECT_EQ(masked, replacingWhole->filter(message));
+      const uint64_t forbidGiven = ChatSearch::linearBytesGiven();
+      const bool forbidden = forbidding->filter(message).empty();
+      EXPECT_LE(ChatSearch::linearBytesGiven() - forbidGiven, message.size());
+      EXPECT_EQ(forbidden, forbiddingWhole->filter(message).empty());
+    }
+  }
+}
+
+// `\G`, where the last match ended, depends on where each search begins:
+// a line that holds it is matched whole, as ICU matches it.
+TEST_F(ChatAlternationTest, ALineWithTheEndOfTheLastMatchMasksAsICU) {
+  std::string line;
+  for (int i = 0; i < 16; ++i) line += "q" + std::to_string(i) + "z|";
+  line += "\\Gab";
+  auto filter = load({{"forbid_re.txt", ""}, {"replace_re.txt", line + "\n"}});
+  for (const char* text : {"q1zab", "abq1zab", "q1zq2zab", "ab", "xab", "abab", "q1z ab", "q3zabab"}) {
+    EXPECT_EQ(filter->filter(text), test::icuMaskedInTurn({line}, text)) << text;
   }
 }
 

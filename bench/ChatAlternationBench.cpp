@@ -1,0 +1,175 @@
+// What masking costs with one line of sixteen words and another alternative
+// among them, on messages full of the words, at 2,000, 10,240 (the chat's
+// longest) and 40,960 characters: the cost must grow with the message and
+// no faster. Lines ("line"):
+//   0 spam|scam|...|promo|s.*p.*a.*m on "spam " flooded
+//   1 the same on "buy cheap gold spam now " repeated
+//   2 sixteen CJK words (two end in 中) and 中.*文, on those words and two
+//     other characters with 文 at the end
+//   3 (sixteen CJK words).*丞 on messages with a listed word every 8
+//     characters and no 丞
+//   4 the same as a forbid line
+//   5 (sixteen Latin words).*qq, a listed word every 8 characters, no qq
+//   6 line 0 with fifteen words (its last as prom[o]), matched whole
+//   7 line 1's words with \bs.*m after them, which ICU alone reads, on
+//     line 1's messages
+//   8 line 7 with fifteen words, matched whole by ICU
+//   9 line 7 on messages of CJK characters, none listed
+//  10 line 8 on those messages
+//  11 line 0's words with a.*z|a after them on "a " repeated: each "a"
+//     wins by the second way, and the matcher, finding where it ends,
+//     reads on to the text's end while the first way is alive
+//  12 line 11 with fifteen words, matched whole
+// Counter "masked": the asterisks in the first message.
+#include <benchmark/benchmark.h>
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/core/CCFileUtils.h"
+#include "engine/platform/CChatFilter.h"
+
+namespace gx {
+namespace {
+
+const char* const kZhong = "\xe4\xb8\xad";
+const char* const kWen = "\xe6\x96\x87";
+const char* const kCheng = "\xe4\xb8\x9e";
+
+std::string han(unsigned n) {
+  const unsigned c = 0x4E00 + n;
+  return {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+          static_cast<char>(0x80 | (c & 0x3F))};
+}
+
+const std::vector<std::string> kLatin = {"spam",  "scam", "fraud", "phish", "hack",   "cheat", "bots", "gold",
+                                         "cheap", "buy",  "sell",  "free",  "winner", "cash",  "loan", "promo"};
+
+std::vector<std::string> cjkWords() {
+  std::vector<std::string> words;
+  for (unsigned i = 0; i < 16; ++i) words.push_back(han(100 + 2 * i) + (i < 2 ? kZhong : han(101 + 2 * i)));
+  return words;
+}
+
+// The words as one alternation; `fifteen`: the last one's last character
+// as a class, which leaves fifteen plain words.
+std::string alternation(const std::vector<std::string>& words, bool fifteen) {
+  std::string out;
+  for (size_t i = 0; i < words.size(); ++i) {
+    std::string word = words[i];
+    if (fifteen && i + 1 == words.size()) {
+      size_t last = word.size() - 1;
+      while ((static_cast<unsigned char>(word[last]) & 0xC0) == 0x80) --last;
+      word = word.substr(0, last) + "[" + word.substr(last) + "]";
+    }
+    out += (i == 0 ? "" : "|") + word;
+  }
+  return out;
+}
+
+std::string line(int shape) {
+  switch (shape) {
+    case 0: case 1: return alternation(kLatin, false) + "|s.*p.*a.*m";
+    case 2: return alternation(cjkWords(), false) + "|" + kZhong + ".*" + kWen;
+    case 3: case 4: return "(" + alternation(cjkWords(), false) + ").*" + kCheng;
+    case 5: return "(" + alternation(kLatin, false) + ").*qq";
+    case 6: return alternation(kLatin, true) + "|s.*p.*a.*m";
+    case 7: case 9: return alternation(kLatin, false) + "|\\bs.*m";
+    case 11: return alternation(kLatin, false) + "|a.*z|a";
+    case 12: return alternation(kLatin, true) + "|a.*z|a";
+    default: return alternation(kLatin, true) + "|\\bs.*m";
+  }
+}
+
+// A message of `characters` characters for the line's shape; `seed` draws
+// the words and characters of the random ones.
+std::string message(int shape, int64_t characters, unsigned seed) {
+  std::mt19937 random(seed);
+  const std::vector<std::string> cjk = cjkWords();
+  std::string text;
+  int64_t count = 0;
+  auto add = [&](const std::string& piece, int64_t pieceCharacters) {
+    text += piece;
+    count += pieceCharacters;
+  };
+  while (count < characters) {
+    switch (shape) {
+      case 0: case 6: add("spam ", 5); break;
+      case 1: case 7: case 8: add("buy cheap gold spam now ", 24); break;
+      case 2:
+        if (random() % 2) {
+          add(cjk[random() % 16], 2);
+        } else {
+          add(han(300 + random() % 2), 1);
+        }
+        break;
+      case 9: case 10: add(han(400 + random() % 600), 1); break;
+      case 11: case 12: add("a ", 2); break;
+      case 3: case 4:
+        add(cjk[random() % 16], 2);
+        for (int i = 0; i < 6; ++i) add(han(400 + random() % 6), 1);
+        break;
+      default:
+        add((kLatin[random() % 16] + " xyzvw").substr(0, 8), 8);
+        break;
+    }
+  }
+  if (shape == 2) text += kWen;
+  return text;
+}
+
+// The game's word lists in a folder of their own: `forbid` in
+// "forbid_re.txt", `replace` in "replace_re.txt", the others empty.
+class ListFolder {
+ public:
+  ListFolder(const std::string& forbid, const std::string& replace) {
+    char pattern[] = "/tmp/gx-chat-alternation-bench-XXXXXX";
+    m_root = mkdtemp(pattern);
+    for (const char* name : kNames) {
+      const std::string file(name);
+      const std::string text = file == "forbid_re.txt" ? forbid : file == "replace_re.txt" ? replace : "";
+      FILE* out = std::fopen((m_root + "/" + name).c_str(), "wb");
+      std::fwrite(text.data(), 1, text.size(), out);
+      std::fclose(out);
+    }
+    CCFileUtils::purgeSharedFileUtils();
+    CCFileUtils::sharedFileUtils()->setSearchPaths({m_root + "/"});
+  }
+  ~ListFolder() {
+    CCFileUtils::purgeSharedFileUtils();
+    for (const char* name : kNames) unlink((m_root + "/" + name).c_str());
+    rmdir(m_root.c_str());
+  }
+
+ private:
+  static constexpr const char* kNames[] = {"forbid_re.txt", "ban_re.txt", "low_lv_re.txt", "miles_re.txt",
+                                           "replace_re.txt"};
+  std::string m_root;
+};
+
+void BM_ChatFilterSixteenWords(benchmark::State& state) {
+  const int shape = static_cast<int>(state.range(0));
+  const std::string expression = line(shape) + "\n";
+  ListFolder folder(shape == 4 ? expression : "", shape == 4 ? "" : expression);
+  CChatFilter filter;
+  std::vector<std::string> messages;
+  for (unsigned seed = 0; seed < 4; ++seed) messages.push_back(message(shape, state.range(1), seed));
+  const std::string first = filter.filter(messages.front());
+  double masked = 0;
+  for (char c : first) masked += c == '*';
+  size_t next = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(filter.filter(messages[next++ % messages.size()]));
+  state.counters["masked"] = masked;
+}
+BENCHMARK(BM_ChatFilterSixteenWords)
+    ->ArgNames({"line", "chars"})
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, {2000, 10240, 40960}})
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace gx
