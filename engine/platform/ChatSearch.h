@@ -43,7 +43,8 @@ class ChatSearch {
   /// to match there ends (at `place` itself when that way is empty).
   Answer at(size_t place, size_t& end);
 
-  /// Whether it matches anywhere in the text, the empty text counting.
+  /// Whether it has a match anywhere in the text that takes text: whether
+  /// next(0, ...) finds one.
   Answer any();
 
  private:
