@@ -94,8 +94,8 @@ ChatSearch::Answer ChatSearch::at(size_t place, size_t& end) {
   return Answer::kMatch;
 }
 
-// The linear-time matcher needs no place or end: it only asks whether the
-// form without empty matches matches.
+// ICU searches as masking does; the linear-time matcher only asks whether
+// the form without empty matches matches, with no place or end to find.
 ChatSearch::Answer ChatSearch::any() {
   if (m_expression->icu() != nullptr) {
     Span span;
