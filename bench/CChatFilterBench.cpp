@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -154,6 +155,47 @@ void BM_ChatFilter(benchmark::State& state) {
   state.counters["passed"] = passed / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_ChatFilter)->ArgName("kind")->DenseRange(kOrdinary2KB, kLongestRare)->Unit(benchmark::kMillisecond);
+
+// The forbid list above with one more line (line 0: none), a stray one
+// that can match the empty text beside an ordinary one to compare with:
+// 1 `spam|` and 2 `spam`, 3 `x*` and 4 `x+`, 5 ICU's `\b` and 6 `\bspam\b`;
+// on 1,000 ordinary messages of `pieces` pieces each (a common character,
+// or one time in six a Latin word), none holding a forbidden word, taken in
+// turn. Counter "passed": how many of the 1,000 the filter lets through
+// unchanged, counted once before the timing.
+const char* const kExtraForbidLines[] = {nullptr, "spam|", "spam", "x*", "x+", "\\b", "\\bspam\\b"};
+
+const std::vector<std::string>& chatMessages(int64_t pieces) {
+  static std::map<int64_t, std::vector<std::string>> made;
+  std::vector<std::string>& messages = made[pieces];
+  if (messages.empty()) {
+    static const char* const kLatin[] = {" ok ", " see ", " nice ", " code ", " lol ", " yes ", " 666 "};
+    Writer writer;
+    for (int m = 0; m < 1000; ++m) {
+      std::string text;
+      for (int64_t i = 0; i < pieces; ++i) text += writer.below(6) == 0 ? kLatin[writer.below(7)] : writer.common();
+      messages.push_back(std::move(text));
+    }
+  }
+  return messages;
+}
+
+void BM_ChatFilterExtraForbidLine(benchmark::State& state) {
+  std::vector<std::string> list = corpus().list;
+  if (const char* line = kExtraForbidLines[state.range(0)]) list.push_back(line);
+  const std::vector<std::string>& messages = chatMessages(state.range(1));
+  WordListFolder folder(list);
+  CChatFilter filter;
+  double passed = 0;
+  for (const std::string& text : messages) passed += filter.filter(text) == text;
+  size_t next = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(filter.filter(messages[next++ % messages.size()]));
+  state.counters["passed"] = passed;
+}
+BENCHMARK(BM_ChatFilterExtraForbidLine)
+    ->ArgNames({"line", "pieces"})
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6}, {20, 500, 10240}})
+    ->Unit(benchmark::kMicrosecond);
 
 // A fresh filter's first message: the matcher builds its states as it
 // meets characters.

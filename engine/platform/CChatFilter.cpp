@@ -106,9 +106,9 @@ void CChatFilter::loadRE(const std::string& fileName, ChatWordList& list) {
       continue;
     }
     ChatExpression expression(source, std::move(pattern));
-    if (&list == &replaceRE && expression.matchesEmpty()) {
-      CCLog("chat filter: %s (%s) can match the empty text; its empty matches mask nothing",
-            expression.shownSource().c_str(), fileName.c_str());
+    if (expression.matchesEmpty()) {
+      CCLog("chat filter: %s (%s) can match the empty text; its empty matches %s nothing",
+            expression.shownSource().c_str(), fileName.c_str(), &list == &replaceRE ? "mask" : "forbid");
     }
     list.add(std::move(expression));
   }

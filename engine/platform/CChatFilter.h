@@ -22,12 +22,13 @@ namespace gx {
 /// skipped. An expression that does not compile is logged and skipped; a
 /// file that is not valid UTF-8 or cannot be read is logged and adds nothing.
 ///
-/// An empty match masks nothing: a replace expression masks what the same
-/// expression written without its empty matches would (`cat|` as `cat`,
-/// `x*` as `x+`; ChatExpression), so a stray "|" cannot put an asterisk
-/// between every two characters. Each replace expression that can match
-/// the empty text is logged when the list loads. A forbid expression that
-/// matches the empty text matches every message, as written.
+/// An empty match masks and forbids nothing: an expression masks or
+/// forbids what the same expression written without its empty matches
+/// would (`cat|` as `cat`, `x*` as `x+`; ChatExpression), so a stray "|"
+/// can neither put an asterisk between every two characters nor block
+/// every message; one that matches only the empty text masks or forbids
+/// nothing. Each expression of either list that can match the empty text
+/// is logged when the list loads.
 ///
 /// Every message is decided, whatever its length: an expression whose
 /// syntax the linear-time matcher shares is matched in time proportional to
@@ -57,7 +58,7 @@ class CChatFilter {
   CChatFilter& operator=(const CChatFilter&) = delete;
 
   /// The text as the filter lets it through (UTF-8 in, UTF-8 out): empty
-  /// when a forbid expression matches anywhere in it, else the text with
+  /// when a forbid expression matches text anywhere in it, else the text with
   /// the replace expressions applied in file order, each to the result of
   /// the ones before it; empty as well when an expression could not decide.
   /// Invalid UTF-8 is read with replacement characters.

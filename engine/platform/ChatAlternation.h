@@ -54,7 +54,7 @@ class ChatAlternation {
   /// Whether some part other than a word can match the empty text.
   bool matchesEmpty() const;
 
-  /// Whether it matches anywhere in `text`, the empty text counting. A part
+  /// Whether it has a match anywhere in `text` that takes text. A part
   /// that gives up is logged as `line`.
   Answer findIn(ChatText& text, ChatMatcherCache& matchers, const ChatExpression& line) const;
   /// Its matches that are not empty (ChatExpression::matchesIn).

@@ -93,12 +93,12 @@ ChatExpression::ChatExpression(std::string source) : m_source(std::move(source))
 
 ChatExpression::ChatExpression(std::string source, std::unique_ptr<icu::RegexPattern> compiled)
     : ChatExpression(std::move(source)) {
-  m_words = plainWords(m_source, m_hasEmptyWord);
+  bool hasEmptyWord = false;
+  m_words = plainWords(m_source, hasEmptyWord);
   if (isWord()) {
-    m_matchesEmpty = m_hasEmptyWord;
+    m_matchesEmpty = hasEmptyWord;
     return;
   }
-  m_hasEmptyWord = false;
   m_alternation = ChatAlternation::split(m_source);
   if (m_alternation != nullptr) {
     m_matchesEmpty = m_alternation->matchesEmpty();
@@ -160,7 +160,6 @@ const icu::RegexPattern* ChatExpression::icuNonEmpty() const {
 }
 
 ChatExpression::Answer ChatExpression::findIn(const std::string& text, ChatMatcherCache& matchers) const {
-  if (m_hasEmptyWord) return Answer::kMatch;
   if (m_words.size() == 1) return text.find(m_words[0]) != std::string::npos ? Answer::kMatch : Answer::kNoMatch;
   if (isWord()) {
     std::vector<Span> spans;

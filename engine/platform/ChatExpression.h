@@ -30,12 +30,12 @@ class ChatMatcherCache;
 /// decide in time is answered as undecided, never as "no match". Texts are
 /// valid UTF-8.
 ///
-/// Finding (a forbid list) counts every match, empty ones too: `cat|`
-/// matches every text. Masking (the replace list) takes only matches that
-/// are not empty: at each place, the first of the expression's ways to
-/// match that takes text, as the same expression written without its
-/// empty matches would (`cat|` as `cat`, `a||b` as `a|b`, `x*` as `x+`);
-/// one that matches only the empty text masks nothing.
+/// An empty match counts for nothing: finding (a forbid list) and masking
+/// (the replace list) take only matches that take text, as the same
+/// expression written without its empty matches would (`cat|` as `cat`,
+/// `a||b` as `a|b`, `x*` as `x+`); masking takes at each place the first
+/// of the expression's ways to match there that takes text. One that
+/// matches only the empty text finds and masks nothing.
 class ChatExpression {
  public:
   enum class Answer { kNoMatch, kMatch, kUndecided };
@@ -58,9 +58,6 @@ class ChatExpression {
   /// Its words in their order (the first one that stands at a place is the
   /// one matched there); empty for other expressions.
   const std::vector<std::string>& words() const { return m_words; }
-  /// Whether it is words with an empty alternative, which finds the empty
-  /// text everywhere.
-  bool hasEmptyWord() const { return m_hasEmptyWord; }
   /// Whether its words are matched apart from its other alternatives.
   bool isAlternation() const { return m_alternation != nullptr; }
   /// Whether it can match the empty text: words with an empty alternative,
@@ -84,8 +81,8 @@ class ChatExpression {
   /// the first use; null when it does not compile.
   const icu::RegexPattern* icuNonEmpty() const;
 
-  /// Whether it matches anywhere in `text`, the empty text counting. A
-  /// linear-time matcher comes from `matchers`.
+  /// Whether it has a match anywhere in `text` that takes text (matchesIn
+  /// would find one). A linear-time matcher comes from `matchers`.
   Answer findIn(const std::string& text, ChatMatcherCache& matchers) const;
 
   /// Every match in `text` that is not empty, in the order ICU's find loop
@@ -132,7 +129,6 @@ class ChatExpression {
 
   std::string m_source;
   std::vector<std::string> m_words;
-  bool m_hasEmptyWord = false;
   bool m_matchesEmpty = false;
   std::unique_ptr<ChatAlternation> m_alternation;
   std::string m_linearSyntax;

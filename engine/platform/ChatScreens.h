@@ -60,8 +60,9 @@ class ChatExpressionScreen : public ChatScreen {
 
   bool full() const { return m_members.size() >= m_mostMembers; }
   bool masksMakeNoMatch() const { return m_masksMakeNoMatch; }
-  /// Adds the list's expression `index` in the linear-time matcher's
-  /// syntax, a program of `instructions`.
+  /// Adds the list's expression `index` as `linearSyntax`, a program of
+  /// `instructions`: its form without empty matches, so that a text where
+  /// it only matches empty is no hit.
   void add(size_t index, const std::string& linearSyntax, int instructions);
   /// The least memory the set needs to work well: its program (16 bytes
   /// and 2 of bookkeeping an instruction, about 1 KB besides) and room for

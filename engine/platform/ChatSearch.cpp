@@ -139,18 +139,18 @@ ChatSearch::Answer ChatSearch::takingAt(size_t place, size_t& end) {
   return Answer::kMatch;
 }
 
+// ICU searches as masking does; the linear-time matcher only asks whether
+// the form without empty matches matches, with no place or end to find.
 ChatSearch::Answer ChatSearch::any() {
-  if (m_expression->icu() == nullptr) {
-    const RE2& matcher = m_matchers->matcher(m_expression->linearSyntax(), m_expression->instructions());
-    linearBytes.fetch_add(m_text->size(), std::memory_order_relaxed);
-    return RE2::PartialMatch(m_text->bytes(), matcher) ? Answer::kMatch : Answer::kNoMatch;
+  if (m_expression->icu() != nullptr) {
+    Span span;
+    return icuNext(0, span);
   }
-  UErrorCode status = U_ZERO_ERROR;
-  icu::RegexMatcher* matcher = icuMatcher(m_icu, *m_expression->icu(), status);
-  if (U_SUCCESS(status)) matcher->region(0, m_text->utf16().length(), status);
-  const bool found = U_SUCCESS(status) && matcher->find(status);
-  if (U_FAILURE(status)) return gaveUp(status);
-  return found ? Answer::kMatch : Answer::kNoMatch;
+  const std::string& syntax = m_expression->nonEmptySyntax();
+  if (syntax.empty()) return Answer::kNoMatch;
+  const RE2& matcher = m_matchers->matcher(syntax, m_expression->nonEmptyInstructions());
+  linearBytes.fetch_add(m_text->size(), std::memory_order_relaxed);
+  return RE2::PartialMatch(m_text->bytes(), matcher) ? Answer::kMatch : Answer::kNoMatch;
 }
 
 }  // namespace gx

@@ -49,7 +49,8 @@ class ChatSearch {
   /// place only).
   Answer takingAt(size_t place, size_t& end);
 
-  /// Whether it matches anywhere in the text, the empty text counting.
+  /// Whether it has a match anywhere in the text that takes text: whether
+  /// next(0, ...) finds one.
   Answer any();
 
   /// The bytes of text every search so far has handed the linear-time

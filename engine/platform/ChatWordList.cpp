@@ -32,7 +32,7 @@ void ChatWordList::screen(size_t index) {
     m_screenOf.push_back(m_wordScreen);
     return;
   }
-  const bool open = ChatExpressionScreen::isOpen(expression.linearSyntax());
+  const bool open = ChatExpressionScreen::isOpen(expression.nonEmptySyntax());
   const bool masksMakeNoMatch = expression.masksMakeNoMatch();
   size_t& current = m_filling[open][masksMakeNoMatch];
   if (current == kNoScreen || static_cast<const ChatExpressionScreen&>(*m_screens[current]).full()) {
@@ -40,15 +40,14 @@ void ChatWordList::screen(size_t index) {
     m_screens.push_back(std::make_unique<ChatExpressionScreen>(open, masksMakeNoMatch));
   }
   static_cast<ChatExpressionScreen&>(*m_screens[current])
-      .add(index, expression.linearSyntax(), expression.instructions());
+      .add(index, expression.nonEmptySyntax(), expression.nonEmptyInstructions());
   m_screenOf.push_back(current);
 }
 
 void ChatWordList::add(ChatExpression expression) {
   m_expressions.push_back(std::move(expression));
   const ChatExpression& added = m_expressions.back();
-  m_emptyWord = m_emptyWord || added.hasEmptyWord();
-  if (!added.isWord() && (added.linearSyntax().empty() || added.matchesEmpty())) {
+  if (!added.isWord() && added.nonEmptySyntax().empty()) {
     m_screenOf.push_back(kNoScreen);
     return;
   }
@@ -77,7 +76,6 @@ int64_t ChatWordList::shareMatcherMemory(int64_t more) {
 }
 
 ChatExpression::Answer ChatWordList::findAnyIn(const std::string& text, ChatMatcherCache& matchers) const {
-  if (m_emptyWord) return ChatExpression::Answer::kMatch;
   for (const auto& screen : m_screens) {
     bool any = false;
     if (screen->run(text, nullptr, &any)) {

@@ -14,15 +14,16 @@ class ChatScreen;
 
 /// The expressions of the chat filter's forbid list or of its replace list,
 /// in load order. The expressions the linear-time matcher takes are screened
-/// (ChatScreen): plain words and alternations of them all together, the
-/// others in groups (small ones for expressions open to any text between
-/// their parts; apart those that masks can make match), each screen one
-/// pass over the text that tells which of its expressions match, so that a
-/// text costs a few passes, not one per expression. ICU's expressions,
-/// alternations of words and other alternatives (ChatAlternation) and
-/// expressions that can match the empty text (which a screen would find
-/// everywhere, and which mask only what they match beside it) are tried
-/// one by one. Texts are valid UTF-8.
+/// (ChatScreen) by their forms without empty matches, which match where
+/// the expressions find or mask: plain words and alternations of them (an
+/// empty alternative aside) all together, the others in groups (small ones
+/// for expressions open to any text between their parts; apart those that
+/// masks can make match), each screen one pass over the text that tells
+/// which of its expressions match, so that a text costs a few passes, not
+/// one per expression. An expression that matches only the empty text
+/// needs no screen: it finds and masks nothing. ICU's expressions and
+/// alternations of words and other alternatives (ChatAlternation) are
+/// tried one by one. Texts are valid UTF-8.
 class ChatWordList {
  public:
   ChatWordList();
@@ -33,9 +34,9 @@ class ChatWordList {
   void add(ChatExpression expression);
   size_t size() const { return m_expressions.size(); }
 
-  /// kMatch when an expression matches anywhere in `text`, the empty text
-  /// counting (words with an empty alternative match every text);
-  /// kUndecided when one could not decide before any was found to match.
+  /// kMatch when an expression has a match anywhere in `text` that takes
+  /// text (ChatExpression::findIn); kUndecided when one could not decide
+  /// before any was found to match.
   /// The screened expressions are asked first.
   /// Single expressions' matchers come from `matchers`.
   ChatExpression::Answer findAnyIn(const std::string& text, ChatMatcherCache& matchers) const;
@@ -66,7 +67,8 @@ class ChatWordList {
   // No screen: an expression tried on its own, or none made yet.
   static constexpr size_t kNoScreen = SIZE_MAX;
 
-  // Puts the linear expression at `index` on the word screen or on the last
+  // Puts the expression at `index` (words, or linear with a form without
+  // empty matches) on the word screen or, by that form, on the last
   // expression screen of its kind (open or closed, masks can make it match
   // or not), or on a new one when that is full.
   void screen(size_t index);
@@ -78,8 +80,6 @@ class ChatWordList {
   size_t m_filling[2][2] = {{kNoScreen, kNoScreen}, {kNoScreen, kNoScreen}};
   // For each expression, the index of its screen.
   std::vector<size_t> m_screenOf;
-  // Whether words with an empty alternative are among the expressions.
-  bool m_emptyWord = false;
   // Whether a word holds a line terminator: its mask could then make a
   // match of `a.*b` across lines.
   bool m_wordsHoldLineEnds = false;

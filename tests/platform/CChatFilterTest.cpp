@@ -53,7 +53,7 @@ TEST_F(ChatFilterTest, FiltersByTable) {
       {"a short word without final line feed counts", {{"replace_re.txt", "ab"}}, "cab", "c*"},
       {"a line of spaces is no pattern", {{"forbid_re.txt", "       \n\r\n\nbad\n"}}, "good text", "good text"},
       {"an empty message meets only patterns that match nothing", {{"forbid_re.txt", "bad\n"}}, "", ""},
-      {"a pattern for the empty text forbids the empty message", {{"forbid_re.txt", "^$\n"}}, "", ""},
+      {"a pattern of the empty text alone forbids nothing", {{"forbid_re.txt", "^$\n"}}, "text", "text"},
       {"no word lists let everything through", {}, "anything", "anything"},
       {"invalid UTF-8 in the message reads as a replacement character", {{"replace_re.txt", "\\x{FFFD}\n"}},
        "a\xff" "b", "a*b"},
@@ -174,6 +174,9 @@ TEST_F(ChatFilterTest, AMessageAnExpressionCannotDecideIsBlockedAndTheExpression
   } cases[] = {
       {"a forbid expression", {{"forbid_re.txt", "(a+)+b(?!z)\n"}, {"replace_re.txt", ""}},
        "GX: chat filter: expression (a+)+b(?!z) gave up (U_REGEX_TIME_OUT)"},
+      {"a forbid expression that can match the empty text",
+       {{"forbid_re.txt", "(?:(a+)+b(?!z))?\n"}, {"replace_re.txt", ""}},
+       "GX: chat filter: expression (?:(a+)+b(?!z))? gave up (U_REGEX_TIME_OUT)"},
       {"a replace expression", {{"forbid_re.txt", ""}, {"replace_re.txt", "(x+)+[^xc](?!z)\nc\n"}},
        "GX: chat filter: expression (x+)+[^xc](?!z) gave up (U_REGEX_TIME_OUT)"},
   };

@@ -83,7 +83,8 @@ TEST_F(ChatAlternationTest, AsAForbidLineItMatchesWhereAnyAlternativeDoes) {
     bool forbidden;
   } cases[] = {
       {q + "|ab|c.e", "xxab", true},      {q + "|ab|c.e", "xxcde", true},   {q + "|ab|c.e", "xxce", false},
-      {"(" + q + "|ab)c", "xxabc", true}, {"(" + q + "|ab)c", "xxab", false}, {q + "||c.e", "x", true},
+      {"(" + q + "|ab)c", "xxabc", true}, {"(" + q + "|ab)c", "xxab", false}, {q + "||c.e", "x", false},
+      {q + "||c.e", "xcde", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line.substr(c.line.size() - 8) + " on " + c.text);

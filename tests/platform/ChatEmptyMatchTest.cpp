@@ -86,31 +86,97 @@ TEST_F(ChatEmptyMatchTest, AReplaceLineMasksAsItselfWrittenWithoutItsEmptyMatche
   }
 }
 
-// Each replace line that can match the empty text is named once as the
-// lists load; a forbid line that can is not (it forbids every message).
-TEST_F(ChatEmptyMatchTest, EachReplaceLineThatCanMatchTheEmptyTextIsLoggedOnceAsTheListLoads) {
+// A forbid line forbids what the same line written without its empty
+// matches finds, as ICU finds that line; a line that matches only the empty
+// text forbids nothing (no line written for it). Words, the linear
+// matcher's expressions, ICU's own, and alternations of words matched apart
+// alike: a stray "|" no longer blocks every message.
+TEST_F(ChatEmptyMatchTest, AForbidLineForbidsAsItselfWrittenWithoutItsEmptyMatches) {
+  const std::string unseen = unseenWords();
+  const struct {
+    std::string line;
+    std::string without;  // empty: it forbids nothing
+  } cases[] = {
+      {"spam|", "spam"},
+      {"|spam", "spam"},
+      {"a||b", "a|b"},
+      {"x*", "x+"},
+      {"(?:)", ""},
+      {"|", ""},
+      {"\\b", ""},
+      {"^", ""},
+      {"a?", "a"},
+      {"a?b?", "ab?|b"},
+      {"(?i)spam|", "(?i)spam"},
+      {"\\bx*", "\\bx+"},
+      {"(?=h)", ""},
+      {unseen + "|", unseen},
+      {unseen + "|x*", unseen + "|x+"},
+      {unseen + "||b.c", unseen + "|b.c"},
+      {"(" + unseen + "||b)c?", "(?:" + unseen + ")c?|c|bc?"},
+  };
+  const char* const texts[] = {
+      "",   "hello", "no spam here", "SPAM", "xx", "the cab", "a b", "Q3", "bxc",
+      "\xe4\xb8\xad\xe6\x96\x87",
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    auto filter = load({{"forbid_re.txt", c.line + "\n"}, {"replace_re.txt", ""}});
+    EXPECT_EQ(filter->filter("hello"), "hello");
+    for (const char* text : texts) {
+      SCOPED_TRACE(text);
+      const bool forbidden = !c.without.empty() && test::icuFinds(c.without, text);
+      EXPECT_EQ(filter->filter(text), forbidden ? "" : text);
+      EXPECT_EQ(test::icuMaskedWithoutEmptyMatches(c.line, text) != "(none)", forbidden)
+          << "the line written without its empty matches";
+    }
+  }
+}
+
+// Each line of either list that can match the empty text is named once as
+// the lists load, with its file; no other line is.
+TEST_F(ChatEmptyMatchTest, EachLineThatCanMatchTheEmptyTextIsLoggedOnceAsTheListsLoad) {
   const std::vector<std::string> empties = {"cat|", "x*", "(?i)y|", "|", "ab|cd|", "\\b", unseenWords() + "||b.c"};
   std::vector<std::string> replace = {"dog", "a.*b", "(?i)zz", "w1|w2", unseenWords() + "|b.c"};
   replace.insert(replace.begin() + 2, empties.begin(), empties.end());
-  load({{"forbid_re.txt", "zz|\n"}, {"replace_re.txt", joined(replace)}});
-  const std::string ending = " can match the empty text; its empty matches mask nothing\n";
-  size_t lines = 0;
-  for (size_t at = m_log.find(ending); at != std::string::npos; at = m_log.find(ending, at + 1)) ++lines;
-  EXPECT_EQ(lines, empties.size()) << m_log;
+  const std::vector<std::string> forbidEmpties = {"spam|", "(?:)", "^", "\\bq*"};
+  const std::vector<std::string> banEmpties = {"a?", unseenWords() + "|"};
+  load({{"forbid_re.txt", joined({"zz", forbidEmpties[0], "e.*g", forbidEmpties[1], forbidEmpties[2],
+                                  forbidEmpties[3]})},
+        {"ban_re.txt", joined({banEmpties[0], "(?i)ban", banEmpties[1]})},
+        {"replace_re.txt", joined(replace)}});
+  auto count = [this](const std::string& ending) {
+    size_t lines = 0;
+    for (size_t at = m_log.find(ending); at != std::string::npos; at = m_log.find(ending, at + 1)) ++lines;
+    return lines;
+  };
+  const std::string masks = " can match the empty text; its empty matches mask nothing\n";
+  const std::string forbids = " can match the empty text; its empty matches forbid nothing\n";
+  EXPECT_EQ(count(masks), empties.size()) << m_log;
+  EXPECT_EQ(count(forbids), forbidEmpties.size() + banEmpties.size()) << m_log;
   for (const std::string& line : empties) {
-    EXPECT_NE(m_log.find("GX: chat filter: " + line + " (replace_re.txt)" + ending), std::string::npos) << line;
+    EXPECT_NE(m_log.find("GX: chat filter: " + line + " (replace_re.txt)" + masks), std::string::npos) << line;
   }
-  EXPECT_EQ(m_log.find("zz|"), std::string::npos) << m_log;
+  for (const std::string& line : forbidEmpties) {
+    EXPECT_NE(m_log.find("GX: chat filter: " + line + " (forbid_re.txt)" + forbids), std::string::npos) << line;
+  }
+  for (const std::string& line : banEmpties) {
+    EXPECT_NE(m_log.find("GX: chat filter: " + line + " (ban_re.txt)" + forbids), std::string::npos) << line;
+  }
 }
 
-// The forbid list keeps ICU's reading: a line that matches the empty text
-// matches every message.
-TEST_F(ChatEmptyMatchTest, AForbidLineThatMatchesTheEmptyTextForbidsEveryMessage) {
-  for (const std::string& line : {std::string("cat|"), std::string("x*"), std::string("(?i)x|"),
-                                  std::string("w1|w2|"), unseenWords() + "||b.c", std::string("cat")}) {
-    SCOPED_TRACE(line);
-    auto filter = load({{"forbid_re.txt", line + "\n"}, {"replace_re.txt", ""}});
-    EXPECT_EQ(filter->filter("hello"), line == "cat" ? "hello" : "");
+// Forbid lines that can match the empty text are screened together by
+// their forms without empty matches, not matched one by one (which would
+// make a matcher of each); one that matches only the empty text needs no
+// matcher at all.
+TEST_F(ChatEmptyMatchTest, ForbidLinesThatCanMatchTheEmptyTextAreScreenedTogether) {
+  auto filter = load({{"forbid_re.txt", joined({"x*", "a?b?", "[0-9]*z", "(?:)", "^", "spam|", "d.*e|"})},
+                      {"replace_re.txt", ""}});
+  EXPECT_EQ(filter->filter("hello"), "hello");
+  EXPECT_EQ(filter->singleMatchers().size(), 0u);
+  for (const char* text : {"xx", "a", "b", "9z", "spam", "d to e"}) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(filter->filter(text), "");
   }
 }
 
