@@ -66,7 +66,7 @@ void CCActionManager::addAction(CCAction* action, CCNode* target, bool paused) {
 void CCActionManager::settleHold(TargetEntry* entry, CCNode* target) {
   // A node out of play drops its actions from its own manager when it
   // dies; in play, or for another manager, its actions keep it alive.
-  const bool held = target->getActionManager() != this || target->isInPlay();
+  const bool held = target->isInPlay() || target->getActionManager() != this;
   if (held == entry->held) {
     return;
   }

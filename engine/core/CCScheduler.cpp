@@ -16,7 +16,7 @@ namespace {
 // dies; anything else is kept alive by the scheduler while it is scheduled.
 bool holdsTarget(CCObject* target, const CCScheduler* scheduler) {
   auto* node = dynamic_cast<CCNode*>(target);
-  return target && (!node || node->getScheduler() != scheduler || node->isInPlay());
+  return target && (!node || node->isInPlay() || node->getScheduler() != scheduler);
 }
 
 }  // namespace
