@@ -45,17 +45,15 @@ void CCActionManager::addAction(CCAction* action, CCNode* target, bool paused) {
     entry = new TargetEntry();
     entry->paused = paused;
     entry->target = key;
-    // A node out of play drops its actions from its own manager when it
-    // dies; in play, or for another manager, its actions keep it alive.
-    entry->held = target->getActionManager() != this || target->isInPlay();
-    if (entry->held) {
-      key->retain();
-    }
     m_targets.emplace(key, entry);
     entry->prev = m_lastEntry;
     (m_lastEntry ? m_lastEntry->next : m_firstEntry) = entry;
     m_lastEntry = entry;
   }
+  // Settled for every action that joins, not only a new entry's first: the
+  // entry of the target being stepped outlives a cleanup in that step with
+  // the hold it took while the node was in play.
+  settleHold(entry, target);
   if (!entry->actions) {
     entry->actions = ccArrayNew(4);
   } else {
@@ -63,6 +61,21 @@ void CCActionManager::addAction(CCAction* action, CCNode* target, bool paused) {
   }
   ccArrayAppendObject(entry->actions, action);
   action->startWithTarget(target);
+}
+
+void CCActionManager::settleHold(TargetEntry* entry, CCNode* target) {
+  // A node out of play drops its actions from its own manager when it
+  // dies; in play, or for another manager, its actions keep it alive.
+  const bool held = target->isInPlay() || target->getActionManager() != this;
+  if (held == entry->held) {
+    return;
+  }
+  entry->held = held;
+  if (held) {
+    target->retain();
+  } else {
+    m_releases.releaseTarget(target);
+  }
 }
 
 void CCActionManager::removeAllActions() {
@@ -181,10 +194,8 @@ unsigned int CCActionManager::numberOfRunningActionsInTarget(CCObject* target) c
 }
 
 void CCActionManager::holdTarget(CCNode* target) {
-  TargetEntry* entry = findEntry(target);
-  if (entry && !entry->held) {
-    entry->held = true;
-    target->retain();
+  if (TargetEntry* entry = findEntry(target)) {
+    settleHold(entry, target);
   }
 }
 

@@ -39,8 +39,10 @@ class CCActionManager : public CCObject {
 
   /// Adds `action` to the target's list and starts it on `target` at once.
   /// A target without actions takes `paused` for its list; otherwise the
-  /// list keeps its own paused state. An action that already stands in the
-  /// manager is refused with a log line.
+  /// list keeps its own paused state. The target's hold is settled as each
+  /// action joins, whichever list it joins: an action given to a node out of
+  /// play never holds it. An action that already stands in the manager is
+  /// refused with a log line.
   void addAction(CCAction* action, CCNode* target, bool paused);
   /// Removes every action of every target, none stopped.
   void removeAllActions();
@@ -88,6 +90,9 @@ class CCActionManager : public CCObject {
   };
 
   TargetEntry* findEntry(CCObject* target) const;
+  /// Takes or gives back the entry's hold on `target` as its play asks; a
+  /// node given back lives on to the end of the frame.
+  void settleHold(TargetEntry* entry, CCNode* target);
   /// `action` leaves the entry's list: it lets go of its target now, or,
   /// when it is the action being stepped, is kept alive until its step
   /// returns.

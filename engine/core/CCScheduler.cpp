@@ -16,7 +16,7 @@ namespace {
 // dies; anything else is kept alive by the scheduler while it is scheduled.
 bool holdsTarget(CCObject* target, const CCScheduler* scheduler) {
   auto* node = dynamic_cast<CCNode*>(target);
-  return target && (!node || node->getScheduler() != scheduler || node->isInPlay());
+  return target && (!node || node->isInPlay() || node->getScheduler() != scheduler);
 }
 
 }  // namespace
@@ -71,16 +71,16 @@ void CCScheduler::scheduleSelector(SEL_SCHEDULE callback, CCObject* target, floa
   if (!record) {
     record = new TimerRecord();
     record->target = target;
-    record->held = holdsTarget(target, this);
-    if (record->held) {
-      target->retain();
-    }
     record->paused = paused;
     m_timerTable.emplace(target, record);
     record->prev = m_lastTimerRecord;
     (m_lastTimerRecord ? m_lastTimerRecord->next : m_firstTimerRecord) = record;
     m_lastTimerRecord = record;
   }
+  // Settled for every timer, not only a new record's first: the record of
+  // the target whose timers run outlives a cleanup in them with the hold it
+  // took while the node was in play.
+  settleHold(record->held, target);
 
   if (!record->timers) {
     record->timers = ccArrayNew(10);
@@ -188,14 +188,19 @@ void CCScheduler::reviveUpdate(UpdateEntry* entry, int priority, bool paused) {
     m_movingUpdates.push_back(entry);
   }
   // Its target may have come into play or gone out of it meanwhile.
-  const bool held = holdsTarget(entry->target, this);
-  if (held != entry->held) {
-    entry->held = held;
-    if (held) {
-      entry->target->retain();
-    } else {
-      m_releases.releaseTarget(entry->target);
-    }
+  settleHold(entry->held, entry->target);
+}
+
+void CCScheduler::settleHold(bool& held, CCObject* target) {
+  const bool wanted = holdsTarget(target, this);
+  if (wanted == held) {
+    return;
+  }
+  held = wanted;
+  if (wanted) {
+    target->retain();
+  } else {
+    m_releases.releaseTarget(target);
   }
 }
 

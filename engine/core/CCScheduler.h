@@ -53,6 +53,8 @@ class CCScheduler : public CCObject {
   /// times (`kCCRepeatForever` for ever), the first time after `delay`
   /// seconds. Scheduling a callback the target already has only sets its
   /// interval. A target's first timer takes `paused` for all its timers.
+  /// The target's hold is settled for every timer scheduled: a timer given
+  /// to a node out of play never holds it.
   void scheduleSelector(SEL_SCHEDULE callback, CCObject* target, float interval,
                         unsigned int repeat, float delay, bool paused);
   /// Removes the target's timer for `callback`; nothing for nulls or an
@@ -143,6 +145,10 @@ class CCScheduler : public CCObject {
   void linkUpdate(UpdateEntry* entry);
   void unlinkUpdate(UpdateEntry* entry);
   void reviveUpdate(UpdateEntry* entry, int priority, bool paused);
+  /// Takes or gives back the hold of a record or update entry on `target`
+  /// (`held`) as its play asks; a node given back lives on to the end of
+  /// the frame.
+  void settleHold(bool& held, CCObject* target);
   void removeUpdateEntry(UpdateEntry* entry);
   /// Takes the script entry at `index` out (its slot is emptied until the
   /// pass ends) and releases it.
