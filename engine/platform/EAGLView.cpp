@@ -117,6 +117,10 @@ void EAGLView::keepShownFrames() {
   if (m_surface->makeCurrent()) m_renderer->keepShownFrames();
 }
 
+void EAGLView::setCopyingShownFrames(bool copying) { m_renderer->setCopyingShownFrames(copying); }
+
+bool EAGLView::keepsLastShownFrame() const { return m_renderer->keepsLastShownFrame(); }
+
 void EAGLView::removeFromSuperview() { RunLoop::main().stop(); }
 
 }  // namespace gx
