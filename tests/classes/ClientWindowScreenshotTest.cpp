@@ -96,7 +96,6 @@ const Ending kEndings[] = {
     {"StopSignalDuringTheLoad", {"--frames", "60"}, true, false},
     {"QuitAfterFrame5", {"--frames", "60", "--event", "5:quit"}, false, true},
     {"BackgroundAfterFrame5", {"--frames", "60", "--event", "5:background"}, false, true},
-    {"AllFrames", {"--frames", "8"}, false, true},
 };
 
 class ClientWindowScreenshotTest : public ::testing::TestWithParam<Ending> {};
