@@ -210,7 +210,11 @@ bool AppController::didFinishLaunching() {
   if (m_windowed && !m_options.screenshot.empty()) {
     view->keepShownFrames();
     m_copiesOnRequest = m_options.frames >= 0;
-    if (m_copiesOnRequest) view->setCopyingShownFrames(false);
+    // Asked as each frame is shown, so that the frame in which the game
+    // ends its director is the one copied.
+    if (m_copiesOnRequest) {
+      view->setCopyingShownFrames([this] { return m_copyThisRefresh || CCDirector::sharedDirector()->isEnding(); });
+    }
   }
 
   // 3. The crash reporter, with the app's key from the settings.
@@ -280,6 +284,8 @@ int AppController::runMainLoop() {
   loop.setEventSource([this] {
     m_events->poll();
     if (StopSignals::received()) stopRun();
+    // A game that ended its director from an event: no frame follows.
+    if (CCDirector::sharedDirector()->isEnding()) copyAFrameBeforeDrawingStops();
     cc_timeval now;
     ccGetTimeOfDay(&now, nullptr);
     DeviceAccelerometer::shared().poll(now.tv_sec + now.tv_usec / 1e6);
@@ -324,7 +330,7 @@ void AppController::copyFramesOfRefresh(long refresh) {
   // may end the run or its drawing (the command line's, a tap's release).
   bool read = refresh == m_options.frames || refresh == m_tapReleaseAt;
   for (const LaunchOptions::Event& event : m_options.events) read = read || event.frame == refresh;
-  view->setCopyingShownFrames(read);
+  m_copyThisRefresh = read;
 }
 
 void AppController::copyAFrameBeforeDrawingStops() {
@@ -333,10 +339,10 @@ void AppController::copyAFrameBeforeDrawingStops() {
   if (!m_copiesOnRequest || !view || view->keepsLastShownFrame() || !director->getOpenGLView()) return;
   // Drawn at once, as a pass of the main loop draws it (whether or not the
   // director's animation runs).
-  view->setCopyingShownFrames(true);
+  m_copyThisRefresh = true;
   director->drawScene();
   CCPoolManager::sharedPoolManager()->pop();
-  view->setCopyingShownFrames(false);
+  m_copyThisRefresh = false;
 }
 
 void AppController::injectEventsAt(long frame) {

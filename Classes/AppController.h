@@ -51,10 +51,11 @@ class AppController {
   /// copies the frame of its last refresh and of those after which an event
   /// is injected; a stop (quit, stop signal), a background, or a last
   /// refresh that drew nothing, coming after a frame it did not copy, has
-  /// one more frame drawn at once and copied first. Returns the process's
-  /// exit status: 0, or `kExitScreenshotNotWritten` when the last screenshot
-  /// was not written (a game that ended its director in such a run, after a
-  /// frame not copied).
+  /// one more frame drawn at once and copied first; the frame in which the
+  /// game ends its director is copied as it is shown (one more is drawn
+  /// only when it ends it from an event, between frames). Returns the
+  /// process's exit status: 0, or `kExitScreenshotNotWritten` when the last
+  /// screenshot was not written.
   int runMainLoop();
   static constexpr int kExitScreenshotNotWritten = 5;
 
@@ -113,6 +114,7 @@ class AppController {
   std::unique_ptr<SdlEventSource> m_events;
   bool m_windowed = false;
   bool m_copiesOnRequest = false;  // a window's run of --frames that writes a screenshot
+  bool m_copyThisRefresh = false;  // in such a run, whether the frames drawn now are copied
   std::string m_screenshotPath;
   bool m_screenshotLogged = false;
   long m_screenshotRefreshes = 0;

@@ -176,8 +176,8 @@ void CCES2Renderer::present() {
                         GL_COLOR_BUFFER_BIT, GL_NEAREST);
   }
   if (m_keptFrameTexture) {
-    if (m_copyingFrames) keepFrame();
-    m_lastShownKept = m_copyingFrames;
+    m_lastShownKept = !m_copies || m_copies();
+    if (m_lastShownKept) keepFrame();
   }
   m_surface->present();
   if (m_multiSampling) gl::bindFramebuffer(GL_FRAMEBUFFER, m_msaaFramebuffer);

@@ -2,7 +2,9 @@
 
 #include <GLES2/gl2.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "engine/core/CCGeometry.h"
 
@@ -64,16 +66,18 @@ class CCES2Renderer {
   /// renderer's at the backing size (made anew at each resize): after the
   /// swap the window's buffer holds no defined picture. Until a frame is
   /// copied the texture holds the cleared frame, the pixels of an offscreen
-  /// framebuffer nothing was drawn in. Every frame shown is copied until
-  /// `setCopyingShownFrames(false)`. Offscreen the default framebuffer keeps
+  /// framebuffer nothing was drawn in. Every frame shown is copied unless
+  /// `setCopyingShownFrames` chooses. Offscreen the default framebuffer keeps
   /// the frame anyway and nothing changes. The copy binds its texture on
   /// unit 0 through the GL state cache and leaves the framebuffer binding as
   /// it was.
   void keepShownFrames();
-  /// Whether the frames shown from now on are copied (a copy costs a pass
-  /// over the whole frame). A frame shown uncopied leaves the kept copy
-  /// behind: it is no longer the frame shown last.
-  void setCopyingShownFrames(bool copying) { m_copyingFrames = copying; }
+  /// Chooses which frames shown from now on are copied (a copy costs a
+  /// pass over the whole frame): `copies` is asked just before each swap,
+  /// when the frame is finished; null copies every frame. A frame shown
+  /// uncopied leaves the kept copy behind: it is no longer the frame shown
+  /// last.
+  void setCopyingShownFrames(std::function<bool()> copies) { m_copies = std::move(copies); }
   /// True offscreen, and in a window that keeps its frames while the copy
   /// is the frame shown last (or the cleared frame, when none has been shown
   /// since keeping began or the last resize).
@@ -120,7 +124,7 @@ class CCES2Renderer {
   GLuint m_msaaColorbuffer = 0;
   GLuint m_keptFrameTexture = 0;
   GLuint m_keptFrameFramebuffer = 0;
-  bool m_copyingFrames = true;
+  std::function<bool()> m_copies;  // null: every frame
   bool m_lastShownKept = true;  // the kept frame is the one shown last (or the cleared one, none shown)
   GLSurface* m_surface = nullptr;
 };

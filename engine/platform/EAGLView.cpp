@@ -1,5 +1,7 @@
 #include "engine/platform/EAGLView.h"
 
+#include <utility>
+
 #include "engine/core/CCDirector.h"
 #include "engine/platform/CCCommon.h"
 #include "engine/platform/CCEGLViewProtocol.h"
@@ -117,7 +119,9 @@ void EAGLView::keepShownFrames() {
   if (m_surface->makeCurrent()) m_renderer->keepShownFrames();
 }
 
-void EAGLView::setCopyingShownFrames(bool copying) { m_renderer->setCopyingShownFrames(copying); }
+void EAGLView::setCopyingShownFrames(std::function<bool()> copies) {
+  m_renderer->setCopyingShownFrames(std::move(copies));
+}
 
 bool EAGLView::keepsLastShownFrame() const { return m_renderer->keepsLastShownFrame(); }
 

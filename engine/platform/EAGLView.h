@@ -103,10 +103,11 @@ class EAGLView {
   /// offscreen nothing changes. A copy a frame: only a view whose frames are
   /// read asks for it.
   void keepShownFrames();
-  /// Whether a window that keeps its frames copies the frames shown from now
-  /// on (true when keeping begins). A run that knows which frame it will
-  /// read copies that one alone.
-  void setCopyingShownFrames(bool copying);
+  /// Which frames shown from now on a window that keeps its frames copies:
+  /// those for which `copies`, asked as each frame is shown, is true; every
+  /// one when null, as keeping begins. A run that knows which frames it
+  /// will read copies those alone.
+  void setCopyingShownFrames(std::function<bool()> copies);
   /// Whether `readPixels` can read the frame shown last (see
   /// `CCES2Renderer::keepsLastShownFrame`).
   bool keepsLastShownFrame() const;

@@ -87,16 +87,24 @@ struct Ending {
   std::vector<std::string> arguments;
   bool slowLoadStopped;  // SIGTERM during the load
   bool drawsFrames;      // false: the run ends before its first frame
+  bool gameEndsAt5;      // the game ends its director in the update of frame 5
 };
 
 const Ending kEndings[] = {
-    {"NoFrames", {"--frames", "0"}, false, false},
-    {"QuitBeforeTheFirstFrame", {"--frames", "60", "--event", "0:quit"}, false, false},
-    {"BackgroundBeforeTheFirstFrame", {"--frames", "60", "--event", "0:background"}, false, false},
-    {"StopSignalDuringTheLoad", {"--frames", "60"}, true, false},
-    {"QuitAfterFrame5", {"--frames", "60", "--event", "5:quit"}, false, true},
-    {"BackgroundAfterFrame5", {"--frames", "60", "--event", "5:background"}, false, true},
+    {"NoFrames", {"--frames", "0"}, false, false, false},
+    {"QuitBeforeTheFirstFrame", {"--frames", "60", "--event", "0:quit"}, false, false, false},
+    {"BackgroundBeforeTheFirstFrame", {"--frames", "60", "--event", "0:background"}, false, false, false},
+    {"StopSignalDuringTheLoad", {"--frames", "60"}, true, false, false},
+    {"QuitAfterFrame5", {"--frames", "60", "--event", "5:quit"}, false, true, false},
+    {"BackgroundAfterFrame5", {"--frames", "60", "--event", "5:background"}, false, true, false},
+    {"GameEndsItselfAtFrame5", {"--frames", "60"}, false, true, true},
 };
+
+// Scheduled after the game's own function, so it runs after it in a frame.
+constexpr const char* kEndAt5 =
+    "CCDirector:sharedDirector():getScheduler():scheduleScriptFunc(function()\n"
+    "  if drawn == 5 then CCDirector:sharedDirector():endToLua() end\n"
+    "end, 0, false)\n";
 
 class ClientWindowScreenshotTest : public ::testing::TestWithParam<Ending> {};
 
@@ -110,6 +118,7 @@ TEST_P(ClientWindowScreenshotTest, IsTheLastFrameDrawnAsHeadlessWritesIt) {
     const std::string folder = scratch.makeFolder(window ? "window" : "headless");
     std::string script = kGame;
     if (ending.slowLoadStopped) script = slowLoad(folder + "/released") + script;
+    if (ending.gameEndsAt5) script += kEndAt5;
     scratch.write(std::string(window ? "window" : "headless") + "/game/script/main.lua", script);
     scratch.write(std::string(window ? "window" : "headless") + "/last.png", "an older picture");
     ClientProcess::Options options;

@@ -260,14 +260,14 @@ TEST_F(ShownFrameTest, AWindowReadsOnlyAFrameItCopiedWhenItWasShownLast) {
   play(1);
   EXPECT_FALSE(m_view->readPixels(rgba, width, height)) << "a window that keeps no frames";
   m_view->keepShownFrames();
-  m_view->setCopyingShownFrames(false);
+  m_view->setCopyingShownFrames([] { return false; });
   play(2);
   EXPECT_FALSE(m_view->keepsLastShownFrame());
   EXPECT_FALSE(m_view->readPixels(rgba, width, height)) << "the frame shown last was not copied";
-  m_view->setCopyingShownFrames(true);
+  m_view->setCopyingShownFrames(nullptr);
   play(3);
   const Shot copied = shotOf(*m_view);
-  m_view->setCopyingShownFrames(false);
+  m_view->setCopyingShownFrames([] { return false; });
   play(1);
   EXPECT_FALSE(m_view->readPixels(rgba, width, height)) << "an older copy is not the frame shown last";
   stop();
