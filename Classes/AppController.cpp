@@ -17,6 +17,7 @@
 #include "KavelOpenSDK/Classes/KVSDKScreen.h"
 #include "engine/core/CCDirector.h"
 #include "engine/core/CCDirectorFocusPause.h"
+#include "engine/core/CCPoolManager.h"
 #include "engine/core/CCScriptEngineManager.h"
 #include "engine/core/CCUserDefault.h"
 #include "engine/script/CCLuaEngine.h"
@@ -203,8 +204,18 @@ bool AppController::didFinishLaunching() {
     return false;
   }
   // A window's buffer holds no defined picture after its swap: a windowed
-  // run that writes a screenshot has the view keep each frame it shows.
-  if (m_windowed && !m_options.screenshot.empty()) view->keepShownFrames();
+  // run that writes a screenshot has the view keep the frames it shows. A
+  // run that knows its last frame copies only the frames its screenshot
+  // may read (`copyFramesOfRefresh`).
+  if (m_windowed && !m_options.screenshot.empty()) {
+    view->keepShownFrames();
+    m_copiesOnRequest = m_options.frames >= 0;
+    // Asked as each frame is shown, so that the frame in which the game
+    // ends its director is the one copied.
+    if (m_copiesOnRequest) {
+      view->setCopyingShownFrames([this] { return m_copyThisRefresh || CCDirector::sharedDirector()->isEnding(); });
+    }
+  }
 
   // 3. The crash reporter, with the app's key from the settings.
   CrashReporter::start(CrashReporter::defaultFolder(), DeviceServiceSettings::shared().crashReporterApiKey);
@@ -239,9 +250,12 @@ bool AppController::didFinishLaunching() {
   SdlEventSource::Handlers handlers;
   handlers.resignActive = [this] { applicationWillResignActive(); };
   handlers.becomeActive = [this] { applicationDidBecomeActive(); };
-  handlers.enterBackground = [this] { applicationDidEnterBackground(); };
+  handlers.enterBackground = [this] {
+    copyAFrameBeforeDrawingStops();
+    applicationDidEnterBackground();
+  };
   handlers.enterForeground = [this] { applicationWillEnterForeground(); };
-  handlers.quit = [] { RunLoop::main().stop(); };
+  handlers.quit = [this] { stopRun(); };
   handlers.fileDropped = [](const char* path) { PhotoPicker::offerFile(path); };
   // SDL turns no signal into a quit: the main loop handles them (StopSignals).
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -267,12 +281,15 @@ int AppController::runMainLoop() {
   RunLoop& loop = RunLoop::main();
   // A stop signal (StopSignals) ends the run as quitting does, so the
   // teardown and the final screenshot still happen.
-  loop.setEventSource([this, &loop] {
+  loop.setEventSource([this] {
     m_events->poll();
-    if (StopSignals::received()) loop.stop();
+    if (StopSignals::received()) stopRun();
+    // A game that ended its director from an event: no frame follows.
+    if (CCDirector::sharedDirector()->isEnding()) copyAFrameBeforeDrawingStops();
     cc_timeval now;
     ccGetTimeOfDay(&now, nullptr);
     DeviceAccelerometer::shared().poll(now.tv_sec + now.tv_usec / 1e6);
+    copyFramesOfRefresh(m_refreshes + 1);
   });
   loop.setRefreshObserver([this](long refreshes) { afterRefresh(refreshes); });
   injectEventsAt(0);
@@ -296,6 +313,36 @@ void AppController::afterRefresh(long refreshes) {
   injectEventsAt(refreshes);
   if (m_screenshotRefreshes > 0 && refreshes % m_screenshotRefreshes == 0) takeScreenshot();
   if (m_options.sampleEvery > 0 && refreshes % m_options.sampleEvery == 0) logSample(refreshes);
+  // The last refresh may have drawn nothing (a game that stopped its
+  // animation, or draws every other refresh).
+  if (refreshes == m_options.frames) copyAFrameBeforeDrawingStops();
+}
+
+void AppController::stopRun() {
+  copyAFrameBeforeDrawingStops();
+  RunLoop::main().stop();
+}
+
+void AppController::copyFramesOfRefresh(long refresh) {
+  EAGLView* view = EAGLView::sharedEGLView();
+  if (!m_copiesOnRequest || !view) return;
+  // The last refresh's frame, and those after which an event comes that
+  // may end the run or its drawing (the command line's, a tap's release).
+  bool read = refresh == m_options.frames || refresh == m_tapReleaseAt;
+  for (const LaunchOptions::Event& event : m_options.events) read = read || event.frame == refresh;
+  m_copyThisRefresh = read;
+}
+
+void AppController::copyAFrameBeforeDrawingStops() {
+  EAGLView* view = EAGLView::sharedEGLView();
+  CCDirector* director = CCDirector::sharedDirector();
+  if (!m_copiesOnRequest || !view || view->keepsLastShownFrame() || !director->getOpenGLView()) return;
+  // Drawn at once, as a pass of the main loop draws it (whether or not the
+  // director's animation runs).
+  m_copyThisRefresh = true;
+  director->drawScene();
+  CCPoolManager::sharedPoolManager()->pop();
+  m_copyThisRefresh = false;
 }
 
 void AppController::injectEventsAt(long frame) {

@@ -73,6 +73,8 @@ class CCDirector : public CCObject, public TypeInfo {
   /// Asks for the orderly shutdown: the next main-loop pass purges the
   /// director instead of drawing a frame.
   void end();
+  /// Whether `end` was asked for and the next main-loop pass purges.
+  bool isEnding() const { return m_purgeDirectorInNextLoop; }
 
   // Scenes. A scene handed over takes over at the start of the next frame's
   // drawing, after that frame's scheduler step. A transition still running

@@ -23,6 +23,25 @@ void platformLog(const char* text) {
   std::fflush(stdout);
 }
 
+// Gives a framebuffer's colour the cleared frame: transparent black, what a
+// new offscreen framebuffer reads as where no frame was drawn. The clear
+// colour, the scissor test and the framebuffer binding stay as they were.
+void clearToNoFrame(GLuint framebuffer) {
+  GLint drawing = 0;
+  gl::getIntegerv(GL_FRAMEBUFFER_BINDING, &drawing);
+  GLfloat clearColour[4] = {};
+  gl::getFloatv(GL_COLOR_CLEAR_VALUE, clearColour);
+  GLint scissored = 0;
+  gl::getIntegerv(GL_SCISSOR_TEST, &scissored);
+  gl::bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  if (scissored) gl::disable(GL_SCISSOR_TEST);
+  gl::clearColor(0, 0, 0, 0);
+  gl::clear(GL_COLOR_BUFFER_BIT);
+  gl::clearColor(clearColour[0], clearColour[1], clearColour[2], clearColour[3]);
+  if (scissored) gl::enable(GL_SCISSOR_TEST);
+  gl::bindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(drawing));
+}
+
 }  // namespace
 
 void checkGLError(const char* operation, int position) {
@@ -103,6 +122,9 @@ bool CCES2Renderer::resizeFromLayer() {
   if (!drawable) {
     gl::bindRenderbuffer(GL_RENDERBUFFER, m_colorRenderbuffer);
     gl::renderbufferStorage(GL_RENDERBUFFER, m_pixelFormat, m_backingWidth, m_backingHeight);
+    // New storage holds whatever the driver gives: a read before the first
+    // frame reads the cleared frame.
+    clearToNoFrame(m_defaultFramebuffer);
   }
   checkGLError("resizeFromLayer", 1);
 
@@ -153,7 +175,10 @@ void CCES2Renderer::present() {
     gl::blitFramebuffer(0, 0, m_backingWidth, m_backingHeight, 0, 0, m_backingWidth, m_backingHeight,
                         GL_COLOR_BUFFER_BIT, GL_NEAREST);
   }
-  if (m_keptFrameTexture) keepFrame();
+  if (m_keptFrameTexture) {
+    m_lastShownKept = !m_copies || m_copies();
+    if (m_lastShownKept) keepFrame();
+  }
   m_surface->present();
   if (m_multiSampling) gl::bindFramebuffer(GL_FRAMEBUFFER, m_msaaFramebuffer);
 }
@@ -161,29 +186,33 @@ void CCES2Renderer::present() {
 void CCES2Renderer::keepShownFrames() {
   if (m_keptFrameTexture || !m_surface->hasDrawableFramebuffer()) return;
   gl::genTextures(1, &m_keptFrameTexture);
-  sizeKeptFrame();
+  // A name becomes a texture when first bound; only then can it be attached.
+  ccGLStateBindTexture2DN(0, m_keptFrameTexture);
   GLint drawing = 0;
   gl::getIntegerv(GL_FRAMEBUFFER_BINDING, &drawing);
   gl::genFramebuffers(1, &m_keptFrameFramebuffer);
   gl::bindFramebuffer(GL_FRAMEBUFFER, m_keptFrameFramebuffer);
   gl::framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_keptFrameTexture, 0);
   gl::bindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(drawing));
+  sizeKeptFrame();
+}
+
+bool CCES2Renderer::keepsLastShownFrame() const {
+  if (!m_surface->hasDrawableFramebuffer()) return true;
+  return m_keptFrameTexture && m_lastShownKept;
 }
 
 bool CCES2Renderer::shownFrameFramebuffer(GLuint& framebuffer) const {
-  if (!m_surface->hasDrawableFramebuffer()) {
-    framebuffer = m_defaultFramebuffer;
-    return true;
-  }
-  framebuffer = m_keptFrameFramebuffer;
-  return m_frameKept;
+  framebuffer = m_surface->hasDrawableFramebuffer() ? m_keptFrameFramebuffer : m_defaultFramebuffer;
+  return keepsLastShownFrame();
 }
 
 void CCES2Renderer::sizeKeptFrame() {
   ccGLStateBindTexture2DN(0, m_keptFrameTexture);
   gl::texImage2D(GL_TEXTURE_2D, 0, GL_RGBA, m_backingWidth, m_backingHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  nullptr);
-  m_frameKept = false;
+  clearToNoFrame(m_keptFrameFramebuffer);
+  m_lastShownKept = true;
 }
 
 void CCES2Renderer::keepFrame() {
@@ -195,7 +224,6 @@ void CCES2Renderer::keepFrame() {
   ccGLStateBindTexture2DN(0, m_keptFrameTexture);
   gl::copyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, m_backingWidth, m_backingHeight);
   gl::bindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(drawing));
-  m_frameKept = true;
 }
 
 std::string CCES2Renderer::description() const {

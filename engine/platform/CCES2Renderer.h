@@ -2,7 +2,9 @@
 
 #include <GLES2/gl2.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "engine/core/CCGeometry.h"
 
@@ -44,31 +46,45 @@ class CCES2Renderer {
   CCES2Renderer& operator=(const CCES2Renderer&) = delete;
 
   /// Gives the colour and depth renderbuffers storage of the surface's size
-  /// (the depth one also as stencil attachment for kGLDepthFormat24Stencil8).
-  /// Logs "gx: surface size: WxH". True when the framebuffer is complete;
-  /// otherwise logs "Failed to make complete framebuffer object 0x..." and
-  /// keeps whatever it has. With multisampling, the multisample colour
-  /// renderbuffer is made anew at the new size, the depth renderbuffer is
-  /// given multisample storage, and the multisample framebuffer is left
-  /// bound.
+  /// (the depth one also as stencil attachment for kGLDepthFormat24Stencil8);
+  /// offscreen the new colour storage holds the cleared frame (transparent
+  /// black) until a frame is drawn. Logs "gx: surface size: WxH". True when
+  /// the framebuffer is complete; otherwise logs "Failed to make complete
+  /// framebuffer object 0x..." and keeps whatever it has. With
+  /// multisampling, the multisample colour renderbuffer is made anew at the
+  /// new size, the depth renderbuffer is given multisample storage, and the
+  /// multisample framebuffer is left bound.
   bool resizeFromLayer();
   /// Shows the frame: with multisampling, first resolves the multisample
   /// framebuffer into the default one, and binds the multisample one again
   /// afterwards for the next frame. A window that keeps its shown frames
-  /// copies the finished frame (resolved) just before the swap.
+  /// and copies them copies the finished frame (resolved) just before the
+  /// swap.
   void present();
   /// From now on, on a surface that shows its own framebuffer (a window),
-  /// each frame is copied just before it is shown into a texture of the
+  /// frames are copied just before they are shown into a texture of the
   /// renderer's at the backing size (made anew at each resize): after the
-  /// swap the window's buffer holds no defined picture. Offscreen the
-  /// default framebuffer keeps the frame anyway and nothing changes. The
-  /// copy binds its texture on unit 0 through the GL state cache and leaves
-  /// the framebuffer binding as it was.
+  /// swap the window's buffer holds no defined picture. Until a frame is
+  /// copied the texture holds the cleared frame, the pixels of an offscreen
+  /// framebuffer nothing was drawn in. Every frame shown is copied unless
+  /// `setCopyingShownFrames` chooses. Offscreen the default framebuffer keeps
+  /// the frame anyway and nothing changes. The copy binds its texture on
+  /// unit 0 through the GL state cache and leaves the framebuffer binding as
+  /// it was.
   void keepShownFrames();
+  /// Chooses which frames shown from now on are copied (a copy costs a
+  /// pass over the whole frame): `copies` is asked just before each swap,
+  /// when the frame is finished; null copies every frame. A frame shown
+  /// uncopied leaves the kept copy behind: it is no longer the frame shown
+  /// last.
+  void setCopyingShownFrames(std::function<bool()> copies) { m_copies = std::move(copies); }
+  /// True offscreen, and in a window that keeps its frames while the copy
+  /// is the frame shown last (or the cleared frame, when none has been shown
+  /// since keeping began or the last resize).
+  bool keepsLastShownFrame() const;
   /// The framebuffer that holds the frame shown last, for reading it: the
   /// default one offscreen, the copy's in a window that keeps its frames.
-  /// False in a window that keeps none, or has shown none since it began
-  /// keeping them or was last resized.
+  /// False where `keepsLastShownFrame` is false.
   bool shownFrameFramebuffer(GLuint& framebuffer) const;
 
   /// The renderbuffer size in pixels, read after each resize.
@@ -89,7 +105,8 @@ class CCES2Renderer {
  private:
   CCES2Renderer() = default;
 
-  // Gives the kept frame's texture storage of the backing size.
+  // Gives the kept frame's texture storage of the backing size, holding the
+  // cleared frame.
   void sizeKeptFrame();
   // Copies the default framebuffer's picture into the kept frame.
   void keepFrame();
@@ -107,7 +124,8 @@ class CCES2Renderer {
   GLuint m_msaaColorbuffer = 0;
   GLuint m_keptFrameTexture = 0;
   GLuint m_keptFrameFramebuffer = 0;
-  bool m_frameKept = false;  // the kept frame's texture holds a shown frame
+  std::function<bool()> m_copies;  // null: every frame
+  bool m_lastShownKept = true;  // the kept frame is the one shown last (or the cleared one, none shown)
   GLSurface* m_surface = nullptr;
 };
 

@@ -1,5 +1,7 @@
 #include "engine/platform/EAGLView.h"
 
+#include <utility>
+
 #include "engine/core/CCDirector.h"
 #include "engine/platform/CCCommon.h"
 #include "engine/platform/CCEGLViewProtocol.h"
@@ -116,6 +118,12 @@ bool EAGLView::readPixels(std::vector<unsigned char>& rgba, int& width, int& hei
 void EAGLView::keepShownFrames() {
   if (m_surface->makeCurrent()) m_renderer->keepShownFrames();
 }
+
+void EAGLView::setCopyingShownFrames(std::function<bool()> copies) {
+  m_renderer->setCopyingShownFrames(std::move(copies));
+}
+
+bool EAGLView::keepsLastShownFrame() const { return m_renderer->keepsLastShownFrame(); }
 
 void EAGLView::removeFromSuperview() { RunLoop::main().stop(); }
 

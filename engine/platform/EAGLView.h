@@ -91,16 +91,26 @@ class EAGLView {
   CCPoint convertPointFromViewToSurface(const CCPoint& point) const;
   CCRect convertRectFromViewToSurface(const CCRect& rect) const;
   /// Reads the frame shown last as RGBA rows, top row first: offscreen the
-  /// renderer's framebuffer, in a window the copy it keeps of each shown
-  /// frame (`keepShownFrames`), the same pixels. False when the view has no
-  /// size, or is a window that keeps no frames or has shown none since it
-  /// began keeping them or was resized.
+  /// renderer's framebuffer, in a window the copy it keeps of the frames it
+  /// shows (`keepShownFrames`), the same pixels; where no frame has been
+  /// shown (since keeping began or the last resize), the cleared frame in
+  /// both. False when the view has no size, or is a window that keeps no
+  /// frames or did not copy the frame it showed last
+  /// (`keepsLastShownFrame`).
   bool readPixels(std::vector<unsigned char>& rgba, int& width, int& height) const;
-  /// From now on a window keeps a copy of each frame it shows, taken just
+  /// From now on a window keeps a copy of the frames it shows, taken just
   /// before the swap, for `readPixels` (see `CCES2Renderer::keepShownFrames`);
   /// offscreen nothing changes. A copy a frame: only a view whose frames are
   /// read asks for it.
   void keepShownFrames();
+  /// Which frames shown from now on a window that keeps its frames copies:
+  /// those for which `copies`, asked as each frame is shown, is true; every
+  /// one when null, as keeping begins. A run that knows which frames it
+  /// will read copies those alone.
+  void setCopyingShownFrames(std::function<bool()> copies);
+  /// Whether `readPixels` can read the frame shown last (see
+  /// `CCES2Renderer::keepsLastShownFrame`).
+  bool keepsLastShownFrame() const;
 
   /// Takes the view off screen: the main run loop stops, which ends the
   /// process's frame loop.

@@ -1,7 +1,7 @@
 // The frame a window shows, read back: after the swap the window's buffer
 // holds whatever the driver left there, so a window reads the copy it keeps
-// of each frame, taken just before the swap. Its shot is the headless shot
-// of the same scene, pixel for pixel.
+// of the frames it shows, taken just before the swap. Its shot is the
+// headless shot of the same scene, pixel for pixel.
 #include <gtest/gtest.h>
 
 #include <GLES2/gl2.h>
@@ -216,8 +216,40 @@ TEST_F(ShownFrameTest, AResizedWindowsShotHasItsNewSize) {
   EXPECT_TRUE(shown.rgba == expected.rgba);
 }
 
-// A window has no defined picture to read but a frame it kept.
-TEST_F(ShownFrameTest, AWindowReadsNothingButAFrameItKept) {
+// A window that has shown no frame, since it began keeping them or since a
+// resize, reads the cleared frame: the pixels of a headless view that drew
+// none.
+TEST_F(ShownFrameTest, AWindowThatShowedNoFrameReadsTheClearedFrameAsHeadless) {
+  for (const bool multiSampling : {false, true}) {
+    SCOPED_TRACE(multiSampling ? "multisampled" : "plain");
+    auto surface = std::make_unique<ClobberedWindowSurface>(96, 64);
+    ClobberedWindowSurface* resized = surface.get();
+    EAGLView* view = window(std::move(surface), multiSampling);
+    ASSERT_NE(view, nullptr);
+    const Shot fresh = shotOf(*view);
+    resized->resize(64, 128);
+    view->layoutSubviews();  // no director's view yet: nothing is drawn
+    const Shot afterResize = shotOf(*view);
+    EAGLView::destroy();
+    const Shot expected = shotOf(*headless(96, 64, multiSampling));
+    const Shot expectedResized = shotOf(*headless(64, 128, multiSampling));
+    EAGLView::destroy();
+
+    ASSERT_TRUE(fresh.taken);
+    ASSERT_TRUE(afterResize.taken);
+    ASSERT_TRUE(expected.taken);
+    EXPECT_TRUE(fresh.rgba == expected.rgba);
+    EXPECT_EQ(afterResize.width, 64);
+    EXPECT_EQ(afterResize.height, 128);
+    EXPECT_TRUE(afterResize.rgba == expectedResized.rgba);
+    EXPECT_TRUE(std::all_of(fresh.rgba.begin(), fresh.rgba.end(), [](unsigned char c) { return c == 0; }))
+        << "the cleared frame is transparent black";
+  }
+}
+
+// Copying only the frames asked for: the frame read is the last one shown
+// when it was copied, and nothing (never an older copy) when it was not.
+TEST_F(ShownFrameTest, AWindowReadsOnlyAFrameItCopiedWhenItWasShownLast) {
   std::vector<unsigned char> rgba;
   int width = 0;
   int height = 0;
@@ -228,9 +260,24 @@ TEST_F(ShownFrameTest, AWindowReadsNothingButAFrameItKept) {
   play(1);
   EXPECT_FALSE(m_view->readPixels(rgba, width, height)) << "a window that keeps no frames";
   m_view->keepShownFrames();
-  EXPECT_FALSE(m_view->readPixels(rgba, width, height)) << "no frame shown since it began keeping them";
+  m_view->setCopyingShownFrames([] { return false; });
+  play(2);
+  EXPECT_FALSE(m_view->keepsLastShownFrame());
+  EXPECT_FALSE(m_view->readPixels(rgba, width, height)) << "the frame shown last was not copied";
+  m_view->setCopyingShownFrames(nullptr);
+  play(3);
+  const Shot copied = shotOf(*m_view);
+  m_view->setCopyingShownFrames([] { return false; });
   play(1);
-  EXPECT_TRUE(m_view->readPixels(rgba, width, height));
+  EXPECT_FALSE(m_view->readPixels(rgba, width, height)) << "an older copy is not the frame shown last";
+  stop();
+  start(headless(96, 64, false));
+  play(3);
+  const Shot expected = shotOf(*m_view);
+
+  ASSERT_TRUE(copied.taken);
+  EXPECT_EQ(clobbered(copied), 0);
+  EXPECT_TRUE(copied.rgba == expected.rgba);
 }
 
 }  // namespace

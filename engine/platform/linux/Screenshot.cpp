@@ -14,6 +14,11 @@
 namespace gx {
 
 bool writeScreenshot(const EAGLView& view, const std::string& path) {
+  if (!view.keepsLastShownFrame()) {
+    CCLog("screenshot %s: the window kept no copy of the frame it showed last; the file there is unchanged",
+          path.c_str());
+    return false;
+  }
   std::vector<unsigned char> pixels;
   int width = 0;
   int height = 0;
