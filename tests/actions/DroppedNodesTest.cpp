@@ -10,6 +10,7 @@
 #include <tuple>
 #include <vector>
 
+#include "actions/StageTest.h"
 #include "actions/TestActions.h"
 #include "engine/actions/CCRepeat.h"
 #include "engine/actions/CCRotateTo.h"
@@ -42,29 +43,7 @@ class Busy : public CCNode {
   std::function<void()> onUpdate;
 };
 
-class DroppedNodesTest : public test::EngineTest {
- protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    stage = CCNode::create();
-    stage->retain();
-    stage->onEnter();
-  }
-  void TearDown() override {
-    stage->onExit();
-    stage->cleanup();
-    stage->release();
-    EngineTest::TearDown();
-  }
-  // A frame as the director runs it: the scheduler's step (actions first),
-  // then the pool.
-  static void frame() {
-    CCDirector::sharedDirector()->getScheduler()->update(1.0f / 60);
-    drainPool();
-  }
-
-  CCNode* stage = nullptr;
-};
+using DroppedNodesTest = test::StageTest;
 
 using Work = std::function<void(Busy*)>;
 using Drop = std::function<void(CCNode* stage, Busy*)>;

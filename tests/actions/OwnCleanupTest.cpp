@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "actions/StageTest.h"
 #include "actions/TestActions.h"
 #include "engine/actions/CCCallFunc.h"
 #include "engine/actions/CCDelayTime.h"
@@ -78,32 +79,14 @@ CCSequence* death(std::function<void()> body) {
   return CCSequence::createWithTwoActions(CCDelayTime::create(0.1f), callBack(std::move(body)));
 }
 
-class OwnCleanupTest : public test::EngineTest {
+class OwnCleanupTest : public test::StageTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
-    stage = CCNode::create();
-    stage->retain();
-    stage->onEnter();
+    StageTest::SetUp();
     stage->addChild(CCNode::create());  // the stage's list of children is made once
     stage->removeAllChildren();
     frame();
   }
-  void TearDown() override {
-    stage->onExit();
-    stage->cleanup();
-    stage->release();
-    EngineTest::TearDown();
-  }
-  static void step() { CCDirector::sharedDirector()->getScheduler()->update(1.0f / 60); }
-  // A frame as the director runs it: the scheduler's step (actions first),
-  // then the pool.
-  static void frame() {
-    step();
-    drainPool();
-  }
-
-  CCNode* stage = nullptr;
 };
 
 // What happens to the unit once the call has given it work: the game lets

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ClientProcess.h"
+#include "ClientScreenshot.h"
 #include "support/TemporaryFolder.h"
 #include "support/VirtualXServer.h"
 
@@ -60,20 +61,7 @@ std::string game(const char* transition, bool depthTest) {
 }
 
 // The picture's RGB pixels, or none when it is not a window-sized picture.
-std::vector<png_byte> pixelsOf(const std::string& path) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  std::vector<png_byte> pixels;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return pixels;
-  image.format = PNG_FORMAT_RGB;
-  pixels.resize(PNG_IMAGE_SIZE(image));
-  if (image.width != kWidth || image.height != kHeight ||
-      !png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
-    pixels.clear();
-  }
-  png_image_free(&image);
-  return pixels;
-}
+std::vector<png_byte> pixelsOf(const std::string& path) { return screenshotPixels(path, kWidth, kHeight); }
 
 // Pixels whose colour differs by more than `levels` in a channel.
 int pixelsUnlike(const std::vector<png_byte>& a, const std::vector<png_byte>& b, int levels) {

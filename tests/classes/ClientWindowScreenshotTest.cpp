@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ClientProcess.h"
+#include "ClientScreenshot.h"
 #include "support/TemporaryFolder.h"
 #include "support/VirtualXServer.h"
 
@@ -49,20 +50,7 @@ std::string slowLoad(const std::string& released) {
 }
 
 // The picture's RGB pixels, or none when it is not a window-sized picture.
-std::vector<png_byte> pixelsOf(const std::string& path) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  std::vector<png_byte> pixels;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return pixels;
-  image.format = PNG_FORMAT_RGB;
-  pixels.resize(PNG_IMAGE_SIZE(image));
-  if (image.width != kWidth || image.height != kHeight ||
-      !png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
-    pixels.clear();
-  }
-  png_image_free(&image);
-  return pixels;
-}
+std::vector<png_byte> pixelsOf(const std::string& path) { return screenshotPixels(path, kWidth, kHeight); }
 
 // Pixels of another colour than that of the frame that logged "drew
 // `drawn`": the cleared frame (opaque black) for 0.
