@@ -18,6 +18,7 @@ bool CCAction::isDone() { return true; }
 void CCAction::startWithTarget(CCNode* target) {
   m_originalTarget = target;
   m_target = target;
+  ++m_starts;
 }
 
 void CCAction::stop() { m_target = nullptr; }

@@ -66,6 +66,10 @@ class CCAction : public CCObject {
   CCNode* m_originalTarget = nullptr;
   CCNode* m_target = nullptr;
   int m_tag = kCCActionTagInvalid;
+  /// How many times the action was started. A composite reads it before an
+  /// inner update: a call-back in that update may have stopped and run the
+  /// composite again, and then the new run's state is left as it started.
+  unsigned int m_starts = 0;
 };
 
 }  // namespace gx

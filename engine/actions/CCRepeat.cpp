@@ -60,13 +60,17 @@ void CCRepeat::forgetTarget(CCNode* node) {
   CCActionInterval::forgetTarget(node);
 }
 
-void CCRepeat::finishRepetition() {
+bool CCRepeat::finishRepetition(unsigned int run) {
   m_innerAction->update(1);
+  if (m_starts != run) {
+    return false;
+  }
   ++m_total;
   m_innerAction->stop();
   if (m_total < m_times) {
     m_innerAction->startWithTarget(m_target);
   }
+  return true;
 }
 
 void CCRepeat::update(float t) {
@@ -74,10 +78,13 @@ void CCRepeat::update(float t) {
     return;
   }
   keepInnerOn(m_innerAction, m_target);
+  const unsigned int run = m_starts;
   if (m_actionInstant) {
     // Repetitions of an instant action take no time: they all fire now.
     while (m_total < m_times) {
-      finishRepetition();
+      if (!finishRepetition(run)) {
+        return;
+      }
     }
     return;
   }
@@ -92,7 +99,9 @@ void CCRepeat::update(float t) {
     over = reached > 1 ? static_cast<unsigned int>(std::ceil(reached)) - 1 : 0;
   }
   while (m_total < over) {
-    finishRepetition();
+    if (!finishRepetition(run)) {
+      return;
+    }
   }
   if (m_total < m_times) {
     // The current repetition's own progress.

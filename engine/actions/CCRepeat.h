@@ -42,8 +42,10 @@ class CCRepeat : public CCActionInterval {
   /// Takes over one reference to `action`.
   void initWithOwnedAction(CCFiniteTimeAction* action, unsigned int times);
   /// Ends the current repetition and counts it; the next one is started
-  /// unless it was the last.
-  void finishRepetition();
+  /// unless it was the last. False, with nothing counted, when a call-back
+  /// in its last update ran this repeat again (its start count is no longer
+  /// `run`): the new run is left as it started.
+  bool finishRepetition(unsigned int run);
 
   unsigned int m_times = 0;
   unsigned int m_total = 0;

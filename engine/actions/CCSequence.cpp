@@ -132,6 +132,9 @@ void CCSequence::update(float t) {
   ++ccSequenceUpdateCount;
   if (m_last >= 0) keepInnerOn(m_actions[m_last], m_target);
 
+  // A call-back in a child's update may stop this sequence and run it
+  // again; the new run then starts as it was started.
+  const unsigned int run = m_starts;
   const int count = static_cast<int>(m_actions.size());
   int i = m_last < 0 ? 0 : m_last;
   while (i < count - 1 && static_cast<double>(t) >= static_cast<double>(m_split[i]) - 1e-8) {
@@ -139,6 +142,9 @@ void CCSequence::update(float t) {
       m_actions[0]->startWithTarget(m_target);
     }
     m_actions[i]->update(1);
+    if (m_starts != run) {
+      return;
+    }
     m_actions[i]->stop();
     ++i;
     m_actions[i]->startWithTarget(m_target);
@@ -157,7 +163,9 @@ void CCSequence::update(float t) {
     local = 1;
   }
   m_actions[i]->update(local);
-  m_last = i;
+  if (m_starts == run) {
+    m_last = i;
+  }
 }
 
 }  // namespace gx

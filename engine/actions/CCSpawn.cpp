@@ -122,8 +122,13 @@ void CCSpawn::update(float t) {
   ++ccSpawnUpdateCount;
   keepInnerOn(m_first, m_target);
   keepInnerOn(m_second, m_target);
+  // A call-back in the first may stop this spawn and run it again: the
+  // second then waits for the new run's own updates.
+  const unsigned int run = m_starts;
   m_first->update(t);
-  m_second->update(t);
+  if (m_starts == run) {
+    m_second->update(t);
+  }
 }
 
 CCFiniteTimeAction* CCSpawn::reverse() {
