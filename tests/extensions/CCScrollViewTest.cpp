@@ -237,6 +237,36 @@ TEST_F(ScrollViewTest, AContainerReplacedOrTakenAwayEndsItsAnimatedScroll) {
   }
 }
 
+// A second animated scroll given while the first runs replaces it: the list
+// ends at the second's offset and hears one end, the second's.
+TEST_F(ScrollViewTest, ANewAnimatedScrollReplacesOneUnderWay) {
+  using Scroll = std::function<void(CCScrollView*, CCPoint)>;
+  const Scroll inDuration = [](CCScrollView* view, CCPoint to) { view->setContentOffsetInDuration(to, 0.3f); };
+  const Scroll animated = [](CCScrollView* view, CCPoint to) { view->setContentOffset(to, true); };
+  const struct {
+    const char* name;
+    Scroll second;
+  } cases[] = {{"setContentOffsetInDuration", inDuration}, {"setContentOffset animated", animated}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CCScrollView* view = addView();
+    view->setContentOffsetInDuration(CCPoint(0, -200), 0.5f);
+    startFrame();
+    frames(6);
+    const float under = view->getContentOffset().y;
+    ASSERT_LT(under, -100) << "the first scroll is past the second's offset";
+    c.second(view, CCPoint(0, -100));
+    startFrame();
+    // 0.55 s at most, 9 frames; the first would have ended after 2 more.
+    frames(12);
+    EXPECT_EQ(view->getContentOffset().y, -100);
+    EXPECT_EQ(view->getContainer()->numberOfRunningActions(), 0u);
+    const std::string names = takeNames();
+    EXPECT_EQ(names.find("scrolldidscrollend"), names.size() - 18) << names;
+    scene()->removeChild(view, true);
+  }
+}
+
 TEST_F(ScrollViewTest, PinchZoomsAboutTheMidpoint) {
   CCScrollView* view = addView();
   view->setScaleRange(0.5f, 3.0f);

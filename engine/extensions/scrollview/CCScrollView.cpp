@@ -163,6 +163,8 @@ void CCScrollView::setContentOffsetInDuration(CCPoint offset, float duration) {
   }
   unschedule(static_cast<SEL_SCHEDULE>(&CCScrollView::deaccelerateScrolling));
   unschedule(static_cast<SEL_SCHEDULE>(&CCScrollView::performedAnimatedScroll));
+  // The new scroll replaces one under way: two moves of one node add up.
+  container->stopActionByTag(kAnimatedScrollTag);
   CCAction* scroll = CCEaseOut::create(CCMoveTo::create(duration, offset), 4.0f);
   scroll->setTag(kAnimatedScrollTag);
   container->runAction(scroll);

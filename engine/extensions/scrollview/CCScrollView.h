@@ -60,7 +60,8 @@ class CCScrollView : public CCLayer, public CCActionTweenDelegate {
   CCPoint getContentOffset();
   /// Eases the container there over `duration`: event 5 each frame, event 7
   /// at the end. A drag stops it; a container replaced or taken away ends
-  /// it (event 7, in the next frame).
+  /// it (event 7, in the next frame). A new animated scroll replaces one
+  /// under way, which ends unheard: event 7 comes once, at the new one's end.
   void setContentOffsetInDuration(CCPoint offset, float duration);
   /// Ends an animated scroll: event 7.
   void stoppedAnimatedScroll(CCNode* node);

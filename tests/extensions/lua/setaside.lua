@@ -12,18 +12,20 @@ local function tick(seconds)
   drainPool()
 end
 
--- The list was set aside scrolling down; the call scrolls it across, and
--- the moves of a node add up: once both have ended (0.55 s at most, 40
--- frames here) it rests 50 points to the left, exactly, as every step of the
--- downward scroll leaves x where it was.
+-- The list was set aside scrolling down; the call scrolls it across from
+-- where it rests, and the new scroll replaces the downward one: once it has
+-- ended (0.55 s at most, 40 frames here) the list rests exactly there.
 local function scrollAcross(list, scroll)
   local _, y = list:getContentOffset()
+  list.across = y
   scroll(ccp(-50, y))
 end
 
 local function expectScrolledAcross(list)
   for _ = 1, 40 do tick() end
-  expect_eq(list:getContentOffset(), -50, "the new scroll's end")
+  local x, y = list:getContentOffset()
+  expect_eq(x, -50, "the new scroll's end across")
+  expect_eq(y, list.across, "the new scroll's end down")
 end
 
 -- The calls given to the set-aside page, each with the work that kept it
@@ -64,8 +66,8 @@ local works = {
 }
 
 -- The ways a game's code runs: a tap, a node's "enter" event, another
--- node's update and a script timer (these two inside the scheduler's step).
--- Each runs `call` once.
+-- node's update, a script timer and another node's action's call-back (these
+-- three inside the scheduler's step). Each runs `call` once.
 local senders = {
   tap = function(call)
     local input = CCLayer:create()
@@ -106,6 +108,13 @@ local senders = {
     end, 0, false)
     tick()
   end,
+  ["call-back"] = function(call)
+    local driver = CCNode:create()
+    scene():addChild(driver)
+    driver:runAction(CCCallFunc:create(call))
+    tick()
+    driver:removeFromParentAndCleanup(true)
+  end,
 }
 
 local function makePage(work)
@@ -122,7 +131,7 @@ local function makePage(work)
   return page
 end
 
-for _, senderName in ipairs({"tap", "node event", "update", "timer"}) do
+for _, senderName in ipairs({"tap", "node event", "update", "timer", "call-back"}) do
   for _, work in ipairs(works) do
     test(senderName .. ": " .. work.name, function()
       local holder = CCNode:create()
