@@ -4,8 +4,10 @@
 
 #include <lua.hpp>
 
+#include "Classes/LuaModuleRegistry.h"
 #include "ControlFixture.h"
 #include "engine/core/CCDictionary.h"
+#include "engine/core/CCObject.h"
 #include "engine/core/CCString.h"
 #include "engine/extensions/controls/CCControlButton.h"
 #include "engine/extensions/controls/CCScale9Sprite.h"
@@ -172,6 +174,55 @@ TEST_F(ControlButtonTest, PressZoomsFromTheRestingScale) {
   frame(0.05f);
   EXPECT_FLOAT_EQ(big->getScale(), 2.0f);
   ended(kIn, kIn);
+}
+
+// A button that its own script touch handler sets aside (taken off without
+// cleanup, its actions stopped) as the touch begins or ends is held by
+// nothing the press does after the handler: pressed again and again, such
+// buttons leave no object behind, and the press still went through.
+TEST_F(ControlButtonTest, AButtonItsHandlerSetsAsideIsHeldByNothingThePressDoes) {
+  openNativeLuaModules(L);
+  scene();
+  ASSERT_EQ(runLuaChunk(L, "heard = '' "
+                           "function press(phase) "
+                           "  local b = CCControlButton:create(CCLabelTTF:create('go', 'Helvetica', 12), "
+                           "                                   CCScale9Sprite:create('back.png')) "
+                           "  b:setPreferredSize(CCSize(60, 40)) "
+                           "  b:setPosition(CCPoint(128, 128)) "
+                           "  b:registerScriptTouchHandler(function(event) "
+                           "    heard = heard .. event "
+                           "    if event == phase then "
+                           "      b:removeFromParentAndCleanup(false) "
+                           "      b:stopAllActions() "
+                           "    end "
+                           "    return true "
+                           "  end) "
+                           "  CCDirector:sharedDirector():getRunningScene():addChild(b) "
+                           "end"),
+            "");
+  const struct {
+    const char* name;
+    int phase;
+    const char* heard;  // the handler's events in one press
+  } cases[] = {{"as the touch begins", 0, "0"}, {"as the touch ends", 2, "02"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A script error, or "" once the press went through.
+    const auto press = [&] {
+      const std::string error = runLuaChunk(L, "heard = '' press(" + std::to_string(c.phase) + ")");
+      if (!error.empty()) return error;
+      began(kIn, kIn);
+      frame(0.02f);
+      ended(kIn, kIn);
+      frame(0.1f);
+      drainPool();
+      return runLuaChunk(L, std::string("assert(heard == '") + c.heard + "', heard)");
+    };
+    ASSERT_EQ(press(), "");  // the first makes what the engine keeps for every later one
+    const unsigned int before = CCObject::liveObjectCount();
+    for (int i = 0; i < 20; ++i) ASSERT_EQ(press(), "");
+    EXPECT_EQ(CCObject::liveObjectCount(), before);
+  }
 }
 
 TEST_F(ControlButtonTest, LayoutFollowsTitleMarginsAndPreferredSize) {

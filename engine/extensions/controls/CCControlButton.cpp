@@ -400,7 +400,15 @@ void CCControlButton::setHighlighted(bool highlighted) {
     m_scaleRecorded = true;
   }
   const bool pressed = isHighlighted() && isEnabled() && !isSelected();
-  CCAction* zoom = CCScaleTo::create(kZoomDuration, pressed ? m_restingScale - kZoomDepth : m_restingScale);
+  const float scale = pressed ? m_restingScale - kZoomDepth : m_restingScale;
+  // Off the running stage (a handler took the button away, or it was never
+  // shown) the scale is taken at once: a zoom there would wait, paused, and
+  // keep a button set aside for good.
+  if (!isRunning()) {
+    setScale(scale);
+    return;
+  }
+  CCAction* zoom = CCScaleTo::create(kZoomDuration, scale);
   zoom->setTag(kZoomActionTag);
   runAction(zoom);
 }

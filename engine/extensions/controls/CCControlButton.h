@@ -131,7 +131,8 @@ class CCControlButton : public CCControl {
   void setSelected(bool selected) override;
   /// Sets the state (Highlighted, else Normal or Disabled as the button is
   /// enabled), lays out and, with zoom on, scales toward the resting scale
-  /// (less 0.1 while highlighted, enabled and not selected) in 0.05 s.
+  /// (less 0.1 while highlighted, enabled and not selected) in 0.05 s; off
+  /// the running stage it takes that scale at once and starts no action.
   void setHighlighted(bool highlighted) override;
   /// Shows the current state's title and background, sized to the title
   /// and margins or to the preferred size; the button encloses both.
