@@ -169,12 +169,9 @@ void CCScheduler::scheduleUpdateForTarget(CCObject* target, int priority, bool p
   entry->target = target;
   entry->priority = priority;
   entry->paused = paused;
-  entry->held = holdsTarget(target, this);
+  settleHold(entry->held, target);
   linkUpdate(entry);
   m_updateTable.emplace(target, entry);
-  if (entry->held) {
-    target->retain();
-  }
 }
 
 void CCScheduler::reviveUpdate(UpdateEntry* entry, int priority, bool paused) {
@@ -250,15 +247,12 @@ bool CCScheduler::isTargetScheduled(CCObject* target) const {
 }
 
 void CCScheduler::holdTarget(CCNode* target) {
-  TimerRecord* record = findTimerRecord(target);
-  if (record && !record->held) {
-    record->held = true;
-    target->retain();
+  if (TimerRecord* record = findTimerRecord(target)) {
+    settleHold(record->held, target);
   }
   auto it = m_updateTable.find(target);
-  if (it != m_updateTable.end() && !it->second->held && !it->second->markedForDeletion) {
-    it->second->held = true;
-    target->retain();
+  if (it != m_updateTable.end() && !it->second->markedForDeletion) {
+    settleHold(it->second->held, target);
   }
 }
 
