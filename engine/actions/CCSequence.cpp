@@ -133,7 +133,7 @@ void CCSequence::update(float t) {
   if (m_last >= 0) keepInnerOn(m_actions[m_last], m_target);
 
   // A call-back in a child's update may stop this sequence and run it
-  // again; the new run then starts as it was started.
+  // again: what that start set is then left for the new run's updates.
   const unsigned int run = m_starts;
   const int count = static_cast<int>(m_actions.size());
   int i = m_last < 0 ? 0 : m_last;
