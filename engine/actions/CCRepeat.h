@@ -12,7 +12,8 @@ namespace gx {
 /// numbers, so a count in the millions of a repetition that takes no time
 /// spreads over the frames of its duration. An instant action fires exactly
 /// the requested number of times, all in the first update; a count of 0 is
-/// done at once.
+/// done at once. A call-back in a repetition that stops the repeat and runs
+/// it again ends the update there: the new run counts every repetition.
 class CCRepeat : public CCActionInterval {
  public:
   /// A repeat of `action` (retained) `times` times, autoreleased; null

@@ -16,7 +16,10 @@ class CCArray;
 /// stopped in order, even when one long frame skips over several. While the
 /// target's culling base sprite is a stand object outside the view, updates
 /// before the end touch no child (the elapsed time keeps running, and the
-/// next update in view catches up); the final update always runs.
+/// next update in view catches up); the final update always runs. A
+/// child's call-back that stops the sequence and runs it again ends the
+/// update there: the new run starts from its first child, at its own first
+/// step.
 ///
 /// A sequence owns its children: copies hold copies of them and the reverse
 /// holds their reverses, so a sequence, its copies and its reverse may run

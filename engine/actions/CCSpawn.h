@@ -8,7 +8,9 @@ class CCArray;
 
 /// Runs two finite-time actions at the same time (more by nesting). The
 /// shorter one is followed by a delay so that both last the spawn's
-/// duration and receive the same progress every frame.
+/// duration and receive the same progress every frame. A call-back in the
+/// first that stops the spawn and runs it again ends that update: the second
+/// gets only the new run's progress.
 class CCSpawn : public CCActionInterval {
  public:
   /// A spawn of the two actions, autoreleased; null (logged) when either is
