@@ -237,9 +237,10 @@ TEST_F(ScrollViewTest, AContainerReplacedOrTakenAwayEndsItsAnimatedScroll) {
   }
 }
 
-// A second animated scroll given while the first runs replaces it: the list
-// ends at the second's offset and hears one end, the second's.
-TEST_F(ScrollViewTest, ANewAnimatedScrollReplacesOneUnderWay) {
+// A second animated scroll or zoom given while the first runs replaces it:
+// the list ends at the second's offset or scale and hears one end, the
+// second's.
+TEST_F(ScrollViewTest, ANewAnimatedScrollOrZoomReplacesOneUnderWay) {
   using Scroll = std::function<void(CCScrollView*, CCPoint)>;
   const Scroll inDuration = [](CCScrollView* view, CCPoint to) { view->setContentOffsetInDuration(to, 0.3f); };
   const Scroll animated = [](CCScrollView* view, CCPoint to) { view->setContentOffset(to, true); };
@@ -265,6 +266,18 @@ TEST_F(ScrollViewTest, ANewAnimatedScrollReplacesOneUnderWay) {
     EXPECT_EQ(names.find("scrolldidscrollend"), names.size() - 18) << names;
     scene()->removeChild(view, true);
   }
+  SCOPED_TRACE("setZoomScaleInDuration");
+  CCScrollView* view = addView();
+  view->setScaleRange(0.5f, 2.0f);
+  view->setZoomScaleInDuration(2.0f, 1.0f);
+  startFrame();
+  frames(4);
+  view->setZoomScaleInDuration(0.75f, 0.25f);
+  startFrame();
+  frames(20);  // past the first zoom's end
+  EXPECT_EQ(view->getZoomScale(), 0.75f);
+  const std::string names = takeNames();
+  EXPECT_EQ(names.find("scrolldidtouchend"), names.size() - 17) << names;
 }
 
 TEST_F(ScrollViewTest, PinchZoomsAboutTheMidpoint) {

@@ -259,6 +259,8 @@ void CCScrollView::setZoomScaleInDuration(float scale, float duration) {
   if (!container || container->getScale() == scale) {
     return;
   }
+  // The new zoom replaces one under way, which would set its own scales on.
+  stopActionByTag(kAnimatedZoomTag);
   CCAction* zoom = CCActionTween::create(duration, kZoomKey, container->getScale(), scale);
   zoom->setTag(kAnimatedZoomTag);
   runAction(zoom);

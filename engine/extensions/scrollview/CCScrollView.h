@@ -80,7 +80,8 @@ class CCScrollView : public CCLayer, public CCActionTweenDelegate {
   void setZoomScale(float scale);
   void setZoomScale(float scale, bool animated);
   /// Tweens the scale over `duration` (immediately when not positive);
-  /// event 8 at the end.
+  /// event 8 at the end. A new animated zoom replaces one under way: event 8
+  /// comes once, at the new one's end.
   void setZoomScaleInDuration(float scale, float duration);
   void setScaleRange(float minScale, float maxScale);
   /// Eases the zoom back below the top of the range after a touch ends.
