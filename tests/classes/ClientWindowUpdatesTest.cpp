@@ -6,6 +6,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -88,6 +89,17 @@ int pixelsOtherThanFrame(const std::vector<unsigned char>& pixels, int drawn) {
   return other;
 }
 
+// Pixels that differ between two pictures of the same size; all of them
+// when the sizes differ.
+size_t pixelsDiffering(const std::vector<unsigned char>& one, const std::vector<unsigned char>& other) {
+  if (one.size() != other.size()) return std::max(one.size(), other.size()) / 3;
+  size_t differing = 0;
+  for (size_t at = 0; at + 2 < one.size(); at += 3) {
+    if (one[at] != other[at] || one[at + 1] != other[at + 1] || one[at + 2] != other[at + 2]) ++differing;
+  }
+  return differing;
+}
+
 // Both runs ended with status 0, ran the same updates, heard the background
 // after the same one (or neither did), and wrote the same picture: that of
 // their last update.
@@ -101,7 +113,7 @@ void expectTheSameRun(ClientProcess& window, ClientProcess& headless, const Temp
       << window.log();
   const std::vector<unsigned char> picture = pictureOf(scratch, "window");
   ASSERT_FALSE(picture.empty()) << "no window-sized screenshot\n" << window.log();
-  EXPECT_EQ(picture, pictureOf(scratch, "headless")) << "the window's picture is not headless's";
+  EXPECT_EQ(pixelsDiffering(picture, pictureOf(scratch, "headless")), 0u) << "the window's picture is not headless's";
   EXPECT_EQ(pixelsOtherThanFrame(picture, drawn), 0) << "not the frame of update " << drawn;
 }
 
@@ -233,7 +245,7 @@ TEST(ClientWindowUpdatesTest, AClickOnAQuitButtonEndsTheGameWithNoUpdateAfterIt)
   }
   const std::vector<unsigned char> picture = pictureOf(scratch, "window");
   ASSERT_FALSE(picture.empty()) << "no window-sized screenshot\n" << window->log();
-  EXPECT_EQ(picture, pictureOf(scratch, "headless")) << "the window's picture is not headless's";
+  EXPECT_EQ(pixelsDiffering(picture, pictureOf(scratch, "headless")), 0u) << "the window's picture is not headless's";
 }
 
 }  // namespace
