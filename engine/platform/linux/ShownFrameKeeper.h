@@ -14,10 +14,11 @@ class EAGLView;
 /// A run of unknown length copies every frame. A run that knows its last
 /// refresh copies only the frame that will be the one shown last when the
 /// picture may be read: after its last refresh and after each refresh at
-/// which an event comes. The director's display link tells it which refresh
-/// draws; the frame drawn in refresh r is copied when such a refresh falls
-/// before the next pass, r + the refreshes per pass at the pace the frame's
-/// updates left. A frame drawn while the director is ending is copied too.
+/// which an event comes. The director's display link tells it as each pass
+/// begins, so it knows which refresh draws: the frame drawn in refresh r is
+/// copied when such a refresh falls before the next pass, r + the refreshes
+/// per pass at the pace the frame's updates left. A frame drawn while the
+/// director is ending is copied too.
 ///
 /// Taking the picture changes nothing the game sees. Where drawing stops
 /// after a frame that was not copied (a stop or background from outside, the
@@ -32,7 +33,8 @@ class ShownFrameKeeper {
   /// display link. `lastRefresh` < 0: the run's length is unknown.
   /// `eventRefreshes`: the refreshes after which an event comes.
   ShownFrameKeeper(EAGLView& view, long lastRefresh, std::vector<long> eventRefreshes);
-  /// Stops listening and choosing; the view keeps what it copied.
+  /// Stops listening and choosing: frames the view shows later are each
+  /// copied.
   ~ShownFrameKeeper();
   ShownFrameKeeper(const ShownFrameKeeper&) = delete;
   ShownFrameKeeper& operator=(const ShownFrameKeeper&) = delete;
