@@ -164,7 +164,8 @@ TEST(ClientWindowUpdatesTest, AStopSignalEndsTheUpdatesWhereHeadlessEndsThem) {
   };
   auto window = startClient(scratch, "window", game("window"), {"--frames", "100000"}, server.display());
   auto headless = startClient(scratch, "headless", game("headless"), {"--frames", "100000"}, "");
-  for (const auto& [name, client] : {std::make_pair("window", window.get()), std::make_pair("headless", headless.get())}) {
+  for (const auto& [name, client] :
+       {std::make_pair("window", window.get()), std::make_pair("headless", headless.get())}) {
     ASSERT_TRUE(client->waitForLog("\nwaiting\n", kRunSeconds));
     client->signal(SIGTERM);
     scratch.write(std::string(name) + "/signalled", "");
@@ -234,9 +235,10 @@ TEST(ClientWindowUpdatesTest, AClickOnAQuitButtonEndsTheGameWithNoUpdateAfterIt)
   auto headless =
       startClient(scratch, "headless", kQuitButtonGame, {"--frames", "100000", "--event", "10:tap:512,384"}, "");
   ASSERT_TRUE(window->waitForLog("\nready\n", kRunSeconds));
-  const ShellRun click = runShell("DISPLAY=" + server.display() +
-                                      " xdotool search --sync --name '^gxclient$' mousemove --window %1 512 384 click 1",
-                                  std::chrono::seconds(60));
+  const ShellRun click =
+      runShell("DISPLAY=" + server.display() +
+                   " xdotool search --sync --name '^gxclient$' mousemove --window %1 512 384 click 1",
+               std::chrono::seconds(60));
   ASSERT_EQ(click.status, 0) << "xdotool could not click the window: " << click.output;
   for (ClientProcess* client : {window.get(), headless.get()}) {
     ASSERT_EQ(client->wait(kRunSeconds), 0) << client->log();
