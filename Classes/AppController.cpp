@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -17,7 +18,6 @@
 #include "KavelOpenSDK/Classes/KVSDKScreen.h"
 #include "engine/core/CCDirector.h"
 #include "engine/core/CCDirectorFocusPause.h"
-#include "engine/core/CCPoolManager.h"
 #include "engine/core/CCScriptEngineManager.h"
 #include "engine/core/CCUserDefault.h"
 #include "engine/script/CCLuaEngine.h"
@@ -44,6 +44,7 @@
 #include "engine/platform/linux/RunLoop.h"
 #include "engine/platform/linux/Screenshot.h"
 #include "engine/platform/linux/ScriptedTextFieldInput.h"
+#include "engine/platform/linux/ShownFrameKeeper.h"
 #include "engine/platform/linux/SdlEventSource.h"
 #include "engine/platform/linux/SdlTextFieldInput.h"
 #include "engine/platform/linux/StopSignals.h"
@@ -139,6 +140,7 @@ constexpr unsigned kRemoteNotificationTypes = 7;  // badge, sound, alert
 AppController::AppController(LaunchOptions options) : m_options(std::move(options)) {}
 
 AppController::~AppController() {
+  m_frameKeeper.reset();
   // The director and the shared water effect go while the GL context still exists.
   Effects::purgeSharedEffects();
   CCDirector* director = CCDirector::sharedDirector();
@@ -204,17 +206,11 @@ bool AppController::didFinishLaunching() {
     return false;
   }
   // A window's buffer holds no defined picture after its swap: a windowed
-  // run that writes a screenshot has the view keep the frames it shows. A
-  // run that knows its last frame copies only the frames its screenshot
-  // may read (`copyFramesOfRefresh`).
+  // run that writes a screenshot keeps the frames its screenshot may read.
   if (m_windowed && !m_options.screenshot.empty()) {
-    view->keepShownFrames();
-    m_copiesOnRequest = m_options.frames >= 0;
-    // Asked as each frame is shown, so that the frame in which the game
-    // ends its director is the one copied.
-    if (m_copiesOnRequest) {
-      view->setCopyingShownFrames([this] { return m_copyThisRefresh || CCDirector::sharedDirector()->isEnding(); });
-    }
+    std::vector<long> eventRefreshes;
+    for (const LaunchOptions::Event& event : m_options.events) eventRefreshes.push_back(event.frame);
+    m_frameKeeper = std::make_unique<ShownFrameKeeper>(*view, m_options.frames, std::move(eventRefreshes));
   }
 
   // 3. The crash reporter, with the app's key from the settings.
@@ -251,7 +247,7 @@ bool AppController::didFinishLaunching() {
   handlers.resignActive = [this] { applicationWillResignActive(); };
   handlers.becomeActive = [this] { applicationDidBecomeActive(); };
   handlers.enterBackground = [this] {
-    copyAFrameBeforeDrawingStops();
+    keepFrameShownLast();
     applicationDidEnterBackground();
   };
   handlers.enterForeground = [this] { applicationWillEnterForeground(); };
@@ -284,12 +280,9 @@ int AppController::runMainLoop() {
   loop.setEventSource([this] {
     m_events->poll();
     if (StopSignals::received()) stopRun();
-    // A game that ended its director from an event: no frame follows.
-    if (CCDirector::sharedDirector()->isEnding()) copyAFrameBeforeDrawingStops();
     cc_timeval now;
     ccGetTimeOfDay(&now, nullptr);
     DeviceAccelerometer::shared().poll(now.tv_sec + now.tv_usec / 1e6);
-    copyFramesOfRefresh(m_refreshes + 1);
   });
   loop.setRefreshObserver([this](long refreshes) { afterRefresh(refreshes); });
   injectEventsAt(0);
@@ -313,36 +306,16 @@ void AppController::afterRefresh(long refreshes) {
   injectEventsAt(refreshes);
   if (m_screenshotRefreshes > 0 && refreshes % m_screenshotRefreshes == 0) takeScreenshot();
   if (m_options.sampleEvery > 0 && refreshes % m_options.sampleEvery == 0) logSample(refreshes);
-  // The last refresh may have drawn nothing (a game that stopped its
-  // animation, or draws every other refresh).
-  if (refreshes == m_options.frames) copyAFrameBeforeDrawingStops();
+  if (refreshes == m_options.frames) keepFrameShownLast();
 }
 
 void AppController::stopRun() {
-  copyAFrameBeforeDrawingStops();
+  keepFrameShownLast();
   RunLoop::main().stop();
 }
 
-void AppController::copyFramesOfRefresh(long refresh) {
-  EAGLView* view = EAGLView::sharedEGLView();
-  if (!m_copiesOnRequest || !view) return;
-  // The last refresh's frame, and those after which an event comes that
-  // may end the run or its drawing (the command line's, a tap's release).
-  bool read = refresh == m_options.frames || refresh == m_tapReleaseAt;
-  for (const LaunchOptions::Event& event : m_options.events) read = read || event.frame == refresh;
-  m_copyThisRefresh = read;
-}
-
-void AppController::copyAFrameBeforeDrawingStops() {
-  EAGLView* view = EAGLView::sharedEGLView();
-  CCDirector* director = CCDirector::sharedDirector();
-  if (!m_copiesOnRequest || !view || view->keepsLastShownFrame() || !director->getOpenGLView()) return;
-  // Drawn at once, as a pass of the main loop draws it (whether or not the
-  // director's animation runs).
-  m_copyThisRefresh = true;
-  director->drawScene();
-  CCPoolManager::sharedPoolManager()->pop();
-  m_copyThisRefresh = false;
+void AppController::keepFrameShownLast() {
+  if (m_frameKeeper) m_frameKeeper->keepFrameShownLast();
 }
 
 void AppController::injectEventsAt(long frame) {
@@ -410,6 +383,7 @@ bool AppController::injectEvent(const std::string& name) {
       m_tapX = action.x;
       m_tapY = action.y;
       m_tapReleaseAt = m_refreshes + 1;
+      if (m_frameKeeper) m_frameKeeper->eventAfter(m_tapReleaseAt);
       break;
     case Kind::Text: {
       SDL_Event event{};

@@ -9,6 +9,7 @@ namespace gx {
 
 class RootViewController;
 class SdlEventSource;
+class ShownFrameKeeper;
 struct LocalNotification;
 
 /// The platform shell on Linux: it performs the device's launch steps (the
@@ -30,9 +31,8 @@ class AppController {
   /// The launch, in order: the surface (a window when a display exists and
   /// no headless run was asked for, otherwise offscreen), the GL view
   /// (RGBA8 colour, 24-bit depth with 8 stencil bits, no multisampling; in a
-  /// window whose run writes a screenshot, keeping a copy of the frames it
-  /// shows: of each one, or with --frames only of those the screenshot may
-  /// read), the root view
+  /// window whose run writes a screenshot, keeping the frames its screenshot
+  /// may read: `ShownFrameKeeper`), the root view
   /// controller (with the photo of --photo offered to the picker), the
   /// registration for remote notifications (badge, sound, alert), the event
   /// source, the messenger SDK's ties (its main-thread pump on the
@@ -47,15 +47,11 @@ class AppController {
   /// events; writes the screenshots (the last one in every case; headless
   /// without a named file, gxclient-screenshot.png under the Caches folder),
   /// logging the path at the first. The last screenshot is the last frame
-  /// drawn, or the cleared frame when none was. A window's run of --frames
-  /// copies the frame of its last refresh and of those after which an event
-  /// is injected; a stop (quit, stop signal), a background, or a last
-  /// refresh that drew nothing, coming after a frame it did not copy, has
-  /// one more frame drawn at once and copied first; the frame in which the
-  /// game ends its director is copied as it is shown (one more is drawn
-  /// only when it ends it from an event, between frames). Returns the
-  /// process's exit status: 0, or `kExitScreenshotNotWritten` when the last
-  /// screenshot was not written.
+  /// drawn, or the cleared frame when none was; in a window, where drawing
+  /// stops after a frame not kept, the scene drawn again with no update
+  /// (`ShownFrameKeeper`): the game runs the updates it runs headless.
+  /// Returns the process's exit status: 0, or `kExitScreenshotNotWritten`
+  /// when the last screenshot was not written.
   int runMainLoop();
   static constexpr int kExitScreenshotNotWritten = 5;
 
@@ -93,16 +89,11 @@ class AppController {
   /// Injects the command line's events of that frame (0: before the first
   /// refresh).
   void injectEventsAt(long frame);
-  /// Ends the run after the frame shown last is kept
-  /// (`copyAFrameBeforeDrawingStops`).
+  /// Ends the run after the frame shown last is kept.
   void stopRun();
-  /// In a window's run of --frames: whether the frames of that refresh are
-  /// copied for the screenshot.
-  void copyFramesOfRefresh(long refresh);
-  /// In a window's run of --frames whose frame shown last was not copied,
-  /// while the director still draws: one frame drawn at once and copied, so
-  /// the screenshot is the last frame drawn.
-  void copyAFrameBeforeDrawingStops();
+  /// Drawing stops here (a stop, the background, the run's last refresh):
+  /// a window writing a screenshot keeps the frame shown last.
+  void keepFrameShownLast();
   /// Writes a screenshot; false (logged) when it was not written.
   bool takeScreenshot();
   /// Logs one soak sample: live engine objects, script memory after a full
@@ -113,8 +104,7 @@ class AppController {
   std::unique_ptr<RootViewController> m_rootViewController;
   std::unique_ptr<SdlEventSource> m_events;
   bool m_windowed = false;
-  bool m_copiesOnRequest = false;  // a window's run of --frames that writes a screenshot
-  bool m_copyThisRefresh = false;  // in such a run, whether the frames drawn now are copied
+  std::unique_ptr<ShownFrameKeeper> m_frameKeeper;  // a window's run that writes a screenshot
   std::string m_screenshotPath;
   bool m_screenshotLogged = false;
   long m_screenshotRefreshes = 0;

@@ -75,6 +75,11 @@ void BM_WindowFrame(benchmark::State& state) {
   glView->setDesignResolutionSize(1024, 768, kResolutionExactFit);
   director->setProjection(kCCDirectorProjection2D);
   bench::drawFrames(bench::makeShopScreen(0), state);
+  // The next run may draw in the other size's context, which shares no GL
+  // object with this one: the director ends as the application ends it,
+  // and its shaders and the GL state it shadows go with it.
+  director->end();
+  director->mainLoop();
 }
 BENCHMARK(BM_WindowFrame)
     ->ArgNames({"keeping", "width"})

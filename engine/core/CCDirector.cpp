@@ -332,14 +332,7 @@ void CCDirector::drawScene() {
     setNextScene();
   }
   kmGLPushMatrix();
-  m_cullRect = window;
-  if (m_runningScene) {
-    m_runningScene->refreshWorldTransform();
-    m_runningScene->visit();
-  }
-  if (m_notificationNode) {
-    m_notificationNode->visit();
-  }
+  visitScenes(window);
   if (m_displayStats) {
     updateStatsLabels();
   }
@@ -360,14 +353,47 @@ void CCDirector::drawScene() {
   }
   // Zeroed in every frame, shown or not, so no counter ever sums up more
   // than one frame.
+  resetFrameCounters();
+  // The reminders changed in this frame reach their file now, also in a
+  // paused game (a pause menu), whose scheduler runs no updates.
+  FileNotificationScheduler::frameEnded();
+}
+
+void CCDirector::drawSceneAgain() {
+  const int matrixDepth = kmGLModelViewDepth();
+  // A pass a handler left open since the last frame would take the drawing.
+  closePassesLeftOpen(matrixDepth);
+  gl::clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  kmGLPushMatrix();
+  visitScenes(visibleRect());
+  if (m_displayStats) {
+    visitStatsLabels();
+  }
+  closePassesLeftOpen(matrixDepth + 1);
+  kmGLPopModelViewTo(matrixDepth);
+  if (m_openGLView) {
+    m_openGLView->swapBuffers();
+  }
+  resetFrameCounters();
+}
+
+void CCDirector::visitScenes(const CCRect& window) {
+  m_cullRect = window;
+  if (m_runningScene) {
+    m_runningScene->refreshWorldTransform();
+    m_runningScene->visit();
+  }
+  if (m_notificationNode) {
+    m_notificationNode->visit();
+  }
+}
+
+void CCDirector::resetFrameCounters() {
   ccDrawCallCount = 0;
   ccVisibilityTestCount = 0;
   ccSequenceUpdateCount = 0;
   ccSpawnUpdateCount = 0;
   ccPeakSampleCount = 0;
-  // The reminders changed in this frame reach their file now, also in a
-  // paused game (a pause menu), whose scheduler runs no updates.
-  FileNotificationScheduler::frameEnded();
 }
 
 void CCDirector::closePassesLeftOpen(int matrixDepth) {
@@ -659,6 +685,11 @@ void CCDirector::updateStatsLabels() {
       labels[kCCStatsPeak]->setString(text);
     }
   }
+  visitStatsLabels();
+}
+
+void CCDirector::visitStatsLabels() {
+  CCLabelTTF* const* labels = m_statsLabels;
   for (CCDirectorStatsLabel which :
        {kCCStatsDrawCalls, kCCStatsFrameRate, kCCStatsSecondsPerFrame, kCCStatsVisibilityTests,
         kCCStatsSequenceSteps, kCCStatsSpawnSteps, kCCStatsPeak}) {

@@ -116,6 +116,14 @@ class CCDirector : public CCObject, public TypeInfo {
   /// a fresh world-transform cache, the notification node's visit, the
   /// statistics (when shown) and the presentation through the GL view.
   void drawScene();
+  /// The frame shown last drawn and shown again, as the last frame's
+  /// updates and whatever ran since left the scene: the buffer clear, the
+  /// running scene's and the notification node's visits, the statistics
+  /// labels as they stand, and the presentation. Nothing else of a frame:
+  /// no frame time, no scheduler step, no collection, no scene switch, and
+  /// it is not counted in `getTotalFrames`. (A window keeps its picture so
+  /// when drawing stops after a frame it did not keep.)
+  void drawSceneAgain();
   /// Seconds between frames; 1/60 at start.
   virtual void setAnimationInterval(double interval) = 0;
   double getAnimationInterval() const { return m_animationInterval; }
@@ -209,6 +217,8 @@ class CCDirector : public CCObject, public TypeInfo {
   /// One frame of the statistics: the texts when half a second has gone
   /// by since the last refresh, then the labels' visits.
   void updateStatsLabels();
+  /// The statistics labels' visits, their texts as they stand.
+  void visitStatsLabels();
   /// A statistics label, or null while they are not built.
   CCLabelTTF* getStatsLabel(CCDirectorStatsLabel which) const { return m_statsLabels[which]; }
 
@@ -273,6 +283,12 @@ class CCDirector : public CCObject, public TypeInfo {
   /// `matrixDepth` matrices and sets the window's viewport and projection
   /// again; nothing when no pass is open.
   void closePassesLeftOpen(int matrixDepth);
+  /// The running scene's visit under a fresh world-transform cache, then the
+  /// notification node's, culled by the window's visible rect.
+  void visitScenes(const CCRect& window);
+  /// Zeroes the frame's counters (draw calls, visibility tests, sequence
+  /// and spawn steps, the peak sample).
+  static void resetFrameCounters();
   /// Hands over from the running scene to the next one. A running
   /// transition that is not the next scene ends first (`endRunningTransition`,
   /// again for a transition it brought in); when the next scene is the one

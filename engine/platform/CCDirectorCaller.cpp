@@ -33,6 +33,9 @@ void CCDirectorCaller::setAnimationInterval(double seconds) {
   startMainLoop();
 }
 
-void CCDirectorCaller::doCaller() { CCDirector::sharedDirector()->mainLoop(); }
+void CCDirectorCaller::doCaller() {
+  if (m_passObserver) m_passObserver();
+  CCDirector::sharedDirector()->mainLoop();
+}
 
 }  // namespace gx

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 namespace gx {
@@ -26,8 +27,13 @@ class CCDirectorCaller {
   /// interval := the integer part of seconds x 60 (1/60 gives 1, 0.25 gives
   /// 15), then the display link is rebuilt as in `startMainLoop`.
   void setAnimationInterval(double seconds);
-  /// One pass of the director's main loop.
+  /// One pass of the director's main loop, the pass observer told first.
   void doCaller();
+  /// Told at the start of each pass, before the director draws (or purges):
+  /// a window keeping its frames learns which refresh draws. Null for none.
+  void setPassObserver(std::function<void()> observer) { m_passObserver = std::move(observer); }
+  /// Refreshes from one pass to the next at the current interval.
+  int refreshesPerPass() const { return m_interval < 1 ? 1 : m_interval; }
 
   int interval() const { return m_interval; }
   void setInterval(int interval) { m_interval = interval; }
@@ -39,6 +45,7 @@ class CCDirectorCaller {
 
   int m_interval = 1;
   std::unique_ptr<DisplayLink> m_displayLink;
+  std::function<void()> m_passObserver;
 };
 
 }  // namespace gx

@@ -31,8 +31,11 @@ EAGLView* EAGLView::create(std::unique_ptr<GLSurface> surface, GLenum pixelForma
   if (!view->m_renderer) return nullptr;
   checkGLError("EAGLView::create", 0);
   view->resizeSurface();
+  // A view replaced deletes what its renderer made in its own context,
+  // which it makes current: the new view's is made current again.
   delete s_sharedView;
   s_sharedView = view.release();
+  s_sharedView->m_surface->makeCurrent();
   return s_sharedView;
 }
 

@@ -43,7 +43,8 @@ class EAGLView {
 
   /// Creates the view over the surface (taken over) with a colour format
   /// (kGLColorFormatRGBA8 or kGLColorFormatRGB565) and a depth format (0 for
-  /// none), lays it out, and makes it the shared view. With `multiSampling`
+  /// none), lays it out, and makes it the shared view, its surface's
+  /// context current (the view it replaces is deleted). With `multiSampling`
   /// the renderer draws with up to `numberOfSamples` samples per pixel (see
   /// `CCES2Renderer::create`). Null (and a log line) when the renderer cannot
   /// be made.

@@ -131,6 +131,33 @@ TEST_F(CCDirectorFrameLoopTest, PauseDrawsWithoutSteppingAndResumeRestoresTheInt
   probe->release();
 }
 
+// The frame shown last, drawn and shown again (a window keeping its picture
+// as drawing stops): no update, no scene switch, no frame counted, and the
+// next frame's time still measured from the last frame's.
+TEST_F(CCDirectorFrameLoopTest, DrawingTheSceneAgainRunsNoUpdateAndSwitchesNoScene) {
+  auto* probe = new FrameProbe();
+  director->getScheduler()->scheduleUpdateForTarget(probe, 0, false);
+  CCScene* first = CCScene::create();
+  director->runWithScene(first);
+  tick(0.25);
+  director->replaceScene(CCScene::create());
+  const int swaps = view->swaps;
+
+  clock.advanceSeconds(0.5);
+  director->drawSceneAgain();
+  EXPECT_EQ(view->swaps, swaps + 1);
+  EXPECT_EQ(probe->frameTimes, (std::vector<float>{0.25f}));
+  EXPECT_EQ(director->getTotalFrames(), 1u);
+  EXPECT_EQ(director->getRunningScene(), first);
+
+  tick(0.125);
+  EXPECT_EQ(probe->frameTimes, (std::vector<float>{0.25f, 0.625f}));
+  EXPECT_NE(director->getRunningScene(), first);
+
+  director->getScheduler()->unscheduleUpdateForTarget(probe);
+  probe->release();
+}
+
 TEST_F(CCDirectorFrameLoopTest, IntervalSetWhileStoppedIsOnlyStored) {
   director->stopAnimation();
   director->setAnimationInterval(0.5);

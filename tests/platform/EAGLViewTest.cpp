@@ -2,6 +2,8 @@
 
 #include <GLES2/gl2.h>
 
+#include <vector>
+
 #include "engine/platform/CCES2Renderer.h"
 #include "engine/platform/EAGLView.h"
 #include "engine/platform/linux/OffscreenGLSurface.h"
@@ -42,6 +44,22 @@ TEST_F(EAGLViewTest, OffscreenViewDrawsIntoAFramebufferOfItsSize) {
   glGetIntegerv(GL_DEPTH_BITS, &depthBits);
   EXPECT_EQ(depthBits, 16);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// A view made over another context than that of the view it replaces
+// draws in its own, whatever the old one's renderer made current as it went.
+TEST_F(EAGLViewTest, AViewThatReplacesOneOfAnotherContextDrawsInItsOwn) {
+  ASSERT_NE(EAGLView::create(OffscreenGLSurface::create(8, 6), kGLColorFormatRGBA8, 0), nullptr);
+  EAGLView* view = EAGLView::create(OffscreenGLSurface::create(8, 6), kGLColorFormatRGBA8, 0);
+  ASSERT_NE(view, nullptr);
+  glClearColor(0, 1, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  std::vector<unsigned char> rgba;
+  int width = 0;
+  int height = 0;
+  ASSERT_TRUE(view->readPixels(rgba, width, height));
+  ASSERT_EQ(rgba.size(), 8u * 6u * 4u);
+  EXPECT_EQ(std::vector<unsigned char>(rgba.begin(), rgba.begin() + 4), (std::vector<unsigned char>{0, 255, 0, 255}));
 }
 
 TEST_F(EAGLViewTest, PackedDepthFormatIsAlsoTheStencilAttachment) {

@@ -66,12 +66,12 @@ long RunLoop::run(long maxRefreshes) {
   }
 
   m_stopped = false;
-  long refreshes = 0;
+  m_refreshes = 0;
   auto deadline = Clock::now();
-  while (!m_stopped && (maxRefreshes < 0 || refreshes < maxRefreshes)) {
+  while (!m_stopped && (maxRefreshes < 0 || m_refreshes < maxRefreshes)) {
     if (stepped) {
       // Rounded from the start, so n refreshes always span n / rate seconds.
-      s_steppedMicroseconds = startMicroseconds + std::llround((refreshes + 1) * 1e6 / m_refreshRate);
+      s_steppedMicroseconds = startMicroseconds + std::llround((m_refreshes + 1) * 1e6 / m_refreshRate);
     } else {
       deadline += period;
       const auto now = Clock::now();
@@ -85,12 +85,12 @@ long RunLoop::run(long maxRefreshes) {
     WebPageWindow::pumpEvents();
     if (m_stopped) break;
     refreshLinks();
-    ++refreshes;
-    if (m_observer) m_observer(refreshes);
+    ++m_refreshes;
+    if (m_observer) m_observer(m_refreshes);
   }
 
   if (stepped) ccSetTimeSource(nullptr);
-  return refreshes;
+  return m_refreshes;
 }
 
 }  // namespace gx

@@ -43,6 +43,9 @@ class RunLoop {
   long run(long maxRefreshes);
   /// Ends `run` after the current refresh.
   void stop() { m_stopped = true; }
+  /// The refreshes the current run (or the last one) has run: during a
+  /// refresh, those before it.
+  long refreshes() const { return m_refreshes; }
 
   /// The links that get refreshes, in the order they were added.
   const std::vector<DisplayLink*>& displayLinks() const { return m_links; }
@@ -59,6 +62,7 @@ class RunLoop {
   std::vector<DisplayLink*> m_links;
   std::vector<DisplayLink*> m_refreshing;  // the links of the refresh under way
   bool m_stopped = false;
+  long m_refreshes = 0;
 };
 
 }  // namespace gx
