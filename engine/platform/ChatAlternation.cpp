@@ -148,8 +148,8 @@ std::unique_ptr<icu::RegexPattern> compiled(const std::string& source) {
 
 // The part over one text, read by the matcher that reads it.
 std::unique_ptr<ChatPart> partOver(const ChatExpression& expression, const ChatMatchStarts* starts, ChatText& text,
-                                   ChatMatcherCache& matchers, const ChatExpression& line) {
-  if (expression.icu() != nullptr) return std::make_unique<ChatIcuPart>(expression, text, matchers, line);
+                                   ChatMatcherCache& matchers, const ChatExpression& line, ChatIcuBudget& budget) {
+  if (expression.icu() != nullptr) return std::make_unique<ChatIcuPart>(expression, text, matchers, line, budget);
   return std::make_unique<ChatLinearPart>(expression, starts, text, matchers, line);
 }
 
@@ -210,11 +210,11 @@ bool ChatAlternation::matchesEmpty() const {
   return false;
 }
 
-ChatAlternation::Answer ChatAlternation::findIn(ChatText& text, ChatMatcherCache& matchers,
+ChatAlternation::Answer ChatAlternation::findIn(ChatText& text, ChatMatcherCache& matchers, ChatIcuBudget& budget,
                                                 const ChatExpression& line) const {
   bool undecided = false;
   std::unique_ptr<ChatPart> after;
-  if (m_after != nullptr) after = partOver(*m_after, m_afterStarts.get(), text, matchers, line);
+  if (m_after != nullptr) after = partOver(*m_after, m_afterStarts.get(), text, matchers, line, budget);
   for (const ChatWordScreen::Occurrence& place : m_words.occurrences(text.bytes())) {
     size_t end = 0;
     const Answer answer = after ? after->at(place.end, end) : Answer::kMatch;
@@ -222,7 +222,7 @@ ChatAlternation::Answer ChatAlternation::findIn(ChatText& text, ChatMatcherCache
     undecided = undecided || answer == Answer::kUndecided;
   }
   for (const Run& run : m_runs) {
-    const Answer answer = ChatSearch(run.expression, text, matchers, &line).any();
+    const Answer answer = ChatSearch(run.expression, text, matchers, &line, &budget).any();
     if (answer == Answer::kMatch) return answer;
     undecided = undecided || answer == Answer::kUndecided;
   }
@@ -235,13 +235,14 @@ ChatAlternation::Answer ChatAlternation::findIn(ChatText& text, ChatMatcherCache
 // group matches. Only the winner's end is asked for; the walk goes on from
 // there.
 ChatAlternation::Answer ChatAlternation::matchesIn(ChatText& text, std::vector<Span>& spans,
-                                                   ChatMatcherCache& matchers, const ChatExpression& line) const {
+                                                   ChatMatcherCache& matchers, ChatIcuBudget& budget,
+                                                   const ChatExpression& line) const {
   const std::vector<ChatWordScreen::Occurrence> words = m_words.occurrences(text.bytes());
   std::unique_ptr<ChatPart> after;
-  if (m_after != nullptr) after = partOver(*m_after, m_afterStarts.get(), text, matchers, line);
+  if (m_after != nullptr) after = partOver(*m_after, m_afterStarts.get(), text, matchers, line, budget);
   std::vector<std::unique_ptr<ChatPart>> runs;
   runs.reserve(m_runs.size());
-  for (const Run& run : m_runs) runs.push_back(partOver(run.expression, run.starts.get(), text, matchers, line));
+  for (const Run& run : m_runs) runs.push_back(partOver(run.expression, run.starts.get(), text, matchers, line, budget));
   const std::string& bytes = text.bytes();
   size_t firstWord = 0;  // the first that does not stand before the place
   for (size_t at = 0; at < bytes.size();) {

@@ -12,6 +12,7 @@
 
 #include "engine/platform/CCCommon.h"
 #include "engine/platform/ChatAlternation.h"
+#include "engine/platform/ChatIcuBudget.h"
 #include "engine/platform/ChatMatcherCache.h"
 #include "engine/platform/ChatPatternTranslation.h"
 #include "engine/platform/ChatSearch.h"
@@ -166,8 +167,9 @@ ChatExpression::Answer ChatExpression::findIn(const std::string& text, ChatMatch
     return wordMatchesIn(text, spans);
   }
   ChatText chatText(text);
-  if (m_alternation != nullptr) return m_alternation->findIn(chatText, matchers, *this);
-  return ChatSearch(*this, chatText, matchers).any();
+  ChatIcuBudget budget;
+  if (m_alternation != nullptr) return m_alternation->findIn(chatText, matchers, budget, *this);
+  return ChatSearch(*this, chatText, matchers, nullptr, &budget).any();
 }
 
 ChatExpression::Answer ChatExpression::matchesIn(const std::string& text, std::vector<Span>& spans,
@@ -175,8 +177,9 @@ ChatExpression::Answer ChatExpression::matchesIn(const std::string& text, std::v
   spans.clear();
   if (isWord()) return wordMatchesIn(text, spans);
   ChatText chatText(text);
-  if (m_alternation != nullptr) return m_alternation->matchesIn(chatText, spans, matchers, *this);
-  ChatSearch search(*this, chatText, matchers);
+  ChatIcuBudget budget;
+  if (m_alternation != nullptr) return m_alternation->matchesIn(chatText, spans, matchers, budget, *this);
+  ChatSearch search(*this, chatText, matchers, nullptr, &budget);
   for (size_t from = 0; from < text.size();) {
     Span span;
     const Answer answer = search.next(from, span);

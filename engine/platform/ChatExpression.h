@@ -26,9 +26,10 @@ class ChatMatcherCache;
 /// (ChatAlternation); an expression whose syntax translates
 /// (translateToLinearSyntax) is matched by the linear-time matcher (RE2);
 /// all of these decide every text in time proportional to its length. Any
-/// other is matched by ICU under a time limit, and what ICU could not
-/// decide in time is answered as undecided, never as "no match". Texts are
-/// valid UTF-8.
+/// other is matched by ICU under one limit of ICU's work for the line on
+/// the text, whatever the number of asks it takes (kMatchTimeLimit), and
+/// what ICU could not decide within it is answered as undecided, never as
+/// "no match". Texts are valid UTF-8.
 ///
 /// An empty match counts for nothing: finding (a forbid list) and masking
 /// (the replace list) take only matches that take text, as the same
@@ -110,7 +111,8 @@ class ChatExpression {
   /// cut between characters, and its size.
   std::string shownSource() const;
 
-  /// The time one ICU match may take, in steps of ICU's match engine. A
+  /// The work ICU may do for one line on one message, in steps of ICU's
+  /// match engine, summed over every ask the line makes (ChatIcuBudget). A
   /// step is ICU's own unit of work, not a fixed time: an expression that
   /// backtracks without end gives up after about 40 ms on a 2.1 GHz core
   /// (docs/measurements.md), a fifth of a millisecond a step.

@@ -3,8 +3,8 @@
 namespace gx {
 
 ChatIcuPart::ChatIcuPart(const ChatExpression& expression, ChatText& text, ChatMatcherCache& matchers,
-                         const ChatExpression& line)
-    : m_search(expression, text, matchers, &line) {}
+                         const ChatExpression& line, ChatIcuBudget& budget)
+    : m_search(expression, text, matchers, &line, &budget) {}
 
 ChatIcuPart::Answer ChatIcuPart::at(size_t place, size_t& end) { return m_search.at(place, end); }
 
