@@ -62,9 +62,8 @@ class ChatExpression {
   /// Whether its words are matched apart from its other alternatives.
   bool isAlternation() const { return m_alternation != nullptr; }
   /// Whether it can match the empty text: words with an empty alternative,
-  /// a linear expression that can, an ICU expression that does so in the
-  /// empty text, in its own source or in a sample of letters, digits,
-  /// spaces, CJK and line ends.
+  /// a linear expression that can, an ICU expression whose syntax has a
+  /// way that takes no text (icuCanMatchEmpty).
   bool matchesEmpty() const { return m_matchesEmpty; }
   /// Its form for the linear-time matcher; empty for words, alternations
   /// matched apart and when ICU matches it.
