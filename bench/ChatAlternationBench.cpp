@@ -20,7 +20,20 @@
 //     wins by the second way, and the matcher, finding where it ends,
 //     reads on to the text's end while the first way is alive
 //  12 line 11 with fifteen words, matched whole
-// Counter "masked": the asterisks in the first message.
+//  13 line 0's words with \bs.*m\b after them, which ICU alone reads, on
+//     "hi spam " then chat with no word ending in m: once "spam" won over
+//     the part's match, the part is asked at each place
+//  14 line 13 with fifteen words, matched whole
+//  15 (sixteen Latin words).*qq\b, a tail only ICU reads, on chat with a
+//     listed word in three
+//  16 line 15 with fifteen words, matched whole
+//  17 (sixteen CJK words).*丞$ on CJK chat with a listed word in three
+//  18 line 17 with fifteen words, matched whole
+//  19 \b(?:a.*.*z)?? as a forbid line, on chat with many words starting
+//     with "a" and no z: at each empty match ICU looks for one that takes
+//     text, where the lazy way's other way is dear
+// Counters "masked": the asterisks in the first message; "blocked": whether
+// it came back empty.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -72,8 +85,27 @@ std::string alternation(const std::vector<std::string>& words, bool fifteen) {
   return out;
 }
 
+const std::vector<std::string> kChat = {"so",   "see",  "she",  "said", "some", "stop", "sure", "still", "say",
+                                        "hello", "the", "and",  "you",  "are",  "what", "this", "that",  "with",
+                                        "have", "just", "like", "game", "play", "now",  "win",  "good",  "nice",
+                                        "lol",  "yes",  "okay", "next", "round", "again", "soon"};
+const std::vector<std::string> kAChat = {"and", "are", "any", "apple", "also", "again", "the", "you", "so", "now"};
+
+std::vector<std::string> cjkChat() {
+  std::vector<std::string> chat;
+  for (unsigned i = 0; i < 40; ++i) chat.push_back(han(400 + i) + han(500 + i % 7));
+  return chat;
+}
+
 std::string line(int shape) {
   switch (shape) {
+    case 13: return alternation(kLatin, false) + "|\\bs.*m\\b";
+    case 14: return alternation(kLatin, true) + "|\\bs.*m\\b";
+    case 15: return "(" + alternation(kLatin, false) + ").*qq\\b";
+    case 16: return "(" + alternation(kLatin, true) + ").*qq\\b";
+    case 17: return "(" + alternation(cjkWords(), false) + ").*" + kCheng + "$";
+    case 18: return "(" + alternation(cjkWords(), true) + ").*" + kCheng + "$";
+    case 19: return "\\b(?:a.*.*z)??";
     case 0: case 1: return alternation(kLatin, false) + "|s.*p.*a.*m";
     case 2: return alternation(cjkWords(), false) + "|" + kZhong + ".*" + kWen;
     case 3: case 4: return "(" + alternation(cjkWords(), false) + ").*" + kCheng;
@@ -97,6 +129,23 @@ std::string message(int shape, int64_t characters, unsigned seed) {
     text += piece;
     count += pieceCharacters;
   };
+  // Chat words with a space after each, every `listedEvery` words (0:
+  // never) one of `listed` instead.
+  auto chat = [&](const std::vector<std::string>& words, const std::vector<std::string>& listed, int listedEvery,
+                  int64_t wordCharacters) {
+    for (int word = 1; count < characters; ++word) {
+      const bool isListed = listedEvery > 0 && word % listedEvery == 0;
+      const std::string& piece = isListed ? listed[random() % listed.size()] : words[random() % words.size()];
+      add(piece + " ", wordCharacters > 0 ? wordCharacters + 1 : static_cast<int64_t>(piece.size()) + 1);
+    }
+  };
+  switch (shape) {
+    case 13: case 14: add("hi spam ", 8); chat(kChat, kLatin, 0, 0); return text;
+    case 15: case 16: chat(kChat, kLatin, 3, 0); return text;
+    case 17: case 18: chat(cjkChat(), cjk, 3, 2); return text;
+    case 19: chat(kAChat, kAChat, 0, 0); return text;
+    default: break;
+  }
   while (count < characters) {
     switch (shape) {
       case 0: case 6: add("spam ", 5); break;
@@ -155,7 +204,8 @@ class ListFolder {
 void BM_ChatFilterSixteenWords(benchmark::State& state) {
   const int shape = static_cast<int>(state.range(0));
   const std::string expression = line(shape) + "\n";
-  ListFolder folder(shape == 4 ? expression : "", shape == 4 ? "" : expression);
+  const bool forbid = shape == 4 || shape == 19;
+  ListFolder folder(forbid ? expression : "", forbid ? "" : expression);
   CChatFilter filter;
   std::vector<std::string> messages;
   for (unsigned seed = 0; seed < 4; ++seed) messages.push_back(message(shape, state.range(1), seed));
@@ -165,10 +215,11 @@ void BM_ChatFilterSixteenWords(benchmark::State& state) {
   size_t next = 0;
   for (auto _ : state) benchmark::DoNotOptimize(filter.filter(messages[next++ % messages.size()]));
   state.counters["masked"] = masked;
+  state.counters["blocked"] = first.empty();
 }
 BENCHMARK(BM_ChatFilterSixteenWords)
     ->ArgNames({"line", "chars"})
-    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, {2000, 10240, 40960}})
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}, {2000, 10240, 40960}})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

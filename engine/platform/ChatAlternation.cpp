@@ -7,6 +7,8 @@
 #include <string_view>
 #include <utility>
 
+#include "engine/platform/ChatIcuPart.h"
+#include "engine/platform/ChatLinearPart.h"
 #include "engine/platform/ChatMatchStarts.h"
 #include "engine/platform/ChatSearch.h"
 #include "engine/platform/ChatText.h"
@@ -144,62 +146,12 @@ std::unique_ptr<icu::RegexPattern> compiled(const std::string& source) {
   return U_SUCCESS(status) ? std::move(pattern) : nullptr;
 }
 
-// A part of the line over one text, asked at places from the left. Where
-// RE2 reads it, the places where it can match are found in one pass at the
-// first question, and the matcher is asked for a match's end only at those
-// places. Where ICU reads it, a search from the place asked finds its next
-// match; once another alternative has won over such a match, whose end was
-// then computed in vain, the part is asked at each place instead, so no
-// end is computed in vain again.
-class PartOverText {
- public:
-  using Answer = ChatExpression::Answer;
-
-  PartOverText(const ChatExpression& expression, const ChatMatchStarts* starts, ChatText& text,
-               ChatMatcherCache& matchers, const ChatExpression& line)
-      : m_search(expression, text, matchers, &line), m_starts(starts), m_text(&text) {}
-
-  /// ChatSearch::at
-  Answer at(size_t place, size_t& end) { return canStart(place) ? m_search.at(place, end) : Answer::kNoMatch; }
-
-  /// ChatSearch::takingAt; `place` no less than at the last question.
-  Answer takingAt(size_t place, size_t& end) {
-    if (m_starts != nullptr || m_eachPlace) {
-      return canStart(place) ? m_search.takingAt(place, end) : Answer::kNoMatch;
-    }
-    if (m_next == Next::kFound && m_span.first < place) {
-      m_eachPlace = true;
-      return m_search.takingAt(place, end);
-    }
-    if (m_next == Next::kUnknown) {
-      const Answer answer = m_search.next(place, m_span);
-      if (answer == Answer::kUndecided) return answer;
-      m_next = answer == Answer::kMatch ? Next::kFound : Next::kNone;
-    }
-    if (m_next != Next::kFound || m_span.first != place) return Answer::kNoMatch;
-    m_next = Next::kUnknown;
-    end = m_span.second;
-    return Answer::kMatch;
-  }
-
- private:
-  enum class Next { kUnknown, kFound, kNone };
-
-  bool canStart(size_t place) {
-    if (m_starts == nullptr) return true;
-    if (m_places.empty()) m_places = m_starts->in(m_text->bytes());
-    return m_places[place];
-  }
-
-  ChatSearch m_search;
-  const ChatMatchStarts* m_starts;
-  ChatText* m_text;
-  std::vector<bool> m_places;  // by byte, made at the first question
-  // ICU: its next match from the place last searched from, if any.
-  Next m_next = Next::kUnknown;
-  ChatExpression::Span m_span;
-  bool m_eachPlace = false;
-};
+// The part over one text, read by the matcher that reads it.
+std::unique_ptr<ChatPart> partOver(const ChatExpression& expression, const ChatMatchStarts* starts, ChatText& text,
+                                   ChatMatcherCache& matchers, const ChatExpression& line, ChatIcuBudget& budget) {
+  if (expression.icu() != nullptr) return std::make_unique<ChatIcuPart>(expression, text, matchers, line, budget);
+  return std::make_unique<ChatLinearPart>(expression, starts, text, matchers, line);
+}
 
 // The places where the linear-time matcher's form of a part can match;
 // null when ICU reads it, and in `failed` whether the form could not be read.
@@ -258,11 +210,11 @@ bool ChatAlternation::matchesEmpty() const {
   return false;
 }
 
-ChatAlternation::Answer ChatAlternation::findIn(ChatText& text, ChatMatcherCache& matchers,
+ChatAlternation::Answer ChatAlternation::findIn(ChatText& text, ChatMatcherCache& matchers, ChatIcuBudget& budget,
                                                 const ChatExpression& line) const {
   bool undecided = false;
-  std::optional<PartOverText> after;
-  if (m_after != nullptr) after.emplace(*m_after, m_afterStarts.get(), text, matchers, line);
+  std::unique_ptr<ChatPart> after;
+  if (m_after != nullptr) after = partOver(*m_after, m_afterStarts.get(), text, matchers, line, budget);
   for (const ChatWordScreen::Occurrence& place : m_words.occurrences(text.bytes())) {
     size_t end = 0;
     const Answer answer = after ? after->at(place.end, end) : Answer::kMatch;
@@ -270,7 +222,7 @@ ChatAlternation::Answer ChatAlternation::findIn(ChatText& text, ChatMatcherCache
     undecided = undecided || answer == Answer::kUndecided;
   }
   for (const Run& run : m_runs) {
-    const Answer answer = ChatSearch(run.expression, text, matchers, &line).any();
+    const Answer answer = ChatSearch(run.expression, text, matchers, &line, &budget).any();
     if (answer == Answer::kMatch) return answer;
     undecided = undecided || answer == Answer::kUndecided;
   }
@@ -283,13 +235,14 @@ ChatAlternation::Answer ChatAlternation::findIn(ChatText& text, ChatMatcherCache
 // group matches. Only the winner's end is asked for; the walk goes on from
 // there.
 ChatAlternation::Answer ChatAlternation::matchesIn(ChatText& text, std::vector<Span>& spans,
-                                                   ChatMatcherCache& matchers, const ChatExpression& line) const {
+                                                   ChatMatcherCache& matchers, ChatIcuBudget& budget,
+                                                   const ChatExpression& line) const {
   const std::vector<ChatWordScreen::Occurrence> words = m_words.occurrences(text.bytes());
-  std::optional<PartOverText> after;
-  if (m_after != nullptr) after.emplace(*m_after, m_afterStarts.get(), text, matchers, line);
-  std::vector<PartOverText> runs;
+  std::unique_ptr<ChatPart> after;
+  if (m_after != nullptr) after = partOver(*m_after, m_afterStarts.get(), text, matchers, line, budget);
+  std::vector<std::unique_ptr<ChatPart>> runs;
   runs.reserve(m_runs.size());
-  for (const Run& run : m_runs) runs.emplace_back(run.expression, run.starts.get(), text, matchers, line);
+  for (const Run& run : m_runs) runs.push_back(partOver(run.expression, run.starts.get(), text, matchers, line, budget));
   const std::string& bytes = text.bytes();
   size_t firstWord = 0;  // the first that does not stand before the place
   for (size_t at = 0; at < bytes.size();) {
@@ -301,7 +254,7 @@ ChatAlternation::Answer ChatAlternation::matchesIn(ChatText& text, std::vector<S
     while (answer == Answer::kNoMatch) {
       const bool wordHere = word < words.size() && words[word].begin == at;
       if (run < runs.size() && (!wordHere || m_runs[run].wordsBefore <= words[word].alternative)) {
-        answer = runs[run++].takingAt(at, end);
+        answer = runs[run++]->takingAt(at, end);
       } else if (wordHere) {
         end = words[word++].end;
         answer = after ? after->at(end, end) : Answer::kMatch;

@@ -9,6 +9,7 @@
 
 namespace gx {
 
+class ChatIcuBudget;
 class ChatMatchStarts;
 class ChatMatcherCache;
 class ChatText;
@@ -27,9 +28,11 @@ class ChatText;
 /// follows the group, the places where it can match are found for the
 /// whole text in one pass (ChatMatchStarts), a word counts only where what
 /// follows can match after it, and the matcher is asked for the end of a
-/// match only where that match wins. A run that only ICU reads is asked at
-/// each place in turn until one of the line's alternatives wins there, so
-/// no place is tried twice.
+/// match only where that match wins. A run that only ICU reads is searched
+/// for until another alternative wins over its match, then asked at each
+/// place in turn, so no place is tried twice; all that the line asks of
+/// ICU on one text draws on one budget (ChatIcuBudget), as the line matched
+/// whole by ICU would, and past it the text is undecided.
 class ChatAlternation {
  public:
   using Answer = ChatExpression::Answer;
@@ -54,11 +57,12 @@ class ChatAlternation {
   /// Whether some part other than a word can match the empty text.
   bool matchesEmpty() const;
 
-  /// Whether it has a match anywhere in `text` that takes text. A part
-  /// that gives up is logged as `line`.
-  Answer findIn(ChatText& text, ChatMatcherCache& matchers, const ChatExpression& line) const;
-  /// Its matches that are not empty (ChatExpression::matchesIn).
-  Answer matchesIn(ChatText& text, std::vector<Span>& spans, ChatMatcherCache& matchers,
+  /// Whether it has a match anywhere in `text` that takes text. Every ask
+  /// its parts make of ICU draws on `budget`, the line's on the text; a
+  /// part that gives up is logged as `line`.
+  Answer findIn(ChatText& text, ChatMatcherCache& matchers, ChatIcuBudget& budget, const ChatExpression& line) const;
+  /// Its matches that are not empty (ChatExpression::matchesIn), the same.
+  Answer matchesIn(ChatText& text, std::vector<Span>& spans, ChatMatcherCache& matchers, ChatIcuBudget& budget,
                    const ChatExpression& line) const;
 
  private:

@@ -12,6 +12,8 @@
 
 #include "engine/platform/CCCommon.h"
 #include "engine/platform/ChatAlternation.h"
+#include "engine/platform/ChatIcuBudget.h"
+#include "engine/platform/ChatIcuEmptyMatch.h"
 #include "engine/platform/ChatMatcherCache.h"
 #include "engine/platform/ChatPatternTranslation.h"
 #include "engine/platform/ChatSearch.h"
@@ -54,26 +56,6 @@ std::vector<std::string> plainWords(const std::string& source, bool& hadEmpty) {
     if (bar == std::string_view::npos) return words;
     start = bar + 1;
   }
-}
-
-// Texts in which an ICU expression that can match empty mostly does:
-// letters, digits, spaces, punctuation, CJK and line ends, so that
-// boundaries and look-around meet what they look for.
-const char* const kEmptyMatchSample = "a Z_9 .,!-*\xe4\xb8\xad\xe6\x96\x87\n\r\t";
-
-bool icuMatchesEmpty(const icu::RegexPattern& pattern, const std::string& source) {
-  constexpr size_t kLongestSourceSample = 1024;
-  for (const std::string& sample : {std::string(), std::string(kEmptyMatchSample),
-                                    source.size() <= kLongestSourceSample ? source : std::string()}) {
-    const icu::UnicodeString text = icu::UnicodeString::fromUTF8(sample);
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::RegexMatcher> matcher(pattern.matcher(text, status));
-    if (U_SUCCESS(status)) matcher->setTimeLimit(ChatExpression::kMatchTimeLimit, status);
-    while (U_SUCCESS(status) && matcher->find(status) && U_SUCCESS(status)) {
-      if (matcher->start(status) == matcher->end(status)) return true;
-    }
-  }
-  return false;
 }
 
 // The RE2 program size of `syntax`, or -1 when it does not compile within
@@ -130,7 +112,7 @@ void ChatExpression::matchWhole(std::unique_ptr<icu::RegexPattern> compiled) {
     }
   }
   m_icu = std::move(compiled);
-  m_matchesEmpty = icuMatchesEmpty(*m_icu, m_source);
+  m_matchesEmpty = icuCanMatchEmpty(m_source);
 }
 
 ChatExpression::~ChatExpression() = default;
@@ -166,8 +148,9 @@ ChatExpression::Answer ChatExpression::findIn(const std::string& text, ChatMatch
     return wordMatchesIn(text, spans);
   }
   ChatText chatText(text);
-  if (m_alternation != nullptr) return m_alternation->findIn(chatText, matchers, *this);
-  return ChatSearch(*this, chatText, matchers).any();
+  ChatIcuBudget budget;
+  if (m_alternation != nullptr) return m_alternation->findIn(chatText, matchers, budget, *this);
+  return ChatSearch(*this, chatText, matchers, nullptr, &budget).any();
 }
 
 ChatExpression::Answer ChatExpression::matchesIn(const std::string& text, std::vector<Span>& spans,
@@ -175,8 +158,9 @@ ChatExpression::Answer ChatExpression::matchesIn(const std::string& text, std::v
   spans.clear();
   if (isWord()) return wordMatchesIn(text, spans);
   ChatText chatText(text);
-  if (m_alternation != nullptr) return m_alternation->matchesIn(chatText, spans, matchers, *this);
-  ChatSearch search(*this, chatText, matchers);
+  ChatIcuBudget budget;
+  if (m_alternation != nullptr) return m_alternation->matchesIn(chatText, spans, matchers, budget, *this);
+  ChatSearch search(*this, chatText, matchers, nullptr, &budget);
   for (size_t from = 0; from < text.size();) {
     Span span;
     const Answer answer = search.next(from, span);

@@ -26,9 +26,10 @@ class ChatMatcherCache;
 /// (ChatAlternation); an expression whose syntax translates
 /// (translateToLinearSyntax) is matched by the linear-time matcher (RE2);
 /// all of these decide every text in time proportional to its length. Any
-/// other is matched by ICU under a time limit, and what ICU could not
-/// decide in time is answered as undecided, never as "no match". Texts are
-/// valid UTF-8.
+/// other is matched by ICU under one limit of ICU's work for the line on
+/// the text, whatever the number of asks it takes (kMatchTimeLimit), and
+/// what ICU could not decide within it is answered as undecided, never as
+/// "no match". Texts are valid UTF-8.
 ///
 /// An empty match counts for nothing: finding (a forbid list) and masking
 /// (the replace list) take only matches that take text, as the same
@@ -61,9 +62,8 @@ class ChatExpression {
   /// Whether its words are matched apart from its other alternatives.
   bool isAlternation() const { return m_alternation != nullptr; }
   /// Whether it can match the empty text: words with an empty alternative,
-  /// a linear expression that can, an ICU expression that does so in the
-  /// empty text, in its own source or in a sample of letters, digits,
-  /// spaces, CJK and line ends.
+  /// a linear expression that can, an ICU expression whose syntax has a
+  /// way that takes no text (icuCanMatchEmpty).
   bool matchesEmpty() const { return m_matchesEmpty; }
   /// Its form for the linear-time matcher; empty for words, alternations
   /// matched apart and when ICU matches it.
@@ -110,7 +110,8 @@ class ChatExpression {
   /// cut between characters, and its size.
   std::string shownSource() const;
 
-  /// The time one ICU match may take, in steps of ICU's match engine. A
+  /// The work ICU may do for one line on one message, in steps of ICU's
+  /// match engine, summed over every ask the line makes (ChatIcuBudget). A
   /// step is ICU's own unit of work, not a fixed time: an expression that
   /// backtracks without end gives up after about 40 ms on a 2.1 GHz core
   /// (docs/measurements.md), a fifth of a millisecond a step.

@@ -6,6 +6,7 @@
 
 #include <atomic>
 
+#include "engine/platform/ChatIcuBudget.h"
 #include "engine/platform/ChatMatcherCache.h"
 #include "engine/platform/ChatText.h"
 
@@ -18,8 +19,12 @@ std::atomic<uint64_t> linearBytes{0};
 }  // namespace
 
 ChatSearch::ChatSearch(const ChatExpression& expression, ChatText& text, ChatMatcherCache& matchers,
-                       const ChatExpression* line)
-    : m_expression(&expression), m_line(line != nullptr ? line : &expression), m_text(&text), m_matchers(&matchers) {}
+                       const ChatExpression* line, ChatIcuBudget* budget)
+    : m_expression(&expression),
+      m_line(line != nullptr ? line : &expression),
+      m_text(&text),
+      m_matchers(&matchers),
+      m_budget(budget) {}
 
 ChatSearch::~ChatSearch() = default;
 ChatSearch::ChatSearch(ChatSearch&&) noexcept = default;
@@ -29,7 +34,7 @@ icu::RegexMatcher* ChatSearch::icuMatcher(std::unique_ptr<icu::RegexMatcher>& ma
   if (matcher == nullptr && U_SUCCESS(status)) {
     matcher.reset(pattern.matcher(m_text->utf16(), status));
     if (U_SUCCESS(status)) {
-      matcher->setTimeLimit(ChatExpression::kMatchTimeLimit, status);
+      m_budget->watch(*matcher, status);
       matcher->useTransparentBounds(true);
       matcher->useAnchoringBounds(false);
     }
@@ -66,6 +71,30 @@ ChatSearch::Answer ChatSearch::next(size_t from, Span& span) {
                                                                                       : Answer::kNoMatch;
 }
 
+bool ChatSearch::icuAsk(icu::RegexMatcher& matcher, bool search, int32_t from, UErrorCode& status) {
+  if (U_SUCCESS(status) && m_budget->spent()) status = U_REGEX_TIME_OUT;
+  if (U_FAILURE(status)) return false;
+  const int64_t usedBefore = m_budget->used();
+  const bool found = search ? matcher.find(status) : matcher.lookingAt(status);
+  if (status == U_REGEX_STOPPED_BY_CALLER) status = U_REGEX_TIME_OUT;
+  if (U_FAILURE(status)) return false;
+  if (!found && matcher.hitEnd()) {
+    m_budget->chargeRead(m_text->utf16().length() - from, usedBefore);
+    if (m_budget->spent()) status = U_REGEX_TIME_OUT;
+  }
+  return found;
+}
+
+bool ChatSearch::icuAt(std::unique_ptr<icu::RegexMatcher>& matcher, const icu::RegexPattern& pattern,
+                       int32_t place, int32_t& end, UErrorCode& status) {
+  icu::RegexMatcher* asked = icuMatcher(matcher, pattern, status);
+  if (U_FAILURE(status)) return false;
+  asked->region(place, m_text->utf16().length(), status);
+  if (!icuAsk(*asked, false, place, status)) return false;
+  end = asked->end(status);
+  return U_SUCCESS(status);
+}
+
 // ICU's search from `from` on; at a place where it finds an empty match,
 // the expression followed by "not where the search began" is asked for a
 // match in the region from that place on: its first way there that takes
@@ -73,18 +102,20 @@ ChatSearch::Answer ChatSearch::next(size_t from, Span& span) {
 ChatSearch::Answer ChatSearch::icuNext(size_t from, Span& span) {
   UErrorCode status = U_ZERO_ERROR;
   icu::RegexMatcher* matcher = icuMatcher(m_icu, *m_expression->icu(), status);
-  const int32_t length = m_text->utf16().length();
-  if (U_SUCCESS(status)) matcher->region(m_text->unitOf(from), length, status);
-  while (U_SUCCESS(status) && matcher->find(status) && U_SUCCESS(status)) {
+  if (U_FAILURE(status)) return gaveUp(status);
+  int32_t searchedFrom = m_text->unitOf(from);
+  matcher->region(searchedFrom, m_text->utf16().length(), status);
+  while (icuAsk(*matcher, true, searchedFrom, status)) {
     const int32_t begin = matcher->start(status);
     int32_t end = matcher->end(status);
     if (U_SUCCESS(status) && end == begin) {
+      searchedFrom = begin;
       const icu::RegexPattern* nonEmpty = m_expression->icuNonEmpty();
       if (nonEmpty == nullptr) return gaveUp(U_REGEX_INTERNAL_ERROR);
-      icu::RegexMatcher* taking = icuMatcher(m_icuNonEmpty, *nonEmpty, status);
-      if (U_SUCCESS(status)) taking->region(begin, length, status);
-      if (U_FAILURE(status) || !taking->lookingAt(status) || U_FAILURE(status)) continue;
-      end = taking->end(status);
+      if (!icuAt(m_icuNonEmpty, *nonEmpty, begin, end, status)) {
+        if (U_FAILURE(status)) break;
+        continue;
+      }
     }
     if (U_FAILURE(status)) break;
     span.first = m_text->byteOf(begin);
@@ -104,12 +135,11 @@ ChatSearch::Answer ChatSearch::at(size_t place, size_t& end) {
     return Answer::kMatch;
   }
   UErrorCode status = U_ZERO_ERROR;
-  icu::RegexMatcher* matcher = icuMatcher(m_icu, *m_expression->icu(), status);
-  if (U_SUCCESS(status)) matcher->region(m_text->unitOf(place), m_text->utf16().length(), status);
-  const bool found = U_SUCCESS(status) && matcher->lookingAt(status);
+  int32_t unitEnd = 0;
+  const bool found = icuAt(m_icu, *m_expression->icu(), m_text->unitOf(place), unitEnd, status);
   if (U_FAILURE(status)) return gaveUp(status);
   if (!found) return Answer::kNoMatch;
-  end = m_text->byteOf(matcher->end(status));
+  end = m_text->byteOf(unitEnd);
   return Answer::kMatch;
 }
 
@@ -130,12 +160,11 @@ ChatSearch::Answer ChatSearch::takingAt(size_t place, size_t& end) {
   const icu::RegexPattern* nonEmpty = m_expression->icuNonEmpty();
   if (nonEmpty == nullptr) return gaveUp(U_REGEX_INTERNAL_ERROR);
   UErrorCode status = U_ZERO_ERROR;
-  icu::RegexMatcher* taking = icuMatcher(m_icuNonEmpty, *nonEmpty, status);
-  if (U_SUCCESS(status)) taking->region(m_text->unitOf(place), m_text->utf16().length(), status);
-  const bool found = U_SUCCESS(status) && taking->lookingAt(status);
+  int32_t unitEnd = 0;
+  const bool found = icuAt(m_icuNonEmpty, *nonEmpty, m_text->unitOf(place), unitEnd, status);
   if (U_FAILURE(status)) return gaveUp(status);
   if (!found) return Answer::kNoMatch;
-  end = m_text->byteOf(taking->end(status));
+  end = m_text->byteOf(unitEnd);
   return Answer::kMatch;
 }
 

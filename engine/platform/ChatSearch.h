@@ -13,13 +13,15 @@ U_NAMESPACE_END
 
 namespace gx {
 
+class ChatIcuBudget;
 class ChatText;
 
 /// One expression matched as one (by the linear-time matcher or by ICU,
 /// never as words) over one text: ICU's matchers are made once for the
 /// text and see all of it (lookbehind, `\b`, `^` and `$` before and after
-/// the place searched from), as ICU's own search loop does. A match that
-/// runs out of ICU's time answers kUndecided (logged once).
+/// the place searched from), as ICU's own search loop does. Every ask of
+/// ICU draws on one budget for the line on the text (ChatIcuBudget); once
+/// it is spent, each answers kUndecided (logged once).
 class ChatSearch {
  public:
   using Answer = ChatExpression::Answer;
@@ -27,8 +29,11 @@ class ChatSearch {
 
   /// `line`: the word list's expression that `expression` is a part of,
   /// which a give-up is logged as; the expression itself when null.
+  /// `budget`: the line's budget on the text, which every ask of ICU by
+  /// the searches of all its parts draws on; null only for an expression
+  /// the linear-time matcher reads.
   ChatSearch(const ChatExpression& expression, ChatText& text, ChatMatcherCache& matchers,
-             const ChatExpression* line = nullptr);
+             const ChatExpression* line = nullptr, ChatIcuBudget* budget = nullptr);
   ~ChatSearch();
   ChatSearch(ChatSearch&&) noexcept;
 
@@ -62,7 +67,14 @@ class ChatSearch {
   // ICU's matcher of `pattern` over the text, made at the first use.
   icu::RegexMatcher* icuMatcher(std::unique_ptr<icu::RegexMatcher>& matcher, const icu::RegexPattern& pattern,
                                 UErrorCode& status);
+  // Asks ICU through `matcher`, whose ask reads from UTF-16 unit `from`:
+  // a search (from its region's start or its last match) or a match at its
+  // region's start, drawing on the budget; U_REGEX_TIME_OUT once it is spent.
+  bool icuAsk(icu::RegexMatcher& matcher, bool search, int32_t from, UErrorCode& status);
   Answer icuNext(size_t from, Span& span);
+  // ICU's match of `pattern` at UTF-16 unit `place` through `matcher`, and its end.
+  bool icuAt(std::unique_ptr<icu::RegexMatcher>& matcher, const icu::RegexPattern& pattern, int32_t place,
+             int32_t& end, UErrorCode& status);
   // The linear-time matcher of `syntax` over the text from `from` on.
   bool linearMatch(const std::string& syntax, int instructions, size_t from, bool anchored, Span& span) const;
   Answer gaveUp(UErrorCode status) const;
@@ -71,6 +83,7 @@ class ChatSearch {
   const ChatExpression* m_line;
   ChatText* m_text;
   ChatMatcherCache* m_matchers;
+  ChatIcuBudget* m_budget;
   std::unique_ptr<icu::RegexMatcher> m_icu;
   std::unique_ptr<icu::RegexMatcher> m_icuNonEmpty;
 };

@@ -134,15 +134,20 @@ TEST_F(ChatEmptyMatchTest, AForbidLineForbidsAsItselfWrittenWithoutItsEmptyMatch
 }
 
 // Each line of either list that can match the empty text is named once as
-// the lists load, with its file; no other line is.
+// the lists load, with its file; no other line is. Whether a line only ICU
+// reads can is read from its syntax, whatever text its assertions need.
 TEST_F(ChatEmptyMatchTest, EachLineThatCanMatchTheEmptyTextIsLoggedOnceAsTheListsLoad) {
-  const std::vector<std::string> empties = {"cat|", "x*", "(?i)y|", "|", "ab|cd|", "\\b", unseenWords() + "||b.c"};
-  std::vector<std::string> replace = {"dog", "a.*b", "(?i)zz", "w1|w2", unseenWords() + "|b.c"};
+  const std::vector<std::string> empties = {"cat|", "x*", "(?i)y|", "|", "ab|cd|", "\\b", unseenWords() + "||b.c",
+                                            "(a?)\\1(?=b)", "\\b(?:a.*.*z)??", "(?i:\\bq)?", "(?<n>\\bq?)\\k<n>"};
+  std::vector<std::string> replace = {"dog", "a.*b", "(?i)zz", "w1|w2", unseenWords() + "|b.c", "(a)?\\1(?=b)",
+                                      "\\Q \\E\\b", "(?<n>\\bq)\\k<n>"};
   replace.insert(replace.begin() + 2, empties.begin(), empties.end());
-  const std::vector<std::string> forbidEmpties = {"spam|", "(?:)", "^", "\\bq*"};
+  const std::vector<std::string> forbidEmpties = {"spam|", "(?:)", "^", "\\bq*", "(?=\\d{5})", "(?<!x)",
+                                                  "(?x) \\b  # a boundary", "\\b(?#a comment)"};
   const std::vector<std::string> banEmpties = {"a?", unseenWords() + "|"};
-  load({{"forbid_re.txt", joined({"zz", forbidEmpties[0], "e.*g", forbidEmpties[1], forbidEmpties[2],
-                                  forbidEmpties[3]})},
+  load({{"forbid_re.txt", joined({"zz", forbidEmpties[0], "e.*g", forbidEmpties[1], forbidEmpties[2], forbidEmpties[3],
+                                  "(?=\\d{5})\\d", forbidEmpties[4], "(?!)", forbidEmpties[5], "(?x) \\b a # a word",
+                                  forbidEmpties[6], "(?!x*)", forbidEmpties[7], "\\b(?:a{2}|b+)"})},
         {"ban_re.txt", joined({banEmpties[0], "(?i)ban", banEmpties[1]})},
         {"replace_re.txt", joined(replace)}});
   auto count = [this](const std::string& ending) {
@@ -150,6 +155,7 @@ TEST_F(ChatEmptyMatchTest, EachLineThatCanMatchTheEmptyTextIsLoggedOnceAsTheList
     for (size_t at = m_log.find(ending); at != std::string::npos; at = m_log.find(ending, at + 1)) ++lines;
     return lines;
   };
+  EXPECT_EQ(m_log.find("re error"), std::string::npos) << m_log;
   const std::string masks = " can match the empty text; its empty matches mask nothing\n";
   const std::string forbids = " can match the empty text; its empty matches forbid nothing\n";
   EXPECT_EQ(count(masks), empties.size()) << m_log;

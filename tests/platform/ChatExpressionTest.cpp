@@ -24,14 +24,14 @@ bool decidedInLinearTime(const ChatExpression& expression) {
 }
 
 // What the expression masks in `text`, "(none)" when nothing; it finds a
-// match there exactly when it masks one (an empty match counts for
-// neither).
-std::string filterMasked(const ChatExpression& expression, std::string text) {
+// match there exactly when ICU masks one (`icuMasked`, ChatIcuReference:
+// an empty match counts for neither).
+std::string filterMasked(const ChatExpression& expression, std::string text, const std::string& icuMasked) {
   ChatMatcherCache matchers(1 << 20);
   const ChatExpression::Answer found = expression.findIn(text, matchers);
+  EXPECT_EQ(found == ChatExpression::Answer::kMatch, icuMasked != "(none)") << text;
   const ChatExpression::Answer masked = expression.maskIn(text, matchers);
   EXPECT_NE(masked, ChatExpression::Answer::kUndecided);
-  EXPECT_EQ(found, masked) << text;
   return masked == ChatExpression::Answer::kNoMatch ? "(none)" : text;
 }
 
@@ -72,7 +72,8 @@ TEST(ChatExpressionTest, TranslatesOnlyWhatBothEnginesReadAlike) {
     EXPECT_EQ(decidedInLinearTime(expression), c.linear) << expression.linearSyntax();
     for (const std::string& text : sampleTexts()) {
       SCOPED_TRACE(text);
-      EXPECT_EQ(filterMasked(expression, text), test::icuMaskedWithoutEmptyMatches(c.pattern, text));
+      const std::string icuMasked = test::icuMaskedWithoutEmptyMatches(c.pattern, text);
+      EXPECT_EQ(filterMasked(expression, text, icuMasked), icuMasked);
     }
   }
 }
@@ -110,7 +111,8 @@ TEST(ChatExpressionTest, RandomExpressionsMatchAsICUMatchesThem) {
     for (int t = 0; t < 8; ++t) {
       std::string text;
       for (int i = static_cast<int>(random() % 9); i > 0; --i) text += pick(pieces);
-      ASSERT_EQ(filterMasked(translated, text), test::icuMaskedWithoutEmptyMatches(source, text))
+      const std::string icuMasked = test::icuMaskedWithoutEmptyMatches(source, text);
+      ASSERT_EQ(filterMasked(translated, text, icuMasked), icuMasked)
           << "expression " << source << " as " << translated.linearSyntax() << ", text " << text;
       ++compared;
     }

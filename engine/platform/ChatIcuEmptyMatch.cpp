@@ -1,0 +1,261 @@
+#include "engine/platform/ChatIcuEmptyMatch.h"
+
+#include <cstdlib>
+#include <map>
+#include <optional>
+
+namespace gx {
+
+namespace {
+
+// What the ways through a piece of syntax can do.
+enum class Ways { kNever, kText, kEmpty };  // kEmpty: some way takes no text
+
+Ways either(Ways a, Ways b) {
+  if (a == Ways::kEmpty || b == Ways::kEmpty) return Ways::kEmpty;
+  return a == Ways::kText || b == Ways::kText ? Ways::kText : Ways::kNever;
+}
+
+Ways followedBy(Ways a, Ways b) {
+  if (a == Ways::kNever || b == Ways::kNever) return Ways::kNever;
+  return a == Ways::kEmpty && b == Ways::kEmpty ? Ways::kEmpty : Ways::kText;
+}
+
+size_t sequenceLength(unsigned char lead) {
+  if (lead < 0x80) return 1;
+  if (lead < 0xE0) return 2;
+  if (lead < 0xF0) return 3;
+  return 4;
+}
+
+class EmptyWayReader {
+ public:
+  explicit EmptyWayReader(const std::string& source) : m_s(source) {}
+
+  Ways whole() {
+    bool freeSpacing = false;
+    return alternation(freeSpacing);
+  }
+
+ private:
+  // Alternatives up to the ")" that closes the group or the end. A flag
+  // group such as (?x) holds to the group's end, past "|".
+  Ways alternation(bool& freeSpacing) {
+    Ways ways = sequence(freeSpacing);
+    while (m_at < m_s.size() && m_s[m_at] == '|') {
+      ++m_at;
+      ways = either(ways, sequence(freeSpacing));
+    }
+    return ways;
+  }
+
+  Ways sequence(bool& freeSpacing) {
+    Ways ways = Ways::kEmpty;
+    while (m_at < m_s.size() && m_s[m_at] != '|' && m_s[m_at] != ')') {
+      std::optional<Ways> piece = atom(freeSpacing);
+      if (!piece) continue;
+      while (std::optional<int> least = quantifier(freeSpacing)) {
+        if (*least == 0) piece = Ways::kEmpty;
+      }
+      ways = followedBy(ways, *piece);
+    }
+    return ways;
+  }
+
+  // Skips what (?x) makes nothing: spacing and comments to the line's end.
+  bool skippedSpacing(bool freeSpacing) {
+    if (!freeSpacing || m_at >= m_s.size()) return false;
+    const unsigned char c = m_s[m_at];
+    if (c == ' ' || (c >= '\t' && c <= '\r')) {
+      ++m_at;
+      return true;
+    }
+    for (const char* space : {"\xc2\x85", "\xe2\x80\x8e", "\xe2\x80\x8f", "\xe2\x80\xa8", "\xe2\x80\xa9"}) {
+      if (m_s.compare(m_at, std::char_traits<char>::length(space), space) == 0) {
+        m_at += std::char_traits<char>::length(space);
+        return true;
+      }
+    }
+    if (c != '#') return false;
+    const size_t end = m_s.find('\n', m_at);
+    m_at = end == std::string::npos ? m_s.size() : end + 1;
+    return true;
+  }
+
+  // The least count of the quantifier that follows, if one does (its lazy
+  // or possessive mark read with it).
+  std::optional<int> quantifier(bool freeSpacing) {
+    while (skippedSpacing(freeSpacing)) {
+    }
+    if (m_at >= m_s.size()) return std::nullopt;
+    int least = 0;
+    const char c = m_s[m_at];
+    if (c == '*' || c == '?') {
+      ++m_at;
+    } else if (c == '+') {
+      least = 1;
+      ++m_at;
+    } else if (c == '{') {
+      const size_t close = m_s.find('}', m_at);
+      if (close == std::string::npos) return std::nullopt;
+      least = std::atoi(m_s.c_str() + m_at + 1);
+      m_at = close + 1;
+    } else {
+      return std::nullopt;
+    }
+    if (m_at < m_s.size() && (m_s[m_at] == '?' || m_s[m_at] == '+')) ++m_at;
+    return least;
+  }
+
+  // One atom; none for spacing, comments and flag groups.
+  std::optional<Ways> atom(bool& freeSpacing) {
+    if (skippedSpacing(freeSpacing)) return std::nullopt;
+    const char c = m_s[m_at];
+    if (c == '\\') return escape();
+    if (c == '[') {
+      skipSet();
+      return Ways::kText;
+    }
+    if (c == '(') return group(freeSpacing);
+    if (c == '^' || c == '$') {
+      ++m_at;
+      return Ways::kEmpty;
+    }
+    m_at += sequenceLength(static_cast<unsigned char>(c));
+    return Ways::kText;
+  }
+
+  Ways escape() {
+    const size_t at = m_at + 1;
+    const char e = at < m_s.size() ? m_s[at] : '\0';
+    m_at = at + 1;
+    switch (e) {
+      case 'b': case 'B': case 'A': case 'z': case 'Z': case 'G':
+        return Ways::kEmpty;
+      case 'Q': {
+        const size_t end = m_s.find("\\E", m_at);
+        const bool quoted = (end == std::string::npos ? m_s.size() : end) > m_at;
+        m_at = end == std::string::npos ? m_s.size() : end + 2;
+        return quoted ? Ways::kText : Ways::kEmpty;
+      }
+      case 'k': {
+        const size_t close = m_s.find('>', m_at);
+        const std::string name = m_s.substr(m_at + 1, close == std::string::npos ? 0 : close - m_at - 1);
+        m_at = close == std::string::npos ? m_s.size() : close + 1;
+        const auto found = m_named.find(name);
+        return found == m_named.end() ? Ways::kNever : reference(found->second);
+      }
+      case 'p': case 'P': case 'N': case 'x':
+        if (m_at < m_s.size() && m_s[m_at] == '{') {
+          const size_t close = m_s.find('}', m_at);
+          m_at = close == std::string::npos ? m_s.size() : close + 1;
+        }
+        return Ways::kText;
+      case 'c':
+        if (m_at < m_s.size()) m_at += sequenceLength(static_cast<unsigned char>(m_s[m_at]));
+        return Ways::kText;
+      default:
+        break;
+    }
+    if (e >= '1' && e <= '9') {
+      int number = e - '0';
+      while (m_at < m_s.size() && m_s[m_at] >= '0' && m_s[m_at] <= '9') number = number * 10 + (m_s[m_at++] - '0');
+      return reference(number);
+    }
+    m_at = at + sequenceLength(static_cast<unsigned char>(e));
+    return Ways::kText;
+  }
+
+  // A back-reference: it fails where its group did not match, and takes
+  // what the group took.
+  Ways reference(int number) const {
+    const auto found = m_groups.find(number);
+    return found == m_groups.end() ? Ways::kNever : found->second;
+  }
+
+  void skipSet() {
+    int depth = 0;
+    while (m_at < m_s.size()) {
+      const char c = m_s[m_at];
+      if (c == '[') {
+        ++depth;
+        ++m_at;
+        if (m_at < m_s.size() && m_s[m_at] == '^') ++m_at;
+        if (m_at < m_s.size() && m_s[m_at] == ']') ++m_at;
+      } else if (c == ']') {
+        ++m_at;
+        if (--depth == 0) return;
+      } else if (c == '\\') {
+        escape();
+      } else {
+        m_at += sequenceLength(static_cast<unsigned char>(c));
+      }
+    }
+  }
+
+  // The group that opens at m_at, to its ")".
+  std::optional<Ways> group(bool& freeSpacing) {
+    ++m_at;
+    bool capturing = true;
+    bool inner = freeSpacing;
+    enum class Look { kNone, kHolds, kHoldsNot } look = Look::kNone;  // a look-around
+    std::string name;
+    if (m_at < m_s.size() && m_s[m_at] == '?') {
+      ++m_at;
+      capturing = false;
+      const char kind = m_at < m_s.size() ? m_s[m_at] : '\0';
+      const char next = m_at + 1 < m_s.size() ? m_s[m_at + 1] : '\0';
+      if (kind == '#') {
+        const size_t close = m_s.find(')', m_at);
+        m_at = close == std::string::npos ? m_s.size() : close + 1;
+        return std::nullopt;
+      }
+      if (kind == ':' || kind == '>' || kind == '=' || kind == '!') {
+        look = kind == '=' ? Look::kHolds : kind == '!' ? Look::kHoldsNot : Look::kNone;
+        ++m_at;
+      } else if (kind == '<' && (next == '=' || next == '!')) {
+        look = next == '=' ? Look::kHolds : Look::kHoldsNot;
+        m_at += 2;
+      } else if (kind == '<') {
+        const size_t close = m_s.find('>', m_at);
+        name = m_s.substr(m_at + 1, close == std::string::npos ? 0 : close - m_at - 1);
+        m_at = close == std::string::npos ? m_s.size() : close + 1;
+        capturing = true;
+      } else {
+        // Flags: (?ix-s) holds to the enclosing group's end, (?ix-s:...) inside.
+        bool on = true;
+        while (m_at < m_s.size() && m_s[m_at] != ')' && m_s[m_at] != ':') {
+          if (m_s[m_at] == '-') on = false;
+          if (m_s[m_at] == 'x') inner = on;
+          ++m_at;
+        }
+        if (m_at >= m_s.size() || m_s[m_at] == ')') {
+          freeSpacing = inner;
+          ++m_at;
+          return std::nullopt;
+        }
+        ++m_at;
+      }
+    }
+    const int number = capturing ? ++m_groupCount : 0;
+    if (!name.empty()) m_named[name] = number;
+    const Ways ways = alternation(inner);
+    if (m_at < m_s.size()) ++m_at;  // ")"
+    if (capturing) m_groups[number] = ways;
+    if (look == Look::kHolds) return ways == Ways::kNever ? Ways::kNever : Ways::kEmpty;
+    if (look == Look::kHoldsNot) return ways == Ways::kEmpty ? Ways::kNever : Ways::kEmpty;
+    return ways;
+  }
+
+  const std::string& m_s;
+  size_t m_at = 0;
+  int m_groupCount = 0;
+  std::map<int, Ways> m_groups;  // by number, once closed
+  std::map<std::string, int> m_named;
+};
+
+}  // namespace
+
+bool icuCanMatchEmpty(const std::string& source) { return EmptyWayReader(source).whole() == Ways::kEmpty; }
+
+}  // namespace gx

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+namespace gx {
+
+/// Whether the chat expression `source` (ICU's syntax, which compiles) has
+/// a way to match that takes no text, read from its syntax: every
+/// assertion (`^`, `$`, `\b`, `\B`, `\A`, `\z`, `\Z`, `\G`, a look-around)
+/// taken as holding at some place of some text, a back-reference as empty
+/// where its group can be, and comments and spacing under `(?x)` as
+/// nothing. A way that can never match (`(?!)`, a negative look-around of
+/// what can be empty) counts for nothing.
+bool icuCanMatchEmpty(const std::string& source);
+
+}  // namespace gx
