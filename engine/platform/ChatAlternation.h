@@ -9,8 +9,8 @@
 
 namespace gx {
 
-class ChatMatchStarts;
 class ChatMatcherCache;
+class ChatPartStarts;
 class ChatText;
 
 /// A chat expression that is an alternation of many plain words with other
@@ -23,13 +23,16 @@ class ChatText;
 /// (matched by RE2 or ICU). At a place where several of them match, the
 /// first in the line's order wins.
 ///
-/// Masking costs time linear in the text: where RE2 reads a run or what
-/// follows the group, the places where it can match are found for the
-/// whole text in one pass (ChatMatchStarts), a word counts only where what
+/// Masking costs time linear in the text: where RE2 reads the runs and what
+/// follows the group, the places where each of them can start are found
+/// for the whole text in one pass for all of them (ChatPartStarts, whose
+/// scanner is made once with the line), a word counts only where what
 /// follows can match after it, and the matcher is asked for the end of a
-/// match only where that match wins. A run that only ICU reads is asked at
-/// each place in turn until one of the line's alternatives wins there, so
-/// no place is tried twice.
+/// match only where that match wins. A part the scanner does not read (a
+/// repeat counted wide, LinearSyntax::startsPattern) is found by RE2's own
+/// search, from the place where the walk passed its last match. A run that
+/// only ICU reads is asked at each place in turn until one of the line's
+/// alternatives wins there, so no place is tried twice.
 class ChatAlternation {
  public:
   using Answer = ChatExpression::Answer;
@@ -68,13 +71,16 @@ class ChatAlternation {
   struct Run {
     size_t wordsBefore;
     ChatExpression expression;
-    std::unique_ptr<ChatMatchStarts> starts;  // where it can take text; null when ICU reads it
   };
+
+  // Whether the scan tells where run `run` can start.
+  bool scanned(size_t run) const;
 
   ChatWordScreen m_words;  // one member, 0: the line's words in order
   std::vector<Run> m_runs;
-  std::unique_ptr<ChatExpression> m_after;         // what follows the group
-  std::unique_ptr<ChatMatchStarts> m_afterStarts;  // where it can match; null when ICU reads it
+  std::unique_ptr<ChatExpression> m_after;  // what follows the group
+  std::unique_ptr<ChatPartStarts> m_starts;  // null when it reads no part
+  std::vector<size_t> m_unscanned;           // the runs it does not read, in order
 };
 
 }  // namespace gx
