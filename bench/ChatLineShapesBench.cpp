@@ -16,6 +16,7 @@
 // words).*qq, sixteen words with a.*z|a, sixteen plain words) and 2 forbid
 // lines (sixteen unseen words with s.*e.*c.*r.*e.*t; sixteen unseen CJK
 // words with 丞.丞), one message an iteration.
+// BM_ChatLoadOrdinaryLists: loading those lists.
 // Counter "masked": the asterisks in the first message (of all messages
 // for the ordinary ones).
 #include <benchmark/benchmark.h>
@@ -212,6 +213,11 @@ class ListFolder {
   std::string m_root;
 };
 
+std::string forbidLines() {
+  return joined(unseenWords("v")) + "|s.*e.*c.*r.*e.*t\n" + joined(unseenCjkWords()) + "|" + kCheng + "." + kCheng +
+         "\n";
+}
+
 double asterisks(const std::string& text) {
   double count = 0;
   for (char c : text) count += c == '*';
@@ -242,9 +248,7 @@ BENCHMARK(BM_ChatLineShape)
 void BM_ChatOrdinaryMessages(benchmark::State& state) {
   std::string replace;
   for (int shape = 0; shape < 8; ++shape) replace += line(shape) + "\n";
-  const std::string forbid = joined(unseenWords("v")) + "|s.*e.*c.*r.*e.*t\n" + joined(unseenCjkWords()) + "|" +
-                             kCheng + "." + kCheng + "\n";
-  ListFolder folder(forbid, replace);
+  ListFolder folder(forbidLines(), replace);
   CChatFilter filter;
   std::mt19937 random(3000);
   std::vector<std::string> listedCjk = cjkWords();
@@ -263,6 +267,19 @@ void BM_ChatOrdinaryMessages(benchmark::State& state) {
   state.counters["masked"] = masked;
 }
 BENCHMARK(BM_ChatOrdinaryMessages)->Unit(benchmark::kMillisecond);
+
+// What loading the lists of BM_ChatOrdinaryMessages costs: the filter made
+// anew each iteration.
+void BM_ChatLoadOrdinaryLists(benchmark::State& state) {
+  std::string replace;
+  for (int shape = 0; shape < 8; ++shape) replace += line(shape) + "\n";
+  ListFolder folder(forbidLines(), replace);
+  for (auto _ : state) {
+    CChatFilter filter;
+    benchmark::DoNotOptimize(filter.replaceCount());
+  }
+}
+BENCHMARK(BM_ChatLoadOrdinaryLists)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 }  // namespace gx
