@@ -219,7 +219,10 @@ class ScannedPlaces {
   using Place = ChatPartStarts::Place;
 
   ScannedPlaces(const ChatPartStarts* starts, const std::string& text)
-      : m_starts(starts), m_places(starts != nullptr ? &starts->in(text) : nullptr) {}
+      : m_starts(starts), m_places(starts != nullptr ? starts->in(text) : nullptr) {}
+
+  /// Whether the scan ran, where the line has one.
+  bool ran() const { return m_starts == nullptr || m_places != nullptr; }
 
   /// The first run the scan says can start at `place`; kNoRun when none.
   /// `place` no less than at the last question.
@@ -301,6 +304,12 @@ std::unique_ptr<ChatAlternation> ChatAlternation::split(const std::string& sourc
 
 bool ChatAlternation::scanned(size_t run) const { return m_starts != nullptr && m_starts->scansRun(run); }
 
+// Where the parts can start is unknown: the message is not decided.
+ChatAlternation::Answer ChatAlternation::scanFailed(const ChatExpression& line) {
+  line.gaveUp("the multi-pattern scanner failed");
+  return Answer::kUndecided;
+}
+
 bool ChatAlternation::matchesEmpty() const {
   for (const Run& run : m_runs) {
     if (run.expression.matchesEmpty()) return true;
@@ -312,6 +321,7 @@ ChatAlternation::Answer ChatAlternation::findIn(ChatText& text, ChatMatcherCache
                                                 const ChatExpression& line) const {
   bool undecided = false;
   const ScannedPlaces places(m_starts.get(), text.bytes());
+  if (!places.ran()) return scanFailed(line);
   std::optional<PartOverText> after;
   if (m_after != nullptr) after.emplace(*m_after, m_starts != nullptr && m_starts->scansAfter(), text, matchers, line);
   for (const ChatWordScreen::Occurrence& place : m_words.occurrences(text.bytes())) {
@@ -341,6 +351,7 @@ ChatAlternation::Answer ChatAlternation::matchesIn(ChatText& text, std::vector<S
   const std::string& bytes = text.bytes();
   const std::vector<ChatWordScreen::Occurrence> words = m_words.occurrences(bytes);
   ScannedPlaces places(m_starts.get(), bytes);
+  if (!places.ran()) return scanFailed(line);
   std::optional<PartOverText> after;
   if (m_after != nullptr) after.emplace(*m_after, m_starts != nullptr && m_starts->scansAfter(), text, matchers, line);
   std::vector<PartOverText> runs;

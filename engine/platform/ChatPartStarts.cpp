@@ -111,7 +111,7 @@ int ChatPartStarts::onMatch(unsigned int id, unsigned long long, unsigned long l
   return 0;
 }
 
-const std::vector<ChatPartStarts::Place>& ChatPartStarts::in(const std::string& text) const {
+const std::vector<ChatPartStarts::Place>* ChatPartStarts::in(const std::string& text) const {
   m_reversed.resize(text.size());
   for (size_t at = 0; at < text.size();) {
     const size_t length = std::min(sequenceLength(static_cast<unsigned char>(text[at])), text.size() - at);
@@ -119,8 +119,10 @@ const std::vector<ChatPartStarts::Place>& ChatPartStarts::in(const std::string& 
     at += length;
   }
   m_places.clear();
-  hs_scan(m_database, m_reversed.data(), static_cast<unsigned int>(m_reversed.size()), 0, m_scratch, onMatch,
-          const_cast<ChatPartStarts*>(this));
+  if (hs_scan(m_database, m_reversed.data(), static_cast<unsigned int>(m_reversed.size()), 0, m_scratch, onMatch,
+              const_cast<ChatPartStarts*>(this)) != HS_SUCCESS) {
+    return nullptr;
+  }
   std::reverse(m_places.begin(), m_places.end());
   const auto byPlace = [](const Place& a, const Place& b) { return a.at < b.at; };
   if (!std::is_sorted(m_places.begin(), m_places.end(), byPlace)) {
@@ -136,7 +138,7 @@ const std::vector<ChatPartStarts::Place>& ChatPartStarts::in(const std::string& 
     }
     m_places.resize(kept);
   }
-  return m_places;
+  return &m_places;
 }
 
 }  // namespace gx

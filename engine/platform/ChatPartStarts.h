@@ -52,8 +52,8 @@ class ChatPartStarts {
   bool scansAfter() const { return m_scanned[m_runs]; }
 
   /// The places of `text` (valid UTF-8) where a part it reads can start,
-  /// in order; valid until the next pass.
-  const std::vector<Place>& in(const std::string& text) const;
+  /// in order; valid until the next pass. Null when the scanner failed.
+  const std::vector<Place>* in(const std::string& text) const;
 
   /// The bytes its database and scratch take.
   size_t memory() const { return m_memory; }

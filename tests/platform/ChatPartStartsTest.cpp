@@ -89,8 +89,8 @@ TEST(ChatPartStartsTest, PlacesAreThoseWhereTheMatcherFindsAMatchThatTakesText) 
     for (int t = 0; t < 40; ++t) {
       const std::string text = randomText(random);
       SCOPED_TRACE("text " + text);
-      expectSamePlaces(asRun->in(text), placesByAsking(matchers, nullptr, text));
-      expectSamePlaces(asAfter->in(text), placesByAsking({}, matchers[0].get(), text));
+      expectSamePlaces(*asRun->in(text), placesByAsking(matchers, nullptr, text));
+      expectSamePlaces(*asAfter->in(text), placesByAsking({}, matchers[0].get(), text));
     }
   }
 }
@@ -115,7 +115,7 @@ TEST(ChatPartStartsTest, OnePassGivesTheFirstRunAtEachPlace) {
   for (int t = 0; t < 300; ++t) {
     const std::string text = randomText(random);
     SCOPED_TRACE("text " + text);
-    expectSamePlaces(starts->in(text), placesByAsking(matchers, &afterMatcher, text));
+    expectSamePlaces(*starts->in(text), placesByAsking(matchers, &afterMatcher, text));
   }
 }
 
