@@ -194,9 +194,12 @@ class PartOverText {
   bool searched() const { return m_expression->icu() == nullptr && !m_scanned; }
 
   // Whether its next match that takes text, from `place` on, starts there,
-  // and where it ends.
+  // and where it ends. The match found is kept while the places asked stay
+  // between where its search began and where it starts (what follows the
+  // group is asked at words' ends, which may come back a little).
   Answer startsAt(size_t place, size_t& end) {
-    if (m_next == Next::kUnknown || (m_next == Next::kFound && m_span.first < place)) {
+    if (m_next == Next::kUnknown || place < m_searchedFrom || (m_next == Next::kFound && m_span.first < place)) {
+      m_searchedFrom = place;
       m_next = m_search.next(place, m_span) == Answer::kMatch ? Next::kFound : Next::kNone;
     }
     if (m_next != Next::kFound || m_span.first != place) return Answer::kNoMatch;
@@ -210,6 +213,7 @@ class PartOverText {
   // Its next match from the place last searched from, if any.
   Next m_next = Next::kUnknown;
   ChatExpression::Span m_span;
+  size_t m_searchedFrom = 0;
   bool m_eachPlace = false;  // ICU: asked at each place
 };
 

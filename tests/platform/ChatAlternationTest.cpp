@@ -77,6 +77,8 @@ TEST_F(ChatAlternationTest, WordsAmongOtherAlternativesMaskAsICU) {
       {"a named group", {"(?<n>" + q + "|ab)c"}, "abc ab"},
       {"a group that does not capture", {"(?:" + q + "|ab|b.)c"}, "abc bxc"},
       {"what follows is ICU's", {"(" + q + "|ab|ac)\\b"}, "ab abc ac"},
+      {"what follows, counted wide, after a word that ends before the last", {"(abc|b|" + q + ")cx{1,5}y"},
+       "abcxy and cxy"},
       {"what follows holds a look-behind", {"(" + q + "|a|b)(?<=ab)"}, "ab b"},
       {"a bar in a set", {q + "|[|]b|ab"}, "a|b ab"},
       {"a bar first in a set", {q + "|[]|]b|ab"}, "a|b a]b ab"},
