@@ -145,6 +145,13 @@ std::unique_ptr<icu::RegexPattern> compiled(const std::string& source) {
   return U_SUCCESS(status) ? std::move(pattern) : nullptr;
 }
 
+// Whether a part RE2 searches for, the scanner not reading it, can run on
+// without bound: searched again from each word that wins over its match,
+// it could read to the text's end each time, so its line is kept whole.
+bool searchedWithoutBound(const ChatExpression& part) {
+  return part.icu() == nullptr && ChatExpressionScreen::isOpen(part.linearSyntax());
+}
+
 // A part of the line over one text, asked at places from the left. Where
 // RE2 reads it, it is asked only where it can start: where the line's scan
 // says so (ChatPartStarts; the walk asks it there only), or, for a part the
@@ -300,7 +307,14 @@ std::unique_ptr<ChatAlternation> ChatAlternation::split(const std::string& sourc
   }
   alternation->m_starts = ChatPartStarts::compile(runForms, afterForm);
   for (size_t run = 0; run < alternation->m_runs.size(); ++run) {
-    if (!alternation->scanned(run)) alternation->m_unscanned.push_back(run);
+    if (alternation->scanned(run)) continue;
+    if (searchedWithoutBound(alternation->m_runs[run].expression)) return nullptr;
+    alternation->m_unscanned.push_back(run);
+  }
+  const bool afterScanned = alternation->m_starts != nullptr && alternation->m_starts->scansAfter();
+  if (alternation->m_after != nullptr && !afterScanned && !alternation->m_after->matchesEmpty() &&
+      searchedWithoutBound(*alternation->m_after)) {
+    return nullptr;
   }
   alternation->m_words.add(0, words);
   return alternation;

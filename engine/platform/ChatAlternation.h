@@ -30,9 +30,10 @@ class ChatText;
 /// follows can match after it, and the matcher is asked for the end of a
 /// match only where that match wins. A part the scanner does not read (a
 /// repeat counted wide, LinearSyntax::startsPattern) is found by RE2's own
-/// search, from the place where the walk passed its last match. A run that
-/// only ICU reads is asked at each place in turn until one of the line's
-/// alternatives wins there, so no place is tried twice.
+/// search, from the place where the walk passed its last match; a line
+/// with such a part that can also run on without bound is kept whole. A
+/// run that only ICU reads is asked at each place in turn until one of the
+/// line's alternatives wins there, so no place is tried twice.
 class ChatAlternation {
  public:
   using Answer = ChatExpression::Answer;
@@ -47,8 +48,8 @@ class ChatAlternation {
   /// it and something that is no repeat follows) holds too few words, no
   /// other alternative and nothing after, or what a split could change
   /// (flags, comments, quotations, back-references, `\G`, which stands
-  /// for where the search began), or a part that does not compile on its
-  /// own.
+  /// for where the search began), a part that does not compile on its
+  /// own, or one the scanner does not read that can run on without bound.
   static std::unique_ptr<ChatAlternation> split(const std::string& source);
 
   ChatAlternation();

@@ -300,6 +300,29 @@ TEST_F(ChatAlternationTest, ALineWithTheEndOfTheLastMatchMasksAsICU) {
   }
 }
 
+// A part the scanner does not read (a repeat counted wide) is found by
+// RE2's search from where the walk passed its last match; one that can
+// also run on without bound would read to the text's end after each word
+// that wins over it, so its line is kept whole.
+TEST_F(ChatAlternationTest, APartCountedWideThatRunsOnKeepsItsLineWhole) {
+  const std::string q = unseenWords("Q");
+  const struct {
+    std::string line;
+    bool split;
+  } cases[] = {
+      {q + "|a.{0,9}b", true},       {q + "|a.{0,9}b.*c", false}, {"(" + q + "|ab)x{0,9}y", true},
+      {"(" + q + "|ab)x{0,9}.*y", false}, {q + "|a.*b", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line.substr(c.line.size() - 16));
+    EXPECT_EQ(ChatExpression(c.line, test::icuPattern(c.line)).isAlternation(), c.split);
+    auto filter = load({{"forbid_re.txt", ""}, {"replace_re.txt", c.line + "\n"}});
+    for (const char* text : {"ab Q1 a..b..c", "abxxy abxy.y Q2", "axxxxxxxxxxxb c"}) {
+      EXPECT_EQ(filter->filter(text), test::icuMaskedInTurn({c.line}, text)) << text;
+    }
+  }
+}
+
 #if defined(__SANITIZE_ADDRESS__)
 // The address sanitizer's hooks on its heap and the size of a block (its
 // runtime has them; the compiler's headers do not declare them).
