@@ -3,13 +3,14 @@
 #include <unicode/regex.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
 #include <utility>
 
 #include "engine/platform/ChatIcuPart.h"
 #include "engine/platform/ChatLinearPart.h"
-#include "engine/platform/ChatMatchStarts.h"
+#include "engine/platform/ChatPartStarts.h"
 #include "engine/platform/ChatSearch.h"
 #include "engine/platform/ChatText.h"
 
@@ -146,21 +147,64 @@ std::unique_ptr<icu::RegexPattern> compiled(const std::string& source) {
   return U_SUCCESS(status) ? std::move(pattern) : nullptr;
 }
 
-// The part over one text, read by the matcher that reads it.
-std::unique_ptr<ChatPart> partOver(const ChatExpression& expression, const ChatMatchStarts* starts, ChatText& text,
-                                   ChatMatcherCache& matchers, const ChatExpression& line, ChatIcuBudget& budget) {
-  if (expression.icu() != nullptr) return std::make_unique<ChatIcuPart>(expression, text, matchers, line, budget);
-  return std::make_unique<ChatLinearPart>(expression, starts, text, matchers, line);
+// Whether a part RE2 searches for, the scanner not reading it, can run on
+// without bound: searched again from each word that wins over its match,
+// it could read to the text's end each time, so its line is kept whole.
+bool searchedWithoutBound(const ChatExpression& part) {
+  return part.icu() == nullptr && ChatExpressionScreen::isOpen(part.linearSyntax());
 }
 
-// The places where the linear-time matcher's form of a part can match;
-// null when ICU reads it, and in `failed` whether the form could not be read.
-std::unique_ptr<ChatMatchStarts> startsOf(const ChatExpression& part, const std::string& syntax, bool& failed) {
-  if (part.icu() != nullptr || syntax.empty()) return nullptr;
-  std::unique_ptr<ChatMatchStarts> starts = ChatMatchStarts::compile(syntax);
-  failed = failed || starts == nullptr;
-  return starts;
+// The part over one text, read by the matcher that reads it; `scanned`:
+// the line's scan tells where it can start.
+std::unique_ptr<ChatPart> partOver(const ChatExpression& expression, bool scanned, ChatText& text,
+                                   ChatMatcherCache& matchers, const ChatExpression& line, ChatIcuBudget& budget) {
+  if (expression.icu() != nullptr) return std::make_unique<ChatIcuPart>(expression, text, matchers, line, budget);
+  return std::make_unique<ChatLinearPart>(expression, scanned, text, matchers, line);
 }
+
+// The places the line's scan found in a text, looked up from the left.
+class ScannedPlaces {
+ public:
+  using Place = ChatPartStarts::Place;
+
+  ScannedPlaces(const ChatPartStarts* starts, const std::string& text)
+      : m_starts(starts), m_places(starts != nullptr ? starts->in(text) : nullptr) {}
+
+  /// Whether the scan ran, where the line has one.
+  bool ran() const { return m_starts == nullptr || m_places != nullptr; }
+
+  /// The first run the scan says can start at `place`; kNoRun when none.
+  /// `place` no less than at the last question.
+  uint32_t firstRunAt(size_t place) {
+    if (m_places == nullptr) return ChatPartStarts::kNoRun;
+    while (m_next < m_places->size() && (*m_places)[m_next].at < place) ++m_next;
+    return m_next < m_places->size() && (*m_places)[m_next].at == place ? (*m_places)[m_next].firstRun
+                                                                         : ChatPartStarts::kNoRun;
+  }
+
+  /// Whether what follows the group can start at `place`: where the scan
+  /// says so, or anywhere when the scan does not read it.
+  bool afterCanStart(size_t place) const {
+    if (m_starts == nullptr || !m_starts->scansAfter()) return true;
+    const auto found = std::lower_bound(m_places->begin(), m_places->end(), place,
+                                        [](const Place& p, size_t at) { return p.at < at; });
+    return found != m_places->end() && found->at == place && found->after;
+  }
+
+  /// A place where the scan says some run can start; npos when none.
+  size_t anyRun() const {
+    if (m_places == nullptr) return std::string::npos;
+    for (const Place& p : *m_places) {
+      if (p.firstRun != ChatPartStarts::kNoRun) return p.at;
+    }
+    return std::string::npos;
+  }
+
+ private:
+  const ChatPartStarts* m_starts;
+  const std::vector<Place>* m_places;
+  size_t m_next = 0;
+};
 
 }  // namespace
 
@@ -183,24 +227,43 @@ std::unique_ptr<ChatAlternation> ChatAlternation::split(const std::string& sourc
   }
   if (words.size() < kLeastWords || (runs.empty() && line->after.empty())) return nullptr;
   auto alternation = std::make_unique<ChatAlternation>();
-  bool unread = false;
+  std::vector<std::string> runForms;
   for (auto& [wordsBefore, alternatives] : runs) {
     std::string run = line->after.empty() ? alternatives : "(?:" + alternatives + ")" + line->after;
     std::unique_ptr<icu::RegexPattern> pattern = compiled(run);
     if (pattern == nullptr) return nullptr;
     ChatExpression expression = ChatExpression::whole(std::move(run), std::move(pattern));
-    std::unique_ptr<ChatMatchStarts> starts = startsOf(expression, expression.nonEmptySyntax(), unread);
-    alternation->m_runs.push_back({wordsBefore, std::move(expression), std::move(starts)});
+    runForms.push_back(expression.startsSyntax());
+    alternation->m_runs.push_back({wordsBefore, std::move(expression)});
   }
+  std::string afterForm;
   if (!line->after.empty()) {
     std::unique_ptr<icu::RegexPattern> pattern = compiled(line->after);
     if (pattern == nullptr) return nullptr;
     alternation->m_after = std::make_unique<ChatExpression>(ChatExpression::whole(line->after, std::move(pattern)));
-    alternation->m_afterStarts = startsOf(*alternation->m_after, alternation->m_after->linearSyntax(), unread);
+    if (!alternation->m_after->matchesEmpty()) afterForm = alternation->m_after->startsSyntax();
   }
-  if (unread) return nullptr;
+  alternation->m_starts = ChatPartStarts::compile(runForms, afterForm);
+  for (size_t run = 0; run < alternation->m_runs.size(); ++run) {
+    if (alternation->scanned(run)) continue;
+    if (searchedWithoutBound(alternation->m_runs[run].expression)) return nullptr;
+    alternation->m_unscanned.push_back(run);
+  }
+  const bool afterScanned = alternation->m_starts != nullptr && alternation->m_starts->scansAfter();
+  if (alternation->m_after != nullptr && !afterScanned && !alternation->m_after->matchesEmpty() &&
+      searchedWithoutBound(*alternation->m_after)) {
+    return nullptr;
+  }
   alternation->m_words.add(0, words);
   return alternation;
+}
+
+bool ChatAlternation::scanned(size_t run) const { return m_starts != nullptr && m_starts->scansRun(run); }
+
+// Where the parts can start is unknown: the message is not decided.
+ChatAlternation::Answer ChatAlternation::scanFailed(const ChatExpression& line) {
+  line.gaveUp("the multi-pattern scanner failed");
+  return Answer::kUndecided;
 }
 
 bool ChatAlternation::matchesEmpty() const {
@@ -213,16 +276,22 @@ bool ChatAlternation::matchesEmpty() const {
 ChatAlternation::Answer ChatAlternation::findIn(ChatText& text, ChatMatcherCache& matchers, ChatIcuBudget& budget,
                                                 const ChatExpression& line) const {
   bool undecided = false;
+  const ScannedPlaces places(m_starts.get(), text.bytes());
+  if (!places.ran()) return scanFailed(line);
   std::unique_ptr<ChatPart> after;
-  if (m_after != nullptr) after = partOver(*m_after, m_afterStarts.get(), text, matchers, line, budget);
+  if (m_after != nullptr) {
+    after = partOver(*m_after, m_starts != nullptr && m_starts->scansAfter(), text, matchers, line, budget);
+  }
   for (const ChatWordScreen::Occurrence& place : m_words.occurrences(text.bytes())) {
+    if (after && !places.afterCanStart(place.end)) continue;
     size_t end = 0;
     const Answer answer = after ? after->at(place.end, end) : Answer::kMatch;
     if (answer == Answer::kMatch) return answer;
     undecided = undecided || answer == Answer::kUndecided;
   }
-  for (const Run& run : m_runs) {
-    const Answer answer = ChatSearch(run.expression, text, matchers, &line, &budget).any();
+  if (places.anyRun() != std::string::npos) return Answer::kMatch;
+  for (size_t run : m_unscanned) {
+    const Answer answer = ChatSearch(m_runs[run].expression, text, matchers, &line, &budget).any();
     if (answer == Answer::kMatch) return answer;
     undecided = undecided || answer == Answer::kUndecided;
   }
@@ -232,32 +301,47 @@ ChatAlternation::Answer ChatAlternation::findIn(ChatText& text, ChatMatcherCache
 // From the left, at each place the first of the line's alternatives, in
 // its order, that matches there taking text: a run (ordered by the words
 // before it) or a word that stands there and after which what follows the
-// group matches. Only the winner's end is asked for; the walk goes on from
-// there.
+// group matches. The runs asked at a place are the first the scan says can
+// start there and those the scan does not read; only the winner's end is
+// asked for, and the walk goes on from there.
 ChatAlternation::Answer ChatAlternation::matchesIn(ChatText& text, std::vector<Span>& spans,
                                                    ChatMatcherCache& matchers, ChatIcuBudget& budget,
                                                    const ChatExpression& line) const {
-  const std::vector<ChatWordScreen::Occurrence> words = m_words.occurrences(text.bytes());
+  const std::string& bytes = text.bytes();
+  const std::vector<ChatWordScreen::Occurrence> words = m_words.occurrences(bytes);
+  ScannedPlaces places(m_starts.get(), bytes);
+  if (!places.ran()) return scanFailed(line);
   std::unique_ptr<ChatPart> after;
-  if (m_after != nullptr) after = partOver(*m_after, m_afterStarts.get(), text, matchers, line, budget);
+  if (m_after != nullptr) {
+    after = partOver(*m_after, m_starts != nullptr && m_starts->scansAfter(), text, matchers, line, budget);
+  }
   std::vector<std::unique_ptr<ChatPart>> runs;
   runs.reserve(m_runs.size());
-  for (const Run& run : m_runs) runs.push_back(partOver(run.expression, run.starts.get(), text, matchers, line, budget));
-  const std::string& bytes = text.bytes();
+  for (size_t run = 0; run < m_runs.size(); ++run) {
+    runs.push_back(partOver(m_runs[run].expression, scanned(run), text, matchers, line, budget));
+  }
   size_t firstWord = 0;  // the first that does not stand before the place
   for (size_t at = 0; at < bytes.size();) {
     while (firstWord < words.size() && words[firstWord].begin < at) ++firstWord;
     size_t word = firstWord;
-    size_t run = 0;
+    uint32_t scannedRun = places.firstRunAt(at);
+    size_t other = 0;  // the next of m_unscanned to ask
     size_t end = at;
     Answer answer = Answer::kNoMatch;
     while (answer == Answer::kNoMatch) {
+      const size_t unscanned = other < m_unscanned.size() ? m_unscanned[other] : ChatPartStarts::kNoRun;
+      const size_t run = std::min<size_t>(scannedRun, unscanned);
       const bool wordHere = word < words.size() && words[word].begin == at;
-      if (run < runs.size() && (!wordHere || m_runs[run].wordsBefore <= words[word].alternative)) {
-        answer = runs[run++]->takingAt(at, end);
+      if (run != ChatPartStarts::kNoRun && (!wordHere || m_runs[run].wordsBefore <= words[word].alternative)) {
+        if (run == scannedRun) {
+          scannedRun = ChatPartStarts::kNoRun;
+        } else {
+          ++other;
+        }
+        answer = runs[run]->takingAt(at, end);
       } else if (wordHere) {
         end = words[word++].end;
-        answer = after ? after->at(end, end) : Answer::kMatch;
+        answer = !after ? Answer::kMatch : places.afterCanStart(end) ? after->at(end, end) : Answer::kNoMatch;
       } else {
         break;
       }

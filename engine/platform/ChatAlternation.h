@@ -10,8 +10,8 @@
 namespace gx {
 
 class ChatIcuBudget;
-class ChatMatchStarts;
 class ChatMatcherCache;
+class ChatPartStarts;
 class ChatText;
 
 /// A chat expression that is an alternation of many plain words with other
@@ -24,15 +24,20 @@ class ChatText;
 /// (matched by RE2 or ICU). At a place where several of them match, the
 /// first in the line's order wins.
 ///
-/// Masking costs time linear in the text: where RE2 reads a run or what
-/// follows the group, the places where it can match are found for the
-/// whole text in one pass (ChatMatchStarts), a word counts only where what
+/// Masking costs time linear in the text: where RE2 reads the runs and what
+/// follows the group, the places where each of them can start are found
+/// for the whole text in one pass for all of them (ChatPartStarts, whose
+/// scanner is made once with the line), a word counts only where what
 /// follows can match after it, and the matcher is asked for the end of a
-/// match only where that match wins. A run that only ICU reads is searched
-/// for until another alternative wins over its match, then asked at each
-/// place in turn, so no place is tried twice; all that the line asks of
-/// ICU on one text draws on one budget (ChatIcuBudget), as the line matched
-/// whole by ICU would, and past it the text is undecided.
+/// match only where that match wins. A part the scanner does not read (a
+/// repeat counted wide, LinearSyntax::startsPattern) is found by RE2's own
+/// search, from the place where the walk passed its last match; a line
+/// with such a part that can also run on without bound is kept whole. A
+/// run that only ICU reads is searched for until another alternative wins
+/// over its match, then asked at each place in turn, so no place is tried
+/// twice; all that the line asks of ICU on one text draws on one budget
+/// (ChatIcuBudget), as the line matched whole by ICU would, and past it the
+/// text is undecided.
 class ChatAlternation {
  public:
   using Answer = ChatExpression::Answer;
@@ -47,8 +52,8 @@ class ChatAlternation {
   /// it and something that is no repeat follows) holds too few words, no
   /// other alternative and nothing after, or what a split could change
   /// (flags, comments, quotations, back-references, `\G`, which stands
-  /// for where the search began), or a part that does not compile on its
-  /// own.
+  /// for where the search began), a part that does not compile on its
+  /// own, or one the scanner does not read that can run on without bound.
   static std::unique_ptr<ChatAlternation> split(const std::string& source);
 
   ChatAlternation();
@@ -72,13 +77,17 @@ class ChatAlternation {
   struct Run {
     size_t wordsBefore;
     ChatExpression expression;
-    std::unique_ptr<ChatMatchStarts> starts;  // where it can take text; null when ICU reads it
   };
+
+  // Whether the scan tells where run `run` can start.
+  bool scanned(size_t run) const;
+  static Answer scanFailed(const ChatExpression& line);
 
   ChatWordScreen m_words;  // one member, 0: the line's words in order
   std::vector<Run> m_runs;
-  std::unique_ptr<ChatExpression> m_after;         // what follows the group
-  std::unique_ptr<ChatMatchStarts> m_afterStarts;  // where it can match; null when ICU reads it
+  std::unique_ptr<ChatExpression> m_after;  // what follows the group
+  std::unique_ptr<ChatPartStarts> m_starts;  // null when it reads no part
+  std::vector<size_t> m_unscanned;           // the runs it does not read, in order
 };
 
 }  // namespace gx

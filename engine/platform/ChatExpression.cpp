@@ -104,6 +104,7 @@ void ChatExpression::matchWhole(std::unique_ptr<icu::RegexPattern> compiled) {
     if (instructions >= 0 && nonEmptyInstructions >= 0) {
       m_linearSyntax = std::move(linear->pattern);
       m_nonEmptySyntax = std::move(linear->nonEmptyPattern);
+      m_startsSyntax = std::move(linear->startsPattern);
       m_masksMakeNoMatch = linear->masksMakeNoMatch;
       m_matchesEmpty = linear->matchesEmpty;
       m_instructions = instructions;

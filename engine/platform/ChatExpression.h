@@ -71,6 +71,10 @@ class ChatExpression {
   /// That form with its empty matches taken away (LinearSyntax); empty
   /// when it has no other.
   const std::string& nonEmptySyntax() const { return m_nonEmptySyntax; }
+  /// Where its matches that take text can start, read backwards by the
+  /// multi-pattern scanner (LinearSyntax::startsPattern); empty when the
+  /// scanner does not read it.
+  const std::string& startsSyntax() const { return m_startsSyntax; }
   /// Whether masks cannot make it match where it did not (LinearSyntax);
   /// false when ICU matches it.
   bool masksMakeNoMatch() const { return m_masksMakeNoMatch; }
@@ -134,6 +138,7 @@ class ChatExpression {
   std::unique_ptr<ChatAlternation> m_alternation;
   std::string m_linearSyntax;
   std::string m_nonEmptySyntax;
+  std::string m_startsSyntax;
   bool m_masksMakeNoMatch = false;
   int m_instructions = 0;
   int m_nonEmptyInstructions = 0;

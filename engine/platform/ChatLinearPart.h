@@ -1,33 +1,36 @@
 #pragma once
 
-#include <vector>
-
 #include "engine/platform/ChatPart.h"
 #include "engine/platform/ChatSearch.h"
 
 namespace gx {
 
-class ChatMatchStarts;
-
-/// A part the linear-time matcher reads: the places where it can start
-/// are found for the whole text at the first question, and the matcher is
-/// asked for a match's end only at those places.
+/// A part the linear-time matcher reads, asked only where it can start:
+/// where the line's scan says so (ChatPartStarts; the walk asks it there
+/// only), or, for a part the scan does not read, at the start of its next
+/// match, which RE2's own search finds and keeps until the walk passes it.
 class ChatLinearPart : public ChatPart {
  public:
-  /// `starts`: where the part can start (null: anywhere).
-  ChatLinearPart(const ChatExpression& expression, const ChatMatchStarts* starts, ChatText& text,
-                 ChatMatcherCache& matchers, const ChatExpression& line);
+  /// `scanned`: the line's scan tells where it can start.
+  ChatLinearPart(const ChatExpression& expression, bool scanned, ChatText& text, ChatMatcherCache& matchers,
+                 const ChatExpression& line);
 
   Answer at(size_t place, size_t& end) override;
   Answer takingAt(size_t place, size_t& end) override;
 
  private:
-  bool canStart(size_t place);
+  // Whether its next match that takes text, from `place` on, starts there,
+  // and where it ends.
+  Answer startsAt(size_t place, size_t& end);
 
   ChatSearch m_search;
-  const ChatMatchStarts* m_starts;
-  ChatText* m_text;
-  std::vector<bool> m_places;  // by byte, made at the first question
+  const ChatExpression* m_expression;
+  bool m_scanned;
+  // Its next match from the place last searched from, if any.
+  bool m_searched = false;
+  bool m_found = false;
+  ChatExpression::Span m_span;
+  size_t m_searchedFrom = 0;
 };
 
 }  // namespace gx

@@ -29,11 +29,12 @@ class ChatMatcherCache {
   explicit ChatMatcherCache(int64_t bound);
   ChatMatcherCache(const ChatMatcherCache&) = delete;
   ChatMatcherCache& operator=(const ChatMatcherCache&) = delete;
-  ~ChatMatcherCache();
+  virtual ~ChatMatcherCache();
 
   /// The matcher of `linearSyntax` (a program of `instructions`), which
-  /// compiles; valid until the next call.
-  const re2::RE2& matcher(const std::string& linearSyntax, int instructions);
+  /// compiles; valid until the next call. Every search of a single
+  /// expression asks for its matcher here (tests count them).
+  virtual const re2::RE2& matcher(const std::string& linearSyntax, int instructions);
 
   /// What the kept matchers may take together.
   int64_t memory() const { return m_memory; }

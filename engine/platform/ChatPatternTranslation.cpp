@@ -26,6 +26,59 @@ std::string literal(char32_t c) {
 
 bool isHexDigit(char32_t c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
+// `syntax` as one piece of a sequence.
+std::string grouped(const std::string& syntax) {
+  return syntax.find('|') == std::string::npos ? syntax : "(?:" + syntax + ")";
+}
+
+// `syntax` as one atom that a repeat may follow.
+std::string atomic(const std::string& syntax) {
+  const bool literal = syntax.rfind("\\x{", 0) == 0 && syntax.find('}') + 1 == syntax.size();
+  const bool set = syntax.front() == '[' && syntax.find(']') + 1 == syntax.size();
+  return literal || set ? syntax : "(?:" + syntax + ")";
+}
+
+// A piece of the expression read backwards (LinearSyntax::startsPattern):
+// its ways that take text, and where it can match the empty text. Only
+// which texts match counts here, not in which order.
+struct Backward {
+  enum class Empty { kNever, kAtStart, kAnywhere };
+  std::string taking;  // empty when every way is empty
+  Empty empty = Empty::kNever;
+
+  static Backward text(const std::string& syntax) { return {syntax, Empty::kNever}; }
+  // The empty sequence.
+  static Backward nothing() { return {"", Empty::kAnywhere}; }
+
+  // This followed by `next`: read backwards, `next` comes first. A way
+  // takes text when this one does and `next` matches after it (where the
+  // text's start is behind), or when this one is empty (at the text's
+  // start, the end read backwards) and `next` takes text.
+  void followedBy(const Backward& next) {
+    std::string ways;
+    if (!taking.empty() && (next.empty == Empty::kAnywhere || !next.taking.empty())) {
+      const std::string nextAfterText = next.taking.empty()              ? ""
+                                        : next.empty == Empty::kAnywhere ? "(?:" + next.taking + ")?"
+                                                                         : grouped(next.taking);
+      ways = nextAfterText + grouped(taking);
+    }
+    if (!next.taking.empty() && empty != Empty::kNever) {
+      ways += (ways.empty() ? "" : "|") + grouped(next.taking) + (empty == Empty::kAtStart ? "\\z" : "");
+    }
+    taking = std::move(ways);
+    if (next.empty == Empty::kNever) {
+      empty = Empty::kNever;
+    } else if (next.empty == Empty::kAtStart && empty == Empty::kAnywhere) {
+      empty = Empty::kAtStart;
+    }
+  }
+
+  void orElse(const Backward& other) {
+    if (!other.taking.empty()) taking += (taking.empty() ? "" : "|") + other.taking;
+    empty = std::max(empty, other.empty);
+  }
+};
+
 // A recursive-descent reader of the ICU subset whose meaning RE2 shares;
 // every reading function answers false on anything outside it.
 class Translator {
@@ -36,9 +89,11 @@ class Translator {
   std::optional<LinearSyntax> translate() {
     LinearSyntax out;
     ChatNonEmptyForm form = ChatNonEmptyForm::empty();
-    if (!alternation(out.pattern, form, out.masksMakeNoMatch) || !atEnd()) return std::nullopt;
+    Backward backward;
+    if (!alternation(out.pattern, form, backward, out.masksMakeNoMatch) || !atEnd()) return std::nullopt;
     out.matchesEmpty = form.matchesEmpty();
     out.nonEmptyPattern = out.matchesEmpty ? form.syntax() : out.pattern;
+    if (m_scanned) out.startsPattern = std::move(backward.taking);
     return out;
   }
 
@@ -48,17 +103,21 @@ class Translator {
 
   // `form`: its ways to match without the empty ones (ChatNonEmptyForm);
   // `monotone`: whether masks make no new match (LinearSyntax).
-  bool alternation(std::string& out, ChatNonEmptyForm& form, bool& monotone) {
+  bool alternation(std::string& out, ChatNonEmptyForm& form, Backward& backward, bool& monotone) {
     monotone = true;
     for (bool first = true;; first = false) {
       ChatNonEmptyForm branch = ChatNonEmptyForm::empty();
+      Backward branchBackward;
       bool branchMonotone = true;
-      if (!sequence(out, branch, branchMonotone)) return false;
+      if (!sequence(out, branch, branchBackward, branchMonotone)) return false;
       if (first) {
         form = std::move(branch);
+        backward = std::move(branchBackward);
       } else {
         form.orElse(branch);
+        backward.orElse(branchBackward);
       }
+      m_scanned = m_scanned && backward.taking.size() <= m_mostFormSize;
       monotone = monotone && branchMonotone;
       if (form.size() > m_mostFormSize) return false;
       if (atEnd() || peek() != '|') return true;
@@ -70,27 +129,31 @@ class Translator {
   // A part is monotone when no match of it holds a "*" (a character other
   // than "*", a class without it, "^"), when it is a group of monotone
   // parts, or when it is "." repeated without bound.
-  bool sequence(std::string& out, ChatNonEmptyForm& form, bool& monotone) {
+  bool sequence(std::string& out, ChatNonEmptyForm& form, Backward& backward, bool& monotone) {
     form = ChatNonEmptyForm::empty();
+    backward = Backward::nothing();
     monotone = true;
     while (!atEnd() && peek() != '|' && peek() != ')') {
       std::string atomText;
       ChatNonEmptyForm atomForm;
+      Backward atomBackward;
       bool repeatable = true;
       bool atomMonotone = true;
       const bool dot = peek() == '.';
-      if (!atom(atomText, atomForm, repeatable, atomMonotone)) return false;
+      if (!atom(atomText, atomForm, atomBackward, repeatable, atomMonotone)) return false;
       bool unbounded = false;
-      if (!quantifier(atomText, atomForm, repeatable, unbounded)) return false;
+      if (!quantifier(atomText, atomForm, atomBackward, repeatable, unbounded)) return false;
       out += atomText;
       form.followedBy(atomText, atomForm);
+      backward.followedBy(atomBackward);
       if (form.size() > m_mostFormSize) return false;
+      m_scanned = m_scanned && backward.taking.size() <= m_mostFormSize;
       monotone = monotone && (atomMonotone || (dot && unbounded));
     }
     return true;
   }
 
-  bool atom(std::string& out, ChatNonEmptyForm& form, bool& repeatable, bool& monotone) {
+  bool atom(std::string& out, ChatNonEmptyForm& form, Backward& backward, bool& repeatable, bool& monotone) {
     const char32_t c = m_pattern[m_at++];
     switch (c) {
       case '(': {
@@ -99,45 +162,46 @@ class Translator {
           m_at += 2;
         }
         std::string inner;
-        if (!alternation(inner, form, monotone) || peek() != ')') return false;
+        if (!alternation(inner, form, backward, monotone) || peek() != ')') return false;
         ++m_at;
         out = "(?:" + inner + ")";
         return true;
       }
       case '[':
         if (!characterClass(out, monotone)) return false;
-        form = ChatNonEmptyForm::text(out);
-        return true;
+        break;
       case '.':
         out = kAnyButLineEnd;
-        form = ChatNonEmptyForm::text(out);
         monotone = false;
-        return true;
+        break;
       case '^':
         out = "^";
         form = ChatNonEmptyForm::emptyAtStart();
+        backward = {"", Backward::Empty::kAtStart};
         repeatable = false;
         return true;
       case '\\': {
         char32_t escaped = 0;
         if (!escape(escaped)) return false;
         out = literal(escaped);
-        form = ChatNonEmptyForm::text(out);
         monotone = escaped != '*';
-        return true;
+        break;
       }
       case '$': case ')': case ']': case '{': case '}': case '*': case '+': case '?': case '|':
         return false;
       default:
         out = literal(c);
-        form = ChatNonEmptyForm::text(out);
-        return true;
+        break;
     }
+    form = ChatNonEmptyForm::text(out);
+    backward = Backward::text(out);
+    return true;
   }
 
   // Reads a quantifier, if one follows, onto `atomText`; `form` becomes that
   // of the quantified atom, `unboundedOut` whether it has no upper bound.
-  bool quantifier(std::string& atomText, ChatNonEmptyForm& form, bool repeatable, bool& unboundedOut) {
+  bool quantifier(std::string& atomText, ChatNonEmptyForm& form, Backward& backward, bool repeatable,
+                  bool& unboundedOut) {
     if (atEnd()) return true;
     unsigned long least = 0;
     unsigned long most = 0;  // 0 with `unbounded`: no upper bound
@@ -161,6 +225,8 @@ class Translator {
     const char32_t next = peek();
     if (next == '+' || next == '*' || next == '?' || next == '{') return false;
     form = repeated(atomText, form, least, unbounded ? std::nullopt : std::optional<unsigned long>(most), lazy);
+    backward = repeatedBackward(backward, least, unbounded ? std::nullopt : std::optional<unsigned long>(most));
+    m_scanned = m_scanned && (unbounded || most <= LinearSyntax::kMostScannedCount);
     atomText += written + (lazy ? "?" : "");
     unboundedOut = unbounded;
     return true;
@@ -194,6 +260,26 @@ class Translator {
     }
     some.orElse(ChatNonEmptyForm::empty());
     return some;
+  }
+
+  // The same read backwards: a repeat of an atom that takes text takes
+  // text as soon as there is one; one that can be empty is repeated at
+  // most once, so its ways that take text are the atom's.
+  static Backward repeatedBackward(const Backward& atom, unsigned long least, std::optional<unsigned long> most) {
+    Backward out{"", least == 0 ? Backward::Empty::kAnywhere : atom.empty};
+    if (most == 0u) return out;
+    if (atom.empty != Backward::Empty::kNever) {
+      out.taking = atom.taking;
+      return out;
+    }
+    const unsigned long some = std::max(least, 1ul);
+    out.taking = atomic(atom.taking);
+    if (!most) {
+      out.taking += some == 1 ? "+" : "{" + std::to_string(some) + ",}";
+    } else if (*most > 1) {
+      out.taking += "{" + std::to_string(some) + (some == *most ? "" : "," + std::to_string(*most)) + "}";
+    }
+    return out;
   }
 
   bool interval(unsigned long& least, unsigned long& most, bool& unbounded, std::string& written) {
@@ -335,6 +421,7 @@ class Translator {
   std::u32string m_pattern;
   size_t m_mostFormSize;
   size_t m_at = 0;
+  bool m_scanned = true;  // whether startsPattern is written
 };
 
 }  // namespace

@@ -4,19 +4,11 @@
 #include <unicode/regex.h>
 #include <unicode/unistr.h>
 
-#include <atomic>
-
 #include "engine/platform/ChatIcuBudget.h"
 #include "engine/platform/ChatMatcherCache.h"
 #include "engine/platform/ChatText.h"
 
 namespace gx {
-
-namespace {
-
-std::atomic<uint64_t> linearBytes{0};
-
-}  // namespace
 
 ChatSearch::ChatSearch(const ChatExpression& expression, ChatText& text, ChatMatcherCache& matchers,
                        const ChatExpression* line, ChatIcuBudget* budget)
@@ -47,13 +39,10 @@ ChatSearch::Answer ChatSearch::gaveUp(UErrorCode status) const {
   return Answer::kUndecided;
 }
 
-uint64_t ChatSearch::linearBytesGiven() { return linearBytes.load(std::memory_order_relaxed); }
-
 bool ChatSearch::linearMatch(const std::string& syntax, int instructions, size_t from, bool anchored,
                              Span& span) const {
   const RE2& matcher = m_matchers->matcher(syntax, instructions);
   const std::string& bytes = m_text->bytes();
-  linearBytes.fetch_add(bytes.size() - from, std::memory_order_relaxed);
   re2::StringPiece match;
   if (!matcher.Match(bytes, from, bytes.size(), anchored ? RE2::ANCHOR_START : RE2::UNANCHORED, &match, 1)) {
     return false;
@@ -178,7 +167,6 @@ ChatSearch::Answer ChatSearch::any() {
   const std::string& syntax = m_expression->nonEmptySyntax();
   if (syntax.empty()) return Answer::kNoMatch;
   const RE2& matcher = m_matchers->matcher(syntax, m_expression->nonEmptyInstructions());
-  linearBytes.fetch_add(m_text->size(), std::memory_order_relaxed);
   return RE2::PartialMatch(m_text->bytes(), matcher) ? Answer::kMatch : Answer::kNoMatch;
 }
 

@@ -2,7 +2,6 @@
 
 #include <unicode/utypes.h>
 
-#include <cstdint>
 #include <memory>
 
 #include "engine/platform/ChatExpression.h"
@@ -57,11 +56,6 @@ class ChatSearch {
   /// Whether it has a match anywhere in the text that takes text: whether
   /// next(0, ...) finds one.
   Answer any();
-
-  /// The bytes of text every search so far has handed the linear-time
-  /// matcher, each from the place it searched from to the text's end: a
-  /// bound on what the matcher read.
-  static uint64_t linearBytesGiven();
 
  private:
   // ICU's matcher of `pattern` over the text, made at the first use.

@@ -134,6 +134,31 @@ std::string particle(const std::string& imageData, int emitterType) {
                      {"textureImageData", str(imageData)}}));
 }
 
+// Sixteen words or more, as one alternation, with `among` between the
+// eighth and the ninth: a line the filter splits.
+std::string sixteenWords(const std::string& among) {
+  std::string line;
+  for (int i = 0; i < 16; ++i) line += (i == 0 ? "" : "|") + std::string("w") + std::to_string(i) + "q";
+  const size_t eighth = line.find("|w8q");
+  return line.substr(0, eighth) + "|" + among + line.substr(eighth);
+}
+
+// Split lines: parts among the words that the scanner reads, one counted
+// wide (RE2's search), one only ICU reads, what follows a group, and `\G`
+// (kept whole).
+std::vector<std::string> chatSplitLines() {
+  const std::string zhong = "\xe4\xb8\xad";
+  const std::string wen = "\xe6\x96\x87";
+  return {
+      sixteenWords("c.e") + "\n\x01" + sixteenWords("s.*p.*a.*m|f.{0,10}r.{0,10}e.{0,10}e") + "\n" +
+          sixteenWords("(?:^|x)y|a.?") + "\n\x01w3q spam s p a m f r  e e xy w8q ace\nyw1q",
+      "\x01(" + sixteenWords("a.b") + ").*qq\n(" + sixteenWords("") + ")c?\n\x01w2q aab w15q qq w4qc",
+      "\x01" + sixteenWords("\\Gab") + "\n\x01" "abw1qab w2qabab",
+      sixteenWords(zhong + ".*" + wen) + "\n\x01" + sixteenWords("\\bs.*m|" + zhong + "." + wen) + "\n\x01" + zhong +
+          "x" + wen + " w9q sum " + zhong + wen,
+  };
+}
+
 Seeds seeds() {
   Seeds s;
   const std::string list = propertyListXml();
@@ -197,6 +222,7 @@ Seeds seeds() {
                  std::string("!4 b x l f c0\0", 13) + std::string(24, '\x22'), std::string("=Hh\0\xff\xff\x01\x80", 8)};
   s["chat_filter"] = {"bad\nw[o0]rd\n\x01" "abc\n\\d{3,}\r\n  sp  \n\x01so bad 12345 abc",
                       "\x01(a|b)+c\n\x01xaabbcy", "\xe4\xbd\xa0\xe5\xa5\xbd\n\x01\x01\xe4\xbd\xa0\xe5\xa5\xbd!"};
+  for (const std::string& seed : chatSplitLines()) s["chat_filter"].push_back(seed);
   return s;
 }
 

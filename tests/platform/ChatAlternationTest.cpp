@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "ChatFilterFixture.h"
 #include "ChatIcuReference.h"
+#include "engine/platform/ChatExpression.h"
 #include "engine/platform/ChatMatcherCache.h"
-#include "engine/platform/ChatSearch.h"
 
 namespace gx {
 namespace {
@@ -16,6 +19,21 @@ using test::hanCharacter;
 using test::joined;
 
 class ChatAlternationTest : public test::ChatFilterFixture {};
+
+// The filter's cache of single expressions' matchers, counting how often a
+// search asks it for one.
+class CountingMatchers : public ChatMatcherCache {
+ public:
+  CountingMatchers() : ChatMatcherCache(CChatFilter::kSingleMatcherMemory) {}
+  const re2::RE2& matcher(const std::string& linearSyntax, int instructions) override {
+    ++m_asked;
+    return ChatMatcherCache::matcher(linearSyntax, instructions);
+  }
+  int asked() const { return m_asked; }
+
+ private:
+  int m_asked = 0;
+};
 
 // Words no text below holds, enough of them for a line to have its words
 // matched apart from its other alternatives.
@@ -59,6 +77,8 @@ TEST_F(ChatAlternationTest, WordsAmongOtherAlternativesMaskAsICU) {
       {"a named group", {"(?<n>" + q + "|ab)c"}, "abc ab"},
       {"a group that does not capture", {"(?:" + q + "|ab|b.)c"}, "abc bxc"},
       {"what follows is ICU's", {"(" + q + "|ab|ac)\\b"}, "ab abc ac"},
+      {"what follows, counted wide, after a word that ends before the last", {"(abc|b|" + q + ")cx{1,5}y"},
+       "abcxy and cxy"},
       {"what follows holds a look-behind", {"(" + q + "|a|b)(?<=ab)"}, "ab b"},
       {"a bar in a set", {q + "|[|]b|ab"}, "a|b ab"},
       {"a bar first in a set", {q + "|[]|]b|ab"}, "a|b a]b ab"},
@@ -205,9 +225,8 @@ std::string messageOf(const std::vector<std::string>& words, const std::vector<s
 // split, they mask and forbid as the same line kept whole, and the
 // linear-time matcher is asked for a match's end only where that match
 // wins. One wins at most here (文 and 丞 stand last when they stand at
-// all), so it is handed each message's text once at most; asked again
-// after every word, it would be handed it as many times as there are
-// words.
+// all), so a message asks for a matcher once at most; asked after every
+// word, it would ask as many times as there are words.
 TEST_F(ChatAlternationTest, SixteenWordsAmongExpressionsCostTimeLinearInTheMessage) {
   const std::string zhong = "\xe4\xb8\xad";
   const std::string wen = "\xe6\x96\x87";
@@ -250,15 +269,21 @@ TEST_F(ChatAlternationTest, SixteenWordsAmongExpressionsCostTimeLinearInTheMessa
     auto forbidding = load({{"forbid_re.txt", split + "\n"}, {"replace_re.txt", ""}});
     auto replacingWhole = load({{"forbid_re.txt", ""}, {"replace_re.txt", whole + "\n"}});
     auto forbiddingWhole = load({{"forbid_re.txt", whole + "\n"}, {"replace_re.txt", ""}});
+    const ChatExpression line(split, test::icuPattern(split));
+    ASSERT_TRUE(line.isAlternation());
     for (const std::string& message : c.messages) {
-      const uint64_t given = ChatSearch::linearBytesGiven();
       const std::string masked = replacing->filter(message);
-      EXPECT_LE(ChatSearch::linearBytesGiven() - given, message.size());
       EXPECT_EQ(masked, replacingWhole->filter(message));
-      const uint64_t forbidGiven = ChatSearch::linearBytesGiven();
       const bool forbidden = forbidding->filter(message).empty();
-      EXPECT_LE(ChatSearch::linearBytesGiven() - forbidGiven, message.size());
       EXPECT_EQ(forbidden, forbiddingWhole->filter(message).empty());
+      CountingMatchers matchers;
+      std::vector<ChatExpression::Span> spans;
+      line.matchesIn(message, spans, matchers);
+      EXPECT_EQ(ChatExpression::masked(message, spans), masked);
+      EXPECT_LE(matchers.asked(), 1);
+      CountingMatchers findMatchers;
+      EXPECT_EQ(line.findIn(message, findMatchers) == ChatExpression::Answer::kMatch, forbidden);
+      EXPECT_LE(findMatchers.asked(), 1);
     }
   }
 }
@@ -273,6 +298,101 @@ TEST_F(ChatAlternationTest, ALineWithTheEndOfTheLastMatchMasksAsICU) {
   for (const char* text : {"q1zab", "abq1zab", "q1zq2zab", "ab", "xab", "abab", "q1z ab", "q3zabab"}) {
     EXPECT_EQ(filter->filter(text), test::icuMaskedInTurn({line}, text)) << text;
   }
+}
+
+// A part the scanner does not read (a repeat counted wide) is found by
+// RE2's search from where the walk passed its last match; one that can
+// also run on without bound would read to the text's end after each word
+// that wins over it, so its line is kept whole.
+TEST_F(ChatAlternationTest, APartCountedWideThatRunsOnKeepsItsLineWhole) {
+  const std::string q = unseenWords("Q");
+  const struct {
+    std::string line;
+    bool split;
+  } cases[] = {
+      {q + "|a.{0,9}b", true},       {q + "|a.{0,9}b.*c", false}, {"(" + q + "|ab)x{0,9}y", true},
+      {"(" + q + "|ab)x{0,9}.*y", false}, {q + "|a.*b", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line.substr(c.line.size() - 16));
+    EXPECT_EQ(ChatExpression(c.line, test::icuPattern(c.line)).isAlternation(), c.split);
+    auto filter = load({{"forbid_re.txt", ""}, {"replace_re.txt", c.line + "\n"}});
+    for (const char* text : {"ab Q1 a..b..c", "abxxy abxy.y Q2", "axxxxxxxxxxxb c"}) {
+      EXPECT_EQ(filter->filter(text), test::icuMaskedInTurn({c.line}, text)) << text;
+    }
+  }
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// The address sanitizer's hooks on its heap and the size of a block (its
+// runtime has them; the compiler's headers do not declare them).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, size_t),
+                                                         void (*)(const volatile void*));
+extern "C" size_t __sanitizer_get_allocated_size(const volatile void*);
+
+// The most bytes the heap held at once beyond what it held at start().
+class HeapPeak {
+ public:
+  HeapPeak() {
+    static const bool installed = __sanitizer_install_malloc_and_free_hooks(allocated, freed) != 0;
+    EXPECT_TRUE(installed);
+  }
+  ~HeapPeak() { s_counting = false; }
+  void start() {
+    s_held = 0;
+    s_peak = 0;
+    s_counting = true;
+  }
+  int64_t peak() const { return s_peak; }
+
+ private:
+  static void allocated(const volatile void*, size_t size) {
+    if (!s_counting) return;
+    s_held += static_cast<int64_t>(size);
+    s_peak = std::max<int64_t>(s_peak, s_held);
+  }
+  static void freed(const volatile void* block) {
+    if (s_counting) s_held -= static_cast<int64_t>(__sanitizer_get_allocated_size(block));
+  }
+  static inline std::atomic<bool> s_counting{false};
+  static inline std::atomic<int64_t> s_held{0};
+  static inline std::atomic<int64_t> s_peak{0};
+};
+#endif
+
+// A line of a thousand words with a thousand other alternatives among
+// them, one between each two words: where those can start is found in one
+// pass for all of them that keeps at most one entry a place, so masking a
+// 40,960-character message takes memory of the message's size, not of its
+// places times the parts (a bit for each byte and part would be 15 MB).
+// Per byte of the message at most: the reversed copy (1), the places the
+// pass found (12 a character, 4 a byte of CJK), the words found and the
+// spans masked (32 and 16 a character), the text masked (1): 33, so 40
+// with 256 KB for the parts asked (about 100 bytes each).
+TEST_F(ChatAlternationTest, ThePartsOfALineTakeMemoryOfTheMessageAlone) {
+#if !defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the heap's peak is read from the address sanitizer";
+#else
+  std::string line;
+  for (unsigned i = 0; i < 1000; ++i) {
+    line += (i == 0 ? "" : "|") + hanCharacter(8000 + i) + hanCharacter(9000 + i % 500) + "|" +
+            hanCharacter(i) + "+" + hanCharacter(1000 + i);
+  }
+  std::mt19937 random(1000);
+  std::vector<std::string> messages(2);
+  for (std::string& message : messages) {
+    for (int i = 0; i < 40960; ++i) message += hanCharacter(random() % 2000);
+  }
+  auto filter = load({{"forbid_re.txt", ""}, {"replace_re.txt", line + "\n"}});
+  const std::string first = filter->filter(messages[0]);
+  EXPECT_NE(first, messages[0]);
+  HeapPeak heap;
+  heap.start();
+  const std::string masked = filter->filter(messages[1]);
+  const int64_t peak = heap.peak();
+  EXPECT_NE(masked, messages[1]);
+  EXPECT_LE(peak, 40 * static_cast<int64_t>(messages[1].size()) + (256 << 10));
+#endif
 }
 
 }  // namespace

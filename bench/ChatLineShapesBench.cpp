@@ -1,0 +1,285 @@
+// What masking costs with lines of many words and other alternatives
+// among them, on ordinary chat rather than floods, through the filter's
+// public interface only (so the same file measures any version of it).
+// BM_ChatLineShape, at 2,000, 10,240 (the chat's longest) and 40,960
+// characters ("line"):
+//   0 sixteen unseen words and sixteen spaced-out words
+//     (f.{0,10}r.{0,10}e.{0,10}e|g.{0,10}o.{0,10}l.{0,10}d|...), on English
+//     chat that holds such words, some spaced out
+//   1 sixteen unseen words and 30 x a[^b]{0,999}b (pairs of letters), on
+//     the same chat
+//   2 6,000 CJK words with 300 A.B among them (every twentieth entry), on
+//     CJK chat that holds a listed word every 40 characters or so
+// BM_ChatOrdinaryMessages: 3,000 distinct messages of 10 to 200
+// characters, English and CJK, through 8 replace lines (those three, the
+// sixteen words with s.*p.*a.*m, (sixteen CJK words).*丞, (sixteen
+// words).*qq, sixteen words with a.*z|a, sixteen plain words) and 2 forbid
+// lines (sixteen unseen words with s.*e.*c.*r.*e.*t; sixteen unseen CJK
+// words with 丞.丞), one message an iteration.
+// BM_ChatLoadOrdinaryLists: loading those lists.
+// Counter "masked": the asterisks in the first message (of all messages
+// for the ordinary ones).
+#include <benchmark/benchmark.h>
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/core/CCFileUtils.h"
+#include "engine/platform/CChatFilter.h"
+
+namespace gx {
+namespace {
+
+const char* const kCheng = "\xe4\xb8\x9e";
+
+std::string han(unsigned n) {
+  const unsigned c = 0x4E00 + n;
+  return {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+          static_cast<char>(0x80 | (c & 0x3F))};
+}
+
+size_t characters(const std::string& text) {
+  size_t count = 0;
+  for (char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return count;
+}
+
+// The first `count` characters of `text`.
+std::string firstCharacters(const std::string& text, size_t count) {
+  size_t end = 0;
+  for (size_t seen = 0; end < text.size(); ++end) {
+    if ((static_cast<unsigned char>(text[end]) & 0xC0) != 0x80 && seen++ == count) break;
+  }
+  return text.substr(0, end);
+}
+
+const std::vector<std::string> kListed = {"spam",  "scam", "fraud", "phish", "hack",   "cheat", "bots", "gold",
+                                          "cheap", "buy",  "sell",  "free",  "winner", "cash",  "loan", "promo"};
+const std::vector<std::string> kEnglish = {
+    "the",  "you",   "and",   "have", "that", "for",  "with",  "this",  "what", "are",  "just",  "like",
+    "know", "get",   "good",  "time", "come", "team", "raid",  "boss",  "tank", "heal", "quest", "level",
+    "join", "guild", "party", "ready", "wait", "lol",  "thanks", "anyone", "sure", "trade", "price", "map"};
+
+std::string joined(const std::vector<std::string>& words) {
+  std::string out;
+  for (const std::string& word : words) out += (out.empty() ? "" : "|") + word;
+  return out;
+}
+
+std::vector<std::string> unseenWords(const char* prefix) {
+  std::vector<std::string> words;
+  for (int i = 0; i < 16; ++i) words.push_back(prefix + std::to_string(10 + i) + "q");
+  return words;
+}
+
+std::vector<std::string> unseenCjkWords() {
+  std::vector<std::string> words;
+  for (unsigned i = 0; i < 16; ++i) words.push_back(han(7000 + i) + han(7100 + i));
+  return words;
+}
+
+std::vector<std::string> cjkWords() {
+  std::vector<std::string> words;
+  for (unsigned i = 0; i < 16; ++i) words.push_back(han(100 + 2 * i) + han(101 + 2 * i));
+  return words;
+}
+
+// A listed word spaced out as a player writes it to pass a filter.
+std::string spacedOut(const std::string& word, std::mt19937& random) {
+  std::string out;
+  for (char c : word) out += std::string(1, c) + (out.size() + 1 < 2 * word.size() ? std::string(random() % 3, ' ') : "");
+  return out;
+}
+
+std::string spacedWords() {
+  std::vector<std::string> parts;
+  for (const std::string& word : kListed) {
+    std::string part;
+    for (size_t i = 0; i < word.size(); ++i) part += (i == 0 ? "" : ".{0,10}") + std::string(1, word[i]);
+    parts.push_back(part);
+  }
+  return joined(parts);
+}
+
+std::string gaps() {
+  std::vector<std::string> parts;
+  for (int i = 0; i < 30; ++i) {
+    const char first = static_cast<char>('a' + i % 26);
+    const char last = static_cast<char>('a' + (i * 7 + 3) % 26);
+    parts.push_back(std::string(1, first) + "[^" + last + "]{0,999}" + last);
+  }
+  return joined(parts);
+}
+
+// 6,000 words of two to four characters of the block's first 6,000, every
+// twentieth entry an A.B of two of them instead.
+std::vector<std::string> manyCjkWords() {
+  std::mt19937 random(6000);
+  std::vector<std::string> words;
+  for (int i = 0; i < 6000; ++i) {
+    std::string word;
+    if (i % 20 == 19) {
+      word = han(random() % 6000) + "." + han(random() % 6000);
+    } else {
+      for (unsigned n = 2 + random() % 3; n > 0; --n) word += han(random() % 6000);
+    }
+    words.push_back(word);
+  }
+  return words;
+}
+
+std::string line(int shape) {
+  switch (shape) {
+    case 0: return joined(unseenWords("w")) + "|" + spacedWords();
+    case 1: return joined(unseenWords("w")) + "|" + gaps();
+    case 2: return joined(manyCjkWords());
+    case 3: return joined(kListed) + "|s.*p.*a.*m";
+    case 4: return "(" + joined(cjkWords()) + ").*" + kCheng;
+    case 5: return "(" + joined(kListed) + ").*qq";
+    case 6: return joined(kListed) + "|a.*z|a";
+    default: return joined(kListed);
+  }
+}
+
+// English chat: common words, a listed one now and then, sometimes spaced
+// out.
+std::string englishChat(size_t count, std::mt19937& random) {
+  std::string text;
+  while (characters(text) < count) {
+    const unsigned draw = random() % 40;
+    if (draw == 0) {
+      text += spacedOut(kListed[random() % kListed.size()], random);
+    } else if (draw < 3) {
+      text += kListed[random() % kListed.size()];
+    } else {
+      text += kEnglish[random() % kEnglish.size()];
+    }
+    text += random() % 8 == 0 ? ", " : " ";
+  }
+  return text;
+}
+
+// CJK chat: characters of the block's first 6,000, common ones more often,
+// and a listed word now and then.
+std::string cjkChat(size_t count, std::mt19937& random, const std::vector<std::string>& listed) {
+  std::string text;
+  size_t written = 0;
+  while (written < count) {
+    if (random() % 40 == 0) {
+      const std::string& word = listed[random() % listed.size()];
+      if (word.find('.') == std::string::npos) {
+        text += word;
+        written += characters(word);
+        continue;
+      }
+    }
+    const unsigned common = random() % 4 != 0;
+    text += han(common ? random() % 500 : random() % 6000);
+    ++written;
+  }
+  return text;
+}
+
+// The game's word lists in a folder of their own.
+class ListFolder {
+ public:
+  ListFolder(const std::string& forbid, const std::string& replace) {
+    char pattern[] = "/tmp/gx-chat-shapes-bench-XXXXXX";
+    m_root = mkdtemp(pattern);
+    for (const char* name : kNames) {
+      const std::string file(name);
+      const std::string text = file == "forbid_re.txt" ? forbid : file == "replace_re.txt" ? replace : "";
+      FILE* out = std::fopen((m_root + "/" + name).c_str(), "wb");
+      std::fwrite(text.data(), 1, text.size(), out);
+      std::fclose(out);
+    }
+    CCFileUtils::purgeSharedFileUtils();
+    CCFileUtils::sharedFileUtils()->setSearchPaths({m_root + "/"});
+  }
+  ~ListFolder() {
+    CCFileUtils::purgeSharedFileUtils();
+    for (const char* name : kNames) unlink((m_root + "/" + name).c_str());
+    rmdir(m_root.c_str());
+  }
+
+ private:
+  static constexpr const char* kNames[] = {"forbid_re.txt", "ban_re.txt", "low_lv_re.txt", "miles_re.txt",
+                                           "replace_re.txt"};
+  std::string m_root;
+};
+
+std::string forbidLines() {
+  return joined(unseenWords("v")) + "|s.*e.*c.*r.*e.*t\n" + joined(unseenCjkWords()) + "|" + kCheng + "." + kCheng +
+         "\n";
+}
+
+double asterisks(const std::string& text) {
+  double count = 0;
+  for (char c : text) count += c == '*';
+  return count;
+}
+
+void BM_ChatLineShape(benchmark::State& state) {
+  const int shape = static_cast<int>(state.range(0));
+  ListFolder folder("", line(shape) + "\n");
+  CChatFilter filter;
+  const std::vector<std::string> cjk = manyCjkWords();
+  std::vector<std::string> messages;
+  for (unsigned seed = 0; seed < 4; ++seed) {
+    std::mt19937 random(seed);
+    const auto count = static_cast<size_t>(state.range(1));
+    messages.push_back(shape == 2 ? cjkChat(count, random, cjk) : englishChat(count, random));
+  }
+  const double masked = asterisks(filter.filter(messages.front()));
+  size_t next = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(filter.filter(messages[next++ % messages.size()]));
+  state.counters["masked"] = masked;
+}
+BENCHMARK(BM_ChatLineShape)
+    ->ArgNames({"line", "chars"})
+    ->ArgsProduct({{0, 1, 2}, {2000, 10240, 40960}})
+    ->Unit(benchmark::kMillisecond);
+
+void BM_ChatOrdinaryMessages(benchmark::State& state) {
+  std::string replace;
+  for (int shape = 0; shape < 8; ++shape) replace += line(shape) + "\n";
+  ListFolder folder(forbidLines(), replace);
+  CChatFilter filter;
+  std::mt19937 random(3000);
+  std::vector<std::string> listedCjk = cjkWords();
+  const std::vector<std::string> many = manyCjkWords();
+  listedCjk.insert(listedCjk.end(), many.begin(), many.begin() + 200);
+  std::vector<std::string> messages;
+  for (int i = 0; i < 3000; ++i) {
+    const size_t count = 10 + random() % 191;
+    std::string message = random() % 3 == 0 ? cjkChat(count, random, listedCjk) : englishChat(count, random);
+    messages.push_back(firstCharacters(message, count));
+  }
+  double masked = 0;
+  for (const std::string& message : messages) masked += asterisks(filter.filter(message));
+  size_t next = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(filter.filter(messages[next++ % messages.size()]));
+  state.counters["masked"] = masked;
+}
+BENCHMARK(BM_ChatOrdinaryMessages)->Unit(benchmark::kMillisecond);
+
+// What loading the lists of BM_ChatOrdinaryMessages costs: the filter made
+// anew each iteration.
+void BM_ChatLoadOrdinaryLists(benchmark::State& state) {
+  std::string replace;
+  for (int shape = 0; shape < 8; ++shape) replace += line(shape) + "\n";
+  ListFolder folder(forbidLines(), replace);
+  for (auto _ : state) {
+    CChatFilter filter;
+    benchmark::DoNotOptimize(filter.replaceCount());
+  }
+}
+BENCHMARK(BM_ChatLoadOrdinaryLists)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+}  // namespace gx

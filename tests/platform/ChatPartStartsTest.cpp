@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <re2/re2.h>
+
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/platform/ChatPartStarts.h"
+#include "engine/platform/ChatPatternTranslation.h"
+
+namespace gx {
+namespace {
+
+const char* const kPieces[] = {"a", "b", "c", "d", "m", "p", "s", "*", "\n", "\r",
+                               "\xe4\xb8\xad", "\xe6\x96\x87", "\xf0\x9f\x98\x80", " "};
+
+std::string randomText(std::mt19937& random) {
+  std::string text;
+  for (int i = static_cast<int>(random() % 24); i > 0; --i) text += kPieces[random() % std::size(kPieces)];
+  return text;
+}
+
+// Whether RE2 finds a match of `matcher` that starts at byte `at`.
+bool startsAt(const RE2& matcher, const std::string& text, size_t at) {
+  return matcher.Match(text, at, text.size(), RE2::ANCHOR_START, nullptr, 0);
+}
+
+// By character start, the first of `matchers` that RE2 finds a match of
+// there (the place's run), and whether `after` matches there.
+std::vector<ChatPartStarts::Place> placesByAsking(const std::vector<std::unique_ptr<RE2>>& matchers,
+                                                  const RE2* after, const std::string& text) {
+  std::vector<ChatPartStarts::Place> places;
+  for (size_t at = 0; at <= text.size(); ++at) {
+    if (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) continue;
+    ChatPartStarts::Place place{static_cast<uint32_t>(at), ChatPartStarts::kNoRun, false};
+    for (size_t run = 0; run < matchers.size() && place.firstRun == ChatPartStarts::kNoRun; ++run) {
+      if (startsAt(*matchers[run], text, at)) place.firstRun = static_cast<uint32_t>(run);
+    }
+    place.after = after != nullptr && startsAt(*after, text, at);
+    if (place.firstRun != ChatPartStarts::kNoRun || place.after) places.push_back(place);
+  }
+  return places;
+}
+
+void expectSamePlaces(const std::vector<ChatPartStarts::Place>& found,
+                      const std::vector<ChatPartStarts::Place>& asked) {
+  ASSERT_EQ(found.size(), asked.size());
+  for (size_t i = 0; i < found.size(); ++i) {
+    EXPECT_EQ(found[i].at, asked[i].at);
+    EXPECT_EQ(found[i].firstRun, asked[i].firstRun) << "at " << found[i].at;
+    EXPECT_EQ(found[i].after, asked[i].after) << "at " << found[i].at;
+  }
+}
+
+const char* const kExpressions[] = {
+    "ab",         "a.*b",          "s.*p.*a.*m",   "[ab]c|b",      "[^a\\n]+b",   "a{2,3}",      "(?:ab){2,}",
+    "a{0,2}b",    "^a",            "^|b",          "(?:^a|b)c?",   "a*?b",        "x|",          "(?:a|b?)c",
+    "\xe4\xb8\xad.*\xe6\x96\x87",  "a.?",          "(?:a(?:b|c)*d)+", "b{3}",     "\\*a",        ".",
+    "(?:)",       "a+?",           "[\\x{1F600}-\\x{1F64F}]b", "(?:a?b?)c",   "(?:^|a)b",    "a?^b",
+    "(?:a|^)(?:b|^)c",             "c(?:a|b?)?d",
+};
+
+// The places where a form can start, found backwards in one pass, are
+// those where RE2 finds a match of the form without empty matches, over
+// texts of the characters the expressions name, line ends, CJK and a
+// character outside the BMP: as a run, and as what follows a group.
+TEST(ChatPartStartsTest, PlacesAreThoseWhereTheMatcherFindsAMatchThatTakesText) {
+  std::mt19937 random(12);
+  for (const char* expression : kExpressions) {
+    SCOPED_TRACE(expression);
+    const std::optional<LinearSyntax> linear = translateToLinearSyntax(expression);
+    ASSERT_TRUE(linear);
+    if (linear->nonEmptyPattern.empty()) {
+      EXPECT_EQ(linear->startsPattern, "");
+      continue;
+    }
+    SCOPED_TRACE(linear->startsPattern);
+    std::vector<std::unique_ptr<RE2>> matchers;
+    matchers.push_back(std::make_unique<RE2>(linear->nonEmptyPattern));
+    const std::unique_ptr<ChatPartStarts> asRun = ChatPartStarts::compile({linear->startsPattern}, "");
+    const std::unique_ptr<ChatPartStarts> asAfter = ChatPartStarts::compile({}, linear->startsPattern);
+    ASSERT_NE(asRun, nullptr);
+    ASSERT_NE(asAfter, nullptr);
+    ASSERT_TRUE(asRun->scansRun(0));
+    ASSERT_TRUE(asAfter->scansAfter());
+    for (int t = 0; t < 40; ++t) {
+      const std::string text = randomText(random);
+      SCOPED_TRACE("text " + text);
+      expectSamePlaces(*asRun->in(text), placesByAsking(matchers, nullptr, text));
+      expectSamePlaces(*asAfter->in(text), placesByAsking({}, matchers[0].get(), text));
+    }
+  }
+}
+
+// Several runs and what follows in one pass: at each place the first run
+// that can start there, kept from one text to the next.
+TEST(ChatPartStartsTest, OnePassGivesTheFirstRunAtEachPlace) {
+  std::mt19937 random(7);
+  std::vector<std::string> forms;
+  std::vector<std::unique_ptr<RE2>> matchers;
+  for (const char* expression : {"b.*c", "a(?:b|c)", "\xe4\xb8\xad.", "[^a]b", "^a", "d+"}) {
+    const std::optional<LinearSyntax> linear = translateToLinearSyntax(expression);
+    ASSERT_TRUE(linear);
+    forms.push_back(linear->startsPattern);
+    matchers.push_back(std::make_unique<RE2>(linear->nonEmptyPattern));
+  }
+  const std::optional<LinearSyntax> after = translateToLinearSyntax("(?:c|\xe6\x96\x87)+s");
+  ASSERT_TRUE(after);
+  const RE2 afterMatcher(after->pattern);
+  const std::unique_ptr<ChatPartStarts> starts = ChatPartStarts::compile(forms, after->startsPattern);
+  ASSERT_NE(starts, nullptr);
+  for (int t = 0; t < 300; ++t) {
+    const std::string text = randomText(random);
+    SCOPED_TRACE("text " + text);
+    expectSamePlaces(*starts->in(text), placesByAsking(matchers, &afterMatcher, text));
+  }
+}
+
+// A repeat counted wide is left to RE2's search: the scanner's automaton of
+// it is built too slowly to pay. Open and narrow repeats are read.
+TEST(ChatPartStartsTest, ARepeatCountedWideIsNotScanned) {
+  const struct {
+    const char* expression;
+    bool scanned;
+  } cases[] = {
+      {"x[^y]{0,999}y", false}, {"f.{0,10}r", false}, {"a{5}", false}, {"a{2,4}b", true},
+      {"a.{0,4}b", true},       {"a.*b", true},       {"(?:ab){3,}", true},
+  };
+  for (const auto& c : cases) {
+    const std::optional<LinearSyntax> linear = translateToLinearSyntax(c.expression);
+    ASSERT_TRUE(linear) << c.expression;
+    EXPECT_EQ(!linear->startsPattern.empty(), c.scanned) << c.expression;
+  }
+}
+
+}  // namespace
+}  // namespace gx
