@@ -1,5 +1,6 @@
 #include "engine/platform/ChatIcuEmptyMatch.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <optional>
@@ -8,17 +9,18 @@ namespace gx {
 
 namespace {
 
-// What the ways through a piece of syntax can do.
-enum class Ways { kNever, kText, kEmpty };  // kEmpty: some way takes no text
+// What the ways through a piece of syntax can do, the most first in
+// either: a way that takes no text and needs nothing (an empty sequence, a
+// repeat that may count none), one that takes no text where its
+// assertions hold, only ways that take text, no way that can match.
+enum class Ways { kAlways, kEmpty, kText, kNever };
 
-Ways either(Ways a, Ways b) {
-  if (a == Ways::kEmpty || b == Ways::kEmpty) return Ways::kEmpty;
-  return a == Ways::kText || b == Ways::kText ? Ways::kText : Ways::kNever;
-}
+Ways either(Ways a, Ways b) { return std::min(a, b); }
 
 Ways followedBy(Ways a, Ways b) {
   if (a == Ways::kNever || b == Ways::kNever) return Ways::kNever;
-  return a == Ways::kEmpty && b == Ways::kEmpty ? Ways::kEmpty : Ways::kText;
+  if (a == Ways::kText || b == Ways::kText) return Ways::kText;
+  return a == Ways::kAlways && b == Ways::kAlways ? Ways::kAlways : Ways::kEmpty;
 }
 
 size_t sequenceLength(unsigned char lead) {
@@ -32,9 +34,10 @@ class EmptyWayReader {
  public:
   explicit EmptyWayReader(const std::string& source) : m_s(source) {}
 
-  Ways whole() {
+  bool canMatchEmpty() {
     bool freeSpacing = false;
-    return alternation(freeSpacing);
+    const Ways ways = alternation(freeSpacing);
+    return ways == Ways::kAlways || ways == Ways::kEmpty;
   }
 
  private:
@@ -49,17 +52,23 @@ class EmptyWayReader {
     return ways;
   }
 
+  // A repeat applies to the last atom, past comments and empty quotations
+  // between them, and of a quotation to its last character only.
   Ways sequence(bool& freeSpacing) {
-    Ways ways = Ways::kEmpty;
+    Ways ways = Ways::kAlways;
+    std::optional<Ways> last;
+    bool lastIsQuotationTail = false;
     while (m_at < m_s.size() && m_s[m_at] != '|' && m_s[m_at] != ')') {
-      std::optional<Ways> piece = atom(freeSpacing);
-      if (!piece) continue;
-      while (std::optional<int> least = quantifier(freeSpacing)) {
-        if (*least == 0) piece = Ways::kEmpty;
+      if (std::optional<Ways> piece = atom(freeSpacing)) {
+        if (last) ways = followedBy(ways, *last);
+        last = piece;
+        lastIsQuotationTail = m_quotedMore;
       }
-      ways = followedBy(ways, *piece);
+      while (std::optional<int> least = quantifier(freeSpacing)) {
+        if (*least == 0 && last && !lastIsQuotationTail) last = Ways::kAlways;
+      }
     }
-    return ways;
+    return last ? followedBy(ways, *last) : ways;
   }
 
   // Skips what (?x) makes nothing: spacing and comments to the line's end.
@@ -85,7 +94,7 @@ class EmptyWayReader {
   // The least count of the quantifier that follows, if one does (its lazy
   // or possessive mark read with it).
   std::optional<int> quantifier(bool freeSpacing) {
-    while (skippedSpacing(freeSpacing)) {
+    while (skippedSpacing(freeSpacing) || skippedComment()) {
     }
     if (m_at >= m_s.size()) return std::nullopt;
     int least = 0;
@@ -107,9 +116,17 @@ class EmptyWayReader {
     return least;
   }
 
-  // One atom; none for spacing, comments and flag groups.
+  bool skippedComment() {
+    if (m_s.compare(m_at, 3, "(?#") != 0) return false;
+    const size_t close = m_s.find(')', m_at);
+    m_at = close == std::string::npos ? m_s.size() : close + 1;
+    return true;
+  }
+
+  // One atom; none for spacing, comments, empty quotations and flag groups.
   std::optional<Ways> atom(bool& freeSpacing) {
-    if (skippedSpacing(freeSpacing)) return std::nullopt;
+    m_quotedMore = false;
+    if (skippedSpacing(freeSpacing) || skippedComment()) return std::nullopt;
     const char c = m_s[m_at];
     if (c == '\\') return escape();
     if (c == '[') {
@@ -125,7 +142,7 @@ class EmptyWayReader {
     return Ways::kText;
   }
 
-  Ways escape() {
+  std::optional<Ways> escape() {
     const size_t at = m_at + 1;
     const char e = at < m_s.size() ? m_s[at] : '\0';
     m_at = at + 1;
@@ -133,10 +150,13 @@ class EmptyWayReader {
       case 'b': case 'B': case 'A': case 'z': case 'Z': case 'G':
         return Ways::kEmpty;
       case 'Q': {
-        const size_t end = m_s.find("\\E", m_at);
-        const bool quoted = (end == std::string::npos ? m_s.size() : end) > m_at;
-        m_at = end == std::string::npos ? m_s.size() : end + 2;
-        return quoted ? Ways::kText : Ways::kEmpty;
+        const size_t end = std::min(m_s.find("\\E", m_at), m_s.size());
+        size_t characters = 0;
+        for (size_t at = m_at; at < end; at += sequenceLength(static_cast<unsigned char>(m_s[at]))) ++characters;
+        m_at = std::min(end + 2, m_s.size());
+        if (characters == 0) return std::nullopt;
+        m_quotedMore = characters > 1;
+        return Ways::kText;
       }
       case 'k': {
         const size_t close = m_s.find('>', m_at);
@@ -205,11 +225,6 @@ class EmptyWayReader {
       capturing = false;
       const char kind = m_at < m_s.size() ? m_s[m_at] : '\0';
       const char next = m_at + 1 < m_s.size() ? m_s[m_at + 1] : '\0';
-      if (kind == '#') {
-        const size_t close = m_s.find(')', m_at);
-        m_at = close == std::string::npos ? m_s.size() : close + 1;
-        return std::nullopt;
-      }
       if (kind == ':' || kind == '>' || kind == '=' || kind == '!') {
         look = kind == '=' ? Look::kHolds : kind == '!' ? Look::kHoldsNot : Look::kNone;
         ++m_at;
@@ -243,12 +258,13 @@ class EmptyWayReader {
     if (m_at < m_s.size()) ++m_at;  // ")"
     if (capturing) m_groups[number] = ways;
     if (look == Look::kHolds) return ways == Ways::kNever ? Ways::kNever : Ways::kEmpty;
-    if (look == Look::kHoldsNot) return ways == Ways::kEmpty ? Ways::kNever : Ways::kEmpty;
+    if (look == Look::kHoldsNot) return ways == Ways::kAlways ? Ways::kNever : Ways::kEmpty;
     return ways;
   }
 
   const std::string& m_s;
   size_t m_at = 0;
+  bool m_quotedMore = false;  // the last atom read is a quotation of more than one character
   int m_groupCount = 0;
   std::map<int, Ways> m_groups;  // by number, once closed
   std::map<std::string, int> m_named;
@@ -256,6 +272,6 @@ class EmptyWayReader {
 
 }  // namespace
 
-bool icuCanMatchEmpty(const std::string& source) { return EmptyWayReader(source).whole() == Ways::kEmpty; }
+bool icuCanMatchEmpty(const std::string& source) { return EmptyWayReader(source).canMatchEmpty(); }
 
 }  // namespace gx

@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <unicode/regex.h>
+#include <unicode/unistr.h>
+
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "ChatFilterFixture.h"
 #include "ChatIcuReference.h"
+#include "engine/platform/ChatExpression.h"
 
 namespace gx {
 namespace {
@@ -169,6 +175,70 @@ TEST_F(ChatEmptyMatchTest, EachLineThatCanMatchTheEmptyTextIsLoggedOnceAsTheList
   for (const std::string& line : banEmpties) {
     EXPECT_NE(m_log.find("GX: chat filter: " + line + " (ban_re.txt)" + forbids), std::string::npos) << line;
   }
+}
+
+// Whether ICU matches a line empty somewhere in `text`, within its time
+// limit (some repeats of what is empty never end in ICU).
+bool icuMatchesEmptyIn(const std::string& source, const std::string& text) {
+  std::unique_ptr<icu::RegexPattern> pattern = test::icuPattern(source);
+  const icu::UnicodeString input = icu::UnicodeString::fromUTF8(text);
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::RegexMatcher> matcher(pattern->matcher(input, status));
+  matcher->setTimeLimit(ChatExpression::kMatchTimeLimit, status);
+  while (U_SUCCESS(status) && matcher->find(status)) {
+    if (matcher->start(status) == matcher->end(status)) return true;
+  }
+  return false;
+}
+
+// A random line of assertions, look-around, back-references, comments,
+// quotations and repeats that ICU matches empty in some text is named as
+// one that can match the empty text, whatever text its assertions need; a
+// plain one (none of the first three) is named exactly when ICU matches it
+// in the empty text.
+TEST_F(ChatEmptyMatchTest, RandomLinesICUMatchesEmptyAreNamed) {
+  const char* const atoms[] = {"a", "b", ".", "\\d", "[ab]", "\\b", "\\B", "^", "$", "(?=a)", "(?!a)",
+                               "(?<=a)", "(?<!b)", "(?=\\d{2})", "\\Qa\\E", "\\Q\\E", "(?#c)", "\\1", "\\Z"};
+  const char* const quantifiers[] = {"", "", "", "*", "+", "?", "??", "{0}", "{0,2}", "{2}", "+?"};
+  const std::vector<std::string> texts = {"", "a", "b", "ab", "ba", "a b", "12", "aab", "b\n1", "a12b"};
+  std::mt19937 random(77);
+  auto pick = [&random](const auto& list) { return list[random() % (sizeof list / sizeof list[0])]; };
+  bool plain = true;  // whether the line holds no assertion, look-around or back-reference
+  auto plainSyntax = [](const std::string& piece) { return piece.find_first_of("\\^$=!") == std::string::npos ||
+                                                           piece == "\\d" || piece.rfind("\\Q", 0) == 0; };
+  std::function<std::string(int)> line = [&](int depth) {
+    std::string out;
+    for (int parts = 1 + static_cast<int>(random() % 3); parts > 0; --parts) {
+      if (depth > 0 && random() % 3 == 0) {
+        const char* const opens[] = {"(", "(?:", "(?>", "(?=", "(?!", "(?x: "};
+        const std::string open = pick(opens);
+        plain = plain && plainSyntax(open);
+        out += open + line(depth - 1) + (random() % 2 ? "|" + line(depth - 1) : "") + ")";
+      } else {
+        const std::string atom = pick(atoms);
+        plain = plain && plainSyntax(atom);
+        out += atom;
+      }
+      out += pick(quantifiers);
+    }
+    return out;
+  };
+  int empty = 0;
+  int tried = 0;
+  for (int round = 0; round < 3000; ++round) {
+    plain = true;
+    const std::string source = line(2);
+    if (test::icuPattern(source) == nullptr) continue;
+    ++tried;
+    const bool named = ChatExpression(source, test::icuPattern(source)).matchesEmpty();
+    const bool matchesEmpty =
+        std::any_of(texts.begin(), texts.end(), [&](const std::string& text) { return icuMatchesEmptyIn(source, text); });
+    empty += matchesEmpty;
+    if (matchesEmpty) EXPECT_TRUE(named) << source;
+    if (plain) EXPECT_EQ(named, icuMatchesEmptyIn(source, "")) << source;
+  }
+  EXPECT_GT(empty, 100);
+  EXPECT_GT(tried - empty, 100);
 }
 
 // Forbid lines that can match the empty text are screened together by
