@@ -20,13 +20,6 @@ namespace {
 
 constexpr size_t kRefused = std::string::npos;
 
-size_t sequenceLength(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if (lead < 0xE0) return 2;
-  if (lead < 0xF0) return 3;
-  return 4;
-}
-
 // The end of the escape at `at` (a backslash). Refused: quotations, which
 // run over any syntax, back-references, which count the line's groups, and
 // `\G`, which each part would read against where its own search began.

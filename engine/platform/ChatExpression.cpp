@@ -23,14 +23,6 @@ namespace gx {
 
 namespace {
 
-// The length of the UTF-8 sequence that starts with `lead` (text is valid).
-size_t sequenceLength(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if (lead < 0xE0) return 2;
-  if (lead < 0xF0) return 3;
-  return 4;
-}
-
 // The words of `source` when it is one plain word or an alternation of
 // them (no character ICU reads as syntax in any), bare or in one group;
 // empty otherwise. Empty alternatives are left out and told in `hadEmpty`.

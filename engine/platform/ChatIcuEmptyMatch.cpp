@@ -5,6 +5,8 @@
 #include <map>
 #include <optional>
 
+#include "engine/platform/ChatText.h"
+
 namespace gx {
 
 namespace {
@@ -21,13 +23,6 @@ Ways followedBy(Ways a, Ways b) {
   if (a == Ways::kNever || b == Ways::kNever) return Ways::kNever;
   if (a == Ways::kText || b == Ways::kText) return Ways::kText;
   return a == Ways::kAlways && b == Ways::kAlways ? Ways::kAlways : Ways::kEmpty;
-}
-
-size_t sequenceLength(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if (lead < 0xE0) return 2;
-  if (lead < 0xF0) return 3;
-  return 4;
 }
 
 class EmptyWayReader {

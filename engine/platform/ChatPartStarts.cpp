@@ -6,17 +6,11 @@
 #include <cstdlib>
 
 #include "engine/platform/CCCommon.h"
+#include "engine/platform/ChatText.h"
 
 namespace gx {
 
 namespace {
-
-size_t sequenceLength(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if (lead < 0xE0) return 2;
-  if (lead < 0xF0) return 3;
-  return 4;
-}
 
 bool scannerRunsHere() {
   static const bool runs = [] {

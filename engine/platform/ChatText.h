@@ -13,6 +13,15 @@ U_NAMESPACE_END
 
 namespace gx {
 
+/// The length of the UTF-8 sequence that starts with `lead` (the text is
+/// valid UTF-8).
+inline size_t sequenceLength(unsigned char lead) {
+  if (lead < 0x80) return 1;
+  if (lead < 0xE0) return 2;
+  if (lead < 0xF0) return 3;
+  return 4;
+}
+
 /// A chat text (valid UTF-8) as the matchers read it: its bytes, and, made
 /// the first time ICU needs them and shared by every search of the text,
 /// the same text in UTF-16 and the offsets between the two.
