@@ -25,6 +25,7 @@
 
 #include "engine/core/CCFileUtils.h"
 #include "engine/platform/CChatFilter.h"
+#include "ChatListFolder.h"
 #include "engine/platform/ChatExpression.h"
 
 namespace gx {
@@ -104,41 +105,19 @@ const Corpus& corpus() {
   return instance;
 }
 
-// The game's word lists in a folder of their own, found through the search
-// paths as a game's are: `forbid` in "forbid_re.txt", `replace` in
-// "replace_re.txt", the other lists empty.
-class WordListFolder {
+// The game's word lists in a folder of their own, each list one expression
+// a line.
+class WordListFolder : public ChatListFolder {
  public:
-  explicit WordListFolder(const std::vector<std::string>& forbid, const std::vector<std::string>& replace = {}) {
-    char pattern[] = "/tmp/gx-chatfilter-bench-XXXXXX";
-    m_root = mkdtemp(pattern);
-    for (const char* name : kListNames) {
-      std::string text;
-      const std::string file(name);
-      if (file == "forbid_re.txt") text = joined(forbid);
-      if (file == "replace_re.txt") text = joined(replace);
-      FILE* out = std::fopen((m_root + "/" + name).c_str(), "wb");
-      std::fwrite(text.data(), 1, text.size(), out);
-      std::fclose(out);
-    }
-    CCFileUtils::purgeSharedFileUtils();
-    CCFileUtils::sharedFileUtils()->setSearchPaths({m_root + "/"});
-  }
-  ~WordListFolder() {
-    CCFileUtils::purgeSharedFileUtils();
-    for (const char* name : kListNames) unlink((m_root + "/" + name).c_str());
-    rmdir(m_root.c_str());
-  }
+  explicit WordListFolder(const std::vector<std::string>& forbid, const std::vector<std::string>& replace = {})
+      : ChatListFolder(joined(forbid), joined(replace)) {}
 
  private:
-  static constexpr const char* kListNames[] = {"forbid_re.txt", "ban_re.txt", "low_lv_re.txt", "miles_re.txt",
-                                               "replace_re.txt"};
   static std::string joined(const std::vector<std::string>& list) {
     std::string text;
     for (const std::string& expression : list) text += expression + "\n";
     return text;
   }
-  std::string m_root;
 };
 
 void BM_ChatFilter(benchmark::State& state) {

@@ -36,15 +36,11 @@
 // it came back empty.
 #include <benchmark/benchmark.h>
 
-#include <stdlib.h>
-#include <unistd.h>
-
-#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "engine/core/CCFileUtils.h"
+#include "ChatListFolder.h"
 #include "engine/platform/CChatFilter.h"
 
 namespace gx {
@@ -172,40 +168,11 @@ std::string message(int shape, int64_t characters, unsigned seed) {
   return text;
 }
 
-// The game's word lists in a folder of their own: `forbid` in
-// "forbid_re.txt", `replace` in "replace_re.txt", the others empty.
-class ListFolder {
- public:
-  ListFolder(const std::string& forbid, const std::string& replace) {
-    char pattern[] = "/tmp/gx-chat-alternation-bench-XXXXXX";
-    m_root = mkdtemp(pattern);
-    for (const char* name : kNames) {
-      const std::string file(name);
-      const std::string text = file == "forbid_re.txt" ? forbid : file == "replace_re.txt" ? replace : "";
-      FILE* out = std::fopen((m_root + "/" + name).c_str(), "wb");
-      std::fwrite(text.data(), 1, text.size(), out);
-      std::fclose(out);
-    }
-    CCFileUtils::purgeSharedFileUtils();
-    CCFileUtils::sharedFileUtils()->setSearchPaths({m_root + "/"});
-  }
-  ~ListFolder() {
-    CCFileUtils::purgeSharedFileUtils();
-    for (const char* name : kNames) unlink((m_root + "/" + name).c_str());
-    rmdir(m_root.c_str());
-  }
-
- private:
-  static constexpr const char* kNames[] = {"forbid_re.txt", "ban_re.txt", "low_lv_re.txt", "miles_re.txt",
-                                           "replace_re.txt"};
-  std::string m_root;
-};
-
 void BM_ChatFilterSixteenWords(benchmark::State& state) {
   const int shape = static_cast<int>(state.range(0));
   const std::string expression = line(shape) + "\n";
   const bool forbid = shape == 4 || shape == 19;
-  ListFolder folder(forbid ? expression : "", forbid ? "" : expression);
+  ChatListFolder folder(forbid ? expression : "", forbid ? "" : expression);
   CChatFilter filter;
   std::vector<std::string> messages;
   for (unsigned seed = 0; seed < 4; ++seed) messages.push_back(message(shape, state.range(1), seed));

@@ -21,15 +21,11 @@
 // for the ordinary ones).
 #include <benchmark/benchmark.h>
 
-#include <stdlib.h>
-#include <unistd.h>
-
-#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "engine/core/CCFileUtils.h"
+#include "ChatListFolder.h"
 #include "engine/platform/CChatFilter.h"
 
 namespace gx {
@@ -185,34 +181,6 @@ std::string cjkChat(size_t count, std::mt19937& random, const std::vector<std::s
   return text;
 }
 
-// The game's word lists in a folder of their own.
-class ListFolder {
- public:
-  ListFolder(const std::string& forbid, const std::string& replace) {
-    char pattern[] = "/tmp/gx-chat-shapes-bench-XXXXXX";
-    m_root = mkdtemp(pattern);
-    for (const char* name : kNames) {
-      const std::string file(name);
-      const std::string text = file == "forbid_re.txt" ? forbid : file == "replace_re.txt" ? replace : "";
-      FILE* out = std::fopen((m_root + "/" + name).c_str(), "wb");
-      std::fwrite(text.data(), 1, text.size(), out);
-      std::fclose(out);
-    }
-    CCFileUtils::purgeSharedFileUtils();
-    CCFileUtils::sharedFileUtils()->setSearchPaths({m_root + "/"});
-  }
-  ~ListFolder() {
-    CCFileUtils::purgeSharedFileUtils();
-    for (const char* name : kNames) unlink((m_root + "/" + name).c_str());
-    rmdir(m_root.c_str());
-  }
-
- private:
-  static constexpr const char* kNames[] = {"forbid_re.txt", "ban_re.txt", "low_lv_re.txt", "miles_re.txt",
-                                           "replace_re.txt"};
-  std::string m_root;
-};
-
 std::string forbidLines() {
   return joined(unseenWords("v")) + "|s.*e.*c.*r.*e.*t\n" + joined(unseenCjkWords()) + "|" + kCheng + "." + kCheng +
          "\n";
@@ -226,7 +194,7 @@ double asterisks(const std::string& text) {
 
 void BM_ChatLineShape(benchmark::State& state) {
   const int shape = static_cast<int>(state.range(0));
-  ListFolder folder("", line(shape) + "\n");
+  ChatListFolder folder("", line(shape) + "\n");
   CChatFilter filter;
   const std::vector<std::string> cjk = manyCjkWords();
   std::vector<std::string> messages;
@@ -248,7 +216,7 @@ BENCHMARK(BM_ChatLineShape)
 void BM_ChatOrdinaryMessages(benchmark::State& state) {
   std::string replace;
   for (int shape = 0; shape < 8; ++shape) replace += line(shape) + "\n";
-  ListFolder folder(forbidLines(), replace);
+  ChatListFolder folder(forbidLines(), replace);
   CChatFilter filter;
   std::mt19937 random(3000);
   std::vector<std::string> listedCjk = cjkWords();
@@ -273,7 +241,7 @@ BENCHMARK(BM_ChatOrdinaryMessages)->Unit(benchmark::kMillisecond);
 void BM_ChatLoadOrdinaryLists(benchmark::State& state) {
   std::string replace;
   for (int shape = 0; shape < 8; ++shape) replace += line(shape) + "\n";
-  ListFolder folder(forbidLines(), replace);
+  ChatListFolder folder(forbidLines(), replace);
   for (auto _ : state) {
     CChatFilter filter;
     benchmark::DoNotOptimize(filter.replaceCount());

@@ -17,6 +17,7 @@ namespace {
 
 using test::hanCharacter;
 using test::joined;
+using test::sixteenWords;
 
 class ChatAlternationTest : public test::ChatFilterFixture {};
 
@@ -190,23 +191,6 @@ TEST_F(ChatAlternationTest, RandomAlternationsMaskAsICU) {
       ASSERT_EQ(filter->filter(text), test::icuMaskedInTurn(list, text)) << "list " << joined(list) << "text " << text;
     }
   }
-}
-
-// Sixteen words as one alternation; `whole`: the last one's last character
-// written as a class, which leaves fifteen plain words, so the line is
-// matched as one expression.
-std::string sixteenWords(const std::vector<std::string>& words, bool whole) {
-  std::string out;
-  for (size_t i = 0; i < words.size(); ++i) {
-    std::string word = words[i];
-    if (whole && i + 1 == words.size()) {
-      size_t last = word.size() - 1;
-      while ((static_cast<unsigned char>(word[last]) & 0xC0) == 0x80) --last;
-      word = word.substr(0, last) + "[" + word.substr(last) + "]";
-    }
-    out += (i == 0 ? "" : "|") + word;
-  }
-  return out;
 }
 
 // A message of `count` pieces, each one of `words` or of `others`, drawn in

@@ -51,4 +51,21 @@ inline std::string hanCharacter(unsigned n) {
           static_cast<char>(0x80 | (c & 0x3F))};
 }
 
+/// Words as one alternation; `whole`: the last one's last character written
+/// as a class, which leaves one plain word fewer, so sixteen words are
+/// matched as one expression.
+inline std::string sixteenWords(const std::vector<std::string>& words, bool whole) {
+  std::string out;
+  for (size_t i = 0; i < words.size(); ++i) {
+    std::string word = words[i];
+    if (whole && i + 1 == words.size()) {
+      size_t last = word.size() - 1;
+      while ((static_cast<unsigned char>(word[last]) & 0xC0) == 0x80) --last;
+      word = word.substr(0, last) + "[" + word.substr(last) + "]";
+    }
+    out += (i == 0 ? "" : "|") + word;
+  }
+  return out;
+}
+
 }  // namespace gx::test

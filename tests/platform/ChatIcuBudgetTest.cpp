@@ -10,6 +10,7 @@ namespace gx {
 namespace {
 
 using test::hanCharacter;
+using test::sixteenWords;
 
 class ChatIcuBudgetTest : public test::ChatFilterFixture {};
 
@@ -21,22 +22,6 @@ const std::vector<std::string> kChat = {"so",   "see",  "she",  "said", "some", 
                                         "hello", "the", "and",  "you",  "are",  "what", "this", "that",  "with",
                                         "have", "just", "like", "game", "play", "now",  "win",  "good",  "nice",
                                         "lol",  "yes",  "okay", "next", "round", "again", "soon"};
-
-// The words as one alternation; `whole`: the last one's last character as
-// a class, which leaves fifteen plain words, so ICU matches the line whole.
-std::string alternation(const std::vector<std::string>& words, bool whole) {
-  std::string out;
-  for (size_t i = 0; i < words.size(); ++i) {
-    std::string word = words[i];
-    if (whole && i + 1 == words.size()) {
-      size_t last = word.size() - 1;
-      while ((static_cast<unsigned char>(word[last]) & 0xC0) == 0x80) --last;
-      word = word.substr(0, last) + "[" + word.substr(last) + "]";
-    }
-    out += (i == 0 ? "" : "|") + word;
-  }
-  return out;
-}
 
 size_t charactersOf(const std::string& text) {
   size_t count = 0;
@@ -98,8 +83,8 @@ TEST_F(ChatIcuBudgetTest, ASplitLineGivesUpOnAMessageWhereTheLineWholeDoes) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string split = c.before + alternation(c.words, false) + c.after;
-    const std::string whole = c.before + alternation(c.words, true) + c.after;
+    const std::string split = c.before + sixteenWords(c.words, false) + c.after;
+    const std::string whole = c.before + sixteenWords(c.words, true) + c.after;
     for (const bool replacing : {true, false}) {
       if (!replacing && !c.forbid) continue;
       SCOPED_TRACE(replacing ? "replace_re.txt" : "forbid_re.txt");
