@@ -26,8 +26,6 @@ pkg_check_modules(GX_TINYXML2 REQUIRED IMPORTED_TARGET tinyxml2)
 pkg_check_modules(GX_JSONCPP REQUIRED IMPORTED_TARGET jsoncpp)
 pkg_check_modules(GX_ICU REQUIRED IMPORTED_TARGET icu-uc icu-i18n)
 pkg_check_modules(GX_RE2 REQUIRED IMPORTED_TARGET re2)
-# The multi-pattern scanner of split chat lines (Vectorscan, Hyperscan's portable fork).
-pkg_check_modules(GX_HYPERSCAN REQUIRED IMPORTED_TARGET libhs)
 # The heap of every build without sanitizers (engine/platform/linux/ProcessHeap.h).
 if(NOT GX_SANITIZE AND NOT GX_FUZZ)
   pkg_check_modules(GX_JEMALLOC REQUIRED IMPORTED_TARGET jemalloc)
@@ -62,7 +60,6 @@ add_library(gx::tinyxml2 ALIAS PkgConfig::GX_TINYXML2)
 add_library(gx::jsoncpp ALIAS PkgConfig::GX_JSONCPP)
 add_library(gx::icu ALIAS PkgConfig::GX_ICU)
 add_library(gx::re2 ALIAS PkgConfig::GX_RE2)
-add_library(gx::hyperscan ALIAS PkgConfig::GX_HYPERSCAN)
 
 # tolua++ runtime: Debian ships it built for Lua 5.1; it links against LuaJIT,
 # which provides the same C API.

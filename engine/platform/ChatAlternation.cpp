@@ -8,6 +8,7 @@
 #include <string_view>
 #include <utility>
 
+#include "engine/platform/CCCommon.h"
 #include "engine/platform/ChatIcuPart.h"
 #include "engine/platform/ChatLinearPart.h"
 #include "engine/platform/ChatPartStarts.h"
@@ -155,16 +156,19 @@ std::unique_ptr<ChatPart> partOver(const ChatExpression& expression, bool scanne
   return std::make_unique<ChatLinearPart>(expression, scanned, text, matchers, line);
 }
 
-// The places the line's scan found in a text, looked up from the left.
+// The places the line's scan found in a text, looked up from the left;
+// the scan lets them go when the walk ends.
 class ScannedPlaces {
  public:
   using Place = ChatPartStarts::Place;
 
   ScannedPlaces(const ChatPartStarts* starts, const std::string& text)
-      : m_starts(starts), m_places(starts != nullptr ? starts->in(text) : nullptr) {}
-
-  /// Whether the scan ran, where the line has one.
-  bool ran() const { return m_starts == nullptr || m_places != nullptr; }
+      : m_starts(starts), m_places(starts != nullptr ? &starts->in(text) : nullptr) {}
+  ~ScannedPlaces() {
+    if (m_starts != nullptr) m_starts->release();
+  }
+  ScannedPlaces(const ScannedPlaces&) = delete;
+  ScannedPlaces& operator=(const ScannedPlaces&) = delete;
 
   /// The first run the scan says can start at `place`; kNoRun when none.
   /// `place` no less than at the last question.
@@ -236,7 +240,14 @@ std::unique_ptr<ChatAlternation> ChatAlternation::split(const std::string& sourc
     alternation->m_after = std::make_unique<ChatExpression>(ChatExpression::whole(line->after, std::move(pattern)));
     if (!alternation->m_after->matchesEmpty()) afterForm = alternation->m_after->startsSyntax();
   }
-  alternation->m_starts = ChatPartStarts::compile(runForms, afterForm);
+  std::vector<std::string> refused;
+  alternation->m_starts = ChatPartStarts::compile(runForms, afterForm, &refused);
+  for (size_t part = 0; part < refused.size(); ++part) {
+    if (refused[part].empty()) continue;
+    const ChatExpression& expression = part < runs.size() ? alternation->m_runs[part].expression : *alternation->m_after;
+    CCLog("chat filter: in line %s, the part %s is searched on its own: %s", ChatExpression::shown(source).c_str(),
+          expression.shownSource().c_str(), refused[part].c_str());
+  }
   for (size_t run = 0; run < alternation->m_runs.size(); ++run) {
     if (alternation->scanned(run)) continue;
     if (searchedWithoutBound(alternation->m_runs[run].expression)) return nullptr;
@@ -253,12 +264,6 @@ std::unique_ptr<ChatAlternation> ChatAlternation::split(const std::string& sourc
 
 bool ChatAlternation::scanned(size_t run) const { return m_starts != nullptr && m_starts->scansRun(run); }
 
-// Where the parts can start is unknown: the message is not decided.
-ChatAlternation::Answer ChatAlternation::scanFailed(const ChatExpression& line) {
-  line.gaveUp("the multi-pattern scanner failed");
-  return Answer::kUndecided;
-}
-
 bool ChatAlternation::matchesEmpty() const {
   for (const Run& run : m_runs) {
     if (run.expression.matchesEmpty()) return true;
@@ -270,7 +275,6 @@ ChatAlternation::Answer ChatAlternation::findIn(ChatText& text, ChatMatcherCache
                                                 const ChatExpression& line) const {
   bool undecided = false;
   const ScannedPlaces places(m_starts.get(), text.bytes());
-  if (!places.ran()) return scanFailed(line);
   std::unique_ptr<ChatPart> after;
   if (m_after != nullptr) {
     after = partOver(*m_after, m_starts != nullptr && m_starts->scansAfter(), text, matchers, line, budget);
@@ -303,7 +307,6 @@ ChatAlternation::Answer ChatAlternation::matchesIn(ChatText& text, std::vector<S
   const std::string& bytes = text.bytes();
   const std::vector<ChatWordScreen::Occurrence> words = m_words.occurrences(bytes);
   ScannedPlaces places(m_starts.get(), bytes);
-  if (!places.ran()) return scanFailed(line);
   std::unique_ptr<ChatPart> after;
   if (m_after != nullptr) {
     after = partOver(*m_after, m_starts != nullptr && m_starts->scansAfter(), text, matchers, line, budget);

@@ -81,7 +81,6 @@ class ChatAlternation {
 
   // Whether the scan tells where run `run` can start.
   bool scanned(size_t run) const;
-  static Answer scanFailed(const ChatExpression& line);
 
   ChatWordScreen m_words;  // one member, 0: the line's words in order
   std::vector<Run> m_runs;

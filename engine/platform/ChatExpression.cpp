@@ -220,14 +220,16 @@ ChatExpression::Answer ChatExpression::wordMatchesIn(const std::string& text, st
   return spans.empty() ? Answer::kNoMatch : Answer::kMatch;
 }
 
-std::string ChatExpression::shownSource() const {
+std::string ChatExpression::shownSource() const { return shown(m_source); }
+
+std::string ChatExpression::shown(const std::string& source) {
   // A log line holds 16 KB: a longer expression is shown by its start, cut
   // between characters, so that the line stays UTF-8 and says what it must.
   constexpr size_t kMostShown = 1024;
-  if (m_source.size() <= kMostShown) return m_source;
+  if (source.size() <= kMostShown) return source;
   size_t cut = kMostShown;
-  while (cut > 0 && (static_cast<unsigned char>(m_source[cut]) & 0xC0) == 0x80) --cut;
-  return m_source.substr(0, cut) + "... (" + std::to_string(m_source.size()) + " bytes)";
+  while (cut > 0 && (static_cast<unsigned char>(source[cut]) & 0xC0) == 0x80) --cut;
+  return source.substr(0, cut) + "... (" + std::to_string(source.size()) + " bytes)";
 }
 
 void ChatExpression::gaveUp(const char* why) const {

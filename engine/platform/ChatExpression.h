@@ -113,6 +113,7 @@ class ChatExpression {
   /// The source as a log line shows it: whole up to 1 KB, else its start,
   /// cut between characters, and its size.
   std::string shownSource() const;
+  static std::string shown(const std::string& source);
 
   /// The work ICU may do for one line on one message, in steps of ICU's
   /// match engine, summed over every ask the line makes (ChatIcuBudget). A

@@ -1,138 +1,185 @@
 #include "engine/platform/ChatPartStarts.h"
 
-#include <hs.h>
-
 #include <algorithm>
-#include <cstdlib>
 
-#include "engine/platform/CCCommon.h"
-#include "engine/platform/ChatText.h"
 
 namespace gx {
 
 namespace {
 
-bool scannerRunsHere() {
-  static const bool runs = [] {
-    if (hs_valid_platform() == HS_SUCCESS) return true;
-    CCLog("chat filter: the multi-pattern scanner does not run on this processor; split lines search each part");
-    return false;
-  }();
-  return runs;
-}
-
-// Whether the scanner reads `form` on its own: its syntax, and that every
-// match takes text.
-bool readable(const std::string& form) {
-  hs_expr_info_t* info = nullptr;
-  hs_compile_error_t* error = nullptr;
-  if (hs_expression_info(form.c_str(), HS_FLAG_UTF8, &info, &error) != HS_SUCCESS) {
-    hs_free_compile_error(error);
-    return false;
-  }
-  const bool takesText = info->min_width > 0;
-  std::free(info);
-  return takesText;
-}
+using Op = ChatStartsProgram::Op;
 
 }  // namespace
 
 std::unique_ptr<ChatPartStarts> ChatPartStarts::compile(const std::vector<std::string>& runs,
-                                                        const std::string& after) {
+                                                        const std::string& after, std::vector<std::string>* refused) {
   std::unique_ptr<ChatPartStarts> starts(new ChatPartStarts);
   starts->m_runs = runs.size();
   starts->m_scanned.assign(runs.size() + 1, false);
-  std::vector<std::string> forms = runs;
-  forms.push_back(after);
-  if (!scannerRunsHere()) return nullptr;
-  for (size_t part = 0; part < forms.size(); ++part) {
-    starts->m_scanned[part] = !forms[part].empty() && readable(forms[part]);
-  }
-  // A form that reads alone may still fail in the database (too large):
-  // it is left out and the rest compiled again.
-  for (int attempt = 0; attempt < 4; ++attempt) {
-    std::vector<const char*> expressions;
-    std::vector<unsigned int> flags;
-    std::vector<unsigned int> ids;
-    for (size_t part = 0; part < forms.size(); ++part) {
-      if (!starts->m_scanned[part]) continue;
-      expressions.push_back(forms[part].c_str());
-      flags.push_back(HS_FLAG_UTF8);
-      ids.push_back(static_cast<unsigned int>(part));
+  if (refused != nullptr) refused->assign(runs.size() + 1, "");
+  bool any = false;
+  for (size_t part = 0; part <= runs.size(); ++part) {
+    const std::string& form = part < runs.size() ? runs[part] : after;
+    if (form.empty()) continue;
+    std::string why;
+    if (starts->m_program.add(form, static_cast<uint32_t>(part), why)) {
+      starts->m_scanned[part] = any = true;
+    } else if (refused != nullptr) {
+      (*refused)[part] = std::move(why);
     }
-    if (expressions.empty()) return nullptr;
-    hs_compile_error_t* error = nullptr;
-    if (hs_compile_multi(expressions.data(), flags.data(), ids.data(), static_cast<unsigned int>(expressions.size()),
-                         HS_MODE_BLOCK, nullptr, &starts->m_database, &error) == HS_SUCCESS) {
-      break;
-    }
-    const int failed = error->expression;
-    hs_free_compile_error(error);
-    starts->m_database = nullptr;
-    if (failed < 0) return nullptr;
-    starts->m_scanned[ids[static_cast<size_t>(failed)]] = false;
   }
-  if (starts->m_database == nullptr || hs_alloc_scratch(starts->m_database, &starts->m_scratch) != HS_SUCCESS) {
-    return nullptr;
-  }
-  size_t databaseSize = 0;
-  size_t scratchSize = 0;
-  hs_database_size(starts->m_database, &databaseSize);
-  hs_scratch_size(starts->m_scratch, &scratchSize);
-  starts->m_memory = databaseSize + scratchSize;
+  if (!any) return nullptr;
+  starts->classify();
+  starts->m_seenAt.assign(starts->m_program.instructions().size(), 0);
+  starts->m_building.clear();
+  ++starts->m_generation;
+  for (uint32_t start : starts->m_program.starts()) starts->close(start);
+  starts->m_startClosure = starts->m_building;
   return starts;
 }
 
-ChatPartStarts::~ChatPartStarts() {
-  hs_free_scratch(m_scratch);
-  hs_free_database(m_database);
+ChatPartStarts::~ChatPartStarts() = default;
+
+// Bytes that every instruction takes or leaves alike are one symbol.
+void ChatPartStarts::classify() {
+  bool opens[257] = {};
+  opens[0] = true;
+  for (const ChatStartsProgram::Instruction& instruction : m_program.instructions()) {
+    if (instruction.op != Op::kByte || instruction.low > instruction.high) continue;
+    opens[instruction.low] = true;
+    opens[instruction.high + 1] = true;
+  }
+  uint16_t symbol = 0;
+  for (int byte = 0; byte < 256; ++byte) {
+    if (byte > 0 && opens[byte]) ++symbol;
+    if (opens[byte]) m_firstOf.push_back(static_cast<uint8_t>(byte));
+    m_classOf[byte] = symbol;
+  }
+  m_symbols = static_cast<uint32_t>(m_firstOf.size()) + 1;
+  m_startsBy.assign(m_symbols, Set());
+  m_startsMade.assign(m_symbols, false);
 }
 
-// A match of part `id` that ends `to` bytes into the reversed text starts
-// that far from the text's end. Ends come in order, so places come from
-// the text's end; those of one place are merged.
-int ChatPartStarts::onMatch(unsigned int id, unsigned long long, unsigned long long to, unsigned int, void* context) {
-  auto& self = *static_cast<const ChatPartStarts*>(context);
-  const auto at = static_cast<uint32_t>(self.m_reversed.size() - to);
-  std::vector<Place>& places = self.m_places;
-  if (places.empty() || places.back().at != at) places.push_back({at, kNoRun, false});
-  Place& place = places.back();
-  if (id == self.m_runs) {
-    place.after = true;
-  } else {
-    place.firstRun = std::min(place.firstRun, static_cast<uint32_t>(id));
-  }
-  return 0;
+size_t ChatPartStarts::memory() const {
+  return sizeof(*this) + m_program.memory() + m_startClosure.capacity() * sizeof(char32_t) + kStateMemory +
+         kKeptPlaces * sizeof(Place);
 }
 
-const std::vector<ChatPartStarts::Place>* ChatPartStarts::in(const std::string& text) const {
-  m_reversed.resize(text.size());
-  for (size_t at = 0; at < text.size();) {
-    const size_t length = std::min(sequenceLength(static_cast<unsigned char>(text[at])), text.size() - at);
-    text.copy(&m_reversed[text.size() - at - length], length, at);
-    at += length;
+void ChatPartStarts::close(uint32_t at) const {
+  std::vector<uint32_t> pending{at};
+  while (!pending.empty()) {
+    const uint32_t i = pending.back();
+    pending.pop_back();
+    if (m_seenAt[i] == m_generation) continue;
+    m_seenAt[i] = m_generation;
+    const ChatStartsProgram::Instruction& instruction = m_program[i];
+    if (instruction.op == Op::kSplit) {
+      pending.push_back(instruction.other);
+      pending.push_back(instruction.out);
+    } else {
+      m_building.push_back(static_cast<char32_t>(i));
+    }
   }
+}
+
+void ChatPartStarts::forget() const {
+  m_stateOf.clear();
+  m_states.clear();
+  m_next.clear();
+  std::fill(m_startsBy.begin(), m_startsBy.end(), Set());
+  std::fill(m_startsMade.begin(), m_startsMade.end(), false);
+  m_stateMemory = 0;
+  ++m_forgotten;
+}
+
+uint32_t ChatPartStarts::stateOf(Set set) const {
+  const auto found = m_stateOf.find(set);
+  if (found != m_stateOf.end()) return found->second;
+  const size_t cost = set.size() * sizeof(char32_t) + m_symbols * sizeof(int32_t) + kStateOverhead;
+  if (m_stateMemory + cost > kStateMemory) forget();
+  m_stateMemory += cost;
+  const auto id = static_cast<uint32_t>(m_states.size());
+  const auto entry = m_stateOf.emplace(std::move(set), id).first;
+  State state{&entry->first, kNoRun, false};
+  for (char32_t i : entry->first) {
+    const ChatStartsProgram::Instruction& instruction = m_program[i];
+    if (instruction.op != Op::kMatch) continue;
+    if (instruction.out == m_runs) {
+      state.after = true;
+    } else {
+      state.firstRun = std::min(state.firstRun, instruction.out);
+    }
+  }
+  m_states.push_back(state);
+  m_next.resize(m_states.size() * m_symbols, -1);
+  return id;
+}
+
+// The instructions of `from` that read `symbol` lead on, and a match of a
+// form can begin after it as before it: the forms' starts read it too.
+uint32_t ChatPartStarts::next(uint32_t from, uint32_t symbol) const {
+  const bool end = symbol + 1 == m_symbols;
+  const uint8_t byte = end ? 0 : m_firstOf[symbol];
+  if (!m_startsMade[symbol]) {
+    m_building.clear();
+    ++m_generation;
+    for (char32_t i : m_startClosure) {
+      const ChatStartsProgram::Instruction& instruction = m_program[i];
+      const bool reads = end ? instruction.op == Op::kEnd
+                             : instruction.op == Op::kByte && instruction.low <= byte && byte <= instruction.high;
+      if (reads) close(instruction.out);
+    }
+    std::sort(m_building.begin(), m_building.end());
+    m_startsBy[symbol] = m_building;
+    m_startsMade[symbol] = true;
+    m_stateMemory += m_building.size() * sizeof(char32_t);
+  }
+  m_building.clear();
+  ++m_generation;
+  for (char32_t i : *m_states[from].set) {
+    const ChatStartsProgram::Instruction& instruction = m_program[i];
+    const bool reads = end ? instruction.op == Op::kEnd
+                           : instruction.op == Op::kByte && instruction.low <= byte && byte <= instruction.high;
+    if (reads) close(instruction.out);
+  }
+  for (char32_t i : m_startsBy[symbol]) {
+    if (m_seenAt[i] == m_generation) continue;
+    m_seenAt[i] = m_generation;
+    m_building.push_back(i);
+  }
+  std::sort(m_building.begin(), m_building.end());
+  const uint64_t forgotten = m_forgotten;
+  const uint32_t to = stateOf(m_building);
+  // When the states were let go to make it, `from` is gone.
+  if (m_forgotten == forgotten) m_next[from * m_symbols + symbol] = static_cast<int32_t>(to);
+  return to;
+}
+
+const std::vector<ChatPartStarts::Place>& ChatPartStarts::in(std::string_view text) const {
   m_places.clear();
-  if (hs_scan(m_database, m_reversed.data(), static_cast<unsigned int>(m_reversed.size()), 0, m_scratch, onMatch,
-              const_cast<ChatPartStarts*>(this)) != HS_SUCCESS) {
-    return nullptr;
+  uint32_t state = stateOf(Set());
+  const auto accepts = [this](uint32_t s) { return m_states[s].firstRun != kNoRun || m_states[s].after; };
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  for (size_t at = text.size(); at-- > 0;) {
+    const uint32_t symbol = m_classOf[bytes[at]];
+    const int32_t known = m_next[state * m_symbols + symbol];
+    state = known >= 0 ? static_cast<uint32_t>(known) : next(state, symbol);
+    if (accepts(state)) m_places.push_back({static_cast<uint32_t>(at), m_states[state].firstRun, m_states[state].after});
+  }
+  const int32_t known = m_next[state * m_symbols + m_symbols - 1];
+  state = known >= 0 ? static_cast<uint32_t>(known) : next(state, m_symbols - 1);
+  if (accepts(state)) {
+    if (m_places.empty() || m_places.back().at != 0) m_places.push_back({0, kNoRun, false});
+    Place& first = m_places.back();
+    first.firstRun = std::min(first.firstRun, m_states[state].firstRun);
+    first.after = first.after || m_states[state].after;
   }
   std::reverse(m_places.begin(), m_places.end());
-  const auto byPlace = [](const Place& a, const Place& b) { return a.at < b.at; };
-  if (!std::is_sorted(m_places.begin(), m_places.end(), byPlace)) {
-    std::stable_sort(m_places.begin(), m_places.end(), byPlace);
-    size_t kept = 0;
-    for (const Place& place : m_places) {
-      if (kept > 0 && m_places[kept - 1].at == place.at) {
-        m_places[kept - 1].firstRun = std::min(m_places[kept - 1].firstRun, place.firstRun);
-        m_places[kept - 1].after = m_places[kept - 1].after || place.after;
-      } else {
-        m_places[kept++] = place;
-      }
-    }
-    m_places.resize(kept);
-  }
-  return &m_places;
+  return m_places;
+}
+
+void ChatPartStarts::release() const {
+  if (m_places.capacity() > kKeptPlaces) std::vector<Place>().swap(m_places);
 }
 
 }  // namespace gx

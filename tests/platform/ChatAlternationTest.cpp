@@ -307,6 +307,53 @@ TEST_F(ChatAlternationTest, APartCountedWideThatRunsOnKeepsItsLineWhole) {
   }
 }
 
+// Lines of sixteen listed words and one short part, on English chat of 20
+// to 300 bytes (far longer than any processor's vector, at whatever
+// addresses the heap gives): split, they mask and forbid as the same lines
+// kept whole (one plain word fewer), message by message, whichever vector
+// path the machine has.
+TEST_F(ChatAlternationTest, SplitLinesWithShortPartsAnswerAsTheLinesWholeOnChat) {
+  const std::vector<std::string> words = {"spam", "scam",   "fraud", "phish", "hack", "cheat", "bots", "gold",
+                                          "cheap", "buy",   "sell",  "free",  "winner", "cash", "loan", "promo"};
+  const char* const parts[] = {"s.x",   "f.g",     "s[e3]x",  "s.{0,2}x", "d.ck",      "m+|(?:j.|.)[mk][fbe]",
+                               "c.nt",  "b[i1]tch", "n.gg",   "p.ss",     "wh.re",     "a.s",
+                               "t[i1]t", "c.ck",    "f.ck",    "sh.t",     "s.ut",      "p.rn",
+                               "r.pe",  "k.ll",     "dr.g",    "w.ed",     "\xe4\xb8\xad.\xe6\x96\x87", "g.y", "h.e"};
+  std::vector<std::string> split;
+  std::vector<std::string> whole;
+  for (const char* part : parts) {
+    split.push_back(sixteenWords(words, false) + "|" + part);
+    whole.push_back(sixteenWords(words, true) + "|" + part);
+    ASSERT_TRUE(ChatExpression(split.back(), test::icuPattern(split.back())).isAlternation()) << part;
+    ASSERT_FALSE(ChatExpression(whole.back(), test::icuPattern(whole.back())).isAlternation()) << part;
+  }
+  const char* const vocabulary[] = {"sex", "sure", "like", "price", "you", "and", "the", "have", "tank", "raid",
+                                    "what", "know", "team", "fog", "duck", "s3x", "six", "sax", "cheap", "gold",
+                                    "game", "play", "good", "hi", "nks", "cgame", "eknow", "\xe4\xb8\xad\xe6\x96\x87",
+                                    "\xe4\xbd\xa0\xe5\xa5\xbd", "\xe7\x9a\x84", "mmm", "jmf", "skip", "sux", "\n"};
+  std::mt19937 random(2000);
+  std::vector<std::string> messages = {"sex sure like price you and the have have sure tank raid what know sure like team",
+                                       "nks cgame eknow play \xe4\xb8\xad\xe6\x96\x87 \xe4\xbd\xa0\xe5\xa5\xbd "
+                                       "\xe7\x9a\x84 game \nsur \xe4\xb8\xad\xe6\x96\x87 good "
+                                       "\xe6\x98\xaf\xe4\xb8\x8d\xe6\x98\xaf"};
+  while (messages.size() < 1000) {
+    const size_t size = 20 + random() % 281;
+    std::string message;
+    while (message.size() < size) message += std::string(vocabulary[random() % std::size(vocabulary)]) + " ";
+    messages.push_back(message);
+  }
+  const auto replaceSplit = load({{"forbid_re.txt", ""}, {"replace_re.txt", joined(split)}});
+  const auto replaceWhole = load({{"forbid_re.txt", ""}, {"replace_re.txt", joined(whole)}});
+  const auto forbidSplit = load({{"forbid_re.txt", joined(split)}, {"replace_re.txt", ""}});
+  const auto forbidWhole = load({{"forbid_re.txt", joined(whole)}, {"replace_re.txt", ""}});
+  EXPECT_EQ(load({{"forbid_re.txt", ""}, {"replace_re.txt", split[0] + "\n"}})->filter(messages[0]),
+            "* sure like price you and the have have sure tank raid what know sure like team");
+  for (const std::string& message : messages) {
+    ASSERT_EQ(replaceSplit->filter(message), replaceWhole->filter(message)) << message;
+    ASSERT_EQ(forbidSplit->filter(message), forbidWhole->filter(message)) << message;
+  }
+}
+
 #if defined(__SANITIZE_ADDRESS__)
 // The address sanitizer's hooks on its heap and the size of a block (its
 // runtime has them; the compiler's headers do not declare them).

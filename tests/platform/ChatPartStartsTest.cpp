@@ -6,6 +6,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/platform/ChatPartStarts.h"
@@ -89,8 +90,8 @@ TEST(ChatPartStartsTest, PlacesAreThoseWhereTheMatcherFindsAMatchThatTakesText) 
     for (int t = 0; t < 40; ++t) {
       const std::string text = randomText(random);
       SCOPED_TRACE("text " + text);
-      expectSamePlaces(*asRun->in(text), placesByAsking(matchers, nullptr, text));
-      expectSamePlaces(*asAfter->in(text), placesByAsking({}, matchers[0].get(), text));
+      expectSamePlaces(asRun->in(text), placesByAsking(matchers, nullptr, text));
+      expectSamePlaces(asAfter->in(text), placesByAsking({}, matchers[0].get(), text));
     }
   }
 }
@@ -115,12 +116,12 @@ TEST(ChatPartStartsTest, OnePassGivesTheFirstRunAtEachPlace) {
   for (int t = 0; t < 300; ++t) {
     const std::string text = randomText(random);
     SCOPED_TRACE("text " + text);
-    expectSamePlaces(*starts->in(text), placesByAsking(matchers, &afterMatcher, text));
+    expectSamePlaces(starts->in(text), placesByAsking(matchers, &afterMatcher, text));
   }
 }
 
-// A repeat counted wide is left to RE2's search: the scanner's automaton of
-// it is built too slowly to pay. Open and narrow repeats are read.
+// A repeat counted wide is left to RE2's search: the automaton's sets of a
+// wide count grow with it. Open and narrow repeats are read.
 TEST(ChatPartStartsTest, ARepeatCountedWideIsNotScanned) {
   const struct {
     const char* expression;
@@ -133,6 +134,113 @@ TEST(ChatPartStartsTest, ARepeatCountedWideIsNotScanned) {
     const std::optional<LinearSyntax> linear = translateToLinearSyntax(c.expression);
     ASSERT_TRUE(linear) << c.expression;
     EXPECT_EQ(!linear->startsPattern.empty(), c.scanned) << c.expression;
+  }
+}
+
+// The parts of one line, in one automaton, and RE2's matchers of them.
+struct Line {
+  std::vector<std::unique_ptr<RE2>> runs;
+  std::unique_ptr<RE2> after;
+  std::unique_ptr<ChatPartStarts> starts;
+};
+
+Line lineOf(const std::vector<const char*>& runs, const char* after) {
+  Line line;
+  std::vector<std::string> forms;
+  for (const char* expression : runs) {
+    const std::optional<LinearSyntax> linear = translateToLinearSyntax(expression);
+    EXPECT_TRUE(linear && !linear->startsPattern.empty()) << expression;
+    forms.push_back(linear->startsPattern);
+    line.runs.push_back(std::make_unique<RE2>(linear->nonEmptyPattern));
+  }
+  const std::optional<LinearSyntax> linearAfter = translateToLinearSyntax(after);
+  EXPECT_TRUE(linearAfter && !linearAfter->startsPattern.empty()) << after;
+  line.after = std::make_unique<RE2>(linearAfter->nonEmptyPattern);
+  line.starts = ChatPartStarts::compile(forms, linearAfter->startsPattern);
+  EXPECT_NE(line.starts, nullptr);
+  return line;
+}
+
+// Texts far longer than any processor's vector (1 to 5,000 bytes), read
+// from every one of 64 alignments: the places are RE2's at every one.
+// Chat-like text, mostly letters that start no part, with the parts'
+// characters, line ends, CJK and a character outside the BMP among them.
+TEST(ChatPartStartsTest, LongTextsGiveRE2sPlacesAtEveryAlignment) {
+  const Line line = lineOf({"s.x", "a.b", "m+|(?:j.|.)[mk][fbe]", "\xe4\xb8\xad.\xe6\x96\x87", "[^a\\n]+b", "^a",
+                            "(?:ab){2,}", "d.{0,3}k"},
+                           "c+s");
+  ASSERT_NE(line.starts, nullptr);
+  const char* const rare[] = {"a", "b", "c", "d", "k", "m", "j", "s", "x", "e", "f", "\n", " ",
+                              "\xe4\xb8\xad", "\xe6\x96\x87", "\xf0\x9f\x98\x80"};
+  std::mt19937 random(64);
+  alignas(64) static char buffer[5000 + 64];
+  for (size_t size : {size_t{1}, size_t{2}, size_t{31}, size_t{63}, size_t{64}, size_t{65}, size_t{127},
+                      size_t{129}, size_t{700}, size_t{2049}, size_t{4999}, size_t{5000}}) {
+    std::string text;
+    while (text.size() < size) {
+      const std::string piece = random() % 4 == 0 ? rare[random() % std::size(rare)] : std::string(1, 'z');
+      if (text.size() + piece.size() > size) break;
+      text += piece;
+    }
+    text.resize(size, 'z');
+    SCOPED_TRACE("size " + std::to_string(size));
+    const std::vector<ChatPartStarts::Place> asked = placesByAsking(line.runs, line.after.get(), text);
+    for (size_t alignment = 0; alignment < 64; ++alignment) {
+      SCOPED_TRACE("alignment " + std::to_string(alignment));
+      text.copy(buffer + alignment, text.size());
+      expectSamePlaces(line.starts->in(std::string_view(buffer + alignment, text.size())), asked);
+    }
+  }
+}
+
+// One short part in a long run of letters that start nothing, at places
+// all over 1,000 bytes (every residue of 64 among them) and every
+// alignment: found there and nowhere else.
+TEST(ChatPartStartsTest, OnePartInALongTextIsFoundWhereverItStands) {
+  const Line line = lineOf({"a.b"}, "c+s");
+  ASSERT_NE(line.starts, nullptr);
+  alignas(64) static char buffer[1000 + 64];
+  for (size_t at = 0; at + 3 <= 1000; at += 7) {
+    std::string text(1000, 'z');
+    text.replace(at, 3, "a?b");
+    for (size_t alignment = 0; alignment < 64; ++alignment) {
+      text.copy(buffer + alignment, text.size());
+      const std::vector<ChatPartStarts::Place>& places = line.starts->in(std::string_view(buffer + alignment, 1000));
+      ASSERT_EQ(places.size(), 1u) << "at " << at << " alignment " << alignment;
+      EXPECT_EQ(places[0].at, at);
+      EXPECT_EQ(places[0].firstRun, 0u);
+    }
+  }
+}
+
+// A line whose texts need more states than the bound lets go of them all
+// and makes them again as the text needs them: its places stay RE2's, and
+// each state counts at least its record and row, so few are held.
+TEST(ChatPartStartsTest, StatesPastTheirBoundAreMadeAgainWithTheSamePlaces) {
+  std::vector<std::string> expressions;
+  for (unsigned i = 0; i < 300; ++i) {
+    const unsigned first = 0x4E00 + i * 7 % 500;
+    const unsigned last = 0x4E00 + (i * 13 + 5) % 500;
+    const auto utf8 = [](unsigned c) {
+      return std::string{static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+                         static_cast<char>(0x80 | (c & 0x3F))};
+    };
+    expressions.push_back(utf8(first) + "." + utf8(last));
+  }
+  std::vector<const char*> runs;
+  for (const std::string& e : expressions) runs.push_back(e.c_str());
+  const Line line = lineOf(runs, "\xe4\xb8\x80+s");
+  ASSERT_NE(line.starts, nullptr);
+  std::mt19937 random(300);
+  for (int t = 0; t < 3; ++t) {
+    std::string text;
+    for (int i = 0; i < 1500; ++i) {
+      const unsigned c = 0x4E00 + random() % 500;
+      text += std::string{static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+                          static_cast<char>(0x80 | (c & 0x3F))};
+    }
+    expectSamePlaces(line.starts->in(text), placesByAsking(line.runs, line.after.get(), text));
+    EXPECT_LE(line.starts->states(), ChatPartStarts::kStateMemory / ChatPartStarts::kStateOverhead);
   }
 }
 

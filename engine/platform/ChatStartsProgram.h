@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace gx {
+
+/// The backward forms of a split chat line's parts
+/// (LinearSyntax::startsPattern) as one program of byte instructions, read
+/// from a text's last byte to its first: each form's characters become the
+/// bytes of their UTF-8 sequences in reverse order, so a form matches
+/// ending at a place of the text read backwards only where a whole
+/// character starts (the text being valid UTF-8), and the form's `\z`
+/// reads the one end-of-text symbol that comes after the text's first
+/// byte. A form holds only what the translator writes: `\x{H}`
+/// characters, classes of them and ranges (`[...]`, `[^...]`), `(?:...)`,
+/// `|`, and the repeats `?`, `*`, `+`, `{n}`, `{n,}`, `{n,m}`.
+class ChatStartsProgram {
+ public:
+  enum class Op : uint8_t {
+    kByte,   // a byte in [low, high], then `out`
+    kSplit,  // `out` and `other`
+    kEnd,    // the end-of-text symbol, then `out`
+    kMatch,  // part `out` matches here
+  };
+  struct Instruction {
+    Op op;
+    uint8_t low = 0;
+    uint8_t high = 0;
+    uint32_t out = 0;
+    uint32_t other = 0;
+  };
+
+  /// The most instructions one form may take: past this it is refused
+  /// (its repeats, written out, make it too large to read quickly).
+  static constexpr size_t kMostInstructions = 20000;
+
+  /// Adds `form` as part `part`; false (and nothing added) when it is not
+  /// in the syntax above or takes more than kMostInstructions, with the
+  /// reason in `why`.
+  bool add(const std::string& form, uint32_t part, std::string& why);
+
+  /// Where every form starts: one split leading to each.
+  const std::vector<uint32_t>& starts() const { return m_starts; }
+  const std::vector<Instruction>& instructions() const { return m_instructions; }
+  const Instruction& operator[](uint32_t at) const { return m_instructions[at]; }
+
+  /// The bytes its instructions and starts take.
+  size_t memory() const {
+    return m_instructions.capacity() * sizeof(Instruction) + m_starts.capacity() * sizeof(uint32_t);
+  }
+
+ private:
+  // Whether the form starting at `start` reaches its match reading nothing.
+  bool matchesEmpty(uint32_t start) const;
+
+  std::vector<Instruction> m_instructions;
+  std::vector<uint32_t> m_starts;
+};
+
+}  // namespace gx
