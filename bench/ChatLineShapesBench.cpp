@@ -17,10 +17,17 @@
 // lines (sixteen unseen words with s.*e.*c.*r.*e.*t; sixteen unseen CJK
 // words with 丞.丞), one message an iteration.
 // BM_ChatLoadOrdinaryLists: loading those lists.
+// BM_ChatLoadShape: loading one list ("list"), split or as lines of its own
+// ("apart": its words one line, each part or run of parts one line):
+//   0 6,000 CJK words holding 1,000 A.B
+//   1 sixteen words and 64 spaced-out four-letter words (a.{0,3}b.{0,3}c.{0,3}d)
+//   2 20,000 words holding 3,000 short parts (s.x, d.ck, f[a4]g, ...)
+//   3 128 spaced-out words, each among words
 // Counter "masked": the asterisks in the first message (of all messages
 // for the ordinary ones).
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
@@ -248,6 +255,85 @@ void BM_ChatLoadOrdinaryLists(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ChatLoadOrdinaryLists)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The words and the parts of a list of BM_ChatLoadShape, in the line's
+// order: `parts[i]` stands after `words[i]` when not empty.
+struct LoadList {
+  std::vector<std::string> words;
+  std::vector<std::string> parts;
+};
+
+LoadList loadList(int list) {
+  std::mt19937 random(static_cast<unsigned>(list));
+  const auto letter = [&random] { return std::string(1, static_cast<char>('a' + random() % 26)); };
+  LoadList out;
+  const auto add = [&out](std::string word, std::string part) {
+    out.words.push_back(std::move(word));
+    out.parts.push_back(std::move(part));
+  };
+  switch (list) {
+    case 0:
+      for (int i = 0; i < 6000; ++i) {
+        std::string word;
+        for (unsigned n = 2 + random() % 3; n > 0; --n) word += han(random() % 6000);
+        add(word, i % 6 == 5 ? han(random() % 6000) + "." + han(random() % 6000) : "");
+      }
+      break;
+    case 1:
+      for (int i = 0; i < 16; ++i) add(unseenWords("w")[static_cast<size_t>(i)], "");
+      for (int i = 0; i < 64; ++i) {
+        std::string part;
+        for (int k = 0; k < 4; ++k) part += (k == 0 ? "" : ".{0,3}") + letter();
+        out.parts.back() += (out.parts.back().empty() ? "" : "|") + part;
+      }
+      break;
+    case 2: {
+      const char* const shapes[] = {"%s.%s", "%s.%s%s", "%s[%s4]%s", "%s.{0,2}%s"};
+      for (int i = 0; i < 20000; ++i) {
+        std::string part;
+        if (i % 20 == 3 || i % 20 == 13 || i % 20 == 17) {
+          char text[64];
+          const std::string a = letter(), b = letter(), c = letter();
+          std::snprintf(text, sizeof text, shapes[random() % 4], a.c_str(), b.c_str(), c.c_str());
+          part = text;
+        }
+        add(letter() + letter() + letter() + letter() + std::to_string(i), part);
+      }
+      break;
+    }
+    default:
+      for (int i = 0; i < 128; ++i) {
+        std::string part;
+        for (int k = 0; k < 5; ++k) part += (k == 0 ? "" : ".{0,3}") + letter();
+        add("word" + std::to_string(i), part);
+      }
+      break;
+  }
+  return out;
+}
+
+void BM_ChatLoadShape(benchmark::State& state) {
+  const LoadList list = loadList(static_cast<int>(state.range(0)));
+  std::string text;
+  if (state.range(1) == 0) {
+    for (size_t i = 0; i < list.words.size(); ++i) {
+      text += (i == 0 ? "" : "|") + list.words[i] + (list.parts[i].empty() ? "" : "|" + list.parts[i]);
+    }
+  } else {
+    text = joined(list.words);
+    for (const std::string& part : list.parts) text += part.empty() ? "" : "\n" + part;
+  }
+  ChatListFolder folder("", text + "\n");
+  for (auto _ : state) {
+    CChatFilter filter;
+    benchmark::DoNotOptimize(filter.replaceCount());
+  }
+}
+BENCHMARK(BM_ChatLoadShape)
+    ->ArgNames({"list", "apart"})
+    ->ArgsProduct({{0, 1, 2, 3}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace
 }  // namespace gx

@@ -66,9 +66,8 @@ void CChatFilter::shareMatcherMemory() {
   const ChatWordList::MatcherDemand forbid = forbidRE.matcherDemand();
   const ChatWordList::MatcherDemand replace = replaceRE.matcherDemand();
   const size_t screens = forbid.screens + replace.screens;
-  if (screens == 0) return;
   const int64_t left = kMatcherMemory - kSingleMatcherMemory - forbid.least - replace.least;
-  const int64_t more = std::max(int64_t{0}, left / static_cast<int64_t>(screens));
+  const int64_t more = screens == 0 ? 0 : std::max(int64_t{0}, left / static_cast<int64_t>(screens));
   m_matcherMemory += forbidRE.shareMatcherMemory(more) + replaceRE.shareMatcherMemory(more);
 }
 

@@ -41,9 +41,10 @@ namespace gx {
 /// The linear-time matchers keep the states they build from one message to
 /// the next, within one bound for the whole filter (matcherMemory): the
 /// matchers of single expressions are kept in a cache of
-/// kSingleMatcherMemory (ChatMatcherCache), and each screen of several has
-/// the least it works well with and an equal share of the rest for its
-/// states, which it makes again when they outgrow it.
+/// kSingleMatcherMemory (ChatMatcherCache), each split line keeps at most
+/// what its parts' automaton is given (ChatPartStarts::memory), and each
+/// screen of several has the least it works well with and an equal share
+/// of the rest for its states, which it makes again when they outgrow it.
 class CChatFilter {
  public:
   /// The game's filter, created and loaded on the first call (under a lock)
@@ -71,8 +72,9 @@ class CChatFilter {
   size_t replaceCount() const { return replaceRE.size(); }
 
   /// The most memory the linear-time matchers take together, programs and
-  /// states: kMatcherMemory, or, when the screens' least memories take
-  /// more than it leaves them, those and kSingleMatcherMemory.
+  /// states, split lines' automata included: kMatcherMemory, or, when the
+  /// screens' least memories and the automata take more than it leaves
+  /// them, those and kSingleMatcherMemory.
   int64_t matcherMemory() const { return m_matcherMemory; }
   /// The cache of single expressions' matchers.
   const ChatMatcherCache& singleMatchers() const { return m_singleMatchers; }

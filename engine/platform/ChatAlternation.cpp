@@ -264,6 +264,10 @@ std::unique_ptr<ChatAlternation> ChatAlternation::split(const std::string& sourc
 
 bool ChatAlternation::scanned(size_t run) const { return m_starts != nullptr && m_starts->scansRun(run); }
 
+int64_t ChatAlternation::memory() const {
+  return m_starts != nullptr ? static_cast<int64_t>(m_starts->memory()) : 0;
+}
+
 bool ChatAlternation::matchesEmpty() const {
   for (const Run& run : m_runs) {
     if (run.expression.matchesEmpty()) return true;

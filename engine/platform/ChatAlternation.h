@@ -62,6 +62,10 @@ class ChatAlternation {
   /// Whether some part other than a word can match the empty text.
   bool matchesEmpty() const;
 
+  /// The most it keeps from one text to the next for its parts' places
+  /// (ChatPartStarts::memory); its words and parts count apart.
+  int64_t memory() const;
+
   /// Whether it has a match anywhere in `text` that takes text. Every ask
   /// its parts make of ICU draws on `budget`, the line's on the text; a
   /// part that gives up is logged as `line`.

@@ -108,6 +108,10 @@ void ChatExpression::matchWhole(std::unique_ptr<icu::RegexPattern> compiled) {
   m_matchesEmpty = icuCanMatchEmpty(m_source);
 }
 
+int64_t ChatExpression::alternationMemory() const {
+  return m_alternation != nullptr ? m_alternation->memory() : 0;
+}
+
 ChatExpression::~ChatExpression() = default;
 ChatExpression::ChatExpression(ChatExpression&&) noexcept = default;
 ChatExpression& ChatExpression::operator=(ChatExpression&&) noexcept = default;

@@ -61,6 +61,9 @@ class ChatExpression {
   const std::vector<std::string>& words() const { return m_words; }
   /// Whether its words are matched apart from its other alternatives.
   bool isAlternation() const { return m_alternation != nullptr; }
+  /// The most a split line keeps from one message to the next
+  /// (ChatAlternation::memory); 0 for any other expression.
+  int64_t alternationMemory() const;
   /// Whether it can match the empty text: words with an empty alternative,
   /// a linear expression that can, an ICU expression whose syntax has a
   /// way that takes no text (icuCanMatchEmpty).

@@ -29,6 +29,7 @@ std::unique_ptr<ChatPartStarts> ChatPartStarts::compile(const std::vector<std::s
     }
   }
   if (!any) return nullptr;
+  starts->m_program.shrink();
   starts->classify();
   starts->m_seenAt.assign(starts->m_program.instructions().size(), 0);
   starts->m_building.clear();

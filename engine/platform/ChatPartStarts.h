@@ -36,7 +36,7 @@ class ChatPartStarts {
  public:
   static constexpr uint32_t kNoRun = UINT32_MAX;
   /// What the states may take together.
-  static constexpr size_t kStateMemory = size_t{256} << 10;
+  static constexpr size_t kStateMemory = size_t{1} << 20;
   /// What a state's entry in the map and its record take, counted beside
   /// its set and its row of next states.
   static constexpr size_t kStateOverhead = 96;

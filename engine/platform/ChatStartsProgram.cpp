@@ -177,9 +177,11 @@ class FormReader {
   size_t m_at = 0;
 };
 
-// The UTF-8 sequences of the scalar values in [low, high], as byte ranges
-// in the sequences' order: each sequence's bytes, each within its range.
-void utf8Sequences(char32_t low, char32_t high, std::vector<std::vector<std::pair<uint8_t, uint8_t>>>& out) {
+// A UTF-8 sequence's bytes, each within its range.
+using Sequence = std::vector<std::pair<uint8_t, uint8_t>>;
+
+// The UTF-8 sequences of the scalar values in [low, high].
+void utf8Sequences(char32_t low, char32_t high, std::vector<Sequence>& out) {
   if (low > high) return;
   static constexpr char32_t kLastOfLength[] = {0x7F, 0x7FF, 0xFFFF};
   for (char32_t last : kLastOfLength) {
@@ -221,7 +223,7 @@ void utf8Sequences(char32_t low, char32_t high, std::vector<std::vector<std::pai
   };
   const std::array<uint8_t, 4> first = encode(low);
   const std::array<uint8_t, 4> last = encode(high);
-  std::vector<std::pair<uint8_t, uint8_t>> sequence;
+  Sequence sequence;
   for (size_t i = 0; i < length; ++i) sequence.emplace_back(first[i], last[i]);
   out.push_back(std::move(sequence));
 }
@@ -309,25 +311,49 @@ class Writer {
     return out;
   }
 
-  // Characters read backwards: each UTF-8 sequence's bytes from its last.
+  // Characters read backwards: each UTF-8 sequence's bytes from its last,
+  // the sequences that begin so alike sharing those bytes' instructions.
   bool characters(const std::vector<Range>& ranges, Piece& out) {
-    std::vector<std::vector<std::pair<uint8_t, uint8_t>>> sequences;
+    std::vector<Sequence> sequences;
     for (const Range& r : ranges) utf8Sequences(r.first, r.second, sequences);
     if (sequences.empty()) {
       // No character: a way that can never be taken.
       out = Piece{false, add({Op::kByte, 1, 0}), {}};
       return true;
     }
+    for (Sequence& sequence : sequences) std::reverse(sequence.begin(), sequence.end());
+    std::vector<const Sequence*> all;
+    for (const Sequence& sequence : sequences) all.push_back(&sequence);
+    out = shared(all, 0);
+    return m_program.size() - m_first <= m_most;
+  }
+
+  // The bytes from `depth` on of `sequences`, which all reach it.
+  Piece shared(const std::vector<const Sequence*>& sequences, size_t depth) {
+    std::vector<std::pair<std::pair<uint8_t, uint8_t>, std::vector<const Sequence*>>> groups;
+    for (const Sequence* sequence : sequences) {
+      const auto byte = (*sequence)[depth];
+      auto group = std::find_if(groups.begin(), groups.end(), [&byte](const auto& g) { return g.first == byte; });
+      if (group == groups.end()) group = groups.insert(groups.end(), {byte, {}});
+      group->second.push_back(sequence);
+    }
+    Piece out;
     bool first = true;
-    for (const auto& sequence : sequences) {
-      Piece bytes;
-      for (auto byte = sequence.rbegin(); byte != sequence.rend(); ++byte) {
-        bytes = followed(std::move(bytes), single({Op::kByte, byte->first, byte->second}));
+    for (const auto& [byte, members] : groups) {
+      std::vector<const Sequence*> longer;
+      for (const Sequence* sequence : members) {
+        if (sequence->size() > depth + 1) longer.push_back(sequence);
       }
-      out = first ? std::move(bytes) : either(std::move(out), std::move(bytes));
+      Piece piece = single({Op::kByte, byte.first, byte.second});
+      if (!longer.empty()) {
+        Piece rest = shared(longer, depth + 1);
+        if (longer.size() < members.size()) rest = either(std::move(rest), Piece{});
+        piece = followed(std::move(piece), std::move(rest));
+      }
+      out = first ? std::move(piece) : either(std::move(out), std::move(piece));
       first = false;
     }
-    return m_program.size() - m_first <= m_most;
+    return out;
   }
 
   bool repeated(const Node& node, Piece& out) {

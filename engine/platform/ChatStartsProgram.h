@@ -34,14 +34,20 @@ class ChatStartsProgram {
 
   /// The most instructions one form may take: past this it is refused
   /// (its repeats, written out, make it too large to read quickly).
-  static constexpr size_t kMostInstructions = 20000;
+  static constexpr size_t kMostInstructions = size_t{1} << 17;
 
   /// Adds `form` as part `part`; false (and nothing added) when it is not
   /// in the syntax above or takes more than kMostInstructions, with the
   /// reason in `why`.
   bool add(const std::string& form, uint32_t part, std::string& why);
 
-  /// Where every form starts: one split leading to each.
+  /// Gives back the room left over once every form is added.
+  void shrink() {
+    m_instructions.shrink_to_fit();
+    m_starts.shrink_to_fit();
+  }
+
+  /// Where every form starts.
   const std::vector<uint32_t>& starts() const { return m_starts; }
   const std::vector<Instruction>& instructions() const { return m_instructions; }
   const Instruction& operator[](uint32_t at) const { return m_instructions[at]; }

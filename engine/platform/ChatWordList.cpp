@@ -61,6 +61,7 @@ ChatWordList::MatcherDemand ChatWordList::matcherDemand() const {
     demand.least += static_cast<const ChatExpressionScreen&>(*m_screens[s]).leastMemory();
     ++demand.screens;
   }
+  for (const ChatExpression& expression : m_expressions) demand.least += expression.alternationMemory();
   return demand;
 }
 
@@ -72,6 +73,7 @@ int64_t ChatWordList::shareMatcherMemory(int64_t more) {
     screen.setMemory(screen.leastMemory() + more);
     given += screen.leastMemory() + more;
   }
+  for (const ChatExpression& expression : m_expressions) given += expression.alternationMemory();
   return given;
 }
 

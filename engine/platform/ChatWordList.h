@@ -51,8 +51,9 @@ class ChatWordList {
   bool maskIn(std::string& text, ChatMatcherCache& matchers) const;
 
   /// What the list's screens of expressions need: the least memory they
-  /// work well with together (ChatExpressionScreen::leastMemory), and how
-  /// many there are.
+  /// work well with together (ChatExpressionScreen::leastMemory) and what
+  /// its split lines keep (ChatExpression::alternationMemory), and how
+  /// many screens there are.
   struct MatcherDemand {
     int64_t least = 0;
     size_t screens = 0;
@@ -60,7 +61,7 @@ class ChatWordList {
   MatcherDemand matcherDemand() const;
   /// Gives every screen of expressions its least memory and `more` for the
   /// states it builds; answers the memory given in all, which the screens
-  /// keep within from then on.
+  /// keep within from then on, with what its split lines keep.
   int64_t shareMatcherMemory(int64_t more);
 
  private:

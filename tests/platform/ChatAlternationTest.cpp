@@ -9,6 +9,7 @@
 
 #include "ChatFilterFixture.h"
 #include "ChatIcuReference.h"
+#include "HeapPeak.h"
 #include "engine/platform/ChatExpression.h"
 #include "engine/platform/ChatMatcherCache.h"
 
@@ -152,7 +153,8 @@ TEST_F(ChatAlternationTest, TheWordsOfALongAlternationNeedNoLinearMatcher) {
     const std::string masked = filter->filter(message);
     EXPECT_EQ(masked, test::icuMaskedInTurn({line}, message));
     EXPECT_NE(masked, message);
-    EXPECT_EQ(filter->matcherMemory(), CChatFilter::kSingleMatcherMemory);
+    EXPECT_EQ(filter->matcherMemory(),
+              CChatFilter::kSingleMatcherMemory + ChatExpression(line, test::icuPattern(line)).alternationMemory());
     EXPECT_LT(filter->singleMatchers().memory(), ChatMatcherCache::memoryFor(5000));
   }
 }
@@ -354,42 +356,41 @@ TEST_F(ChatAlternationTest, SplitLinesWithShortPartsAnswerAsTheLinesWholeOnChat)
   }
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-// The address sanitizer's hooks on its heap and the size of a block (its
-// runtime has them; the compiler's headers do not declare them).
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, size_t),
-                                                         void (*)(const volatile void*));
-extern "C" size_t __sanitizer_get_allocated_size(const volatile void*);
-
-// The most bytes the heap held at once beyond what it held at start().
-class HeapPeak {
- public:
-  HeapPeak() {
-    static const bool installed = __sanitizer_install_malloc_and_free_hooks(allocated, freed) != 0;
-    EXPECT_TRUE(installed);
+// Loading a line of sixteen words before 64 spaced-out four-letter words
+// (`f.{0,3}r.{0,3}e.{0,3}e`) costs about what the same words and parts
+// cost as lines of their own (the words, and the run of parts): nothing is
+// compiled for the split line but its parts' instructions, so at its peak
+// the load takes at most twice the heap, and it keeps no more than that.
+TEST_F(ChatAlternationTest, ASplitLineLoadsAtTheCostOfItsPartsAsLinesOfTheirOwn) {
+#if !defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the heap's peak is read from the address sanitizer";
+#else
+  const std::string words = unseenWords("Q").substr(0, unseenWords("Q").find("|Q16"));
+  std::string run;
+  for (int i = 0; i < 64; ++i) {
+    run += i == 0 ? "" : "|";
+    for (int k = 0; k < 4; ++k) run += (k == 0 ? "" : ".{0,3}") + std::string(1, static_cast<char>('a' + (i * 5 + k * 3) % 26));
   }
-  ~HeapPeak() { s_counting = false; }
-  void start() {
-    s_held = 0;
-    s_peak = 0;
-    s_counting = true;
+  const std::string line = words + "|" + run;
+  ASSERT_TRUE(ChatExpression(line, test::icuPattern(line)).isAlternation());
+  const auto cost = [this](const WordLists& lists, int64_t& peak, int64_t& held) {
+    test::HeapPeak heap;
+    heap.start();
+    auto filter = load(lists);
+    peak = heap.peak();
+    held = heap.held();
+    return filter;
+  };
+  int64_t splitPeak = 0, splitHeld = 0, ownPeak = 0, ownHeld = 0;
+  const auto split = cost({{"forbid_re.txt", ""}, {"replace_re.txt", line + "\n"}}, splitPeak, splitHeld);
+  const auto apart = cost({{"forbid_re.txt", ""}, {"replace_re.txt", joined({words, run})}}, ownPeak, ownHeld);
+  EXPECT_LE(splitPeak, 2 * ownPeak);
+  EXPECT_LE(splitHeld, 2 * ownPeak);
+  for (const char* text : {"the f r e e a c g i and more", "Q3 kpu and f  a  k   p Q15"}) {
+    EXPECT_EQ(split->filter(text), apart->filter(text)) << text;
   }
-  int64_t peak() const { return s_peak; }
-
- private:
-  static void allocated(const volatile void*, size_t size) {
-    if (!s_counting) return;
-    s_held += static_cast<int64_t>(size);
-    s_peak = std::max<int64_t>(s_peak, s_held);
-  }
-  static void freed(const volatile void* block) {
-    if (s_counting) s_held -= static_cast<int64_t>(__sanitizer_get_allocated_size(block));
-  }
-  static inline std::atomic<bool> s_counting{false};
-  static inline std::atomic<int64_t> s_held{0};
-  static inline std::atomic<int64_t> s_peak{0};
-};
 #endif
+}
 
 // A line of a thousand words with a thousand other alternatives among
 // them, one between each two words: where those can start is found in one
@@ -417,7 +418,7 @@ TEST_F(ChatAlternationTest, ThePartsOfALineTakeMemoryOfTheMessageAlone) {
   auto filter = load({{"forbid_re.txt", ""}, {"replace_re.txt", line + "\n"}});
   const std::string first = filter->filter(messages[0]);
   EXPECT_NE(first, messages[0]);
-  HeapPeak heap;
+  test::HeapPeak heap;
   heap.start();
   const std::string masked = filter->filter(messages[1]);
   const int64_t peak = heap.peak();

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "HeapPeak.h"
 #include "engine/platform/ChatPartStarts.h"
 #include "engine/platform/ChatPatternTranslation.h"
 
@@ -242,6 +243,28 @@ TEST(ChatPartStartsTest, StatesPastTheirBoundAreMadeAgainWithTheSamePlaces) {
     expectSamePlaces(line.starts->in(text), placesByAsking(line.runs, line.after.get(), text));
     EXPECT_LE(line.starts->states(), ChatPartStarts::kStateMemory / ChatPartStarts::kStateOverhead);
   }
+}
+
+// A part that can start at every place of a 40,960-byte text: once the walk
+// lets its places go, the automaton keeps no more than it counts, its
+// states and kKeptPlaces places, however long the text was.
+TEST(ChatPartStartsTest, WhatALineKeepsBetweenTextsIsBoundedByWhatItCounts) {
+#if !defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the heap is read from the address sanitizer";
+#else
+  const std::optional<LinearSyntax> linear = translateToLinearSyntax("[a-z]+7");
+  ASSERT_TRUE(linear);
+  const std::unique_ptr<ChatPartStarts> starts = ChatPartStarts::compile({linear->startsPattern}, "");
+  ASSERT_NE(starts, nullptr);
+  const std::string text = std::string(40959, 'b') + "7";
+  test::HeapPeak heap;
+  heap.start();
+  EXPECT_EQ(starts->in(text).size(), 40959u);
+  starts->release();
+  EXPECT_LE(heap.held(), static_cast<int64_t>(ChatPartStarts::kStateMemory + ChatPartStarts::kKeptPlaces *
+                                                                              sizeof(ChatPartStarts::Place)));
+  EXPECT_LE(static_cast<size_t>(heap.held()), starts->memory());
+#endif
 }
 
 }  // namespace
