@@ -10,6 +10,7 @@
 
 #include "engine/platform/CCCommon.h"
 #include "engine/platform/ChatIcuPart.h"
+#include "engine/platform/ChatIcuSyntax.h"
 #include "engine/platform/ChatLinearPart.h"
 #include "engine/platform/ChatPartStarts.h"
 #include "engine/platform/ChatSearch.h"
@@ -37,31 +38,6 @@ size_t afterEscape(const std::string& s, size_t at) {
   return next < s.size() ? next + sequenceLength(static_cast<unsigned char>(s[next])) : kRefused;
 }
 
-// The end of the set that opens at `at`, its nested sets included; a "]"
-// first in a set is one of its members.
-size_t afterSet(const std::string& s, size_t at) {
-  int depth = 0;
-  size_t i = at;
-  while (i < s.size()) {
-    const char c = s[i];
-    if (c == '[') {
-      ++depth;
-      ++i;
-      if (i < s.size() && s[i] == '^') ++i;
-      if (i < s.size() && s[i] == ']') ++i;
-    } else if (c == ']') {
-      ++i;
-      if (--depth == 0) return i;
-    } else if (c == '\\') {
-      i = afterEscape(s, i);
-      if (i == kRefused) return kRefused;
-    } else {
-      ++i;
-    }
-  }
-  return kRefused;
-}
-
 // The alternatives of a line at its top level, or of its first group
 // with what follows the group.
 struct Alternatives {
@@ -80,7 +56,7 @@ std::optional<Alternatives> topLevelAlternatives(const std::string& s) {
     if (c == '\\') {
       i = afterEscape(s, i);
     } else if (c == '[') {
-      i = afterSet(s, i);
+      i = icuSetEnd(s, i, /*freeSpacing=*/false);  // flags are refused below
     } else if (c == '(') {
       // Look-around and atomic groups hold their alternatives in; a named
       // group is a capturing one; flags and comments are refused.

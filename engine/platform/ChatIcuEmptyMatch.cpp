@@ -1,10 +1,13 @@
 #include "engine/platform/ChatIcuEmptyMatch.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <map>
 #include <optional>
 
+#include "engine/platform/ChatIcuSyntax.h"
 #include "engine/platform/ChatText.h"
 
 namespace gx {
@@ -27,12 +30,20 @@ Ways followedBy(Ways a, Ways b) {
 
 class EmptyWayReader {
  public:
-  explicit EmptyWayReader(const std::string& source) : m_s(source) {}
+  // `lineGroups`: how many capturing groups the whole line has, which
+  // tells how many digits a back-reference takes.
+  EmptyWayReader(const std::string& source, int lineGroups) : m_s(source), m_lineGroups(lineGroups) {}
 
   bool canMatchEmpty() {
     bool freeSpacing = false;
     const Ways ways = alternation(freeSpacing);
     return ways == Ways::kAlways || ways == Ways::kEmpty;
+  }
+
+  // The line's capturing groups, counted as the line is read.
+  int groups() {
+    canMatchEmpty();
+    return m_groupCount;
   }
 
  private:
@@ -68,22 +79,9 @@ class EmptyWayReader {
 
   // Skips what (?x) makes nothing: spacing and comments to the line's end.
   bool skippedSpacing(bool freeSpacing) {
-    if (!freeSpacing || m_at >= m_s.size()) return false;
-    const unsigned char c = m_s[m_at];
-    if (c == ' ' || (c >= '\t' && c <= '\r')) {
-      ++m_at;
-      return true;
-    }
-    for (const char* space : {"\xc2\x85", "\xe2\x80\x8e", "\xe2\x80\x8f", "\xe2\x80\xa8", "\xe2\x80\xa9"}) {
-      if (m_s.compare(m_at, std::char_traits<char>::length(space), space) == 0) {
-        m_at += std::char_traits<char>::length(space);
-        return true;
-      }
-    }
-    if (c != '#') return false;
-    const size_t end = m_s.find('\n', m_at);
-    m_at = end == std::string::npos ? m_s.size() : end + 1;
-    return true;
+    const size_t length = freeSpacing ? icuFreeSpacingLength(m_s, m_at) : 0;
+    m_at += length;
+    return length > 0;
   }
 
   // The least count of the quantifier that follows, if one does (its lazy
@@ -125,7 +123,7 @@ class EmptyWayReader {
     const char c = m_s[m_at];
     if (c == '\\') return escape();
     if (c == '[') {
-      skipSet();
+      m_at = std::min(icuSetEnd(m_s, m_at, freeSpacing), m_s.size());
       return Ways::kText;
     }
     if (c == '(') return group(freeSpacing);
@@ -137,10 +135,12 @@ class EmptyWayReader {
     return Ways::kText;
   }
 
+  // The escape at m_at; one that stands for a character or a class of them
+  // is one atom, whatever its length.
   std::optional<Ways> escape() {
-    const size_t at = m_at + 1;
-    const char e = at < m_s.size() ? m_s[at] : '\0';
-    m_at = at + 1;
+    const size_t backslash = m_at;
+    const char e = backslash + 1 < m_s.size() ? m_s[backslash + 1] : '\0';
+    m_at = backslash + 2;
     switch (e) {
       case 'b': case 'B': case 'A': case 'z': case 'Z': case 'G':
         return Ways::kEmpty;
@@ -160,24 +160,19 @@ class EmptyWayReader {
         const auto found = m_named.find(name);
         return found == m_named.end() ? Ways::kNever : reference(found->second);
       }
-      case 'p': case 'P': case 'N': case 'x':
-        if (m_at < m_s.size() && m_s[m_at] == '{') {
-          const size_t close = m_s.find('}', m_at);
-          m_at = close == std::string::npos ? m_s.size() : close + 1;
-        }
-        return Ways::kText;
-      case 'c':
-        if (m_at < m_s.size()) m_at += sequenceLength(static_cast<unsigned char>(m_s[m_at]));
-        return Ways::kText;
       default:
         break;
     }
     if (e >= '1' && e <= '9') {
+      // Digits go on a group's number while the line has that many groups.
       int number = e - '0';
-      while (m_at < m_s.size() && m_s[m_at] >= '0' && m_s[m_at] <= '9') number = number * 10 + (m_s[m_at++] - '0');
+      while (m_at < m_s.size() && m_s[m_at] >= '0' && m_s[m_at] <= '9' &&
+             int64_t{number} * 10 + (m_s[m_at] - '0') <= m_lineGroups) {
+        number = number * 10 + (m_s[m_at++] - '0');
+      }
       return reference(number);
     }
-    m_at = at + sequenceLength(static_cast<unsigned char>(e));
+    m_at = icuEscapeEnd(m_s, backslash);
     return Ways::kText;
   }
 
@@ -186,26 +181,6 @@ class EmptyWayReader {
   Ways reference(int number) const {
     const auto found = m_groups.find(number);
     return found == m_groups.end() ? Ways::kNever : found->second;
-  }
-
-  void skipSet() {
-    int depth = 0;
-    while (m_at < m_s.size()) {
-      const char c = m_s[m_at];
-      if (c == '[') {
-        ++depth;
-        ++m_at;
-        if (m_at < m_s.size() && m_s[m_at] == '^') ++m_at;
-        if (m_at < m_s.size() && m_s[m_at] == ']') ++m_at;
-      } else if (c == ']') {
-        ++m_at;
-        if (--depth == 0) return;
-      } else if (c == '\\') {
-        escape();
-      } else {
-        m_at += sequenceLength(static_cast<unsigned char>(c));
-      }
-    }
   }
 
   // The group that opens at m_at, to its ")".
@@ -258,6 +233,7 @@ class EmptyWayReader {
   }
 
   const std::string& m_s;
+  const int m_lineGroups;
   size_t m_at = 0;
   bool m_quotedMore = false;  // the last atom read is a quotation of more than one character
   int m_groupCount = 0;
@@ -267,6 +243,9 @@ class EmptyWayReader {
 
 }  // namespace
 
-bool icuCanMatchEmpty(const std::string& source) { return EmptyWayReader(source).canMatchEmpty(); }
+bool icuCanMatchEmpty(const std::string& source) {
+  const int groups = EmptyWayReader(source, INT_MAX).groups();
+  return EmptyWayReader(source, groups).canMatchEmpty();
+}
 
 }  // namespace gx

@@ -135,27 +135,31 @@ std::string particle(const std::string& imageData, int emitterType) {
 }
 
 // Sixteen words or more, as one alternation, with `among` between the
-// eighth and the ninth: a line the filter splits.
-std::string sixteenWords(const std::string& among) {
+// eighth and the ninth: a line the filter splits. Its words are `stem`, a
+// number and "q".
+std::string sixteenWords(const std::string& among, const std::string& stem = "w") {
   std::string line;
-  for (int i = 0; i < 16; ++i) line += (i == 0 ? "" : "|") + std::string("w") + std::to_string(i) + "q";
-  const size_t eighth = line.find("|w8q");
+  for (int i = 0; i < 16; ++i) line += (i == 0 ? "" : "|") + stem + std::to_string(i) + "q";
+  const size_t eighth = line.find("|" + stem + "8q");
   return line.substr(0, eighth) + "|" + among + line.substr(eighth);
 }
 
 // Split lines: parts among the words that the scanner reads, one counted
 // wide (RE2's search), one only ICU reads, what follows a group, and `\G`
-// (kept whole).
+// (kept whole); a word between the first two keeps the wide one a part of
+// its own, since one that ran on without bound beside it would keep the
+// line whole. A message that a forbid line finds is never masked, so the
+// forbid lines' words and parts are none that the messages hold.
 std::vector<std::string> chatSplitLines() {
   const std::string zhong = "\xe4\xb8\xad";
   const std::string wen = "\xe6\x96\x87";
   return {
-      sixteenWords("c.e") + "\n\x01" + sixteenWords("s.*p.*a.*m|f.{0,10}r.{0,10}e.{0,10}e") + "\n" +
-          sixteenWords("(?:^|x)y|a.?") + "\n\x01w3q spam s p a m f r  e e xy w8q ace\nyw1q",
+      sixteenWords("c.e", "v") + "\n\x01" + sixteenWords("s.*p.*a.*m|w16q|f.{0,10}r.{0,10}e.{0,10}e") + "\n" +
+          sixteenWords("(?:^|x)y|a.?") + "\n\x01w3q spam s p a m f r  e e xy w8q ace\nyw1q ab xy",
       "\x01(" + sixteenWords("a.b") + ").*qq\n(" + sixteenWords("") + ")c?\n\x01w2q aab w15q qq w4qc",
       "\x01" + sixteenWords("\\Gab") + "\n\x01" "abw1qab w2qabab",
-      sixteenWords(zhong + ".*" + wen) + "\n\x01" + sixteenWords("\\bs.*m|" + zhong + "." + wen) + "\n\x01" + zhong +
-          "x" + wen + " w9q sum " + zhong + wen,
+      sixteenWords(zhong + ".*" + wen + wen, "v") + "\n\x01" + sixteenWords("\\bs.*m|" + zhong + "." + wen) +
+          "\n\x01" + zhong + "x" + wen + " w9q sum " + zhong + wen,
   };
 }
 

@@ -143,10 +143,18 @@ TEST_F(ChatEmptyMatchTest, AForbidLineForbidsAsItselfWrittenWithoutItsEmptyMatch
 // the lists load, with its file; no other line is. Whether a line only ICU
 // reads can is read from its syntax, whatever text its assertions need.
 TEST_F(ChatEmptyMatchTest, EachLineThatCanMatchTheEmptyTextIsLoggedOnceAsTheListsLoad) {
-  const std::vector<std::string> empties = {"cat|", "x*", "(?i)y|", "|", "ab|cd|", "\\b", unseenWords() + "||b.c",
-                                            "(a?)\\1(?=b)", "\\b(?:a.*.*z)??", "(?i:\\bq)?", "(?<n>\\bq?)\\k<n>"};
+  const std::vector<std::string> empties = {
+      "cat|", "x*", "(?i)y|", "|", "ab|cd|", "\\b", unseenWords() + "||b.c", "(a?)\\1(?=b)", "\\b(?:a.*.*z)??",
+      "(?i:\\bq)?", "(?<n>\\bq?)\\k<n>",
+      // An escape of one character is one atom, whatever its form.
+      "\\d|\\x41*", "\\d|\\u0041?", "\\w|\\0101*", "\\d|\\U00000041{0,2}", "\\d|\\x{41}*",
+      "\\d|\\N{LATIN CAPITAL LETTER A}?", "\\d|\\c\\*", "\\d|\\0377?", "\\d|\\p{Lu}{0}",
+      // A back-reference takes the digits of a group the line has; a
+      // set under (?x) holds its comments, which end at a line's end.
+      "(?=(a?)\\12)", "(?x)[#]a\xe2\x80\xa8]]?"};
   std::vector<std::string> replace = {"dog", "a.*b", "(?i)zz", "w1|w2", unseenWords() + "|b.c", "(a)?\\1(?=b)",
-                                      "\\Q \\E\\b", "(?<n>\\bq)\\k<n>"};
+                                      "\\Q \\E\\b", "(?<n>\\bq)\\k<n>", "\\d|\\x412*", "\\d|\\u00412?",
+                                      "\\w|\\04012*", "\\d|\\x4g?", "\\d|\\c\\\\*"};
   replace.insert(replace.begin() + 2, empties.begin(), empties.end());
   const std::vector<std::string> forbidEmpties = {"spam|", "(?:)", "^", "\\bq*", "(?=\\d{5})", "(?<!x)",
                                                   "(?x) \\b  # a boundary", "\\b(?#a comment)"};
@@ -197,27 +205,37 @@ bool icuMatchesEmptyIn(const std::string& source, const std::string& text) {
 // plain one (none of the first three) is named exactly when ICU matches it
 // in the empty text.
 TEST_F(ChatEmptyMatchTest, RandomLinesICUMatchesEmptyAreNamed) {
-  const char* const atoms[] = {"a", "b", ".", "\\d", "[ab]", "\\b", "\\B", "^", "$", "(?=a)", "(?!a)",
-                               "(?<=a)", "(?<!b)", "(?=\\d{2})", "\\Qa\\E", "\\Q\\E", "(?#c)", "\\1", "\\Z"};
+  // Atoms and group openings, and whether they are plain (no assertion,
+  // look-around or back-reference).
+  struct Piece {
+    const char* syntax;
+    bool plain;
+  };
+  const Piece atoms[] = {
+      {"a", true}, {"b", true}, {".", true}, {"\\d", true}, {"[ab]", true}, {"\\b", false}, {"\\B", false},
+      {"^", false}, {"$", false}, {"(?=a)", false}, {"(?!a)", false}, {"(?<=a)", false}, {"(?<!b)", false},
+      {"(?=\\d{2})", false}, {"\\Qa\\E", true}, {"\\Q\\E", true}, {"(?#c)", true}, {"\\1", false},
+      {"\\Z", false}, {"\\x41", true}, {"\\x4", true}, {"\\x{41}", true}, {"\\u0041", true},
+      {"\\U00000041", true}, {"\\0101", true}, {"\\0401", true}, {"\\N{LATIN CAPITAL LETTER A}", true},
+      {"\\cA", true}, {"\\c\\", true}, {"\\p{Lu}", true}, {"\\e", true}, {"\\R", true}, {"\\X", true},
+      {"[\\x41-\\x{42}]", true}, {"[]a]", true}, {"[[:alpha:]&&[^b]]", true}, {"[\\Qa]\\E]", true}};
+  const Piece opens[] = {{"(", true}, {"(?:", true}, {"(?>", true}, {"(?=", false}, {"(?!", false}, {"(?x: ", true}};
   const char* const quantifiers[] = {"", "", "", "*", "+", "?", "??", "{0}", "{0,2}", "{2}", "+?"};
-  const std::vector<std::string> texts = {"", "a", "b", "ab", "ba", "a b", "12", "aab", "b\n1", "a12b"};
+  const std::vector<std::string> texts = {"", "a", "b", "ab", "ba", "a b", "12", "aab", "b\n1", "a12b", "A", "aA1 A"};
   std::mt19937 random(77);
   auto pick = [&random](const auto& list) { return list[random() % (sizeof list / sizeof list[0])]; };
   bool plain = true;  // whether the line holds no assertion, look-around or back-reference
-  auto plainSyntax = [](const std::string& piece) { return piece.find_first_of("\\^$=!") == std::string::npos ||
-                                                           piece == "\\d" || piece.rfind("\\Q", 0) == 0; };
   std::function<std::string(int)> line = [&](int depth) {
     std::string out;
     for (int parts = 1 + static_cast<int>(random() % 3); parts > 0; --parts) {
       if (depth > 0 && random() % 3 == 0) {
-        const char* const opens[] = {"(", "(?:", "(?>", "(?=", "(?!", "(?x: "};
-        const std::string open = pick(opens);
-        plain = plain && plainSyntax(open);
-        out += open + line(depth - 1) + (random() % 2 ? "|" + line(depth - 1) : "") + ")";
+        const auto& open = pick(opens);
+        plain = plain && open.plain;
+        out += open.syntax + line(depth - 1) + (random() % 2 ? "|" + line(depth - 1) : "") + ")";
       } else {
-        const std::string atom = pick(atoms);
-        plain = plain && plainSyntax(atom);
-        out += atom;
+        const auto& atom = pick(atoms);
+        plain = plain && atom.plain;
+        out += atom.syntax;
       }
       out += pick(quantifiers);
     }

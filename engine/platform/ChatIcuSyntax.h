@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+
+namespace gx {
+
+/// Readers of pieces of a chat expression in ICU's syntax (one that
+/// compiles), shared by whatever reads a line's syntax.
+
+/// The length of the spacing or comment at `at` that free spacing (`(?x)`)
+/// makes nothing: one white space character, or a "#" and what follows it
+/// to the line's end. 0 when none is there.
+size_t icuFreeSpacingLength(const std::string& source, size_t at);
+
+/// The end of the escape at `at` (a backslash) that stands for one
+/// character or one class of them: `\xhh` (one or two hex digits),
+/// `\x{h...}`, `\uhhhh`, `\Uhhhhhhhh`, `\0ooo` (octal, at most 0377),
+/// `\N{name}`, `\p{...}`, `\P{...}`, `\cX`, or a backslash and any one
+/// character. Quotations and back-references are the caller's to read.
+size_t icuEscapeEnd(const std::string& source, size_t at);
+
+/// The end of the set that opens at `at` (a "["), its nested sets
+/// (`[:alpha:]` among them), properties, escapes and quotations read with
+/// it; a "]" first in a set, past a "^", is one of its members. Under free
+/// spacing, spacing and comments inside it are nothing. npos when it does
+/// not close.
+size_t icuSetEnd(const std::string& source, size_t at, bool freeSpacing);
+
+}  // namespace gx
