@@ -29,13 +29,7 @@ size_t afterEscape(const std::string& s, size_t at) {
   if (at + 1 >= s.size()) return kRefused;
   const char e = s[at + 1];
   if (e == 'Q' || e == 'k' || e == 'G' || (e >= '1' && e <= '9')) return kRefused;
-  if ((e == 'p' || e == 'P' || e == 'N' || e == 'x') && at + 2 < s.size() && s[at + 2] == '{') {
-    const size_t close = s.find('}', at + 3);
-    return close == std::string::npos ? kRefused : close + 1;
-  }
-  const size_t next = at + 1 + sequenceLength(static_cast<unsigned char>(e));
-  if (e != 'c') return next;
-  return next < s.size() ? next + sequenceLength(static_cast<unsigned char>(s[next])) : kRefused;
+  return icuEscapeEnd(s, at);
 }
 
 // The alternatives of a line at its top level, or of its first group
