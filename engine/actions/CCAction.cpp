@@ -19,6 +19,7 @@ void CCAction::startWithTarget(CCNode* target) {
   m_originalTarget = target;
   m_target = target;
   ++m_starts;
+  m_runInside = false;
 }
 
 void CCAction::stop() { m_target = nullptr; }

@@ -50,6 +50,11 @@ class CCAction : public CCObject {
   CCNode* getOriginalTarget() const { return m_originalTarget; }
   int getTag() const { return m_tag; }
   void setTag(int tag) { m_tag = tag; }
+  /// True when the last start came from a composite that plays this action
+  /// (`startInner`), false after any other start: the action manager, which
+  /// starts the actions of its lists itself, takes such an action out of its
+  /// node's list (without letting go of its node) instead of stepping it.
+  bool isRunInside() const { return m_runInside; }
 
  protected:
   /// Called by a composite before it steps or updates `inner`, which it
@@ -60,7 +65,16 @@ class CCAction : public CCObject {
   /// Inline: it runs at every step of every composite, and the inner action
   /// almost always has its target.
   void keepInnerOn(CCAction* inner, CCNode* node) const {
-    if (!inner->m_target && m_target && node) inner->startWithTarget(node);
+    if (!inner->m_target && m_target && node) startInner(inner, node);
+  }
+  /// Starts `inner`, an action this composite plays, on `node`. When that
+  /// action also stands in a node's list as an action of its own (a
+  /// call-back wrapped the running action in this composite and ran it), it
+  /// leaves that list at the action manager's next look: the composite plays
+  /// it from now on, once a frame.
+  void startInner(CCAction* inner, CCNode* node) const {
+    inner->startWithTarget(node);
+    inner->m_runInside = true;
   }
 
   CCNode* m_originalTarget = nullptr;
@@ -70,6 +84,8 @@ class CCAction : public CCObject {
   /// inner update: a call-back in that update may have stopped and run the
   /// composite again, and then the new run's state is left as it started.
   unsigned int m_starts = 0;
+  /// See `isRunInside`.
+  bool m_runInside = false;
 };
 
 }  // namespace gx

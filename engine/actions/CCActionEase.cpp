@@ -40,7 +40,7 @@ CCObject* CCActionEase::copyWithZone(CCZone* zone) {
 
 void CCActionEase::startWithTarget(CCNode* target) {
   CCActionInterval::startWithTarget(target);
-  m_inner->startWithTarget(target);
+  startInner(m_inner, target);
 }
 
 void CCActionEase::stop() {

@@ -243,7 +243,7 @@ CCObject* CCAccelDeccelAmplitude::copyWithZone(CCZone* zone) {
 
 void CCAccelDeccelAmplitude::startWithTarget(CCNode* target) {
   CCActionInterval::startWithTarget(target);
-  m_other->startWithTarget(target);
+  startInner(m_other, target);
 }
 
 void CCAccelDeccelAmplitude::forgetTarget(CCNode* node) {

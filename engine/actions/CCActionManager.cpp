@@ -129,8 +129,13 @@ void CCActionManager::releaseSalvaged(CCAction* action, CCNode* node) {
 
 void CCActionManager::removeActionAtIndex(unsigned int index, TargetEntry* entry) {
   DeferredReleases::Scope hold(m_releases);
+  leaveTarget(static_cast<CCAction*>(entry->actions->slots[index]), entry);
+  unfileActionAtIndex(index, entry);
+}
+
+void CCActionManager::unfileActionAtIndex(unsigned int index, TargetEntry* entry) {
+  DeferredReleases::Scope hold(m_releases);
   auto* action = static_cast<CCAction*>(entry->actions->slots[index]);
-  leaveTarget(action, entry);
   ccArrayRemoveObjectAtIndex(entry->actions, index, false);
   m_releases.release(action);
   if (entry->actionIndex >= index) {
@@ -259,11 +264,23 @@ void CCActionManager::update(float dt) {
         if (!action) {
           continue;
         }
+        if (action->isRunInside()) {
+          // A composite took it since it joined the list (a call-back
+          // wrapped it and ran the wrapper): the composite plays it.
+          entry->currentAction = nullptr;
+          unfileActionAtIndex(entry->actionIndex, entry);
+          continue;
+        }
         entry->currentActionSalvaged = false;
         action->step(dt);
         if (entry->currentActionSalvaged) {
           // Removed during its own step: give back the reference that kept it.
           releaseSalvaged(action, node);
+        } else if (action->isRunInside()) {
+          // Taken by a composite in its own step (its call-back): the
+          // composite has started it afresh and plays it from now on.
+          entry->currentAction = nullptr;
+          unfileActionAtIndex(ccArrayGetIndexOfObject(entry->actions, action), entry);
         } else if (action->isDone()) {
           action->stop();
           if (entry->currentActionSalvaged) {

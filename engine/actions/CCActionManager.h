@@ -30,7 +30,8 @@ struct ccArray;
 /// and removals shift the walk so that no action is skipped or stepped
 /// twice. An action that leaves a target's list, whichever way, lets go of
 /// that target (`CCAction::forgetTarget`); one removed during its own step
-/// does so when the step returns. Main thread only.
+/// does so when the step returns. One taken out because a composite plays it
+/// now keeps the node that composite started it on. Main thread only.
 class CCActionManager : public CCObject {
  public:
   CCActionManager() = default;
@@ -73,7 +74,11 @@ class CCActionManager : public CCObject {
   void resumeTargets(CCSet* targets);
 
   /// Steps every action of every target that is not paused by `dt` seconds;
-  /// a finished action is stopped and removed.
+  /// a finished action is stopped and removed. An action a composite started
+  /// since it joined its list (`CCAction::isRunInside`: a call-back wrapped
+  /// it in a repeat, spawn, ease or speed and ran that) is taken out of the
+  /// list unstepped and unstopped, keeping its node: the composite plays it,
+  /// so it is stepped once a frame, as a copy in its place would be.
   void update(float dt) override;
 
  private:
@@ -102,6 +107,9 @@ class CCActionManager : public CCObject {
   /// filed it again.
   void releaseSalvaged(CCAction* action, CCNode* node);
   void removeActionAtIndex(unsigned int index, TargetEntry* entry);
+  /// Takes the action at `index` out of the entry's list without its
+  /// letting go of the node: for an action a composite plays now.
+  void unfileActionAtIndex(unsigned int index, TargetEntry* entry);
   void dropTargetEntry(TargetEntry* entry);
 
   std::unordered_map<CCObject*, TargetEntry*> m_targets;

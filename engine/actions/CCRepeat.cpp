@@ -47,7 +47,7 @@ bool CCRepeat::isDone() { return m_total >= m_times; }
 void CCRepeat::startWithTarget(CCNode* target) {
   m_total = 0;
   CCActionInterval::startWithTarget(target);
-  m_innerAction->startWithTarget(target);
+  startInner(m_innerAction, target);
 }
 
 void CCRepeat::stop() {
@@ -68,7 +68,7 @@ bool CCRepeat::finishRepetition(unsigned int run) {
   ++m_total;
   m_innerAction->stop();
   if (m_total < m_times) {
-    m_innerAction->startWithTarget(m_target);
+    startInner(m_innerAction, m_target);
   }
   return true;
 }
@@ -149,7 +149,7 @@ bool CCRepeatForever::isDone() { return false; }
 
 void CCRepeatForever::startWithTarget(CCNode* target) {
   CCActionInterval::startWithTarget(target);
-  m_innerAction->startWithTarget(target);
+  startInner(m_innerAction, target);
 }
 
 void CCRepeatForever::step(float dt) {
@@ -157,7 +157,7 @@ void CCRepeatForever::step(float dt) {
   m_innerAction->step(dt);
   if (m_innerAction->isDone()) {
     const float overflow = m_innerAction->getElapsed() - m_innerAction->getDuration();
-    m_innerAction->startWithTarget(m_target);
+    startInner(m_innerAction, m_target);
     m_innerAction->step(0);
     m_innerAction->step(overflow);
   }

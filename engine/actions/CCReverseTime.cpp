@@ -39,7 +39,7 @@ CCObject* CCReverseTime::copyWithZone(CCZone* zone) {
 
 void CCReverseTime::startWithTarget(CCNode* target) {
   CCActionInterval::startWithTarget(target);
-  m_other->startWithTarget(target);
+  startInner(m_other, target);
 }
 
 void CCReverseTime::stop() {
@@ -105,7 +105,7 @@ CCObject* CCTargetedAction::copyWithZone(CCZone* zone) {
 
 void CCTargetedAction::startWithTarget(CCNode* target) {
   CCActionInterval::startWithTarget(target);
-  m_action->startWithTarget(m_forcedTarget);
+  startInner(m_action, m_forcedTarget);
 }
 
 void CCTargetedAction::stop() { m_action->stop(); }

@@ -139,7 +139,7 @@ void CCSequence::update(float t) {
   int i = m_last < 0 ? 0 : m_last;
   while (i < count - 1 && static_cast<double>(t) >= static_cast<double>(m_split[i]) - 1e-8) {
     if (i == 0 && m_last == -1) {
-      m_actions[0]->startWithTarget(m_target);
+      startInner(m_actions[0], m_target);
     }
     m_actions[i]->update(1);
     if (m_starts != run) {
@@ -147,13 +147,13 @@ void CCSequence::update(float t) {
     }
     m_actions[i]->stop();
     ++i;
-    m_actions[i]->startWithTarget(m_target);
+    startInner(m_actions[i], m_target);
   }
   if (i == m_last && m_actions[i]->isDone()) {
     return;
   }
   if (i == 0 && m_last == -1) {
-    m_actions[0]->startWithTarget(m_target);
+    startInner(m_actions[0], m_target);
   }
 
   const float from = i == 0 ? 0 : m_split[i - 1];

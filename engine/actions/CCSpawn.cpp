@@ -102,8 +102,8 @@ CCObject* CCSpawn::copyWithZone(CCZone* zone) {
 
 void CCSpawn::startWithTarget(CCNode* target) {
   CCActionInterval::startWithTarget(target);
-  m_first->startWithTarget(target);
-  m_second->startWithTarget(target);
+  startInner(m_first, target);
+  startInner(m_second, target);
 }
 
 void CCSpawn::stop() {

@@ -45,7 +45,7 @@ bool CCSpeed::isDone() { return m_innerAction->isDone(); }
 
 void CCSpeed::startWithTarget(CCNode* target) {
   CCAction::startWithTarget(target);
-  m_innerAction->startWithTarget(target);
+  startInner(m_innerAction, target);
 }
 
 void CCSpeed::stop() {

@@ -372,6 +372,7 @@ void CCScheduler::resumeTarget(CCObject* target) {
 
 void CCScheduler::update(float dt) {
   DeferredReleases::Scope hold(m_releases);
+  ++m_frameSteps;
   m_updateLocked = true;
   if (m_timeScale != 1.0f) {
     dt *= m_timeScale;

@@ -96,6 +96,10 @@ class CCScheduler : public CCObject {
 
   /// The frame step with the frame time `dt` in seconds.
   void update(float dt) override;
+  /// The frame steps taken so far (calls of `update`), wrapping past the
+  /// largest count: what moves with the game's frames and not with its
+  /// drawing (a frame drawn again, a paused director's frames) reads it.
+  unsigned int getFrameSteps() const { return m_frameSteps; }
 
  private:
   struct UpdateList;
@@ -156,6 +160,7 @@ class CCScheduler : public CCObject {
   void unscheduleUpdatesWithMinPriority(UpdateList& list, int minPriority);
 
   float m_timeScale = 1.0f;
+  unsigned int m_frameSteps = 0;
   UpdateList m_negativeUpdates;
   UpdateList m_zeroUpdates;
   UpdateList m_positiveUpdates;

@@ -195,11 +195,16 @@ class CCSprite : public CCNode, public CCTextureProtocol, public CCRGBAProtocol 
 
   // Shadow: a glow pulsing between 20 and 240 in steps of 10, drawn under
   // the sprite: the outline of its subtree, drawn through a pass of the
-  // subtree's box and the outline's margin at the content scale.
+  // subtree's box and the outline's margin at the content scale. The pulse
+  // moves with the frame steps of the director's scheduler, one step in
+  // each frame step the sprite is visited in, so a frame drawn again (or
+  // a second visit in one frame) shows the same glow.
 
-  /// Switches the glow on or off; the pulse restarts at 255 going down.
+  /// Switches the glow on or off; the pulse restarts at 255 going down, and
+  /// takes its first step at the next visit.
   virtual void setShadow(bool on);
-  /// One pulse step and the glow's drawing; called by `visit`.
+  /// The pulse's step, unless it stepped in this frame step already, and
+  /// the glow's drawing; called by `visit`.
   virtual void updateShadow();
 
   // Culling.
@@ -248,6 +253,8 @@ class CCSprite : public CCNode, public CCTextureProtocol, public CCRGBAProtocol 
   CCRect cachedSubtreeBoundingBox();
   /// The bounds of the node's sprite quads and child origins through `t`.
   static CCRect subtreeBoundingBox(CCNode* node, const CCAffineTransform& t);
+  /// Moves the pulse one step, turning at its ends.
+  void stepShadowPulse();
   /// Draws the glow of the subtree at the pulse's opacity into the target
   /// being drawn, through a pass of the subtree's box and the glow's margin.
   void drawGlow();
@@ -285,6 +292,10 @@ class CCSprite : public CCNode, public CCTextureProtocol, public CCRGBAProtocol 
   /// Opacity of the pulsing shadow and its step (added modulo 256).
   uint8_t m_shadowPulseValue = 255;
   uint8_t m_shadowPulseStep = 246;
+  /// Whether the pulse stepped since the glow was switched on, and the
+  /// scheduler's frame step it last stepped in.
+  bool m_shadowPulsed = false;
+  unsigned int m_shadowPulseFrameStep = 0;
   ccColor3B m_displayedColor = {255, 255, 255};
   /// The culling box of the subtree, in the sprite's own space, and whether
   /// it is valid.

@@ -2,6 +2,8 @@
 
 #include <GLES2/gl2.h>
 
+#include "engine/core/CCDirector.h"
+#include "engine/core/CCScheduler.h"
 #include "engine/rendering/CCGLProgram.h"
 #include "engine/rendering/CCShaderCache.h"
 #include "engine/rendering/CCSprite.h"
@@ -92,9 +94,21 @@ void CCSprite::setShadow(bool on) {
   m_shadow = on;
   m_shadowPulseValue = 255;
   m_shadowPulseStep = kShadowDown;
+  m_shadowPulsed = false;
 }
 
 void CCSprite::updateShadow() {
+  // A visit in the frame step the pulse last moved in draws it as it stands.
+  const unsigned int frameStep = CCDirector::sharedDirector()->getScheduler()->getFrameSteps();
+  if (!m_shadowPulsed || frameStep != m_shadowPulseFrameStep) {
+    m_shadowPulsed = true;
+    m_shadowPulseFrameStep = frameStep;
+    stepShadowPulse();
+  }
+  drawGlow();
+}
+
+void CCSprite::stepShadowPulse() {
   m_shadowPulseValue = static_cast<uint8_t>(m_shadowPulseValue + m_shadowPulseStep);
   if (m_shadowPulseValue <= kShadowLow) {
     m_shadowPulseValue = kShadowLow;
@@ -103,7 +117,6 @@ void CCSprite::updateShadow() {
     m_shadowPulseValue = kShadowHigh;
     m_shadowPulseStep = kShadowDown;
   }
-  drawGlow();
 }
 
 }  // namespace gx

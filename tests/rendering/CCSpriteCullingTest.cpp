@@ -8,6 +8,7 @@
 #include "TextureDrawing.h"
 #include "engine/core/CCDirector.h"
 #include "engine/core/CCPoolManager.h"
+#include "engine/core/CCScheduler.h"
 #include "engine/core/ccFrameStatistics.h"
 #include "engine/rendering/CCSprite.h"
 
@@ -159,13 +160,15 @@ TEST_F(CCSpriteCullingTest, TheShadowPulsesUnderTheSprite) {
   sprite->setShadow(true);
   // The outline's select program lights the pixel just left of the sprite
   // (its samples half a texel to each side straddle the sprite's edge) with
-  // white at the pulse's opacity, added to the black background.
+  // white at the pulse's opacity, added to the black background. Each frame
+  // is the scheduler's frame step and a visit.
   std::vector<int> expected;
   for (int v = 240; v >= 20; v -= 10) expected.push_back(v);
   expected.push_back(30);
   expected.push_back(40);
   for (size_t frame = 0; frame < expected.size(); ++frame) {
     SCOPED_TRACE(frame);
+    CCDirector::sharedDirector()->getScheduler()->update(1.0f / 60);
     visitOf(sprite);
     const Rgba glow = readPixel(99, 116);
     EXPECT_NEAR(glow[0], expected[frame], 1);

@@ -9,6 +9,7 @@
 #include "WindowShapeFixture.h"
 #include "engine/core/CCDirector.h"
 #include "engine/core/kmGLMatrixStack.h"
+#include "engine/nodes/CCScene.h"
 #include "engine/platform/CCEGLViewProtocol.h"
 #include "engine/rendering/CCGLProgram.h"
 #include "engine/rendering/CCRenderTexture.h"
@@ -83,6 +84,13 @@ void clearWindow() {
   gl::clear(GL_COLOR_BUFFER_BIT);
 }
 
+/// The pixels that differ between two pictures of one window.
+int differing(const Picture& a, const Picture& b) {
+  int count = 0;
+  for (size_t i = 0; i < a.pixels.size(); ++i) count += a.pixels[i] != b.pixels[i];
+  return count;
+}
+
 using SpriteGlowTest = WindowShapeTest;
 
 TEST_F(SpriteGlowTest, TheGlowIsThePictureOfAPassOfTheWholeDesign) {
@@ -147,6 +155,56 @@ TEST_F(SpriteGlowTest, TheGlowIsThePictureOfAPassOfTheWholeDesign) {
     }
   }
   EXPECT_GT(glowing, 0) << "the outline shows";
+}
+
+// The glow pulses with the frames' updates, not with the drawings: the
+// frame drawn again as drawing stops, or the scene drawn into a card between
+// two frames, leaves the glow as the last frame left it, and the next frame
+// is the one a game without that drawing shows.
+TEST_F(SpriteGlowTest, DrawingsBetweenFramesLeaveTheGlowAsItIs) {
+  CCDirector* director = CCDirector::sharedDirector();
+  // A new scene of a glowing sprite with a child, `frames` frames on.
+  const auto play = [&](int frames) {
+    CCScene* scene = CCScene::create();
+    CCSprite* sprite = square(40, 30, 24, kRed);
+    sprite->addChild(solidSprite(20, 10, 8, 12, kBlue));
+    sprite->setShadow(true);
+    scene->addChild(sprite);
+    if (director->getRunningScene()) {
+      director->replaceScene(scene);
+    } else {
+      director->runWithScene(scene);
+    }
+    for (int frame = 0; frame < frames; ++frame) director->drawScene();
+    return scene;
+  };
+  play(3);
+  const Picture third = readWindow();
+  play(4);
+  const Picture fourth = readWindow();
+  ASSERT_GT(differing(third, fourth), 0) << "the glow pulses from frame to frame";
+
+  struct Case {
+    const char* name;
+    void (*drawing)(CCScene* scene);
+  } const cases[] = {
+      {"the frame drawn again", [](CCScene*) { CCDirector::sharedDirector()->drawSceneAgain(); }},
+      {"the scene drawn into a card",
+       [](CCScene* scene) {
+         CCRenderTexture* card = CCRenderTexture::create(128, 96);
+         ASSERT_NE(card, nullptr);
+         card->beginWithClear(0, 0, 0, 0);
+         scene->visit();
+         card->end();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.drawing(play(3));
+    EXPECT_EQ(differing(readWindow(), third), 0) << "the window shows the third frame";
+    director->drawScene();
+    EXPECT_EQ(differing(readWindow(), fourth), 0) << "the next frame is the fourth";
+  }
 }
 
 // Inside a backdrop wider than the design, the glow is drawn where its
