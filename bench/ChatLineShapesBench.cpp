@@ -23,6 +23,16 @@
 //   1 sixteen words and 64 spaced-out four-letter words (a.{0,3}b.{0,3}c.{0,3}d)
 //   2 20,000 words holding 3,000 short parts (s.x, d.ck, f[a4]g, ...)
 //   3 128 spaced-out words, each among words
+// BM_ChatIcuPartLine: a line whose other alternative only ICU reads, split
+// ("whole" 0) and written so that it is matched whole by ICU ("whole" 1:
+// its last word's last letter as a class, which leaves fifteen plain
+// words), one message an iteration ("line"):
+//   0 spam, fifteen unseen words and \bs.{0,1000}!, on "x spam!" then " so"
+//     up to the size: ICU gives up on the longer ones
+//   1 the same with {0,9000}
+//   2 the sixteen listed words and \bbuy\b.*\bgold\b on English chat
+//   3 line 0 on "spam! " up to the size: a word wins at every place where
+//     the part matches
 // Counter "masked": the asterisks in the first message (of all messages
 // for the ordinary ones).
 #include <benchmark/benchmark.h>
@@ -334,6 +344,45 @@ BENCHMARK(BM_ChatLoadShape)
     ->ArgsProduct({{0, 1, 2, 3}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+
+// The line of BM_ChatIcuPartLine, split or whole.
+std::string icuPartLine(int shape, bool whole) {
+  std::vector<std::string> words = shape == 2 ? kListed : unseenWords("w");
+  if (shape != 2) {
+    words.pop_back();
+    words.insert(words.begin(), "spam");
+  }
+  if (whole) words.back().insert(words.back().size() - 1, "[").push_back(']');
+  const char* part = shape == 1 ? "\\bs.{0,9000}!" : shape == 2 ? "\\bbuy\\b.*\\bgold\\b" : "\\bs.{0,1000}!";
+  return joined(words) + "|" + part;
+}
+
+std::string repeatedUpTo(std::string text, const std::string& unit, size_t count) {
+  while (characters(text) + unit.size() <= count) text += unit;
+  return text;
+}
+
+void BM_ChatIcuPartLine(benchmark::State& state) {
+  const int shape = static_cast<int>(state.range(0));
+  ChatListFolder folder("", icuPartLine(shape, state.range(1) != 0) + "\n");
+  CChatFilter filter;
+  const auto count = static_cast<size_t>(state.range(2));
+  std::vector<std::string> messages;
+  for (unsigned seed = 0; seed < 4; ++seed) {
+    std::mt19937 random(seed);
+    messages.push_back(shape == 2   ? englishChat(count, random)
+                       : shape == 3 ? repeatedUpTo("", "spam! ", count)
+                                    : repeatedUpTo("x spam!", " so", count));
+  }
+  const double masked = asterisks(filter.filter(messages.front()));
+  size_t next = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(filter.filter(messages[next++ % messages.size()]));
+  state.counters["masked"] = masked;
+}
+BENCHMARK(BM_ChatIcuPartLine)
+    ->ArgNames({"line", "whole", "chars"})
+    ->ArgsProduct({{0, 1, 2, 3}, {0, 1}, {2000, 10240, 40960}})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace gx

@@ -119,11 +119,26 @@ bool searchedWithoutBound(const ChatExpression& part) {
 }
 
 // The part over one text, read by the matcher that reads it; `scanned`:
-// the line's scan tells where it can start.
+// the line's scan tells where it can start; `wordPlaces`: where the words
+// that come before it in the line stand.
 std::unique_ptr<ChatPart> partOver(const ChatExpression& expression, bool scanned, ChatText& text,
-                                   ChatMatcherCache& matchers, const ChatExpression& line, ChatIcuBudget& budget) {
-  if (expression.icu() != nullptr) return std::make_unique<ChatIcuPart>(expression, text, matchers, line, budget);
+                                   ChatMatcherCache& matchers, const ChatExpression& line, ChatIcuBudget& budget,
+                                   std::vector<size_t> wordPlaces = {}) {
+  if (expression.icu() != nullptr) {
+    return std::make_unique<ChatIcuPart>(expression, text, matchers, line, budget, std::move(wordPlaces));
+  }
   return std::make_unique<ChatLinearPart>(expression, scanned, text, matchers, line);
+}
+
+// The places, in order, where words before the line's `wordsBefore`th stand.
+std::vector<size_t> placesOfWordsBefore(const std::vector<ChatWordScreen::Occurrence>& words, size_t wordsBefore) {
+  std::vector<size_t> places;
+  for (const ChatWordScreen::Occurrence& word : words) {
+    if (word.alternative < wordsBefore && (places.empty() || places.back() != word.begin)) {
+      places.push_back(word.begin);
+    }
+  }
+  return places;
 }
 
 // The places the line's scan found in a text, looked up from the left;
@@ -288,7 +303,10 @@ ChatAlternation::Answer ChatAlternation::matchesIn(ChatText& text, std::vector<S
   std::vector<std::unique_ptr<ChatPart>> runs;
   runs.reserve(m_runs.size());
   for (size_t run = 0; run < m_runs.size(); ++run) {
-    runs.push_back(partOver(m_runs[run].expression, scanned(run), text, matchers, line, budget));
+    const ChatExpression& part = m_runs[run].expression;
+    std::vector<size_t> wordPlaces;
+    if (part.icu() != nullptr) wordPlaces = placesOfWordsBefore(words, m_runs[run].wordsBefore);
+    runs.push_back(partOver(part, scanned(run), text, matchers, line, budget, std::move(wordPlaces)));
   }
   size_t firstWord = 0;  // the first that does not stand before the place
   for (size_t at = 0; at < bytes.size();) {

@@ -33,9 +33,10 @@ class ChatText;
 /// repeat counted wide, LinearSyntax::startsPattern) is found by RE2's own
 /// search, from the place where the walk passed its last match; a line
 /// with such a part that can also run on without bound is kept whole. A
-/// run that only ICU reads is searched for until another alternative wins
-/// over its match, then asked at each place in turn, so no place is tried
-/// twice; all that the line asks of ICU on one text draws on one budget
+/// run that only ICU reads is found by ICU's own search over the places,
+/// which goes on from one match the run takes to the next and, once a word
+/// has won over its match, ends where such a word stands (ChatIcuPart);
+/// all that the line asks of ICU on one text draws on one budget
 /// (ChatIcuBudget), as the line matched whole by ICU would, and past it the
 /// text is undecided.
 class ChatAlternation {

@@ -19,10 +19,11 @@ namespace gx {
 /// Work is counted in ICU's own unit, the state saves of its match engine
 /// (one for each character a loop gives back, for each way an alternation
 /// tries, ...), which ICU tells through a match callback once every
-/// kSavesPerStep. It counts afresh at each ask, so an ask that ends between
-/// two steps would go uncounted: an ask that finds nothing after reading to
-/// the text's end is charged at least one save for each character it read,
-/// which a loop that ran to the end and gave its characters back saved.
+/// kSavesPerStep. ICU counts afresh at each ask but a search that goes on
+/// from its last match, so what an ask does between two steps would go
+/// uncounted: each ask is charged at least one save for each UTF-16 unit it
+/// is known to have read (to the end of its match, or to the text's end
+/// where it hit it), so its reading, with or without saves, is bounded too.
 class ChatIcuBudget {
  public:
   /// The state saves between two calls of ICU's match callback.
@@ -43,9 +44,9 @@ class ChatIcuBudget {
   /// The saves it holds: ChatExpression::kMatchTimeLimit steps.
   int64_t limit() const { return m_limit; }
 
-  /// Charges an ask that found nothing after reading `units` UTF-16 units to
-  /// the text's end, at least a save for each, beyond the saves counted
-  /// since the ask began (`usedBefore`, used() then).
+  /// Charges an ask known to have read `units` UTF-16 units at least a save
+  /// for each, beyond the saves counted since it began (`usedBefore`,
+  /// used() then).
   void chargeRead(int64_t units, int64_t usedBefore);
 
  private:

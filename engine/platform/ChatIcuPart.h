@@ -1,21 +1,31 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "engine/platform/ChatPart.h"
 #include "engine/platform/ChatSearch.h"
 
 namespace gx {
 
 /// A part only ICU reads. ICU cannot tell where a match starts without
-/// finding its end, so a search from the place asked finds its next match;
-/// once another alternative has won over such a match, whose end was then
-/// computed in vain, the part is asked at each place instead, so no end is
-/// computed in vain again. Every ask draws on the line's budget for the
+/// finding its end, so a search from the place asked finds its next match,
+/// which answers every place up to its start; past a match that another
+/// alternative won over, it searches again from the place asked. ICU's own
+/// search runs over the places as one ask whose steps ICU counts, as it
+/// does for the line matched whole, and goes on from the end of a match
+/// the part took. Once a word has won over a match, whose end was then
+/// computed in vain, each search ends at the next place where a word that
+/// comes before the part in the line stands, so no end is computed in vain
+/// where a word wins again. Every ask draws on the line's budget for the
 /// text, which all its parts share: once it is spent, the part answers
 /// kUndecided.
 class ChatIcuPart : public ChatPart {
  public:
+  /// `wordPlaces`: the byte places, in order, where words that come before
+  /// the part in the line stand.
   ChatIcuPart(const ChatExpression& expression, ChatText& text, ChatMatcherCache& matchers,
-              const ChatExpression& line, ChatIcuBudget& budget);
+              const ChatExpression& line, ChatIcuBudget& budget, std::vector<size_t> wordPlaces);
 
   Answer at(size_t place, size_t& end) override;
   Answer takingAt(size_t place, size_t& end) override;
@@ -24,10 +34,14 @@ class ChatIcuPart : public ChatPart {
   enum class Next { kUnknown, kFound, kNone };
 
   ChatSearch m_search;
-  // Its next match from the place last searched from, if any.
+  // Its next match from the place last searched from, if any before
+  // m_searchedTo.
   Next m_next = Next::kUnknown;
   ChatExpression::Span m_span;
-  bool m_eachPlace = false;
+  size_t m_searchedTo = std::string::npos;
+  std::vector<size_t> m_wordPlaces;
+  size_t m_nextWordPlace = 0;
+  bool m_stopAtWords = false;
 };
 
 }  // namespace gx

@@ -53,25 +53,44 @@ bool ChatSearch::linearMatch(const std::string& syntax, int instructions, size_t
 }
 
 ChatSearch::Answer ChatSearch::next(size_t from, Span& span) {
-  if (m_expression->icu() != nullptr) return icuNext(from, span);
+  if (m_expression->icu() != nullptr) return icuNext(from, std::string::npos, span);
   const std::string& syntax = m_expression->nonEmptySyntax();
   if (syntax.empty()) return Answer::kNoMatch;
   return linearMatch(syntax, m_expression->nonEmptyInstructions(), from, false, span) ? Answer::kMatch
                                                                                       : Answer::kNoMatch;
 }
 
+ChatSearch::Answer ChatSearch::nextBefore(size_t from, size_t stop, Span& span) { return icuNext(from, stop, span); }
+
+UBool ChatSearch::onFindProgress(const void* search, int64_t place) {
+  auto* self = const_cast<ChatSearch*>(static_cast<const ChatSearch*>(search));
+  self->m_stopped = place >= self->m_stopAt;
+  return !self->m_stopped;
+}
+
+// What the ask read is known where it hit the text's end (all of it from
+// `from` on), matched (up to its match's end) or was ended at a place; the
+// budget is charged a save for each unit of it that ICU's steps did not
+// count.
 bool ChatSearch::icuAsk(icu::RegexMatcher& matcher, bool search, int32_t from, UErrorCode& status) {
   if (U_SUCCESS(status) && m_budget->spent()) status = U_REGEX_TIME_OUT;
   if (U_FAILURE(status)) return false;
   const int64_t usedBefore = m_budget->used();
-  const bool found = search ? matcher.find(status) : matcher.lookingAt(status);
-  if (status == U_REGEX_STOPPED_BY_CALLER) status = U_REGEX_TIME_OUT;
-  if (U_FAILURE(status)) return false;
-  if (!found && matcher.hitEnd()) {
-    m_budget->chargeRead(m_text->utf16().length() - from, usedBefore);
-    if (m_budget->spent()) status = U_REGEX_TIME_OUT;
+  m_stopped = false;
+  bool found = search ? matcher.find(status) : matcher.lookingAt(status);
+  int64_t readTo = from;
+  if (status == U_REGEX_STOPPED_BY_CALLER && m_stopped) {
+    status = U_ZERO_ERROR;
+    found = false;
+    readTo = m_stopAt;
+  } else if (status == U_REGEX_STOPPED_BY_CALLER) {
+    status = U_REGEX_TIME_OUT;
   }
-  return found;
+  if (U_FAILURE(status)) return false;
+  if (!m_stopped) readTo = matcher.hitEnd() ? m_text->utf16().length() : found ? matcher.end(status) : from;
+  m_budget->chargeRead(readTo - from, usedBefore);
+  if (m_budget->spent()) status = U_REGEX_TIME_OUT;
+  return found && U_SUCCESS(status);
 }
 
 bool ChatSearch::icuAt(std::unique_ptr<icu::RegexMatcher>& matcher, const icu::RegexPattern& pattern,
@@ -87,16 +106,23 @@ bool ChatSearch::icuAt(std::unique_ptr<icu::RegexMatcher>& matcher, const icu::R
 // ICU's search from `from` on; at a place where it finds an empty match,
 // the expression followed by "not where the search began" is asked for a
 // match in the region from that place on: its first way there that takes
-// text, if any.
-ChatSearch::Answer ChatSearch::icuNext(size_t from, Span& span) {
+// text, if any. From the end of the match that its last search found,
+// where the region would begin with "\G" standing for the same place, the
+// search goes on as ICU's find loop does, so ICU's count of its steps runs
+// on over a text matched from one match to the next.
+ChatSearch::Answer ChatSearch::icuNext(size_t from, size_t stop, Span& span) {
   UErrorCode status = U_ZERO_ERROR;
   icu::RegexMatcher* matcher = icuMatcher(m_icu, *m_expression->icu(), status);
   if (U_FAILURE(status)) return gaveUp(status);
   int32_t searchedFrom = m_text->unitOf(from);
-  matcher->region(searchedFrom, m_text->utf16().length(), status);
+  if (searchedFrom != m_searchGoesOnAt) matcher->region(searchedFrom, m_text->utf16().length(), status);
+  m_searchGoesOnAt = -1;
+  m_stopAt = stop < m_text->bytes().size() ? m_text->unitOf(stop) : INT64_MAX;
+  matcher->setFindProgressCallback(m_stopAt != INT64_MAX ? &ChatSearch::onFindProgress : nullptr, this, status);
   while (icuAsk(*matcher, true, searchedFrom, status)) {
     const int32_t begin = matcher->start(status);
     int32_t end = matcher->end(status);
+    if (end != begin) m_searchGoesOnAt = end;
     if (U_SUCCESS(status) && end == begin) {
       searchedFrom = begin;
       const icu::RegexPattern* nonEmpty = m_expression->icuNonEmpty();
@@ -125,6 +151,7 @@ ChatSearch::Answer ChatSearch::at(size_t place, size_t& end) {
   }
   UErrorCode status = U_ZERO_ERROR;
   int32_t unitEnd = 0;
+  m_searchGoesOnAt = -1;
   const bool found = icuAt(m_icu, *m_expression->icu(), m_text->unitOf(place), unitEnd, status);
   if (U_FAILURE(status)) return gaveUp(status);
   if (!found) return Answer::kNoMatch;
@@ -132,28 +159,13 @@ ChatSearch::Answer ChatSearch::at(size_t place, size_t& end) {
   return Answer::kMatch;
 }
 
-// ICU's first way at the place, and when that one is empty, the expression
-// followed by "not where the search began" there (icuNext).
 ChatSearch::Answer ChatSearch::takingAt(size_t place, size_t& end) {
-  if (m_expression->icu() == nullptr) {
-    const std::string& syntax = m_expression->nonEmptySyntax();
-    Span span;
-    if (syntax.empty() || !linearMatch(syntax, m_expression->nonEmptyInstructions(), place, true, span)) {
-      return Answer::kNoMatch;
-    }
-    end = span.second;
-    return Answer::kMatch;
+  const std::string& syntax = m_expression->nonEmptySyntax();
+  Span span;
+  if (syntax.empty() || !linearMatch(syntax, m_expression->nonEmptyInstructions(), place, true, span)) {
+    return Answer::kNoMatch;
   }
-  const Answer answer = at(place, end);
-  if (answer != Answer::kMatch || end != place) return answer;
-  const icu::RegexPattern* nonEmpty = m_expression->icuNonEmpty();
-  if (nonEmpty == nullptr) return gaveUp(U_REGEX_INTERNAL_ERROR);
-  UErrorCode status = U_ZERO_ERROR;
-  int32_t unitEnd = 0;
-  const bool found = icuAt(m_icuNonEmpty, *nonEmpty, m_text->unitOf(place), unitEnd, status);
-  if (U_FAILURE(status)) return gaveUp(status);
-  if (!found) return Answer::kNoMatch;
-  end = m_text->byteOf(unitEnd);
+  end = span.second;
   return Answer::kMatch;
 }
 
@@ -162,7 +174,7 @@ ChatSearch::Answer ChatSearch::takingAt(size_t place, size_t& end) {
 ChatSearch::Answer ChatSearch::any() {
   if (m_expression->icu() != nullptr) {
     Span span;
-    return icuNext(0, span);
+    return icuNext(0, std::string::npos, span);
   }
   const std::string& syntax = m_expression->nonEmptySyntax();
   if (syntax.empty()) return Answer::kNoMatch;

@@ -2,6 +2,7 @@
 
 #include <unicode/utypes.h>
 
+#include <cstdint>
 #include <memory>
 
 #include "engine/platform/ChatExpression.h"
@@ -41,8 +42,14 @@ class ChatSearch {
   /// So the expression's matches are those of the same expression written
   /// without its empty matches (`cat|` as `cat`, `x*` as `x+`). ICU's `\G`
   /// stands for `from`, the end of the last match, except where an empty
-  /// match was turned down: there it stands for that place.
+  /// match was turned down: there it stands for that place. Asked from the
+  /// end of the match it last found, ICU's search goes on from there as
+  /// its own find loop does, its steps counted on from that search's.
   Answer next(size_t from, Span& span);
+  /// The same for an expression only ICU reads, whose search ends before
+  /// trying a place at or after byte `stop`: kNoMatch then says that no
+  /// match starts before `stop`.
+  Answer nextBefore(size_t from, size_t stop, Span& span);
 
   /// Whether it matches at byte `place`, and where the first of its ways
   /// to match there ends (at `place` itself when that way is empty).
@@ -50,7 +57,7 @@ class ChatSearch {
 
   /// Whether it matches at byte `place` taking text, and where the first
   /// of its ways to match there that is not empty ends (next, asked at one
-  /// place only).
+  /// place only), for an expression the linear-time matcher reads.
   Answer takingAt(size_t place, size_t& end);
 
   /// Whether it has a match anywhere in the text that takes text: whether
@@ -65,7 +72,9 @@ class ChatSearch {
   // a search (from its region's start or its last match) or a match at its
   // region's start, drawing on the budget; U_REGEX_TIME_OUT once it is spent.
   bool icuAsk(icu::RegexMatcher& matcher, bool search, int32_t from, UErrorCode& status);
-  Answer icuNext(size_t from, Span& span);
+  Answer icuNext(size_t from, size_t stop, Span& span);
+  // ICU's find loop is about to try UTF-16 unit `place`: false ends it there.
+  static UBool onFindProgress(const void* search, int64_t place);
   // ICU's match of `pattern` at UTF-16 unit `place` through `matcher`, and its end.
   bool icuAt(std::unique_ptr<icu::RegexMatcher>& matcher, const icu::RegexPattern& pattern, int32_t place,
              int32_t& end, UErrorCode& status);
@@ -80,6 +89,13 @@ class ChatSearch {
   ChatIcuBudget* m_budget;
   std::unique_ptr<icu::RegexMatcher> m_icu;
   std::unique_ptr<icu::RegexMatcher> m_icuNonEmpty;
+  // The UTF-16 unit where m_icu's last search found a match that took text
+  // ends, from which it can go on without a new region; -1 when it cannot.
+  int32_t m_searchGoesOnAt = -1;
+  // The UTF-16 unit before which m_icu's search under way ends, and whether
+  // it ended there.
+  int64_t m_stopAt = INT64_MAX;
+  bool m_stopped = false;
 };
 
 }  // namespace gx

@@ -43,6 +43,19 @@ std::string chatOf(const std::string& start, const std::vector<std::string>& cha
   return text;
 }
 
+// "spam" and fifteen words no chat holds.
+std::vector<std::string> spamAndUnseen() {
+  std::vector<std::string> words = {"spam"};
+  for (int i = 1; i < 16; ++i) words.push_back("w" + std::to_string(10 + i) + "q");
+  return words;
+}
+
+// `start`, then `unit` as often as it fits in `characters` (ASCII).
+std::string repeated(std::string start, const std::string& unit, size_t characters) {
+  while (start.size() + unit.size() <= characters) start += unit;
+  return start;
+}
+
 std::vector<std::string> cjkWords() {
   std::vector<std::string> words;
   for (unsigned i = 0; i < 16; ++i) words.push_back(hanCharacter(100 + 2 * i) + hanCharacter(101 + 2 * i));
@@ -61,7 +74,9 @@ std::vector<std::string> cjkChat() {
 // on one budget, the budget of the same line matched whole by ICU: on a
 // message where the line whole gives up, the split line gives up too, and
 // the message is blocked, however many asks each under ICU's limit it
-// would take. Ordinary chat is still decided, as the line whole decides it.
+// would take, each under one of ICU's steps (a step is 10,000 state saves,
+// and ICU counts afresh at each ask). Ordinary chat is still decided, as
+// the line whole decides it.
 TEST_F(ChatIcuBudgetTest, ASplitLineGivesUpOnAMessageWhereTheLineWholeDoes) {
   const std::string cheng = "\xe4\xb8\x9e";
   const struct {
@@ -75,6 +90,9 @@ TEST_F(ChatIcuBudgetTest, ASplitLineGivesUpOnAMessageWhereTheLineWholeDoes) {
   } cases[] = {
       {"a part only ICU reads, once a word won over its match", "", "|\\bs.*m\\b", kListed,
        chatOf("hi spam ", kChat, kListed, 0, 10240, 1), "hi spam so see some team", "so see you soon", false},
+      {"a part only ICU reads, about 1,000 saves a place, once a word won over its match", "",
+       "|\\bs.{0,1000}!", spamAndUnseen(), repeated("x spam!", " so", 10240), "x spam so see!", "so see you soon",
+       false},
       {"a tail only ICU reads, after every word", "(", ").*qq\\b", kListed, chatOf("", kChat, kListed, 3, 10240, 2),
        "buy gold so qq now", "buy gold so now", true},
       {"a CJK tail only ICU reads, after every word", "(", ").*" + cheng + "$", cjkWords(),
@@ -103,6 +121,20 @@ TEST_F(ChatIcuBudgetTest, ASplitLineGivesUpOnAMessageWhereTheLineWholeDoes) {
       EXPECT_EQ(filter->filter(c.passing), c.passing);
     }
   }
+}
+
+// Where a word wins at every place where the part only ICU reads matches,
+// the part's ends there are not computed at all, as the line whole does
+// not compute them: the split line masks a long message of such places as
+// the line whole does, within its budget.
+TEST_F(ChatIcuBudgetTest, AWordWinningWhereThePartMatchesCostsThePartNothingThere) {
+  const std::string message = repeated("", "spam! ", 40960);
+  auto filter = load({{"forbid_re.txt", ""}, {"replace_re.txt", sixteenWords(spamAndUnseen(), false) + "|\\bs.{0,1000}!\n"}});
+  auto filterWhole =
+      load({{"forbid_re.txt", ""}, {"replace_re.txt", sixteenWords(spamAndUnseen(), true) + "|\\bs.{0,1000}!\n"}});
+  const std::string masked = filterWhole->filter(message);
+  ASSERT_EQ(masked, repeated("", "*! ", masked.size()));
+  EXPECT_EQ(filter->filter(message), masked);
 }
 
 // A line only ICU reads that matches empty looks, at each place where it
