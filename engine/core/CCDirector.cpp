@@ -365,10 +365,15 @@ void CCDirector::drawSceneAgain() {
   closePassesLeftOpen(matrixDepth);
   gl::clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   kmGLPushMatrix();
+  // The frame it repeats was counted after its visits: the time uniforms
+  // read that frame's count while it is drawn again.
+  const unsigned int counted = m_totalFrames;
+  m_totalFrames = counted > 0 ? counted - 1 : 0;
   visitScenes(visibleRect());
   if (m_displayStats) {
     visitStatsLabels();
   }
+  m_totalFrames = counted;
   closePassesLeftOpen(matrixDepth + 1);
   kmGLPopModelViewTo(matrixDepth);
   if (m_openGLView) {

@@ -121,8 +121,9 @@ class CCDirector : public CCObject, public TypeInfo {
   /// running scene's and the notification node's visits, the statistics
   /// labels as they stand, and the presentation. Nothing else of a frame:
   /// no frame time, no scheduler step, no collection, no scene switch, and
-  /// it is not counted in `getTotalFrames`. (A window keeps its picture so
-  /// when drawing stops after a frame it did not keep.)
+  /// it is not counted in `getTotalFrames`; the GL programs' time uniforms
+  /// read the frame it repeats. (A window keeps its picture so when drawing
+  /// stops after a frame it did not keep.)
   void drawSceneAgain();
   /// Seconds between frames; 1/60 at start.
   virtual void setAnimationInterval(double interval) = 0;
