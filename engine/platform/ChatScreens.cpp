@@ -83,27 +83,46 @@ void ChatWordScreen::add(size_t index, const std::vector<std::string>& words) {
 void ChatWordScreen::index() const {
   if (!m_byWord.empty()) return;
   m_lengths.clear();
+  m_firstBytes.assign(256, false);
+  m_firstPairs.assign(65536, false);
   for (size_t i = 0; i < m_words.size(); ++i) {
-    m_byWord[m_words[i]].push_back(m_owners[i]);
-    m_lengths.push_back(m_words[i].size());
+    const std::string& word = m_words[i];
+    m_byWord[word].push_back(m_owners[i]);
+    m_lengths.push_back(word.size());
+    const auto* bytes = reinterpret_cast<const unsigned char*>(word.data());
+    if (word.empty()) continue;
+    m_firstBytes[bytes[0]] = true;
+    if (word.size() > 1) m_firstPairs[bytes[0] << 8 | bytes[1]] = true;
   }
   std::sort(m_lengths.begin(), m_lengths.end());
   m_lengths.erase(std::unique(m_lengths.begin(), m_lengths.end()), m_lengths.end());
 }
 
-std::vector<ChatWordScreen::Occurrence> ChatWordScreen::occurrences(const std::string& text) const {
+// A word is whole UTF-8, so it can only be found where a character
+// starts (continuation bytes never start one), and only where its first
+// two bytes stand.
+template <typename Visit>
+void ChatWordScreen::eachWord(std::string_view text, Visit visit) const {
   index();
-  std::vector<Occurrence> found;
-  const std::string_view whole(text);
-  for (size_t at = 0; at < whole.size(); ++at) {
-    if ((static_cast<unsigned char>(whole[at]) & 0xC0) == 0x80) continue;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  for (size_t at = 0; at < text.size(); ++at) {
+    if (!m_firstBytes[bytes[at]]) continue;
+    const bool pair = at + 1 < text.size() && m_firstPairs[bytes[at] << 8 | bytes[at + 1]];
     for (size_t length : m_lengths) {
-      if (length > whole.size() - at) break;
-      const auto word = m_byWord.find(whole.substr(at, length));
-      if (word == m_byWord.end()) continue;
-      for (const Owner& owner : word->second) found.push_back({owner.member, owner.alternative, at, at + length});
+      if (length > text.size() - at) break;
+      if (length > 1 && !pair) break;
+      const auto word = m_byWord.find(text.substr(at, length));
+      if (word != m_byWord.end() && !visit(word->second, at, length)) return;
     }
   }
+}
+
+std::vector<ChatWordScreen::Occurrence> ChatWordScreen::occurrences(const std::string& text) const {
+  std::vector<Occurrence> found;
+  eachWord(text, [&found](const std::vector<Owner>& owners, size_t at, size_t length) {
+    for (const Owner& owner : owners) found.push_back({owner.member, owner.alternative, at, at + length});
+    return true;
+  });
   std::sort(found.begin(), found.end(), [](const Occurrence& a, const Occurrence& b) {
     if (a.member != b.member) return a.member < b.member;
     return a.begin != b.begin ? a.begin < b.begin : a.alternative < b.alternative;
@@ -112,28 +131,16 @@ std::vector<ChatWordScreen::Occurrence> ChatWordScreen::occurrences(const std::s
 }
 
 bool ChatWordScreen::run(const std::string& text, std::vector<char>* hits, bool* anyHit) const {
-  index();
   if (hits != nullptr) {
     for (size_t index : m_members) (*hits)[index] = 0;
   }
   bool any = false;
-  const std::string_view whole(text);
-  // A word is whole UTF-8, so it can only be found where a character
-  // starts: continuation bytes are skipped.
-  for (size_t at = 0; at < whole.size(); ++at) {
-    if ((static_cast<unsigned char>(whole[at]) & 0xC0) == 0x80) continue;
-    for (size_t length : m_lengths) {
-      if (length > whole.size() - at) break;
-      const auto found = m_byWord.find(whole.substr(at, length));
-      if (found == m_byWord.end()) continue;
-      any = true;
-      if (hits == nullptr) {
-        *anyHit = true;
-        return true;
-      }
-      for (const Owner& owner : found->second) (*hits)[owner.member] = 1;
-    }
-  }
+  eachWord(text, [&any, hits](const std::vector<Owner>& owners, size_t, size_t) {
+    any = true;
+    if (hits == nullptr) return false;
+    for (const Owner& owner : owners) (*hits)[owner.member] = 1;
+    return true;
+  });
   if (anyHit != nullptr) *anyHit = any;
   return true;
 }

@@ -87,8 +87,9 @@ class ChatExpressionScreen : public ChatScreen {
 
 /// Plain words (expressions without any character ICU reads as syntax,
 /// and alternations of them), found by looking up the text's pieces of each
-/// length the words have: a cost per character that grows with the number
-/// of lengths, not with the number of words or the characters met before.
+/// length the words have, where a word's first two bytes stand: a cost per
+/// character that grows with the number of lengths, not with the number of
+/// words or the characters met before.
 class ChatWordScreen : public ChatScreen {
  public:
   /// Where a member's word stands in a text.
@@ -110,6 +111,10 @@ class ChatWordScreen : public ChatScreen {
  private:
   // Rebuilds the lookup after a change.
   void index() const;
+  // Calls `visit(owners, at, length)` for each word standing in `text`, in
+  // order of place then length, until it answers false.
+  template <typename Visit>
+  void eachWord(std::string_view text, Visit visit) const;
 
   struct Owner {
     size_t member;
@@ -121,6 +126,10 @@ class ChatWordScreen : public ChatScreen {
   // by the word, viewing m_words; rebuilt at the first pass after a change.
   mutable std::unordered_map<std::string_view, std::vector<Owner>> m_byWord;
   mutable std::vector<size_t> m_lengths;
+  // Which bytes start a word, and which pairs of bytes start one of two
+  // bytes or more (by the pair as a 16-bit number).
+  mutable std::vector<bool> m_firstBytes;
+  mutable std::vector<bool> m_firstPairs;
 };
 
 }  // namespace gx
