@@ -67,16 +67,16 @@ size_t ChatPartStarts::memory() const {
 }
 
 void ChatPartStarts::close(uint32_t at) const {
-  std::vector<uint32_t> pending{at};
-  while (!pending.empty()) {
-    const uint32_t i = pending.back();
-    pending.pop_back();
+  m_pending.push_back(at);
+  while (!m_pending.empty()) {
+    const uint32_t i = m_pending.back();
+    m_pending.pop_back();
     if (m_seenAt[i] == m_generation) continue;
     m_seenAt[i] = m_generation;
     const ChatStartsProgram::Instruction& instruction = m_program[i];
     if (instruction.op == Op::kSplit) {
-      pending.push_back(instruction.other);
-      pending.push_back(instruction.out);
+      m_pending.push_back(instruction.other);
+      m_pending.push_back(instruction.out);
     } else {
       m_building.push_back(static_cast<char32_t>(i));
     }
@@ -84,6 +84,10 @@ void ChatPartStarts::close(uint32_t at) const {
 }
 
 void ChatPartStarts::forget() const {
+  // States made faster than one for every kLeastBytesPerState bytes read are
+  // no cache: the texts are read by stepping the sets from then on.
+  if (m_bytesRead < kLeastBytesPerState * m_states.size()) m_stepping = true;
+  m_bytesRead = 0;
   m_stateOf.clear();
   m_states.clear();
   m_next.clear();
@@ -119,6 +123,16 @@ uint32_t ChatPartStarts::stateOf(Set set) const {
 // The instructions of `from` that read `symbol` lead on, and a match of a
 // form can begin after it as before it: the forms' starts read it too.
 uint32_t ChatPartStarts::next(uint32_t from, uint32_t symbol) const {
+  step(*m_states[from].set, symbol);
+  std::sort(m_building.begin(), m_building.end());
+  const uint64_t forgotten = m_forgotten;
+  const uint32_t to = stateOf(m_building);
+  // When the states were let go to make it, `from` is gone.
+  if (m_forgotten == forgotten) m_next[from * m_symbols + symbol] = static_cast<int32_t>(to);
+  return to;
+}
+
+void ChatPartStarts::step(const Set& from, uint32_t symbol) const {
   const bool end = symbol + 1 == m_symbols;
   const uint8_t byte = end ? 0 : m_firstOf[symbol];
   if (!m_startsMade[symbol]) {
@@ -137,7 +151,7 @@ uint32_t ChatPartStarts::next(uint32_t from, uint32_t symbol) const {
   }
   m_building.clear();
   ++m_generation;
-  for (char32_t i : *m_states[from].set) {
+  for (char32_t i : from) {
     const ChatStartsProgram::Instruction& instruction = m_program[i];
     const bool reads = end ? instruction.op == Op::kEnd
                            : instruction.op == Op::kByte && instruction.low <= byte && byte <= instruction.high;
@@ -148,35 +162,68 @@ uint32_t ChatPartStarts::next(uint32_t from, uint32_t symbol) const {
     m_seenAt[i] = m_generation;
     m_building.push_back(i);
   }
-  std::sort(m_building.begin(), m_building.end());
-  const uint64_t forgotten = m_forgotten;
-  const uint32_t to = stateOf(m_building);
-  // When the states were let go to make it, `from` is gone.
-  if (m_forgotten == forgotten) m_next[from * m_symbols + symbol] = static_cast<int32_t>(to);
-  return to;
 }
 
 const std::vector<ChatPartStarts::Place>& ChatPartStarts::in(std::string_view text) const {
   m_places.clear();
-  uint32_t state = stateOf(Set());
-  const auto accepts = [this](uint32_t s) { return m_states[s].firstRun != kNoRun || m_states[s].after; };
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-  for (size_t at = text.size(); at-- > 0;) {
-    const uint32_t symbol = m_classOf[bytes[at]];
-    const int32_t known = m_next[state * m_symbols + symbol];
-    state = known >= 0 ? static_cast<uint32_t>(known) : next(state, symbol);
-    if (accepts(state)) m_places.push_back({static_cast<uint32_t>(at), m_states[state].firstRun, m_states[state].after});
+  size_t at = text.size();
+  Set stepped;
+  if (!m_stepping) {
+    uint32_t state = stateOf(Set());
+    while (at > 0 && !m_stepping) {
+      const uint32_t symbol = m_classOf[bytes[--at]];
+      ++m_bytesRead;
+      const int32_t known = m_next[state * m_symbols + symbol];
+      state = known >= 0 ? static_cast<uint32_t>(known) : next(state, symbol);
+      const State& s = m_states[state];
+      if (s.firstRun != kNoRun || s.after) m_places.push_back({static_cast<uint32_t>(at), s.firstRun, s.after});
+    }
+    if (!m_stepping) {
+      const int32_t known = m_next[state * m_symbols + m_symbols - 1];
+      state = known >= 0 ? static_cast<uint32_t>(known) : next(state, m_symbols - 1);
+      placeAtStart(m_states[state].firstRun, m_states[state].after);
+      std::reverse(m_places.begin(), m_places.end());
+      return m_places;
+    }
+    stepped = *m_states[state].set;
   }
-  const int32_t known = m_next[state * m_symbols + m_symbols - 1];
-  state = known >= 0 ? static_cast<uint32_t>(known) : next(state, m_symbols - 1);
-  if (accepts(state)) {
-    if (m_places.empty() || m_places.back().at != 0) m_places.push_back({0, kNoRun, false});
-    Place& first = m_places.back();
-    first.firstRun = std::min(first.firstRun, m_states[state].firstRun);
-    first.after = first.after || m_states[state].after;
+  // The rest of the text, set by set.
+  const auto matched = [this](const Set& set, uint32_t& firstRun, bool& after) {
+    firstRun = kNoRun;
+    after = false;
+    for (char32_t i : set) {
+      const ChatStartsProgram::Instruction& instruction = m_program[i];
+      if (instruction.op != Op::kMatch) continue;
+      if (instruction.out == m_runs) {
+        after = true;
+      } else {
+        firstRun = std::min(firstRun, instruction.out);
+      }
+    }
+    return firstRun != kNoRun || after;
+  };
+  uint32_t firstRun = kNoRun;
+  bool after = false;
+  while (at > 0) {
+    step(stepped, m_classOf[bytes[--at]]);
+    stepped.swap(m_building);
+    if (matched(stepped, firstRun, after)) m_places.push_back({static_cast<uint32_t>(at), firstRun, after});
   }
+  step(stepped, m_symbols - 1);
+  matched(m_building, firstRun, after);
+  placeAtStart(firstRun, after);
   std::reverse(m_places.begin(), m_places.end());
   return m_places;
+}
+
+// What the end of the text read backwards (its start) adds at place 0.
+void ChatPartStarts::placeAtStart(uint32_t firstRun, bool after) const {
+  if (firstRun == kNoRun && !after) return;
+  if (m_places.empty() || m_places.back().at != 0) m_places.push_back({0, kNoRun, false});
+  Place& first = m_places.back();
+  first.firstRun = std::min(first.firstRun, firstRun);
+  first.after = first.after || after;
 }
 
 void ChatPartStarts::release() const {

@@ -28,7 +28,9 @@ namespace gx {
 /// nothing is built when the line loads but the forms' instructions, and
 /// the states never take more than kStateMemory (past it they are all let
 /// go and made again as texts need them). Every byte is read once, by one
-/// table lookup once its state is made. The places of the last text are
+/// table lookup once its state is made; where the texts need states far
+/// faster than that pays (kLeastBytesPerState), the sets are stepped
+/// byte by byte instead. The places of the last text are
 /// let go when its walk ends (release) once there are more than
 /// kKeptPlaces, so between texts a line keeps at most memory().
 /// The chat filter runs on one thread: no two passes run at once.
@@ -40,6 +42,12 @@ class ChatPartStarts {
   /// What a state's entry in the map and its record take, counted beside
   /// its set and its row of next states.
   static constexpr size_t kStateOverhead = 96;
+  /// The fewest bytes read for each state made before the states are let
+  /// go: below it, the texts make states faster than the states serve, and
+  /// the automaton reads texts by stepping the sets of instructions
+  /// instead, with no state made (as slow as the states' making without
+  /// their bookkeeping; the places are the same).
+  static constexpr size_t kLeastBytesPerState = 10;
   /// The places kept for the next text.
   static constexpr size_t kKeptPlaces = 4096;
 
@@ -76,6 +84,8 @@ class ChatPartStarts {
   size_t memory() const;
   /// The states it holds now (tests follow the bound through it).
   size_t states() const { return m_states.size(); }
+  /// Whether it reads texts set by set (kLeastBytesPerState).
+  bool steps() const { return m_stepping; }
 
  private:
   using Set = std::u32string;  // instructions, in order
@@ -89,6 +99,10 @@ class ChatPartStarts {
   void classify();
   // The state reached from `from` by byte class `symbol`, made when new.
   uint32_t next(uint32_t from, uint32_t symbol) const;
+  // The instructions that the set `from` and the forms' starts reach by
+  // `symbol`, into m_building (in no order).
+  void step(const Set& from, uint32_t symbol) const;
+  void placeAtStart(uint32_t firstRun, bool after) const;
   uint32_t stateOf(Set set) const;
   // Adds to m_building what `at` reaches reading nothing.
   void close(uint32_t at) const;
@@ -109,7 +123,10 @@ class ChatPartStarts {
   mutable std::vector<bool> m_startsMade;
   mutable size_t m_stateMemory = 0;
   mutable uint64_t m_forgotten = 0;  // how often the states were let go
+  mutable size_t m_bytesRead = 0;    // through states since they were last let go
+  mutable bool m_stepping = false;   // whether texts are read set by set
   mutable Set m_building;
+  mutable std::vector<uint32_t> m_pending;  // close()'s instructions still to follow
   mutable std::vector<uint32_t> m_seenAt;  // by instruction: the generation that added it
   mutable uint32_t m_generation = 0;
   mutable std::vector<Place> m_places;

@@ -245,6 +245,34 @@ TEST(ChatPartStartsTest, StatesPastTheirBoundAreMadeAgainWithTheSamePlaces) {
   }
 }
 
+// 128 spaced-out words (`s.{0,3}p.{0,3}a.{0,3}m`) make a state at nearly
+// every byte of chat: past the bound, the automaton reads the texts set by
+// set instead, and its places stay RE2's, before and after it turns to that.
+TEST(ChatPartStartsTest, ALineWhoseStatesServeNoTextIsReadSetBySet) {
+  std::mt19937 random(128);
+  std::vector<std::string> expressions;
+  for (int i = 0; i < 128; ++i) {
+    std::string word;
+    for (int k = 0; k < 5; ++k) word += (k == 0 ? "" : ".{0,3}") + std::string(1, static_cast<char>('a' + random() % 26));
+    expressions.push_back(word);
+  }
+  std::vector<const char*> runs;
+  for (const std::string& e : expressions) runs.push_back(e.c_str());
+  const Line line = lineOf(runs, "q+z");
+  ASSERT_NE(line.starts, nullptr);
+  bool stepped = false;
+  for (int t = 0; t < 200; ++t) {
+    std::string text;
+    for (size_t size = 20 + random() % 280; text.size() < size;) {
+      text += static_cast<char>(random() % 5 == 0 ? ' ' : 'a' + random() % 26);
+    }
+    SCOPED_TRACE("text " + text);
+    expectSamePlaces(line.starts->in(text), placesByAsking(line.runs, line.after.get(), text));
+    stepped = stepped || line.starts->steps();
+  }
+  EXPECT_TRUE(stepped);
+}
+
 // A part that can start at every place of a 40,960-byte text: once the walk
 // lets its places go, the automaton keeps no more than it counts, its
 // states and kKeptPlaces places, however long the text was.
