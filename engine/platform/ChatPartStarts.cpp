@@ -106,15 +106,7 @@ uint32_t ChatPartStarts::stateOf(Set set) const {
   const auto id = static_cast<uint32_t>(m_states.size());
   const auto entry = m_stateOf.emplace(std::move(set), id).first;
   State state{&entry->first, kNoRun, false};
-  for (char32_t i : entry->first) {
-    const ChatStartsProgram::Instruction& instruction = m_program[i];
-    if (instruction.op != Op::kMatch) continue;
-    if (instruction.out == m_runs) {
-      state.after = true;
-    } else {
-      state.firstRun = std::min(state.firstRun, instruction.out);
-    }
-  }
+  matches(entry->first, state.firstRun, state.after);
   m_states.push_back(state);
   m_next.resize(m_states.size() * m_symbols, -1);
   return id;
@@ -132,31 +124,43 @@ uint32_t ChatPartStarts::next(uint32_t from, uint32_t symbol) const {
   return to;
 }
 
-void ChatPartStarts::step(const Set& from, uint32_t symbol) const {
-  const bool end = symbol + 1 == m_symbols;
-  const uint8_t byte = end ? 0 : m_firstOf[symbol];
-  if (!m_startsMade[symbol]) {
-    m_building.clear();
-    ++m_generation;
-    for (char32_t i : m_startClosure) {
-      const ChatStartsProgram::Instruction& instruction = m_program[i];
-      const bool reads = end ? instruction.op == Op::kEnd
-                             : instruction.op == Op::kByte && instruction.low <= byte && byte <= instruction.high;
-      if (reads) close(instruction.out);
-    }
-    std::sort(m_building.begin(), m_building.end());
-    m_startsBy[symbol] = m_building;
-    m_startsMade[symbol] = true;
-    m_stateMemory += m_building.size() * sizeof(char32_t);
-  }
+void ChatPartStarts::read(const Set& from, uint32_t symbol) const {
   m_building.clear();
   ++m_generation;
+  const bool end = symbol + 1 == m_symbols;
+  const uint8_t byte = end ? 0 : m_firstOf[symbol];
   for (char32_t i : from) {
     const ChatStartsProgram::Instruction& instruction = m_program[i];
     const bool reads = end ? instruction.op == Op::kEnd
                            : instruction.op == Op::kByte && instruction.low <= byte && byte <= instruction.high;
     if (reads) close(instruction.out);
   }
+}
+
+bool ChatPartStarts::matches(const Set& set, uint32_t& firstRun, bool& after) const {
+  firstRun = kNoRun;
+  after = false;
+  for (char32_t i : set) {
+    const ChatStartsProgram::Instruction& instruction = m_program[i];
+    if (instruction.op != Op::kMatch) continue;
+    if (instruction.out == m_runs) {
+      after = true;
+    } else {
+      firstRun = std::min(firstRun, instruction.out);
+    }
+  }
+  return firstRun != kNoRun || after;
+}
+
+void ChatPartStarts::step(const Set& from, uint32_t symbol) const {
+  if (!m_startsMade[symbol]) {
+    read(m_startClosure, symbol);
+    std::sort(m_building.begin(), m_building.end());
+    m_startsBy[symbol] = m_building;
+    m_startsMade[symbol] = true;
+    m_stateMemory += m_building.size() * sizeof(char32_t);
+  }
+  read(from, symbol);
   for (char32_t i : m_startsBy[symbol]) {
     if (m_seenAt[i] == m_generation) continue;
     m_seenAt[i] = m_generation;
@@ -189,29 +193,15 @@ const std::vector<ChatPartStarts::Place>& ChatPartStarts::in(std::string_view te
     stepped = *m_states[state].set;
   }
   // The rest of the text, set by set.
-  const auto matched = [this](const Set& set, uint32_t& firstRun, bool& after) {
-    firstRun = kNoRun;
-    after = false;
-    for (char32_t i : set) {
-      const ChatStartsProgram::Instruction& instruction = m_program[i];
-      if (instruction.op != Op::kMatch) continue;
-      if (instruction.out == m_runs) {
-        after = true;
-      } else {
-        firstRun = std::min(firstRun, instruction.out);
-      }
-    }
-    return firstRun != kNoRun || after;
-  };
   uint32_t firstRun = kNoRun;
   bool after = false;
   while (at > 0) {
     step(stepped, m_classOf[bytes[--at]]);
     stepped.swap(m_building);
-    if (matched(stepped, firstRun, after)) m_places.push_back({static_cast<uint32_t>(at), firstRun, after});
+    if (matches(stepped, firstRun, after)) m_places.push_back({static_cast<uint32_t>(at), firstRun, after});
   }
   step(stepped, m_symbols - 1);
-  matched(m_building, firstRun, after);
+  matches(m_building, firstRun, after);
   placeAtStart(firstRun, after);
   std::reverse(m_places.begin(), m_places.end());
   return m_places;

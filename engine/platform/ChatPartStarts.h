@@ -102,6 +102,11 @@ class ChatPartStarts {
   // The instructions that the set `from` and the forms' starts reach by
   // `symbol`, into m_building (in no order).
   void step(const Set& from, uint32_t symbol) const;
+  // Those that `from` alone reaches, the same.
+  void read(const Set& from, uint32_t symbol) const;
+  // Whether some form matches in `set`: the first run that does, and
+  // whether what follows the group does.
+  bool matches(const Set& set, uint32_t& firstRun, bool& after) const;
   void placeAtStart(uint32_t firstRun, bool after) const;
   uint32_t stateOf(Set set) const;
   // Adds to m_building what `at` reaches reading nothing.
