@@ -111,7 +111,7 @@ std::unique_ptr<icu::RegexPattern> compiled(const std::string& source) {
   return U_SUCCESS(status) ? std::move(pattern) : nullptr;
 }
 
-// Whether a part RE2 searches for, the scanner not reading it, can run on
+// Whether a part RE2 searches for, the automaton not reading it, can run on
 // without bound: searched again from each word that wins over its match,
 // it could read to the text's end each time, so its line is kept whole.
 bool searchedWithoutBound(const ChatExpression& part) {

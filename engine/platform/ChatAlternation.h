@@ -27,9 +27,10 @@ class ChatText;
 /// Masking costs time linear in the text: where RE2 reads the runs and what
 /// follows the group, the places where each of them can start are found
 /// for the whole text in one pass for all of them (ChatPartStarts, whose
-/// scanner is made once with the line), a word counts only where what
-/// follows can match after it, and the matcher is asked for the end of a
-/// match only where that match wins. A part the scanner does not read (a
+/// automaton keeps its states from one text to the next), a word counts
+/// only where what follows can match after it, and the matcher is asked for
+/// the end of a match only where that match wins. A part the automaton does
+/// not read (a
 /// repeat counted wide, LinearSyntax::startsPattern) is found by RE2's own
 /// search, from the place where the walk passed its last match; a line
 /// with such a part that can also run on without bound is kept whole. A
@@ -54,7 +55,7 @@ class ChatAlternation {
   /// other alternative and nothing after, or what a split could change
   /// (flags, comments, quotations, back-references, `\G`, which stands
   /// for where the search began), a part that does not compile on its
-  /// own, or one the scanner does not read that can run on without bound.
+  /// own, or one the automaton does not read that can run on without bound.
   static std::unique_ptr<ChatAlternation> split(const std::string& source);
 
   ChatAlternation();

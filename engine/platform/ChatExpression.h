@@ -75,8 +75,8 @@ class ChatExpression {
   /// when it has no other.
   const std::string& nonEmptySyntax() const { return m_nonEmptySyntax; }
   /// Where its matches that take text can start, read backwards by the
-  /// multi-pattern scanner (LinearSyntax::startsPattern); empty when the
-  /// scanner does not read it.
+  /// automaton of its split line (LinearSyntax::startsPattern); empty when
+  /// the automaton does not read it.
   const std::string& startsSyntax() const { return m_startsSyntax; }
   /// Whether masks cannot make it match where it did not (LinearSyntax);
   /// false when ICU matches it.

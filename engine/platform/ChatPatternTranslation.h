@@ -36,16 +36,16 @@ struct LinearSyntax {
   /// (ChatNonEmptyForm): `pattern` when it cannot match empty, empty when
   /// it matches nothing else.
   std::string nonEmptyPattern;
-  /// Where its matches that take text can start, for the multi-pattern
-  /// scanner (ChatPartStarts): its ways that take text, written backwards
+  /// Where its matches that take text can start, for the split lines'
+  /// automaton (ChatPartStarts): its ways that take text, written backwards
   /// (each sequence in reverse order, `^` as `\z`, the end of the text
   /// read backwards, laziness dropped), so that every end of a match of
   /// this in the text reversed by characters is a place where the
   /// expression can start a match that takes text in the text itself. Its
   /// matches are the same strings as nonEmptyPattern's, so the two agree
   /// on every place. Empty when there is no such way, or when a repeat is
-  /// counted to more than kMostScannedCount (the scanner's automaton of a
-  /// wide count is built too slowly to pay) or the form grows too long.
+  /// counted to more than kMostScannedCount (the automaton's sets of a wide
+  /// count grow with it) or the form grows too long.
   std::string startsPattern;
   static constexpr unsigned long kMostScannedCount = 4;
 };

@@ -286,7 +286,7 @@ TEST_F(ChatAlternationTest, ALineWithTheEndOfTheLastMatchMasksAsICU) {
   }
 }
 
-// A part the scanner does not read (a repeat counted wide) is found by
+// A part the automaton does not read (a repeat counted wide) is found by
 // RE2's search from where the walk passed its last match; one that can
 // also run on without bound would read to the text's end after each word
 // that wins over it, so its line is kept whole.
