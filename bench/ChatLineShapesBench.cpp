@@ -23,6 +23,15 @@
 //   1 sixteen words and 64 spaced-out four-letter words (a.{0,3}b.{0,3}c.{0,3}d)
 //   2 20,000 words holding 3,000 short parts (s.x, d.ck, f[a4]g, ...)
 //   3 128 spaced-out words, each among words
+// BM_ChatAfterOneMessage: ordinary chat ("chars" 0: 1,000 messages of 10
+// to 200 characters; 10,240: four messages that long) through one list
+// ("list"), split or as lines of its own ("apart"), and after one crafted
+// message ("crafted" 1: 3,000 random letters, for the CJK list 40,960
+// random CJK characters) went through it first:
+//   0 1,000 words holding 600 short parts (a.b, a.bc, a[b4]c, a.{0,2}b)
+//   1 20,000 words holding 3,000 short parts (list 2 of BM_ChatLoadShape)
+//   2 6,000 CJK words with 300 A.B among them (line 2 of BM_ChatLineShape)
+//   3 sixteen words and 64 spaced-out four-letter words (list 1 above)
 // BM_ChatIcuPartLine: a line whose other alternative only ICU reads, split
 // ("whole" 0) and written so that it is matched whole by ICU ("whole" 1:
 // its last word's last letter as a class, which leaves fifteen plain
@@ -297,11 +306,12 @@ LoadList loadList(int list) {
         out.parts.back() += (out.parts.back().empty() ? "" : "|") + part;
       }
       break;
-    case 2: {
+    case 2:
+    case 4: {
       const char* const shapes[] = {"%s.%s", "%s.%s%s", "%s[%s4]%s", "%s.{0,2}%s"};
-      for (int i = 0; i < 20000; ++i) {
+      for (int i = 0; i < (list == 2 ? 20000 : 1000); ++i) {
         std::string part;
-        if (i % 20 == 3 || i % 20 == 13 || i % 20 == 17) {
+        if (list == 2 ? i % 20 == 3 || i % 20 == 13 || i % 20 == 17 : i % 5 < 3) {
           char text[64];
           const std::string a = letter(), b = letter(), c = letter();
           std::snprintf(text, sizeof text, shapes[random() % 4], a.c_str(), b.c_str(), c.c_str());
@@ -311,6 +321,15 @@ LoadList loadList(int list) {
       }
       break;
     }
+    case 5:
+      for (const std::string& word : manyCjkWords()) {
+        if (word.find('.') == std::string::npos) {
+          add(word, "");
+        } else {
+          out.parts.back() += (out.parts.back().empty() ? "" : "|") + word;
+        }
+      }
+      break;
     default:
       for (int i = 0; i < 128; ++i) {
         std::string part;
@@ -322,10 +341,11 @@ LoadList loadList(int list) {
   return out;
 }
 
-void BM_ChatLoadShape(benchmark::State& state) {
-  const LoadList list = loadList(static_cast<int>(state.range(0)));
+// A list of BM_ChatLoadShape as one line, or `apart`: its words one line,
+// each part or run of parts one line.
+std::string listText(const LoadList& list, bool apart) {
   std::string text;
-  if (state.range(1) == 0) {
+  if (!apart) {
     for (size_t i = 0; i < list.words.size(); ++i) {
       text += (i == 0 ? "" : "|") + list.words[i] + (list.parts[i].empty() ? "" : "|" + list.parts[i]);
     }
@@ -333,7 +353,11 @@ void BM_ChatLoadShape(benchmark::State& state) {
     text = joined(list.words);
     for (const std::string& part : list.parts) text += part.empty() ? "" : "\n" + part;
   }
-  ChatListFolder folder("", text + "\n");
+  return text + "\n";
+}
+
+void BM_ChatLoadShape(benchmark::State& state) {
+  ChatListFolder folder("", listText(loadList(static_cast<int>(state.range(0))), state.range(1) != 0));
   for (auto _ : state) {
     CChatFilter filter;
     benchmark::DoNotOptimize(filter.replaceCount());
@@ -344,6 +368,41 @@ BENCHMARK(BM_ChatLoadShape)
     ->ArgsProduct({{0, 1, 2, 3}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+
+void BM_ChatAfterOneMessage(benchmark::State& state) {
+  const int list = static_cast<int>(state.range(0));
+  static constexpr int kLoadList[] = {4, 2, 5, 1};
+  ChatListFolder folder("", listText(loadList(kLoadList[list]), state.range(1) != 0));
+  CChatFilter filter;
+  const bool cjk = list == 2;
+  const std::vector<std::string> listed = manyCjkWords();
+  std::mt19937 random(static_cast<unsigned>(list));
+  if (state.range(2) != 0) {
+    std::mt19937 craft(99);
+    std::string crafted;
+    if (cjk) {
+      for (int i = 0; i < 40960; ++i) crafted += han(craft() % 20000);
+    } else {
+      for (int i = 0; i < 3000; ++i) crafted += static_cast<char>('a' + craft() % 26);
+    }
+    benchmark::DoNotOptimize(filter.filter(crafted));
+  }
+  const auto chars = static_cast<size_t>(state.range(3));
+  std::vector<std::string> messages;
+  for (int i = 0; i < (chars == 0 ? 1000 : 4); ++i) {
+    const size_t count = chars == 0 ? 10 + random() % 191 : chars;
+    messages.push_back(firstCharacters(cjk ? cjkChat(count, random, listed) : englishChat(count, random), count));
+  }
+  double masked = 0;
+  for (const std::string& message : messages) masked += asterisks(filter.filter(message));
+  size_t next = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(filter.filter(messages[next++ % messages.size()]));
+  state.counters["masked"] = masked;
+}
+BENCHMARK(BM_ChatAfterOneMessage)
+    ->ArgNames({"list", "apart", "crafted", "chars"})
+    ->ArgsProduct({{0, 1, 2, 3}, {0, 1}, {0, 1}, {0, 10240}})
+    ->Unit(benchmark::kMicrosecond);
 
 // The line of BM_ChatIcuPartLine, split or whole.
 std::string icuPartLine(int shape, bool whole) {

@@ -9,6 +9,7 @@
 
 #include "engine/core/CCFileUtils.h"
 #include "engine/platform/CCCommon.h"
+#include "engine/platform/ChatPartStarts.h"
 
 namespace gx {
 
@@ -65,10 +66,14 @@ CChatFilter::CChatFilter() {
 void CChatFilter::shareMatcherMemory() {
   const ChatWordList::MatcherDemand forbid = forbidRE.matcherDemand();
   const ChatWordList::MatcherDemand replace = replaceRE.matcherDemand();
-  const size_t screens = forbid.screens + replace.screens;
+  // Each split line's share goes to the pool that their states draw on.
+  const size_t splitLines = forbid.splitLines + replace.splitLines;
+  const size_t shares = forbid.screens + replace.screens + splitLines;
   const int64_t left = kMatcherMemory - kSingleMatcherMemory - forbid.least - replace.least;
-  const int64_t more = screens == 0 ? 0 : std::max(int64_t{0}, left / static_cast<int64_t>(screens));
-  m_matcherMemory += forbidRE.shareMatcherMemory(more) + replaceRE.shareMatcherMemory(more);
+  const int64_t more = shares == 0 ? 0 : std::max(int64_t{0}, left / static_cast<int64_t>(shares));
+  const auto states = static_cast<int64_t>(splitLines) * (static_cast<int64_t>(ChatPartStarts::kLeastStateMemory) + more);
+  m_singleMatchers.states().setBound(static_cast<size_t>(states));
+  m_matcherMemory += forbidRE.shareMatcherMemory(more) + replaceRE.shareMatcherMemory(more) + states;
 }
 
 CChatFilter::~CChatFilter() = default;

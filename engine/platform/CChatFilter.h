@@ -41,10 +41,12 @@ namespace gx {
 /// The linear-time matchers keep the states they build from one message to
 /// the next, within one bound for the whole filter (matcherMemory): the
 /// matchers of single expressions are kept in a cache of
-/// kSingleMatcherMemory (ChatMatcherCache), each split line keeps at most
-/// what its parts' automaton is given (ChatPartStarts::memory), and each
-/// screen of several has the least it works well with and an equal share
-/// of the rest for its states, which it makes again when they outgrow it.
+/// kSingleMatcherMemory (ChatMatcherCache), each screen of several has the
+/// least it works well with and an equal share of the rest for its states,
+/// which it makes again when they outgrow it, and each split line keeps its
+/// parts' automaton (ChatPartStarts::memory) and puts the least room for
+/// states and such a share into one pool (ChatMatcherCache::states), where
+/// all their states are charged what they hold.
 class CChatFilter {
  public:
   /// The game's filter, created and loaded on the first call (under a lock)

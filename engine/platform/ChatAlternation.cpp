@@ -12,6 +12,7 @@
 #include "engine/platform/ChatIcuPart.h"
 #include "engine/platform/ChatIcuSyntax.h"
 #include "engine/platform/ChatLinearPart.h"
+#include "engine/platform/ChatMatcherCache.h"
 #include "engine/platform/ChatPartStarts.h"
 #include "engine/platform/ChatSearch.h"
 #include "engine/platform/ChatText.h"
@@ -147,8 +148,8 @@ class ScannedPlaces {
  public:
   using Place = ChatPartStarts::Place;
 
-  ScannedPlaces(const ChatPartStarts* starts, const std::string& text)
-      : m_starts(starts), m_places(starts != nullptr ? &starts->in(text) : nullptr) {}
+  ScannedPlaces(ChatPartStarts* starts, const std::string& text, ChatStatePool& pool)
+      : m_starts(starts), m_places(starts != nullptr ? &starts->in(text, pool) : nullptr) {}
   ~ScannedPlaces() {
     if (m_starts != nullptr) m_starts->release();
   }
@@ -183,7 +184,7 @@ class ScannedPlaces {
   }
 
  private:
-  const ChatPartStarts* m_starts;
+  ChatPartStarts* m_starts;
   const std::vector<Place>* m_places;
   size_t m_next = 0;
 };
@@ -227,22 +228,24 @@ std::unique_ptr<ChatAlternation> ChatAlternation::split(const std::string& sourc
   }
   std::vector<std::string> refused;
   alternation->m_starts = ChatPartStarts::compile(runForms, afterForm, &refused);
-  for (size_t part = 0; part < refused.size(); ++part) {
-    if (refused[part].empty()) continue;
-    const ChatExpression& expression = part < runs.size() ? alternation->m_runs[part].expression : *alternation->m_after;
-    CCLog("chat filter: in line %s, the part %s is searched on its own: %s", ChatExpression::shown(source).c_str(),
-          expression.shownSource().c_str(), refused[part].c_str());
-  }
+  bool whole = false;
   for (size_t run = 0; run < alternation->m_runs.size(); ++run) {
     if (alternation->scanned(run)) continue;
-    if (searchedWithoutBound(alternation->m_runs[run].expression)) return nullptr;
+    whole = whole || searchedWithoutBound(alternation->m_runs[run].expression);
     alternation->m_unscanned.push_back(run);
   }
   const bool afterScanned = alternation->m_starts != nullptr && alternation->m_starts->scansAfter();
-  if (alternation->m_after != nullptr && !afterScanned && !alternation->m_after->matchesEmpty() &&
-      searchedWithoutBound(*alternation->m_after)) {
-    return nullptr;
+  whole = whole || (alternation->m_after != nullptr && !afterScanned && !alternation->m_after->matchesEmpty() &&
+                    searchedWithoutBound(*alternation->m_after));
+  for (size_t part = 0; part < refused.size(); ++part) {
+    if (refused[part].empty()) continue;
+    const ChatExpression& expression = part < runs.size() ? alternation->m_runs[part].expression : *alternation->m_after;
+    CCLog("chat filter: in line %s, the part %s is %s: %s", ChatExpression::shown(source).c_str(),
+          expression.shownSource().c_str(), whole ? "not read by the automaton, so the line is matched whole"
+                                                  : "searched on its own",
+          refused[part].c_str());
   }
+  if (whole) return nullptr;
   alternation->m_words.add(0, words);
   return alternation;
 }
@@ -263,7 +266,7 @@ bool ChatAlternation::matchesEmpty() const {
 ChatAlternation::Answer ChatAlternation::findIn(ChatText& text, ChatMatcherCache& matchers, ChatIcuBudget& budget,
                                                 const ChatExpression& line) const {
   bool undecided = false;
-  const ScannedPlaces places(m_starts.get(), text.bytes());
+  const ScannedPlaces places(m_starts.get(), text.bytes(), matchers.states());
   std::unique_ptr<ChatPart> after;
   if (m_after != nullptr) {
     after = partOver(*m_after, m_starts != nullptr && m_starts->scansAfter(), text, matchers, line, budget);
@@ -295,19 +298,23 @@ ChatAlternation::Answer ChatAlternation::matchesIn(ChatText& text, std::vector<S
                                                    const ChatExpression& line) const {
   const std::string& bytes = text.bytes();
   const std::vector<ChatWordScreen::Occurrence> words = m_words.occurrences(bytes);
-  ScannedPlaces places(m_starts.get(), bytes);
+  ScannedPlaces places(m_starts.get(), bytes, matchers.states());
   std::unique_ptr<ChatPart> after;
   if (m_after != nullptr) {
     after = partOver(*m_after, m_starts != nullptr && m_starts->scansAfter(), text, matchers, line, budget);
   }
-  std::vector<std::unique_ptr<ChatPart>> runs;
-  runs.reserve(m_runs.size());
-  for (size_t run = 0; run < m_runs.size(); ++run) {
-    const ChatExpression& part = m_runs[run].expression;
-    std::vector<size_t> wordPlaces;
-    if (part.icu() != nullptr) wordPlaces = placesOfWordsBefore(words, m_runs[run].wordsBefore);
-    runs.push_back(partOver(part, scanned(run), text, matchers, line, budget, std::move(wordPlaces)));
-  }
+  // Each run over the text is made when the walk first asks it: a short
+  // message asks few of a line's many runs.
+  std::vector<std::unique_ptr<ChatPart>> runs(m_runs.size());
+  const auto runOver = [&](size_t run) -> ChatPart& {
+    if (runs[run] == nullptr) {
+      const ChatExpression& part = m_runs[run].expression;
+      std::vector<size_t> wordPlaces;
+      if (part.icu() != nullptr) wordPlaces = placesOfWordsBefore(words, m_runs[run].wordsBefore);
+      runs[run] = partOver(part, scanned(run), text, matchers, line, budget, std::move(wordPlaces));
+    }
+    return *runs[run];
+  };
   size_t firstWord = 0;  // the first that does not stand before the place
   for (size_t at = 0; at < bytes.size();) {
     while (firstWord < words.size() && words[firstWord].begin < at) ++firstWord;
@@ -326,7 +333,7 @@ ChatAlternation::Answer ChatAlternation::matchesIn(ChatText& text, std::vector<S
         } else {
           ++other;
         }
-        answer = runs[run]->takingAt(at, end);
+        answer = runOver(run).takingAt(at, end);
       } else if (wordHere) {
         end = words[word++].end;
         answer = !after ? Answer::kMatch : places.afterCanStart(end) ? after->at(end, end) : Answer::kNoMatch;

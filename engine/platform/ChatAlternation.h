@@ -27,7 +27,8 @@ class ChatText;
 /// Masking costs time linear in the text: where RE2 reads the runs and what
 /// follows the group, the places where each of them can start are found
 /// for the whole text in one pass for all of them (ChatPartStarts, whose
-/// automaton keeps its states from one text to the next), a word counts
+/// automaton keeps its states from one text to the next in the pool of
+/// the matchers' cache), a word counts
 /// only where what follows can match after it, and the matcher is asked for
 /// the end of a match only where that match wins. A part the automaton does
 /// not read (a
@@ -65,6 +66,7 @@ class ChatAlternation {
   bool matchesEmpty() const;
 
   /// The most it keeps from one text to the next for its parts' places
+  /// beside their automaton's states, which the filter's pool holds
   /// (ChatPartStarts::memory); its words and parts count apart.
   int64_t memory() const;
 

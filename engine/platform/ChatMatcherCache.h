@@ -7,6 +7,8 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "engine/platform/ChatStatePool.h"
+
 namespace re2 {
 class RE2;
 }
@@ -20,12 +22,15 @@ namespace gx {
 /// Each is given what its program takes and kStateMemory for its states,
 /// and counts for all of it whether it used it yet or not, so the kept
 /// matchers never take more than the bound (or, when one alone needs more,
-/// that one alone).
+/// that one alone). Beside them it keeps the pool that split lines'
+/// automata draw their states from (states()), bounded apart.
 class ChatMatcherCache {
  public:
   /// The memory each matcher has for its states, beside its program.
   static constexpr int64_t kStateMemory = int64_t{8} << 10;
 
+  /// The bound of the states' pool until the filter shares its memory out.
+  static constexpr size_t kSplitLineStates = size_t{4} << 20;
   explicit ChatMatcherCache(int64_t bound);
   ChatMatcherCache(const ChatMatcherCache&) = delete;
   ChatMatcherCache& operator=(const ChatMatcherCache&) = delete;
@@ -40,6 +45,9 @@ class ChatMatcherCache {
   int64_t memory() const { return m_memory; }
   int64_t bound() const { return m_bound; }
   size_t size() const { return m_kept.size(); }
+  /// The pool of the split lines' automata's states.
+  ChatStatePool& states() { return m_states; }
+  const ChatStatePool& states() const { return m_states; }
 
   /// What a matcher of a program of `instructions` may take: the forward
   /// program and its states in two thirds, the reversed one (as large) and
@@ -58,6 +66,7 @@ class ChatMatcherCache {
   int64_t m_memory = 0;
   std::list<Kept> m_kept;  // the most recently used first
   std::unordered_map<std::string_view, std::list<Kept>::iterator> m_bySyntax;  // viewing Kept::syntax
+  ChatStatePool m_states{kSplitLineStates};
 };
 
 }  // namespace gx

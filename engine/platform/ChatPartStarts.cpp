@@ -8,6 +8,15 @@ namespace {
 
 using Op = ChatStartsProgram::Op;
 
+uint32_t hashOf(const uint32_t* set, size_t size) {
+  uint32_t hash = 0x811C9DC5u ^ static_cast<uint32_t>(size);
+  for (size_t i = 0; i < size; ++i) {
+    hash = (hash ^ set[i]) * 0x01000193u;
+    hash ^= hash >> 15;
+  }
+  return hash;
+}
+
 }  // namespace
 
 std::unique_ptr<ChatPartStarts> ChatPartStarts::compile(const std::vector<std::string>& runs,
@@ -31,10 +40,9 @@ std::unique_ptr<ChatPartStarts> ChatPartStarts::compile(const std::vector<std::s
   starts->m_program.shrink();
   starts->classify();
   starts->m_seenAt.assign(starts->m_program.instructions().size(), 0);
-  starts->m_building.clear();
   ++starts->m_generation;
-  for (uint32_t start : starts->m_program.starts()) starts->close(start);
-  starts->m_startClosure = starts->m_building;
+  for (uint32_t start : starts->m_program.starts()) starts->close(start, /*atEnd=*/false);
+  starts->m_startClosure.swap(starts->m_building);
   return starts;
 }
 
@@ -49,98 +57,190 @@ void ChatPartStarts::classify() {
     opens[instruction.low] = true;
     opens[instruction.high + 1] = true;
   }
-  uint16_t symbol = 0;
+  uint8_t symbol = 0;
   for (int byte = 0; byte < 256; ++byte) {
     if (byte > 0 && opens[byte]) ++symbol;
     if (opens[byte]) m_firstOf.push_back(static_cast<uint8_t>(byte));
     m_classOf[byte] = symbol;
   }
-  m_symbols = static_cast<uint32_t>(m_firstOf.size()) + 1;
-  m_startsBy.assign(m_symbols, Set());
-  m_startsMade.assign(m_symbols, false);
+  m_symbols = static_cast<uint32_t>(m_firstOf.size());
+  m_startsBy.assign(m_symbols, Starts());
 }
 
 size_t ChatPartStarts::memory() const {
-  return sizeof(*this) + m_program.memory() + m_startClosure.capacity() * sizeof(char32_t) + kStateMemory +
+  // The room of a pass's sets and walks: each holds an instruction once at
+  // most, the walk's stack each twice and one.
+  const size_t instructions = m_program.instructions().size();
+  return sizeof(*this) + m_program.memory() + m_startClosure.capacity() * sizeof(uint32_t) +
+         m_startsBy.capacity() * sizeof(Starts) + m_firstOf.capacity() + (6 * instructions + 1) * sizeof(uint32_t) +
          kKeptPlaces * sizeof(Place);
 }
 
-void ChatPartStarts::close(uint32_t at) const {
-  m_pending.push_back(at);
-  while (!m_pending.empty()) {
-    const uint32_t i = m_pending.back();
-    m_pending.pop_back();
-    if (m_seenAt[i] == m_generation) continue;
+void ChatPartStarts::letGo() {
+  std::vector<State>().swap(m_states);
+  std::vector<uint32_t>().swap(m_table);
+  m_blocks.clear();
+  m_blocks.shrink_to_fit();
+  m_free = nullptr;
+  m_freeWords = 0;
+  std::fill(m_startsBy.begin(), m_startsBy.end(), Starts());
+  m_start = -1;
+  ++m_resets;
+}
+
+uint32_t* ChatPartStarts::room(size_t words) {
+  if (words <= m_freeWords) {
+    uint32_t* at = m_free;
+    m_free += words;
+    m_freeWords -= words;
+    return at;
+  }
+  const size_t blockWords = std::max(kBlockBytes / sizeof(uint32_t), words);
+  if (!roomForOneMore(m_blocks) || !m_statesPool->charge(*this, blockWords * sizeof(uint32_t))) return nullptr;
+  m_blocks.emplace_back(new uint32_t[blockWords]);
+  uint32_t* at = m_blocks.back().get();
+  // A state too large for a block has one of its own; the last block's
+  // room stays free.
+  if (blockWords == words) return at;
+  m_free = at + words;
+  m_freeWords = blockWords - words;
+  return at;
+}
+
+template <typename Vector>
+bool ChatPartStarts::roomForOneMore(Vector& v) {
+  if (v.size() < v.capacity()) return true;
+  const size_t capacity = std::max<size_t>(16, 2 * v.capacity());
+  if (!m_statesPool->charge(*this, (capacity - v.capacity()) * sizeof(typename Vector::value_type))) return false;
+  v.reserve(capacity);
+  return true;
+}
+
+bool ChatPartStarts::growTable() {
+  const size_t size = std::max<size_t>(64, 2 * m_table.size());
+  if (!m_statesPool->charge(*this, (size - m_table.size()) * sizeof(uint32_t))) return false;
+  std::vector<uint32_t> table(size, 0);
+  for (size_t id = 0; id < m_states.size(); ++id) {
+    size_t slot = m_states[id].hash & (size - 1);
+    while (table[slot] != 0) slot = (slot + 1) & (size - 1);
+    table[slot] = static_cast<uint32_t>(id + 1);
+  }
+  m_table.swap(table);
+  return true;
+}
+
+bool ChatPartStarts::makeState(uint32_t hash, uint32_t& id) {
+  if (!roomForOneMore(m_states)) return false;
+  if ((m_states.size() + 1) * 2 > m_table.size() && !growTable()) return false;
+  const size_t size = m_building.size();
+  uint32_t* block = room(m_symbols + size);
+  if (block == nullptr) return false;
+  auto* next = reinterpret_cast<int32_t*>(block);
+  std::fill(next, next + m_symbols, kUnknown);
+  uint32_t* set = block + m_symbols;
+  std::copy(m_building.begin(), m_building.end(), set);
+  State state{next, set, static_cast<uint32_t>(size), hash, kNoRun, false};
+  matches(set, size, state.firstRun, state.after);
+  id = static_cast<uint32_t>(m_states.size());
+  m_states.push_back(state);
+  size_t slot = hash & (m_table.size() - 1);
+  while (m_table[slot] != 0) slot = (slot + 1) & (m_table.size() - 1);
+  m_table[slot] = id + 1;
+  if (size == 0) m_start = id;
+  return true;
+}
+
+bool ChatPartStarts::stateOfBuilding(size_t at, uint32_t& id) {
+  const size_t size = m_building.size();
+  const uint32_t hash = hashOf(m_building.data(), size);
+  if (!m_table.empty()) {
+    for (size_t slot = hash & (m_table.size() - 1); m_table[slot] != 0; slot = (slot + 1) & (m_table.size() - 1)) {
+      const State& state = m_states[m_table[slot] - 1];
+      if (state.hash == hash && state.size == size && std::equal(state.set, state.set + size, m_building.data())) {
+        id = m_table[slot] - 1;
+        return true;
+      }
+    }
+  }
+  if (makeState(hash, id)) return true;
+  // No room left: the states are let go, once in a text, and again only
+  // when those made since served enough bytes each.
+  if (m_resetAt != kNoReset && m_resetAt - at < kLeastBytesPerState * m_states.size()) return false;
+  letGo();
+  m_statesPool->refund(*this);
+  m_resetAt = at;
+  return makeState(hash, id);
+}
+
+bool ChatPartStarts::next(uint32_t from, uint32_t symbol, size_t at, uint32_t& to) {
+  step(m_states[from].set, m_states[from].size, symbol);
+  const uint64_t resets = m_resets;
+  if (!stateOfBuilding(at, to)) return false;
+  // When the states were let go to make it, `from` is gone.
+  if (m_resets == resets) m_states[from].next[symbol] = static_cast<int32_t>(to);
+  return true;
+}
+
+void ChatPartStarts::close(uint32_t at, bool atEnd) {
+  m_program.close(at, atEnd, m_stack, [this, atEnd](uint32_t i) {
+    if (m_seenAt[i] == m_generation) return false;
     m_seenAt[i] = m_generation;
-    const ChatStartsProgram::Instruction& instruction = m_program[i];
-    if (instruction.op == Op::kSplit) {
-      m_pending.push_back(instruction.other);
-      m_pending.push_back(instruction.out);
-    } else {
-      m_building.push_back(static_cast<char32_t>(i));
+    const Op op = m_program[i].op;
+    if (op == Op::kByte || op == Op::kMatch || (op == Op::kEnd && !atEnd)) m_building.push_back(i);
+    return true;
+  });
+}
+
+void ChatPartStarts::read(const uint32_t* from, size_t size, uint32_t symbol) {
+  const uint8_t byte = m_firstOf[symbol];
+  for (size_t k = 0; k < size; ++k) {
+    const ChatStartsProgram::Instruction& instruction = m_program[from[k]];
+    if (instruction.op == Op::kByte && instruction.low <= byte && byte <= instruction.high) {
+      close(instruction.out, /*atEnd=*/false);
     }
   }
 }
 
-void ChatPartStarts::forget() const {
-  // States made faster than one for every kLeastBytesPerState bytes read are
-  // no cache: the texts are read by stepping the sets from then on.
-  if (m_bytesRead < kLeastBytesPerState * m_states.size()) m_stepping = true;
-  m_bytesRead = 0;
-  m_stateOf.clear();
-  m_states.clear();
-  m_next.clear();
-  std::fill(m_startsBy.begin(), m_startsBy.end(), Set());
-  std::fill(m_startsMade.begin(), m_startsMade.end(), false);
-  m_stateMemory = 0;
-  ++m_forgotten;
-}
-
-uint32_t ChatPartStarts::stateOf(Set set) const {
-  const auto found = m_stateOf.find(set);
-  if (found != m_stateOf.end()) return found->second;
-  const size_t cost = set.size() * sizeof(char32_t) + m_symbols * sizeof(int32_t) + kStateOverhead;
-  if (m_stateMemory + cost > kStateMemory) forget();
-  m_stateMemory += cost;
-  const auto id = static_cast<uint32_t>(m_states.size());
-  const auto entry = m_stateOf.emplace(std::move(set), id).first;
-  State state{&entry->first, kNoRun, false};
-  matches(entry->first, state.firstRun, state.after);
-  m_states.push_back(state);
-  m_next.resize(m_states.size() * m_symbols, -1);
-  return id;
+// Kept with the states while the pool has room; worked out for the step
+// in hand when it has none.
+ChatPartStarts::Starts ChatPartStarts::startsBy(uint32_t symbol) {
+  Starts& starts = m_startsBy[symbol];
+  if (starts.made) return starts;
+  m_building.clear();
+  ++m_generation;
+  read(m_startClosure.data(), m_startClosure.size(), symbol);
+  std::sort(m_building.begin(), m_building.end());
+  uint32_t* kept = m_building.empty() ? nullptr : room(m_building.size());
+  if (kept == nullptr && !m_building.empty()) {
+    m_startsHere.swap(m_building);
+    return {m_startsHere.data(), static_cast<uint32_t>(m_startsHere.size()), false};
+  }
+  std::copy(m_building.begin(), m_building.end(), kept);
+  starts = {kept, static_cast<uint32_t>(m_building.size()), true};
+  return starts;
 }
 
 // The instructions of `from` that read `symbol` lead on, and a match of a
 // form can begin after it as before it: the forms' starts read it too.
-uint32_t ChatPartStarts::next(uint32_t from, uint32_t symbol) const {
-  step(*m_states[from].set, symbol);
-  std::sort(m_building.begin(), m_building.end());
-  const uint64_t forgotten = m_forgotten;
-  const uint32_t to = stateOf(m_building);
-  // When the states were let go to make it, `from` is gone.
-  if (m_forgotten == forgotten) m_next[from * m_symbols + symbol] = static_cast<int32_t>(to);
-  return to;
-}
-
-void ChatPartStarts::read(const Set& from, uint32_t symbol) const {
+void ChatPartStarts::step(const uint32_t* from, size_t size, uint32_t symbol) {
+  const Starts starts = startsBy(symbol);
   m_building.clear();
   ++m_generation;
-  const bool end = symbol + 1 == m_symbols;
-  const uint8_t byte = end ? 0 : m_firstOf[symbol];
-  for (char32_t i : from) {
-    const ChatStartsProgram::Instruction& instruction = m_program[i];
-    const bool reads = end ? instruction.op == Op::kEnd
-                           : instruction.op == Op::kByte && instruction.low <= byte && byte <= instruction.high;
-    if (reads) close(instruction.out);
+  read(from, size, symbol);
+  for (uint32_t k = 0; k < starts.size; ++k) {
+    const uint32_t i = starts.set[k];
+    if (m_seenAt[i] == m_generation) continue;
+    m_seenAt[i] = m_generation;
+    m_building.push_back(i);
   }
+  std::sort(m_building.begin(), m_building.end());
 }
 
-bool ChatPartStarts::matches(const Set& set, uint32_t& firstRun, bool& after) const {
+bool ChatPartStarts::matches(const uint32_t* set, size_t size, uint32_t& firstRun, bool& after) const {
   firstRun = kNoRun;
   after = false;
-  for (char32_t i : set) {
-    const ChatStartsProgram::Instruction& instruction = m_program[i];
+  for (size_t k = 0; k < size; ++k) {
+    const ChatStartsProgram::Instruction& instruction = m_program[set[k]];
     if (instruction.op != Op::kMatch) continue;
     if (instruction.out == m_runs) {
       after = true;
@@ -151,71 +251,88 @@ bool ChatPartStarts::matches(const Set& set, uint32_t& firstRun, bool& after) co
   return firstRun != kNoRun || after;
 }
 
-void ChatPartStarts::step(const Set& from, uint32_t symbol) const {
-  if (!m_startsMade[symbol]) {
-    read(m_startClosure, symbol);
-    std::sort(m_building.begin(), m_building.end());
-    m_startsBy[symbol] = m_building;
-    m_startsMade[symbol] = true;
-    m_stateMemory += m_building.size() * sizeof(char32_t);
+// The text's start, the end of the text read backwards: the forms whose
+// `\z` the set waits on match there.
+void ChatPartStarts::finish(const uint32_t* set, size_t size) {
+  m_building.clear();
+  ++m_generation;
+  for (size_t k = 0; k < size; ++k) {
+    const ChatStartsProgram::Instruction& instruction = m_program[set[k]];
+    if (instruction.op == Op::kEnd) close(instruction.out, /*atEnd=*/true);
   }
-  read(from, symbol);
-  for (char32_t i : m_startsBy[symbol]) {
-    if (m_seenAt[i] == m_generation) continue;
-    m_seenAt[i] = m_generation;
-    m_building.push_back(i);
-  }
-}
-
-const std::vector<ChatPartStarts::Place>& ChatPartStarts::in(std::string_view text) const {
-  m_places.clear();
-  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-  size_t at = text.size();
-  Set stepped;
-  if (!m_stepping) {
-    uint32_t state = stateOf(Set());
-    while (at > 0 && !m_stepping) {
-      const uint32_t symbol = m_classOf[bytes[--at]];
-      ++m_bytesRead;
-      const int32_t known = m_next[state * m_symbols + symbol];
-      state = known >= 0 ? static_cast<uint32_t>(known) : next(state, symbol);
-      const State& s = m_states[state];
-      if (s.firstRun != kNoRun || s.after) m_places.push_back({static_cast<uint32_t>(at), s.firstRun, s.after});
-    }
-    if (!m_stepping) {
-      const int32_t known = m_next[state * m_symbols + m_symbols - 1];
-      state = known >= 0 ? static_cast<uint32_t>(known) : next(state, m_symbols - 1);
-      placeAtStart(m_states[state].firstRun, m_states[state].after);
-      std::reverse(m_places.begin(), m_places.end());
-      return m_places;
-    }
-    stepped = *m_states[state].set;
-  }
-  // The rest of the text, set by set.
   uint32_t firstRun = kNoRun;
   bool after = false;
-  while (at > 0) {
-    step(stepped, m_classOf[bytes[--at]]);
-    stepped.swap(m_building);
-    if (matches(stepped, firstRun, after)) m_places.push_back({static_cast<uint32_t>(at), firstRun, after});
+  if (matches(m_building.data(), m_building.size(), firstRun, after)) {
+    if (m_places.empty() || m_places.back().at != 0) m_places.push_back({0, kNoRun, false});
+    Place& first = m_places.back();
+    first.firstRun = std::min(first.firstRun, firstRun);
+    first.after = first.after || after;
   }
-  step(stepped, m_symbols - 1);
-  matches(m_building, firstRun, after);
-  placeAtStart(firstRun, after);
   std::reverse(m_places.begin(), m_places.end());
+}
+
+const std::vector<ChatPartStarts::Place>& ChatPartStarts::in(std::string_view text, ChatStatePool& pool) {
+  m_statesPool = &pool;
+  // Joins the pool, or comes first in its order of use; past a bound the
+  // pool lowered, the states go.
+  if (!pool.charge(*this, 0)) {
+    letGo();
+    pool.refund(*this);
+  }
+  m_places.clear();
+  m_resetAt = kNoReset;
+  m_stepped = false;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  size_t at = text.size();
+  uint32_t state = 0;
+  bool byStates = true;
+  if (m_start >= 0) {
+    state = static_cast<uint32_t>(m_start);
+  } else {
+    m_building.clear();
+    byStates = stateOfBuilding(at, state);
+  }
+  while (byStates && at > 0) {
+    if (static_cast<int64_t>(state) == m_start) {
+      // Nothing under way: bytes that no form ends on lead nowhere.
+      const int32_t* row = m_states[state].next;
+      const auto self = static_cast<int32_t>(state);
+      while (at > 0 && row[m_classOf[bytes[at - 1]]] == self) --at;
+      if (at == 0) break;
+    }
+    const uint32_t symbol = m_classOf[bytes[--at]];
+    const int32_t known = m_states[state].next[symbol];
+    if (known != kUnknown) {
+      state = static_cast<uint32_t>(known);
+    } else if (!next(state, symbol, at, state)) {
+      byStates = false;
+      break;
+    }
+    const State& s = m_states[state];
+    if (s.firstRun != kNoRun || s.after) m_places.push_back({static_cast<uint32_t>(at), s.firstRun, s.after});
+  }
+  if (byStates) {
+    finish(m_states[state].set, m_states[state].size);
+    return m_places;
+  }
+  // The rest of the text set by set, from the set the last byte reached.
+  m_stepped = true;
+  m_stepping.swap(m_building);
+  uint32_t firstRun = kNoRun;
+  bool after = false;
+  for (;;) {
+    if (matches(m_stepping.data(), m_stepping.size(), firstRun, after) && at < text.size()) {
+      m_places.push_back({static_cast<uint32_t>(at), firstRun, after});
+    }
+    if (at == 0) break;
+    step(m_stepping.data(), m_stepping.size(), m_classOf[bytes[--at]]);
+    m_stepping.swap(m_building);
+  }
+  finish(m_stepping.data(), m_stepping.size());
   return m_places;
 }
 
-// What the end of the text read backwards (its start) adds at place 0.
-void ChatPartStarts::placeAtStart(uint32_t firstRun, bool after) const {
-  if (firstRun == kNoRun && !after) return;
-  if (m_places.empty() || m_places.back().at != 0) m_places.push_back({0, kNoRun, false});
-  Place& first = m_places.back();
-  first.firstRun = std::min(first.firstRun, firstRun);
-  first.after = first.after || after;
-}
-
-void ChatPartStarts::release() const {
+void ChatPartStarts::release() {
   if (m_places.capacity() > kKeptPlaces) std::vector<Place>().swap(m_places);
 }
 

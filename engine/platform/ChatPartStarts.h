@@ -4,10 +4,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/platform/ChatStartsProgram.h"
+#include "engine/platform/ChatStatePool.h"
 
 namespace gx {
 
@@ -25,31 +25,35 @@ namespace gx {
 /// The pass is an automaton of sets of the forms' instructions
 /// (ChatStartsProgram), each state made the first time a text needs it and
 /// kept from one text to the next, as RE2's own automaton keeps its states:
-/// nothing is built when the line loads but the forms' instructions, and
-/// the states never take more than kStateMemory (past it they are all let
-/// go and made again as texts need them). Every byte is read once, by one
-/// table lookup once its state is made; where the texts need states far
-/// faster than that pays (kLeastBytesPerState), the sets are stepped
-/// byte by byte instead. The places of the last text are
-/// let go when its walk ends (release) once there are more than
-/// kKeptPlaces, so between texts a line keeps at most memory().
-/// The chat filter runs on one thread: no two passes run at once.
-class ChatPartStarts {
+/// nothing is built when the line loads but the forms' instructions. A
+/// state is one block (its row of next states and its set) in blocks of
+/// kBlockBytes, found again by its set's hash; all the states hold on the
+/// heap is charged to the filter's pool (ChatStatePool), and past what the
+/// pool gives they are all let go and made again as texts need them. Every
+/// byte is read once, by one table lookup once its state is made, and in
+/// the state where nothing is under way, bytes no form's last character
+/// ends on are passed over. A text whose states are let go a second time
+/// after fewer than kLeastBytesPerState bytes for each state made since the
+/// first is finished by stepping the sets byte by byte, with no state made
+/// (as RE2 hands such a text to its slower matcher); the next text reads
+/// by states again. The places of the last text are let go when its walk
+/// ends (release) once there are more than kKeptPlaces, so between texts a
+/// line keeps at most memory() beside its states. The chat filter runs on
+/// one thread: no two passes run at once.
+class ChatPartStarts : private ChatStatePool::Holder {
  public:
   static constexpr uint32_t kNoRun = UINT32_MAX;
-  /// What the states may take together.
-  static constexpr size_t kStateMemory = size_t{1} << 20;
-  /// What a state's entry in the map and its record take, counted beside
-  /// its set and its row of next states.
-  static constexpr size_t kStateOverhead = 96;
-  /// The fewest bytes read for each state made before the states are let
-  /// go: below it, the texts make states faster than the states serve, and
-  /// the automaton reads texts by stepping the sets of instructions
-  /// instead, with no state made (as slow as the states' making without
-  /// their bookkeeping; the places are the same).
+  /// The fewest bytes read for each state made, since the states were let
+  /// go during a text, for the text to go on by states when they must be
+  /// let go again.
   static constexpr size_t kLeastBytesPerState = 10;
+  /// The least room the filter keeps for a line's states in their pool.
+  static constexpr size_t kLeastStateMemory = size_t{64} << 10;
   /// The places kept for the next text.
   static constexpr size_t kKeptPlaces = 4096;
+  /// The room the states are made in comes in blocks of this size (a state
+  /// larger than that has a block of its own).
+  static constexpr size_t kBlockBytes = size_t{16} << 10;
 
   /// Where parts can start at one place of the text.
   struct Place {
@@ -66,75 +70,114 @@ class ChatPartStarts {
   static std::unique_ptr<ChatPartStarts> compile(const std::vector<std::string>& runs, const std::string& after,
                                                  std::vector<std::string>* refused = nullptr);
 
-  ~ChatPartStarts();
-  ChatPartStarts(const ChatPartStarts&) = delete;
-  ChatPartStarts& operator=(const ChatPartStarts&) = delete;
+  ~ChatPartStarts() override;
 
   bool scansRun(size_t run) const { return run < m_runs && m_scanned[run]; }
   bool scansAfter() const { return m_scanned[m_runs]; }
 
   /// The places of `text` (valid UTF-8) where a part it reads can start,
-  /// in order; valid until the next pass or release().
-  const std::vector<Place>& in(std::string_view text) const;
+  /// in order, its states drawn from `pool`; valid until the next pass or
+  /// release().
+  const std::vector<Place>& in(std::string_view text, ChatStatePool& pool);
   /// Lets go of the places found when there are more than kKeptPlaces.
-  void release() const;
+  void release();
 
-  /// The most it keeps between texts: its instructions, kStateMemory for
-  /// its states and kKeptPlaces places.
+  /// The most it keeps between texts beside its states: its instructions,
+  /// the room its steps use and kKeptPlaces places.
   size_t memory() const;
-  /// The states it holds now (tests follow the bound through it).
+  /// What its states hold on the heap now, all of it charged to its pool.
+  size_t stateMemory() const { return charged(); }
+  /// The states it holds now.
   size_t states() const { return m_states.size(); }
-  /// Whether it reads texts set by set (kLeastBytesPerState).
-  bool steps() const { return m_stepping; }
+  /// How often its states were let go for want of room.
+  uint64_t resets() const { return m_resets; }
+  /// Whether the last text was finished set by set.
+  bool stepped() const { return m_stepped; }
 
  private:
-  using Set = std::u32string;  // instructions, in order
+  // A set of instructions, in order.
+  using StateSet = std::vector<uint32_t>;
+  static constexpr int32_t kUnknown = -1;
   struct State {
-    const Set* set;     // the key of its entry in m_stateOf
+    int32_t* next;        // by symbol: the state it leads to, or kUnknown
+    const uint32_t* set;  // its instructions, in order
+    uint32_t size;
+    uint32_t hash;
     uint32_t firstRun;  // of the parts whose forms match here
     bool after;
+  };
+  // Where the forms' starts lead by a symbol, once worked out.
+  struct Starts {
+    const uint32_t* set = nullptr;
+    uint32_t size = 0;
+    bool made = false;
   };
 
   ChatPartStarts() = default;
   void classify();
-  // The state reached from `from` by byte class `symbol`, made when new.
-  uint32_t next(uint32_t from, uint32_t symbol) const;
-  // The instructions that the set `from` and the forms' starts reach by
-  // `symbol`, into m_building (in no order).
-  void step(const Set& from, uint32_t symbol) const;
-  // Those that `from` alone reaches, the same.
-  void read(const Set& from, uint32_t symbol) const;
-  // Whether some form matches in `set`: the first run that does, and
+  void letGo() override;
+
+  // The state reached from `from` by `symbol`, made when new; false when
+  // the text must go on set by set, the set reached in m_building.
+  bool next(uint32_t from, uint32_t symbol, size_t at, uint32_t& to);
+  // The state of m_building; false when it cannot be made. Past the
+  // pool's room the states are let go once (and again after enough bytes
+  // read since, kLeastBytesPerState), `at` being where the text is read.
+  bool stateOfBuilding(size_t at, uint32_t& id);
+  bool makeState(uint32_t hash, uint32_t& id);
+  // Room for `words` 32-bit words in the blocks, charged; null when the
+  // pool has none.
+  uint32_t* room(size_t words);
+  // Grows `v` to hold one more, charging what its capacity adds.
+  template <typename Vector>
+  bool roomForOneMore(Vector& v);
+  bool growTable();
+
+  // m_building becomes what `from` and the forms' starts reach by `symbol`.
+  void step(const uint32_t* from, size_t size, uint32_t symbol);
+  // Adds to m_building what the instructions of `from` reach by `symbol`.
+  void read(const uint32_t* from, size_t size, uint32_t symbol);
+  // Adds to m_building what `at` reaches reading nothing (`atEnd`: at the
+  // end of the text read backwards), each instruction once a generation.
+  void close(uint32_t at, bool atEnd);
+  Starts startsBy(uint32_t symbol);
+  // Whether some form matches in the set: the first run that does, and
   // whether what follows the group does.
-  bool matches(const Set& set, uint32_t& firstRun, bool& after) const;
-  void placeAtStart(uint32_t firstRun, bool after) const;
-  uint32_t stateOf(Set set) const;
-  // Adds to m_building what `at` reaches reading nothing.
-  void close(uint32_t at) const;
-  void forget() const;
+  bool matches(const uint32_t* set, size_t size, uint32_t& firstRun, bool& after) const;
+  // The places the text's start adds, the set of where its read ended
+  // given.
+  void finish(const uint32_t* set, size_t size);
 
   size_t m_runs = 0;
   std::vector<bool> m_scanned;  // by part: the runs, then what follows
   ChatStartsProgram m_program;
-  uint16_t m_classOf[256] = {};  // byte -> symbol; the end of the text is symbol m_symbols - 1
+  uint8_t m_classOf[256] = {};     // byte -> symbol
   std::vector<uint8_t> m_firstOf;  // symbol -> a byte of it
-  Set m_startClosure;            // what the forms' starts reach reading nothing
   uint32_t m_symbols = 0;
+  StateSet m_startClosure;  // what the forms' starts reach reading nothing
 
-  mutable std::unordered_map<Set, uint32_t> m_stateOf;
-  mutable std::vector<State> m_states;
-  mutable std::vector<int32_t> m_next;  // by state and symbol; -1 until made
-  mutable std::vector<Set> m_startsBy;  // by symbol: where the forms' starts lead
-  mutable std::vector<bool> m_startsMade;
-  mutable size_t m_stateMemory = 0;
-  mutable uint64_t m_forgotten = 0;  // how often the states were let go
-  mutable size_t m_bytesRead = 0;    // through states since they were last let go
-  mutable bool m_stepping = false;   // whether texts are read set by set
-  mutable Set m_building;
-  mutable std::vector<uint32_t> m_pending;  // close()'s instructions still to follow
-  mutable std::vector<uint32_t> m_seenAt;  // by instruction: the generation that added it
-  mutable uint32_t m_generation = 0;
-  mutable std::vector<Place> m_places;
+  // The states, in the pool's room.
+  std::vector<State> m_states;
+  std::vector<uint32_t> m_table;  // open addressing by hash: a state's id + 1, or 0
+  std::vector<std::unique_ptr<uint32_t[]>> m_blocks;
+  uint32_t* m_free = nullptr;  // the free room of the last block
+  size_t m_freeWords = 0;
+  std::vector<Starts> m_startsBy;  // by symbol
+  int64_t m_start = -1;            // the state of the empty set, once made
+  ChatStatePool* m_statesPool = nullptr;  // the pool of the pass under way
+
+  // The pass under way.
+  static constexpr size_t kNoReset = SIZE_MAX;
+  size_t m_resetAt = kNoReset;  // where the text was read when its states were last let go
+  uint64_t m_resets = 0;
+  bool m_stepped = false;
+  StateSet m_building;
+  StateSet m_stepping;  // the set reached, when read set by set
+  StateSet m_startsHere;  // where the starts lead, when it could not be kept
+  std::vector<uint32_t> m_stack;
+  std::vector<uint32_t> m_seenAt;  // by instruction: the generation that added it
+  uint32_t m_generation = 0;
+  std::vector<Place> m_places;
 };
 
 }  // namespace gx

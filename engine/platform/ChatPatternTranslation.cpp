@@ -43,6 +43,9 @@ std::string atomic(const std::string& syntax) {
 // which texts match counts here, not in which order.
 struct Backward {
   enum class Empty { kNever, kAtStart, kAnywhere };
+  // The way of a piece that matches nothing (`a^`): it takes no text, yet
+  // the automaton reads it, and it claims no place.
+  static constexpr const char* kNoWay = "[^\\x{0}-\\x{10FFFF}]";
   std::string taking;  // empty when every way is empty
   Empty empty = Empty::kNever;
 
@@ -71,11 +74,21 @@ struct Backward {
     } else if (next.empty == Empty::kAtStart && empty == Empty::kAnywhere) {
       empty = Empty::kAtStart;
     }
+    settle();
   }
 
   void orElse(const Backward& other) {
-    if (!other.taking.empty()) taking += (taking.empty() ? "" : "|") + other.taking;
+    if (taking == kNoWay) taking.clear();
+    if (!other.taking.empty() && other.taking != kNoWay) taking += (taking.empty() ? "" : "|") + other.taking;
     empty = std::max(empty, other.empty);
+    settle();
+  }
+
+  // A piece with no way at all has kNoWay; one that matches the empty text
+  // needs none.
+  void settle() {
+    if (taking.empty() && empty == Empty::kNever) taking = kNoWay;
+    if (taking == kNoWay && empty != Empty::kNever) taking.clear();
   }
 };
 

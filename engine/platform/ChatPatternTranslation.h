@@ -40,8 +40,10 @@ struct LinearSyntax {
   /// automaton (ChatPartStarts): its ways that take text, written backwards
   /// (each sequence in reverse order, `^` as `\z`, the end of the text
   /// read backwards, laziness dropped), so that every end of a match of
-  /// this in the text reversed by characters is a place where the
-  /// expression can start a match that takes text in the text itself. Its
+  /// this in the text read backwards, from its last character to its
+  /// first, is a place where the expression can start a match that takes
+  /// text in the text itself. A piece that can never match (`a^`) adds no
+  /// way. Its
   /// matches are the same strings as nonEmptyPattern's, so the two agree
   /// on every place. Empty when there is no such way, or when a repeat is
   /// counted to more than kMostScannedCount (the automaton's sets of a wide

@@ -1,5 +1,7 @@
 #include "engine/platform/ChatStartsProgram.h"
 
+#include <unicode/utf8.h>
+
 #include <algorithm>
 #include <array>
 #include <utility>
@@ -207,18 +209,10 @@ void utf8Sequences(char32_t low, char32_t high, std::vector<Sequence>& out) {
       }
     }
   }
-  const auto encode = [length](char32_t c) {
+  const auto encode = [](char32_t c) {
     std::array<uint8_t, 4> bytes{};
-    if (length == 1) {
-      bytes[0] = static_cast<uint8_t>(c);
-      return bytes;
-    }
-    static constexpr uint8_t kLead[] = {0, 0, 0xC0, 0xE0, 0xF0};
-    for (size_t i = length - 1; i > 0; --i) {
-      bytes[i] = static_cast<uint8_t>(0x80 | (c & 0x3F));
-      c >>= 6;
-    }
-    bytes[0] = static_cast<uint8_t>(kLead[length] | c);
+    int32_t written = 0;
+    U8_APPEND_UNSAFE(bytes.data(), written, c);
     return bytes;
   };
   const std::array<uint8_t, 4> first = encode(low);
@@ -418,21 +412,16 @@ bool ChatStartsProgram::add(const std::string& form, uint32_t part, std::string&
 }
 
 bool ChatStartsProgram::matchesEmpty(uint32_t start) const {
-  std::vector<uint32_t> pending{start};
   std::vector<bool> seen(m_instructions.size(), false);
-  while (!pending.empty()) {
-    const uint32_t at = pending.back();
-    pending.pop_back();
-    if (seen[at]) continue;
-    seen[at] = true;
-    const Instruction& instruction = m_instructions[at];
-    if (instruction.op == Op::kMatch) return true;
-    if (instruction.op == Op::kSplit) {
-      pending.push_back(instruction.out);
-      pending.push_back(instruction.other);
-    }
-  }
-  return false;
+  std::vector<uint32_t> stack;
+  bool matches = false;
+  close(start, /*atEnd=*/true, stack, [&](uint32_t i) {
+    if (seen[i]) return false;
+    seen[i] = true;
+    matches = matches || m_instructions[i].op == Op::kMatch;
+    return true;
+  });
+  return matches;
 }
 
 }  // namespace gx

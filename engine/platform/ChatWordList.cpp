@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/platform/ChatMaskedText.h"
+#include "engine/platform/ChatPartStarts.h"
 #include "engine/platform/ChatScreens.h"
 
 namespace gx {
@@ -61,7 +62,11 @@ ChatWordList::MatcherDemand ChatWordList::matcherDemand() const {
     demand.least += static_cast<const ChatExpressionScreen&>(*m_screens[s]).leastMemory();
     ++demand.screens;
   }
-  for (const ChatExpression& expression : m_expressions) demand.least += expression.alternationMemory();
+  for (const ChatExpression& expression : m_expressions) {
+    if (expression.alternationMemory() == 0) continue;
+    demand.least += expression.alternationMemory() + static_cast<int64_t>(ChatPartStarts::kLeastStateMemory);
+    ++demand.splitLines;
+  }
   return demand;
 }
 

@@ -52,16 +52,19 @@ class ChatWordList {
 
   /// What the list's screens of expressions need: the least memory they
   /// work well with together (ChatExpressionScreen::leastMemory) and what
-  /// its split lines keep (ChatExpression::alternationMemory), and how
-  /// many screens there are.
+  /// its split lines keep (ChatExpression::alternationMemory) with the
+  /// least room for their states (ChatPartStarts::kLeastStateMemory), and
+  /// how many screens and split lines with states there are.
   struct MatcherDemand {
     int64_t least = 0;
     size_t screens = 0;
+    size_t splitLines = 0;
   };
   MatcherDemand matcherDemand() const;
   /// Gives every screen of expressions its least memory and `more` for the
   /// states it builds; answers the memory given in all, which the screens
-  /// keep within from then on, with what its split lines keep.
+  /// keep within from then on, with what its split lines keep beside
+  /// their states.
   int64_t shareMatcherMemory(int64_t more);
 
  private:

@@ -144,7 +144,7 @@ std::string sixteenWords(const std::string& among, const std::string& stem = "w"
   return line.substr(0, eighth) + "|" + among + line.substr(eighth);
 }
 
-// Split lines: parts among the words that the scanner reads, one counted
+// Split lines: parts among the words that the automaton reads, one counted
 // wide (RE2's search), one only ICU reads, what follows a group, and `\G`
 // (kept whole); a word between the first two keeps the wide one a part of
 // its own, since one that ran on without bound beside it would keep the

@@ -153,8 +153,11 @@ TEST_F(ChatAlternationTest, TheWordsOfALongAlternationNeedNoLinearMatcher) {
     const std::string masked = filter->filter(message);
     EXPECT_EQ(masked, test::icuMaskedInTurn({line}, message));
     EXPECT_NE(masked, message);
-    EXPECT_EQ(filter->matcherMemory(),
-              CChatFilter::kSingleMatcherMemory + ChatExpression(line, test::icuPattern(line)).alternationMemory());
+    const auto states = static_cast<int64_t>(filter->singleMatchers().states().bound());
+    EXPECT_EQ(filter->matcherMemory(), CChatFilter::kSingleMatcherMemory +
+                                           ChatExpression(line, test::icuPattern(line)).alternationMemory() + states);
+    EXPECT_LE(filter->matcherMemory(), CChatFilter::kMatcherMemory);
+    EXPECT_LE(filter->singleMatchers().states().charged(), static_cast<size_t>(states));
     EXPECT_LT(filter->singleMatchers().memory(), ChatMatcherCache::memoryFor(5000));
   }
 }
@@ -356,6 +359,104 @@ TEST_F(ChatAlternationTest, SplitLinesWithShortPartsAnswerAsTheLinesWholeOnChat)
   }
 }
 
+// Parts with `^` inside a group after `^` or after another part, and
+// pieces that can never match (`X^`) before parts that can, among sixteen
+// words: split, the lines mask and forbid as ICU masks the same lines,
+// and as the lines kept whole.
+TEST_F(ChatAlternationTest, AnchorsInGroupsAndPiecesThatNeverMatchAnswerAsTheLineWhole) {
+  std::vector<std::string> words = {"spam"};
+  for (int i = 11; i <= 25; ++i) words.push_back("w" + std::to_string(i) + "q");
+  const char* const parts[] = {
+      "^(?:^scam|^fraud)",
+      "^(?:^x)",
+      "(?:a|^)(?:^b)",
+      "^(?:x|^y)",
+      "(?:^|x)(?:^|y)z",
+      "\\.{2}(?:[\\x{4E00}-\\x{9FFF}]^){2,}|zzzq|\\.\\.x",
+      "a^|a[b]",
+      "(?:b^)+c|b[c]",
+      "c(?:d^)?e",
+      "(?:k^)*m|k[m]",
+  };
+  const char* const messages[] = {
+      "scam offer here", "fraud inside", "a scam", "x marks", "xx", "b", "ab", "y", "xy", "hello ..x there",
+      "..x", "..\xe4\xb8\xad\xe4\xb8\xad", "bc abc", "ce cde", "z yz xyz", "km m", "spam", "",
+  };
+  for (const char* part : parts) {
+    SCOPED_TRACE(part);
+    const std::string split = test::sixteenWords(words, false) + "|" + part;
+    std::string whole = test::sixteenWords(words, true) + "|" + part;
+    if (const size_t word = whole.find("zzzq"); word != std::string::npos) whole.replace(word, 4, "zzz[q]");
+    ASSERT_TRUE(ChatExpression(split, test::icuPattern(split)).isAlternation());
+    ASSERT_FALSE(ChatExpression(whole, test::icuPattern(whole)).isAlternation());
+    const auto replaceSplit = load({{"forbid_re.txt", ""}, {"replace_re.txt", split + "\n"}});
+    const auto replaceWhole = load({{"forbid_re.txt", ""}, {"replace_re.txt", whole + "\n"}});
+    const auto forbidSplit = load({{"forbid_re.txt", split + "\n"}, {"replace_re.txt", ""}});
+    const auto forbidWhole = load({{"forbid_re.txt", whole + "\n"}, {"replace_re.txt", ""}});
+    for (const char* message : messages) {
+      SCOPED_TRACE(message);
+      EXPECT_EQ(replaceSplit->filter(message), test::icuMaskedInTurn({split}, message));
+      EXPECT_EQ(replaceSplit->filter(message), replaceWhole->filter(message));
+      EXPECT_EQ(forbidSplit->filter(message), forbidWhole->filter(message));
+    }
+  }
+}
+
+// A part the automaton refuses (its repeats, written out, too many
+// instructions) is searched on its own, unless it can run on without
+// bound: then its line is matched whole, and the log says which.
+TEST_F(ChatAlternationTest, ARefusedPartIsLoggedAsWhatBecomesOfIt) {
+  const std::string q = unseenWords("Q");
+  // 768 copies of a class of 200 characters apart: RE2 takes the count,
+  // the automaton's instructions would be over 150,000.
+  std::string every;
+  for (unsigned i = 0; i < 200; ++i) every += hanCharacter(2 * i);
+  const std::string nested = "(?:(?:(?:(?:[" + every + "]{4}){4}){4}){4}){3}";
+  const struct {
+    std::string line;
+    bool split;
+    const char* logged;
+  } cases[] = {
+      {q + "|" + nested + "z", true, "is searched on its own"},
+      {q + "|" + nested + ".*z", false, "is not read by the automaton, so the line is matched whole"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.logged);
+    EXPECT_EQ(ChatExpression(c.line, test::icuPattern(c.line)).isAlternation(), c.split);
+    load({{"forbid_re.txt", ""}, {"replace_re.txt", c.line + "\n"}});
+    EXPECT_NE(m_log.find(c.logged), std::string::npos) << m_log;
+    EXPECT_EQ(m_log.find(c.split ? "matched whole" : "searched on its own"), std::string::npos) << m_log;
+  }
+}
+
+// A hundred split lines, each with the room its states need: all that the
+// filter's matchers keep, the lines' states' pool among it, stays within
+// the filter's one bound, and so do the states charged to the pool.
+TEST_F(ChatAlternationTest, ManySplitLinesKeepToTheFiltersOneBound) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < 100; ++i) {
+    std::string words;
+    for (int k = 0; k < 16; ++k) words += (k == 0 ? "" : "|") + std::string("L") + std::to_string(i) + "w" + std::to_string(k);
+    const char a = static_cast<char>('a' + i % 26);
+    const char b = static_cast<char>('a' + (i * 7 + 3) % 26);
+    lines.push_back(words + "|" + a + "." + b + "|" + b + "[" + a + "4]{1,2}" + a);
+  }
+  ASSERT_TRUE(ChatExpression(lines[0], test::icuPattern(lines[0])).isAlternation());
+  const auto filter = load({{"forbid_re.txt", ""}, {"replace_re.txt", joined(lines)}});
+  std::mt19937 random(100);
+  for (int t = 0; t < 20; ++t) {
+    std::string message;
+    for (size_t size = 20 + random() % 280; message.size() < size;) {
+      message += static_cast<char>(random() % 6 == 0 ? ' ' : 'a' + random() % 26);
+    }
+    filter->filter(message);
+  }
+  EXPECT_LE(filter->matcherMemory(), CChatFilter::kMatcherMemory);
+  const ChatStatePool& states = filter->singleMatchers().states();
+  EXPECT_GT(states.charged(), 0u);
+  EXPECT_LE(states.charged(), states.bound());
+}
+
 // Loading a line of sixteen words before 64 spaced-out four-letter words
 // (`f.{0,3}r.{0,3}e.{0,3}e`) costs about what the same words and parts
 // cost as lines of their own (the words, and the run of parts): nothing is
@@ -373,7 +474,7 @@ TEST_F(ChatAlternationTest, ASplitLineLoadsAtTheCostOfItsPartsAsLinesOfTheirOwn)
   }
   const std::string line = words + "|" + run;
   ASSERT_TRUE(ChatExpression(line, test::icuPattern(line)).isAlternation());
-  const auto cost = [this](const WordLists& lists, int64_t& peak, int64_t& held) {
+  const auto cost = [this](const test::WordLists& lists, int64_t& peak, int64_t& held) {
     test::HeapPeak heap;
     heap.start();
     auto filter = load(lists);
@@ -397,10 +498,10 @@ TEST_F(ChatAlternationTest, ASplitLineLoadsAtTheCostOfItsPartsAsLinesOfTheirOwn)
 // pass for all of them that keeps at most one entry a place, so masking a
 // 40,960-character message takes memory of the message's size, not of its
 // places times the parts (a bit for each byte and part would be 15 MB).
-// Per byte of the message at most: the reversed copy (1), the places the
-// pass found (12 a character, 4 a byte of CJK), the words found and the
-// spans masked (32 and 16 a character), the text masked (1): 33, so 40
-// with 256 KB for the parts asked (about 100 bytes each).
+// Per byte of the message at most: the places the pass found (12 a
+// character, 4 a byte of CJK), the words found and the spans masked (32
+// and 16 a character), the text masked (1): under 40, with 256 KB for the
+// parts asked (about 100 bytes each).
 TEST_F(ChatAlternationTest, ThePartsOfALineTakeMemoryOfTheMessageAlone) {
 #if !defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the heap's peak is read from the address sanitizer";

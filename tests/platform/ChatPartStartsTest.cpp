@@ -9,12 +9,17 @@
 #include <string_view>
 #include <vector>
 
+#include "ChatFilterFixture.h"
 #include "HeapPeak.h"
 #include "engine/platform/ChatPartStarts.h"
 #include "engine/platform/ChatPatternTranslation.h"
+#include "engine/platform/ChatStatePool.h"
 
 namespace gx {
 namespace {
+
+// The room a filter with a few split lines gives their states.
+constexpr size_t kPoolBound = size_t{4} << 20;
 
 const char* const kPieces[] = {"a", "b", "c", "d", "m", "p", "s", "*", "\n", "\r",
                                "\xe4\xb8\xad", "\xe6\x96\x87", "\xf0\x9f\x98\x80", " "};
@@ -71,6 +76,7 @@ const char* const kExpressions[] = {
 // character outside the BMP: as a run, and as what follows a group.
 TEST(ChatPartStartsTest, PlacesAreThoseWhereTheMatcherFindsAMatchThatTakesText) {
   std::mt19937 random(12);
+  ChatStatePool pool(kPoolBound);
   for (const char* expression : kExpressions) {
     SCOPED_TRACE(expression);
     const std::optional<LinearSyntax> linear = translateToLinearSyntax(expression);
@@ -91,8 +97,8 @@ TEST(ChatPartStartsTest, PlacesAreThoseWhereTheMatcherFindsAMatchThatTakesText) 
     for (int t = 0; t < 40; ++t) {
       const std::string text = randomText(random);
       SCOPED_TRACE("text " + text);
-      expectSamePlaces(asRun->in(text), placesByAsking(matchers, nullptr, text));
-      expectSamePlaces(asAfter->in(text), placesByAsking({}, matchers[0].get(), text));
+      expectSamePlaces(asRun->in(text, pool), placesByAsking(matchers, nullptr, text));
+      expectSamePlaces(asAfter->in(text, pool), placesByAsking({}, matchers[0].get(), text));
     }
   }
 }
@@ -101,6 +107,7 @@ TEST(ChatPartStartsTest, PlacesAreThoseWhereTheMatcherFindsAMatchThatTakesText) 
 // that can start there, kept from one text to the next.
 TEST(ChatPartStartsTest, OnePassGivesTheFirstRunAtEachPlace) {
   std::mt19937 random(7);
+  ChatStatePool pool(kPoolBound);
   std::vector<std::string> forms;
   std::vector<std::unique_ptr<RE2>> matchers;
   for (const char* expression : {"b.*c", "a(?:b|c)", "\xe4\xb8\xad.", "[^a]b", "^a", "d+"}) {
@@ -117,7 +124,7 @@ TEST(ChatPartStartsTest, OnePassGivesTheFirstRunAtEachPlace) {
   for (int t = 0; t < 300; ++t) {
     const std::string text = randomText(random);
     SCOPED_TRACE("text " + text);
-    expectSamePlaces(starts->in(text), placesByAsking(matchers, &afterMatcher, text));
+    expectSamePlaces(starts->in(text, pool), placesByAsking(matchers, &afterMatcher, text));
   }
 }
 
@@ -138,15 +145,20 @@ TEST(ChatPartStartsTest, ARepeatCountedWideIsNotScanned) {
   }
 }
 
-// The parts of one line, in one automaton, and RE2's matchers of them.
+// The parts of one line, in one automaton drawing on a pool of its own,
+// and RE2's matchers of them.
 struct Line {
+  explicit Line(size_t bound = kPoolBound) : pool(std::make_unique<ChatStatePool>(bound)) {}
+  const std::vector<ChatPartStarts::Place>& in(std::string_view text) const { return starts->in(text, *pool); }
+
+  std::unique_ptr<ChatStatePool> pool;
   std::vector<std::unique_ptr<RE2>> runs;
   std::unique_ptr<RE2> after;
   std::unique_ptr<ChatPartStarts> starts;
 };
 
-Line lineOf(const std::vector<const char*>& runs, const char* after) {
-  Line line;
+Line lineOf(const std::vector<const char*>& runs, const char* after, size_t bound = kPoolBound) {
+  Line line(bound);
   std::vector<std::string> forms;
   for (const char* expression : runs) {
     const std::optional<LinearSyntax> linear = translateToLinearSyntax(expression);
@@ -189,7 +201,7 @@ TEST(ChatPartStartsTest, LongTextsGiveRE2sPlacesAtEveryAlignment) {
     for (size_t alignment = 0; alignment < 64; ++alignment) {
       SCOPED_TRACE("alignment " + std::to_string(alignment));
       text.copy(buffer + alignment, text.size());
-      expectSamePlaces(line.starts->in(std::string_view(buffer + alignment, text.size())), asked);
+      expectSamePlaces(line.in(std::string_view(buffer + alignment, text.size())), asked);
     }
   }
 }
@@ -206,7 +218,7 @@ TEST(ChatPartStartsTest, OnePartInALongTextIsFoundWhereverItStands) {
     text.replace(at, 3, "a?b");
     for (size_t alignment = 0; alignment < 64; ++alignment) {
       text.copy(buffer + alignment, text.size());
-      const std::vector<ChatPartStarts::Place>& places = line.starts->in(std::string_view(buffer + alignment, 1000));
+      const std::vector<ChatPartStarts::Place>& places = line.in(std::string_view(buffer + alignment, 1000));
       ASSERT_EQ(places.size(), 1u) << "at " << at << " alignment " << alignment;
       EXPECT_EQ(places[0].at, at);
       EXPECT_EQ(places[0].firstRun, 0u);
@@ -214,85 +226,151 @@ TEST(ChatPartStartsTest, OnePartInALongTextIsFoundWhereverItStands) {
   }
 }
 
-// A line whose texts need more states than the bound lets go of them all
-// and makes them again as the text needs them: its places stay RE2's, and
-// each state counts at least its record and row, so few are held.
-TEST(ChatPartStartsTest, StatesPastTheirBoundAreMadeAgainWithTheSamePlaces) {
-  std::vector<std::string> expressions;
-  for (unsigned i = 0; i < 300; ++i) {
-    const unsigned first = 0x4E00 + i * 7 % 500;
-    const unsigned last = 0x4E00 + (i * 13 + 5) % 500;
-    const auto utf8 = [](unsigned c) {
-      return std::string{static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
-                         static_cast<char>(0x80 | (c & 0x3F))};
-    };
-    expressions.push_back(utf8(first) + "." + utf8(last));
-  }
+std::string cjkText(std::mt19937& random, int characters) {
+  std::string text;
+  for (int i = 0; i < characters; ++i) text += test::hanCharacter(random() % 500);
+  return text;
+}
+
+// 300 parts `A.B` of CJK characters: their states take some hundreds of
+// kilobytes on long CJK texts.
+Line cjkLine(size_t bound) {
+  static const std::vector<std::string> expressions = [] {
+    std::vector<std::string> out;
+    for (unsigned i = 0; i < 300; ++i) {
+      out.push_back(test::hanCharacter(i * 7 % 500) + "." + test::hanCharacter((i * 13 + 5) % 500));
+    }
+    return out;
+  }();
   std::vector<const char*> runs;
   for (const std::string& e : expressions) runs.push_back(e.c_str());
-  const Line line = lineOf(runs, "\xe4\xb8\x80+s");
-  ASSERT_NE(line.starts, nullptr);
+  return lineOf(runs, "\xe4\xb8\x80+s", bound);
+}
+
+// 128 spaced-out words (`s.{0,3}p.{0,3}a.{0,3}m`), which make a state at
+// nearly every byte of chat.
+Line spacedOutLine(size_t bound) {
+  static const std::vector<std::string> expressions = [] {
+    std::mt19937 random(128);
+    std::vector<std::string> out;
+    for (int i = 0; i < 128; ++i) {
+      std::string word;
+      for (int k = 0; k < 5; ++k) {
+        word += (k == 0 ? "" : ".{0,3}") + std::string(1, static_cast<char>('a' + random() % 26));
+      }
+      out.push_back(word);
+    }
+    return out;
+  }();
+  std::vector<const char*> runs;
+  for (const std::string& e : expressions) runs.push_back(e.c_str());
+  return lineOf(runs, "q+z", bound);
+}
+
+std::string letters(std::mt19937& random, size_t size, int spaceOneIn) {
+  std::string text;
+  while (text.size() < size) text += static_cast<char>(random() % spaceOneIn == 0 ? ' ' : 'a' + random() % 26);
+  return text;
+}
+
+// Long CJK texts in a pool with room for three quarters of the states
+// they make: the states are let go during a text and made again, the text
+// goes on by states, and the places stay RE2's; the states never take
+// more than the pool.
+TEST(ChatPartStartsTest, StatesPastThePoolAreLetGoAndTheTextGoesOnByStates) {
   std::mt19937 random(300);
-  for (int t = 0; t < 3; ++t) {
-    std::string text;
-    for (int i = 0; i < 1500; ++i) {
-      const unsigned c = 0x4E00 + random() % 500;
-      text += std::string{static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
-                          static_cast<char>(0x80 | (c & 0x3F))};
-    }
-    expectSamePlaces(line.starts->in(text), placesByAsking(line.runs, line.after.get(), text));
-    EXPECT_LE(line.starts->states(), ChatPartStarts::kStateMemory / ChatPartStarts::kStateOverhead);
+  std::vector<std::string> texts;
+  for (int t = 0; t < 3; ++t) texts.push_back(cjkText(random, 1500));
+  const Line roomy = cjkLine(kPoolBound);
+  ASSERT_NE(roomy.starts, nullptr);
+  for (const std::string& text : texts) roomy.in(text);
+  EXPECT_EQ(roomy.starts->resets(), 0u);
+  const size_t needed = roomy.starts->stateMemory();
+  ASSERT_GT(needed, 8 * ChatPartStarts::kBlockBytes);
+  const Line tight = cjkLine(needed * 3 / 4);
+  for (const std::string& text : texts) {
+    expectSamePlaces(tight.in(text), placesByAsking(tight.runs, tight.after.get(), text));
+    EXPECT_FALSE(tight.starts->stepped());
+    EXPECT_LE(tight.starts->stateMemory(), needed * 3 / 4);
   }
+  EXPECT_GE(tight.starts->resets(), 1u);
+  EXPECT_GT(tight.starts->states(), 0u);
 }
 
-// 128 spaced-out words (`s.{0,3}p.{0,3}a.{0,3}m`) make a state at nearly
-// every byte of chat: past the bound, the automaton reads the texts set by
-// set instead, and its places stay RE2's, before and after it turns to that.
-TEST(ChatPartStartsTest, ALineWhoseStatesServeNoTextIsReadSetBySet) {
+// A text that makes states faster than they serve (a long run of letters
+// through spaced-out words) is finished set by set once its states are let
+// go a second time; the texts before and after it read by states, and the
+// places are RE2's in both ways of reading.
+TEST(ChatPartStartsTest, OnlyTheTextThatOutrunsItsStatesIsReadSetBySet) {
   std::mt19937 random(128);
-  std::vector<std::string> expressions;
-  for (int i = 0; i < 128; ++i) {
-    std::string word;
-    for (int k = 0; k < 5; ++k) word += (k == 0 ? "" : ".{0,3}") + std::string(1, static_cast<char>('a' + random() % 26));
-    expressions.push_back(word);
-  }
-  std::vector<const char*> runs;
-  for (const std::string& e : expressions) runs.push_back(e.c_str());
-  const Line line = lineOf(runs, "q+z");
+  const Line line = spacedOutLine(size_t{1} << 20);
   ASSERT_NE(line.starts, nullptr);
-  bool stepped = false;
-  for (int t = 0; t < 200; ++t) {
-    std::string text;
-    for (size_t size = 20 + random() % 280; text.size() < size;) {
-      text += static_cast<char>(random() % 5 == 0 ? ' ' : 'a' + random() % 26);
-    }
-    SCOPED_TRACE("text " + text);
-    expectSamePlaces(line.starts->in(text), placesByAsking(line.runs, line.after.get(), text));
-    stepped = stepped || line.starts->steps();
-  }
-  EXPECT_TRUE(stepped);
+  const auto read = [&line](const std::string& text) {
+    SCOPED_TRACE("text " + text.substr(0, 40));
+    expectSamePlaces(line.in(text), placesByAsking(line.runs, line.after.get(), text));
+    return line.starts->stepped();
+  };
+  for (int t = 0; t < 20; ++t) EXPECT_FALSE(read(letters(random, 20 + random() % 60, 5)));
+  EXPECT_TRUE(read(letters(random, 3000, 1000)));
+  for (int t = 0; t < 20; ++t) EXPECT_FALSE(read(letters(random, 20 + random() % 60, 5)));
+  EXPECT_GT(line.starts->states(), 0u);
 }
 
-// A part that can start at every place of a 40,960-byte text: once the walk
-// lets its places go, the automaton keeps no more than it counts, its
-// states and kKeptPlaces places, however long the text was.
-TEST(ChatPartStartsTest, WhatALineKeepsBetweenTextsIsBoundedByWhatItCounts) {
+// What a line holds on the heap between texts is what it counts: its
+// states, all charged to the pool (full here), and memory() for the rest,
+// whatever the texts were: long CJK texts, and a part that can start at
+// every place of a 40,960-byte text.
+TEST(ChatPartStartsTest, WhatALineHoldsIsWhatItCounts) {
 #if !defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the heap is read from the address sanitizer";
 #else
+  std::mt19937 random(30);
+  const size_t bound = size_t{256} << 10;
+  {
+    const Line line = cjkLine(bound);
+    test::HeapPeak heap;
+    heap.start();
+    for (int t = 0; t < 4; ++t) line.in(cjkText(random, 3000));
+    line.starts->release();
+    EXPECT_GE(line.starts->stateMemory(), bound / 2);
+    EXPECT_LE(line.starts->stateMemory(), bound);
+    EXPECT_LE(static_cast<size_t>(heap.held()), line.starts->stateMemory() + line.starts->memory());
+  }
   const std::optional<LinearSyntax> linear = translateToLinearSyntax("[a-z]+7");
   ASSERT_TRUE(linear);
+  ChatStatePool pool(bound);
   const std::unique_ptr<ChatPartStarts> starts = ChatPartStarts::compile({linear->startsPattern}, "");
   ASSERT_NE(starts, nullptr);
   const std::string text = std::string(40959, 'b') + "7";
   test::HeapPeak heap;
   heap.start();
-  EXPECT_EQ(starts->in(text).size(), 40959u);
+  EXPECT_EQ(starts->in(text, pool).size(), 40959u);
   starts->release();
-  EXPECT_LE(heap.held(), static_cast<int64_t>(ChatPartStarts::kStateMemory + ChatPartStarts::kKeptPlaces *
-                                                                              sizeof(ChatPartStarts::Place)));
-  EXPECT_LE(static_cast<size_t>(heap.held()), starts->memory());
+  EXPECT_LE(static_cast<size_t>(heap.held()), starts->stateMemory() + starts->memory());
 #endif
+}
+
+// The pool's bound holds for all the lines that draw on it: a line that
+// needs room takes it from the one used least recently, which makes its
+// states again at its next text, with the same places.
+TEST(ChatPartStartsTest, LinesShareThePoolsBound) {
+  std::mt19937 random(2);
+  const size_t bound = size_t{512} << 10;
+  Line first = cjkLine(bound);
+  Line second = cjkLine(bound);
+  second.pool = nullptr;
+  ChatStatePool& pool = *first.pool;
+  const std::string text = cjkText(random, 3000);
+  const auto asked = placesByAsking(first.runs, first.after.get(), text);
+  expectSamePlaces(first.starts->in(text, pool), asked);
+  const uint64_t firstResets = first.starts->resets();
+  expectSamePlaces(second.starts->in(text, pool), asked);
+  EXPECT_LE(pool.charged(), bound);
+  EXPECT_EQ(pool.charged(), first.starts->stateMemory() + second.starts->stateMemory());
+  EXPECT_GT(first.starts->resets(), firstResets);
+  expectSamePlaces(first.starts->in(text, pool), asked);
+  EXPECT_LE(pool.charged(), bound);
+  EXPECT_GT(first.starts->states(), 0u);
 }
 
 }  // namespace
