@@ -252,8 +252,12 @@ TEST_F(ChatEmptyMatchTest, RandomLinesICUMatchesEmptyAreNamed) {
     const bool matchesEmpty =
         std::any_of(texts.begin(), texts.end(), [&](const std::string& text) { return icuMatchesEmptyIn(source, text); });
     empty += matchesEmpty;
-    if (matchesEmpty) EXPECT_TRUE(named) << source;
-    if (plain) EXPECT_EQ(named, icuMatchesEmptyIn(source, "")) << source;
+    if (matchesEmpty) {
+      EXPECT_TRUE(named) << source;
+    }
+    if (plain) {
+      EXPECT_EQ(named, icuMatchesEmptyIn(source, "")) << source;
+    }
   }
   EXPECT_GT(empty, 100);
   EXPECT_GT(tried - empty, 100);
