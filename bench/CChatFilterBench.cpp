@@ -717,5 +717,23 @@ void BM_IcuGivingUp(benchmark::State& state) {
 }
 BENCHMARK(BM_IcuGivingUp)->Unit(benchmark::kMillisecond);
 
+// How long the filter runs before a replace line only ICU reads, matched
+// whole, gives up under its budget of ICU's work ("blocked": the share of
+// messages that came back empty): line 0 the expression of BM_IcuGivingUp
+// on 40 x's and a c; line 1 (?m:^U+10000)|[^\x{10000}-\x{10FFFF}]+!U+0131|x,
+// whose search from each x reads to the end and gives every x back (n^2/2
+// saves on n x's), on 2,100 x's; line 2 the same on 10,240.
+void BM_ChatFilterGivingUp(benchmark::State& state) {
+  const std::string lines[] = {"(x+)+[^xc](?!z)", "(?m:^\xf0\x90\x80\x80)|[^\\x{10000}-\\x{10FFFF}]+!\xc4\xb1|x"};
+  const int line = static_cast<int>(state.range(0));
+  ChatListFolder folder("", lines[line == 0 ? 0 : 1] + "\n");
+  CChatFilter filter;
+  const std::string message = line == 0 ? std::string(40, 'x') + "c" : std::string(line == 1 ? 2100 : 10240, 'x');
+  double blocked = 0;
+  for (auto _ : state) blocked += filter.filter(message).empty();
+  state.counters["blocked"] = blocked / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_ChatFilterGivingUp)->ArgName("line")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace gx

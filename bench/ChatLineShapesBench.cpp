@@ -35,13 +35,18 @@
 // BM_ChatIcuPartLine: a line whose other alternative only ICU reads, split
 // ("whole" 0) and written so that it is matched whole by ICU ("whole" 1:
 // its last word's last letter as a class, which leaves fifteen plain
-// words), one message an iteration ("line"):
+// words), one message an iteration ("line"; 200 characters, a short
+// message, only for line 2):
 //   0 spam, fifteen unseen words and \bs.{0,1000}!, on "x spam!" then " so"
 //     up to the size: ICU gives up on the longer ones
 //   1 the same with {0,9000}
 //   2 the sixteen listed words and \bbuy\b.*\bgold\b on English chat
 //   3 line 0 on "spam! " up to the size: a word wins at every place where
 //     the part matches
+//   4 line 0 on "x spam! " then "spam s s s s s s s s " up to the size:
+//     once a word has won over the part's match, each search for it ends
+//     at the next "spam", past eight places of about 1,000 saves each; ICU
+//     gives up on the longer ones
 // Counter "masked": the asterisks in the first message (of all messages
 // for the ordinary ones).
 #include <benchmark/benchmark.h>
@@ -431,6 +436,7 @@ void BM_ChatIcuPartLine(benchmark::State& state) {
     std::mt19937 random(seed);
     messages.push_back(shape == 2   ? englishChat(count, random)
                        : shape == 3 ? repeatedUpTo("", "spam! ", count)
+                       : shape == 4 ? repeatedUpTo("x spam! ", "spam s s s s s s s s ", count)
                                     : repeatedUpTo("x spam!", " so", count));
   }
   const double masked = asterisks(filter.filter(messages.front()));
@@ -440,7 +446,9 @@ void BM_ChatIcuPartLine(benchmark::State& state) {
 }
 BENCHMARK(BM_ChatIcuPartLine)
     ->ArgNames({"line", "whole", "chars"})
-    ->ArgsProduct({{0, 1, 2, 3}, {0, 1}, {2000, 10240, 40960}})
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}, {2000, 10240, 40960}})
+    ->Args({2, 0, 200})
+    ->Args({2, 1, 200})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

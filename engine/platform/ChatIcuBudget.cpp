@@ -8,20 +8,50 @@
 
 namespace gx {
 
+namespace {
+
+// ICU keeps the saves left to its next step in a member of the matcher
+// that its interface does not show. An explicit instantiation may name a
+// private member, so this one hands out a pointer to it; the header ICU
+// was built with declares it, so a version without it does not compile.
+using IcuStepCount = int32_t icu::RegexMatcher::*;
+struct IcuStepCountTag {};
+IcuStepCount icuStepCount(IcuStepCountTag);
+
+template <IcuStepCount kMember>
+struct IcuStepCountOf {
+  friend IcuStepCount icuStepCount(IcuStepCountTag) { return kMember; }
+};
+template struct IcuStepCountOf<&icu::RegexMatcher::fTickCounter>;
+
+}  // namespace
+
+int32_t icuSavesToNextStep(const icu::RegexMatcher& matcher) { return matcher.*icuStepCount(IcuStepCountTag{}); }
+
 ChatIcuBudget::ChatIcuBudget() : m_limit(int64_t{ChatExpression::kMatchTimeLimit} * kSavesPerStep) {}
 
 void ChatIcuBudget::watch(icu::RegexMatcher& matcher, UErrorCode& status) {
   matcher.setMatchCallback(&ChatIcuBudget::onStep, this, status);
 }
 
+// ICU calls it when its count reaches the step: the ask made the saves it
+// had left to it.
 UBool ChatIcuBudget::onStep(const void* budget, int32_t) {
   auto* self = const_cast<ChatIcuBudget*>(static_cast<const ChatIcuBudget*>(budget));
-  self->m_used += kSavesPerStep;
+  self->m_used += self->m_toNextStep;
+  self->m_toNextStep = kSavesPerStep;
   return !self->spent();
 }
 
-void ChatIcuBudget::chargeRead(int64_t units, int64_t usedBefore) {
-  m_used += std::max<int64_t>(0, units - (m_used - usedBefore));
+void ChatIcuBudget::begin(const icu::RegexMatcher& matcher) {
+  m_usedBeforeAsk = m_used;
+  m_toNextStep = icuSavesToNextStep(matcher);
+}
+
+void ChatIcuBudget::end(const icu::RegexMatcher& matcher, int64_t units) {
+  m_used += m_toNextStep - icuSavesToNextStep(matcher);
+  m_toNextStep = 0;
+  m_used += std::max<int64_t>(0, units - (m_used - m_usedBeforeAsk));
 }
 
 }  // namespace gx

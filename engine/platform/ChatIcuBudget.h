@@ -18,12 +18,15 @@ namespace gx {
 ///
 /// Work is counted in ICU's own unit, the state saves of its match engine
 /// (one for each character a loop gives back, for each way an alternation
-/// tries, ...), which ICU tells through a match callback once every
-/// kSavesPerStep. ICU counts afresh at each ask but a search that goes on
-/// from its last match, so what an ask does between two steps would go
-/// uncounted: each ask is charged at least one save for each UTF-16 unit it
-/// is known to have read (to the end of its match, or to the text's end
-/// where it hit it), so its reading, with or without saves, is bounded too.
+/// tries, ...), each one counted. ICU tells them through a match callback
+/// only once every kSavesPerStep and starts that count again at each new
+/// region, so an ask under a step would tell nothing: the saves since the
+/// last step are read from the count ICU keeps down to its next step
+/// (icuSavesToNextStep) when each ask begins and ends. An ask is charged
+/// its saves, or a save for each UTF-16 unit it is known to have read (to
+/// the end of its match, to the text's end where it hit it, or to the
+/// place where it was ended) where that is more, so its reading, with or
+/// without saves, is bounded too.
 class ChatIcuBudget {
  public:
   /// The state saves between two calls of ICU's match callback.
@@ -44,16 +47,25 @@ class ChatIcuBudget {
   /// The saves it holds: ChatExpression::kMatchTimeLimit steps.
   int64_t limit() const { return m_limit; }
 
-  /// Charges an ask known to have read `units` UTF-16 units at least a save
-  /// for each, beyond the saves counted since it began (`usedBefore`,
-  /// used() then).
-  void chargeRead(int64_t units, int64_t usedBefore);
+  /// An ask of `matcher` (watched) is about to run, its region set.
+  void begin(const icu::RegexMatcher& matcher);
+  /// It ended, known to have read `units` UTF-16 units: charges its saves,
+  /// or a save for each unit where that is more.
+  void end(const icu::RegexMatcher& matcher, int64_t units);
 
  private:
   static UBool onStep(const void* budget, int32_t steps);
 
   int64_t m_limit;
   int64_t m_used = 0;
+  // The saves of the ask under way up to ICU's next step, and used() when
+  // it began.
+  int64_t m_toNextStep = 0;
+  int64_t m_usedBeforeAsk = 0;
 };
+
+/// The state saves `matcher` has yet to make before ICU's next step (from
+/// kSavesPerStep after a new region down to 1), read from ICU's own count.
+int32_t icuSavesToNextStep(const icu::RegexMatcher& matcher);
 
 }  // namespace gx

@@ -1,7 +1,6 @@
 #include "engine/platform/ChatIcuEmptyMatch.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <map>
@@ -30,20 +29,12 @@ Ways followedBy(Ways a, Ways b) {
 
 class EmptyWayReader {
  public:
-  // `lineGroups`: how many capturing groups the whole line has, which
-  // tells how many digits a back-reference takes.
-  EmptyWayReader(const std::string& source, int lineGroups) : m_s(source), m_lineGroups(lineGroups) {}
+  explicit EmptyWayReader(const std::string& source) : m_s(source) {}
 
   bool canMatchEmpty() {
     bool freeSpacing = false;
     const Ways ways = alternation(freeSpacing);
     return ways == Ways::kAlways || ways == Ways::kEmpty;
-  }
-
-  // The line's capturing groups, counted as the line is read.
-  int groups() {
-    canMatchEmpty();
-    return m_groupCount;
   }
 
  private:
@@ -164,10 +155,10 @@ class EmptyWayReader {
         break;
     }
     if (e >= '1' && e <= '9') {
-      // Digits go on a group's number while the line has that many groups.
-      int number = e - '0';
-      while (m_at < m_s.size() && m_s[m_at] >= '0' && m_s[m_at] <= '9' &&
-             int64_t{number} * 10 + (m_s[m_at] - '0') <= m_lineGroups) {
+      // As ICU reads it: the next digit goes on the group's number while
+      // that number is under the count of groups opened so far.
+      int64_t number = e - '0';
+      while (number < m_groupCount && m_at < m_s.size() && m_s[m_at] >= '0' && m_s[m_at] <= '9') {
         number = number * 10 + (m_s[m_at++] - '0');
       }
       return reference(number);
@@ -178,7 +169,7 @@ class EmptyWayReader {
 
   // A back-reference: it fails where its group did not match, and takes
   // what the group took.
-  Ways reference(int number) const {
+  Ways reference(int64_t number) const {
     const auto found = m_groups.find(number);
     return found == m_groups.end() ? Ways::kNever : found->second;
   }
@@ -233,19 +224,15 @@ class EmptyWayReader {
   }
 
   const std::string& m_s;
-  const int m_lineGroups;
   size_t m_at = 0;
   bool m_quotedMore = false;  // the last atom read is a quotation of more than one character
-  int m_groupCount = 0;
-  std::map<int, Ways> m_groups;  // by number, once closed
+  int m_groupCount = 0;              // capturing groups opened so far
+  std::map<int64_t, Ways> m_groups;  // by number, once closed
   std::map<std::string, int> m_named;
 };
 
 }  // namespace
 
-bool icuCanMatchEmpty(const std::string& source) {
-  const int groups = EmptyWayReader(source, INT_MAX).groups();
-  return EmptyWayReader(source, groups).canMatchEmpty();
-}
+bool icuCanMatchEmpty(const std::string& source) { return EmptyWayReader(source).canMatchEmpty(); }
 
 }  // namespace gx

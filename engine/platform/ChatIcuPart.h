@@ -18,8 +18,9 @@ namespace gx {
 /// computed in vain, each search ends at the next place where a word that
 /// comes before the part in the line stands, so no end is computed in vain
 /// where a word wins again. Every ask draws on the line's budget for the
-/// text, which all its parts share: once it is spent, the part answers
-/// kUndecided.
+/// text, which all its parts share, each search ended so and begun anew
+/// past the word charged every save ICU made in it, however few: once it
+/// is spent, the part answers kUndecided.
 class ChatIcuPart : public ChatPart {
  public:
   /// `wordPlaces`: the byte places, in order, where words that come before

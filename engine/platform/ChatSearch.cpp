@@ -70,13 +70,13 @@ UBool ChatSearch::onFindProgress(const void* search, int64_t place) {
 
 // What the ask read is known where it hit the text's end (all of it from
 // `from` on), matched (up to its match's end) or was ended at a place; the
-// budget is charged a save for each unit of it that ICU's steps did not
-// count.
+// budget is charged its saves, or a save for each unit of that where it is
+// more.
 bool ChatSearch::icuAsk(icu::RegexMatcher& matcher, bool search, int32_t from, UErrorCode& status) {
   if (U_SUCCESS(status) && m_budget->spent()) status = U_REGEX_TIME_OUT;
   if (U_FAILURE(status)) return false;
-  const int64_t usedBefore = m_budget->used();
   m_stopped = false;
+  m_budget->begin(matcher);
   bool found = search ? matcher.find(status) : matcher.lookingAt(status);
   int64_t readTo = from;
   if (status == U_REGEX_STOPPED_BY_CALLER && m_stopped) {
@@ -86,9 +86,11 @@ bool ChatSearch::icuAsk(icu::RegexMatcher& matcher, bool search, int32_t from, U
   } else if (status == U_REGEX_STOPPED_BY_CALLER) {
     status = U_REGEX_TIME_OUT;
   }
+  if (U_SUCCESS(status) && !m_stopped) {
+    readTo = matcher.hitEnd() ? m_text->utf16().length() : found ? matcher.end(status) : from;
+  }
+  m_budget->end(matcher, readTo - from);
   if (U_FAILURE(status)) return false;
-  if (!m_stopped) readTo = matcher.hitEnd() ? m_text->utf16().length() : found ? matcher.end(status) : from;
-  m_budget->chargeRead(readTo - from, usedBefore);
   if (m_budget->spent()) status = U_REGEX_TIME_OUT;
   return found && U_SUCCESS(status);
 }

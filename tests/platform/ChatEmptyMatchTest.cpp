@@ -252,11 +252,38 @@ TEST_F(ChatEmptyMatchTest, RandomLinesICUMatchesEmptyAreNamed) {
     const bool matchesEmpty =
         std::any_of(texts.begin(), texts.end(), [&](const std::string& text) { return icuMatchesEmptyIn(source, text); });
     empty += matchesEmpty;
-    if (matchesEmpty) EXPECT_TRUE(named) << source;
-    if (plain) EXPECT_EQ(named, icuMatchesEmptyIn(source, "")) << source;
+    if (matchesEmpty) {
+      EXPECT_TRUE(named) << source;
+    }
+    if (plain) {
+      EXPECT_EQ(named, icuMatchesEmptyIn(source, "")) << source;
+    }
   }
   EXPECT_GT(empty, 100);
   EXPECT_GT(tried - empty, 100);
+}
+
+// A back-reference's digits are read as ICU reads them: one more while
+// the number so far is under the count of groups opened before it,
+// whatever groups the line opens after. ICU reads `\12*` after one group
+// as `\1` then `2*`, and its back-reference to a group of another
+// alternative never matches.
+TEST_F(ChatEmptyMatchTest, ABackReferenceTakesTheDigitsIcuGivesIt) {
+  const std::string optional = "(c?)(d?)(e?)(f?)(g?)(h?)(i?)(j?)(k?)(l?)";
+  const std::string lines[] = {
+      "(a)|\\12*(b?)" + optional,     // \1 (unset there), then 2*
+      "(a)(b)|\\12*" + optional,      // \12, a group after it, repeated from none
+      "(a)(b?)" + optional + "|\\12*",  // \12, repeated from none
+      "(a)(b)|\\12" + optional,       // \12, unset there
+  };
+  const std::vector<std::string> texts = {"", "a", "ab", "12", "a12"};
+  for (const std::string& line : lines) {
+    SCOPED_TRACE(line);
+    ASSERT_NE(test::icuPattern(line), nullptr);
+    const bool icuEmpty =
+        std::any_of(texts.begin(), texts.end(), [&](const std::string& text) { return icuMatchesEmptyIn(line, text); });
+    EXPECT_EQ(ChatExpression(line, test::icuPattern(line)).matchesEmpty(), icuEmpty);
+  }
 }
 
 // Forbid lines that can match the empty text are screened together by

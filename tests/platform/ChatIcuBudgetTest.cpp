@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
+#include <unicode/regex.h>
+#include <unicode/unistr.h>
 
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "ChatFilterFixture.h"
+#include "ChatIcuReference.h"
+#include "engine/platform/ChatExpression.h"
+#include "engine/platform/ChatIcuBudget.h"
 
 namespace gx {
 namespace {
@@ -68,6 +74,63 @@ std::vector<std::string> cjkChat() {
   return chat;
 }
 
+// ICU's steps over one search of `text`, counted by its match callback.
+int64_t icuStepsOfOneSearch(const icu::RegexPattern& pattern, const icu::UnicodeString& text) {
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::RegexMatcher> matcher(pattern.matcher(text, status));
+  int64_t steps = 0;
+  URegexMatchCallback* const counted = [](const void* context, int32_t) -> UBool {
+    ++*static_cast<int64_t*>(const_cast<void*>(context));
+    return true;
+  };
+  matcher->setMatchCallback(counted, &steps, status);
+  while (matcher->find(status)) {
+  }
+  EXPECT_TRUE(U_SUCCESS(status)) << u_errorName(status);
+  return steps;
+}
+
+// The budget counts every state save ICU makes, however its asks are cut:
+// one search over a text, and searches each begun anew and ended five
+// places on (each under one of ICU's steps, so ICU's count alone would
+// tell nothing), try the same places, make the same saves and are
+// charged the same; ICU's own count of steps over the one search is those
+// saves in whole steps.
+TEST(ChatIcuBudgetCountTest, EverySaveIsCountedHoweverTheAsksAreCut) {
+  const std::unique_ptr<icu::RegexPattern> pattern = test::icuPattern("s.{0,300}!");
+  const icu::UnicodeString text = icu::UnicodeString::fromUTF8(repeated("", "so s ", 2000));
+  UErrorCode status = U_ZERO_ERROR;
+  ChatIcuBudget searched;
+  std::unique_ptr<icu::RegexMatcher> search(pattern->matcher(text, status));
+  searched.watch(*search, status);
+  searched.begin(*search);
+  EXPECT_FALSE(search->find(status));
+  searched.end(*search, 0);
+  ChatIcuBudget cut;
+  std::unique_ptr<icu::RegexMatcher> piece(pattern->matcher(text, status));
+  cut.watch(*piece, status);
+  int64_t pieceEnd = 0;
+  URegexFindProgressCallback* const endsThere = [](const void* end, int64_t place) -> UBool {
+    return place < *static_cast<const int64_t*>(end);
+  };
+  piece->setFindProgressCallback(endsThere, &pieceEnd, status);
+  for (int32_t place = 0; place < text.length(); place += 5) {
+    pieceEnd = place + 5;
+    piece->region(place, text.length(), status);
+    cut.begin(*piece);
+    EXPECT_FALSE(piece->find(status));
+    cut.end(*piece, 0);
+    if (status == U_REGEX_STOPPED_BY_CALLER) status = U_ZERO_ERROR;
+  }
+  ASSERT_TRUE(U_SUCCESS(status)) << u_errorName(status);
+  // An s at 680 places with 300 characters or more after it, each a save
+  // for every character of them the count takes.
+  EXPECT_GT(searched.used(), 680 * 300);
+  EXPECT_LT(searched.used(), searched.limit());
+  EXPECT_EQ(cut.used(), searched.used());
+  EXPECT_EQ(icuStepsOfOneSearch(*pattern, text), searched.used() / ChatIcuBudget::kSavesPerStep);
+}
+
 // Everything a line of words with another alternative among them, or in a
 // group that something follows, asks of ICU on one message (its part's
 // search, its asks at each place, its tail's asks after each word) draws
@@ -93,6 +156,11 @@ TEST_F(ChatIcuBudgetTest, ASplitLineGivesUpOnAMessageWhereTheLineWholeDoes) {
       {"a part only ICU reads, about 1,000 saves a place, once a word won over its match", "",
        "|\\bs.{0,1000}!", spamAndUnseen(), repeated("x spam!", " so", 10240), "x spam so see!", "so see you soon",
        false},
+      // Each search ends at the next "spam", a few places on: a search
+      // begun anew at each, under a step, would tell ICU's count nothing.
+      {"a part only ICU reads, about 1,000 saves a place, between words a few places apart", "",
+       "|\\bs.{0,1000}!", spamAndUnseen(), repeated("x spam! ", "spam s s s s s s s s ", 10240), "x spam so see!",
+       "so see you soon", false},
       {"a tail only ICU reads, after every word", "(", ").*qq\\b", kListed, chatOf("", kChat, kListed, 3, 10240, 2),
        "buy gold so qq now", "buy gold so now", true},
       {"a CJK tail only ICU reads, after every word", "(", ").*" + cheng + "$", cjkWords(),
@@ -135,6 +203,38 @@ TEST_F(ChatIcuBudgetTest, AWordWinningWhereThePartMatchesCostsThePartNothingTher
   const std::string masked = filterWhole->filter(message);
   ASSERT_EQ(masked, repeated("", "*! ", masked.size()));
   EXPECT_EQ(filter->filter(message), masked);
+}
+
+// Whether ICU's own find loop, under the filter's limit of its steps,
+// finds every match of `source` in `text` before it gives up.
+bool icuDecidesWithinItsLimit(const std::string& source, const std::string& text) {
+  const std::unique_ptr<icu::RegexPattern> pattern = test::icuPattern(source);
+  const icu::UnicodeString input = icu::UnicodeString::fromUTF8(text);
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::RegexMatcher> matcher(pattern->matcher(input, status));
+  matcher->setTimeLimit(ChatExpression::kMatchTimeLimit, status);
+  while (U_SUCCESS(status) && matcher->find(status)) {
+  }
+  EXPECT_TRUE(U_SUCCESS(status) || status == U_REGEX_TIME_OUT) << u_errorName(status);
+  return U_SUCCESS(status);
+}
+
+// A line matched whole by ICU gives up where ICU's own find loop under the
+// same limit of steps does: each search is charged its state saves, or what
+// it read where that is more, not both. On n x's, each search for the
+// middle way reads to the end and gives every x back, about n^2/2 saves
+// over the message: 1.05 M on 1,450 x's, about half the limit of 2 M, and
+// 2.2 M on 2,100.
+TEST_F(ChatIcuBudgetTest, ALineWholeGivesUpWhereIcuUnderTheSameLimitDoes) {
+  const std::string line = "(?m:^\xf0\x90\x80\x80)|[^\\x{10000}-\\x{10FFFF}]+!\xc4\xb1|x";
+  auto filter = load({{"forbid_re.txt", ""}, {"replace_re.txt", line + "\n"}});
+  for (const size_t count : {size_t{1450}, size_t{2100}}) {
+    SCOPED_TRACE(count);
+    const std::string message(count, 'x');
+    const bool decided = count == 1450;
+    EXPECT_EQ(icuDecidesWithinItsLimit(line, message), decided);
+    EXPECT_EQ(filter->filter(message), decided ? std::string(count, '*') : "");
+  }
 }
 
 // A line only ICU reads that matches empty looks, at each place where it
