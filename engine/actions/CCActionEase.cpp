@@ -44,20 +44,21 @@ void CCActionEase::startWithTarget(CCNode* target) {
 }
 
 void CCActionEase::stop() {
-  m_inner->stop();
+  stopInner(m_inner);
   CCActionInterval::stop();
 }
 
 void CCActionEase::forgetTarget(CCNode* node) {
-  m_inner->forgetTarget(node);
+  innerForgets(m_inner, node);
   CCActionInterval::forgetTarget(node);
 }
 
-void CCActionEase::update(float t) { updateInner(t); }
+void CCActionEase::update(float t) { updateEased(t); }
 
-void CCActionEase::updateInner(float t) {
-  keepInnerOn(m_inner, m_target);
-  m_inner->update(t);
+void CCActionEase::updateEased(float t) {
+  if (playsInner(m_inner, m_target)) {
+    updateInner(m_inner, t);
+  }
 }
 
 CCActionInterval* CCActionEase::reverseInner() {
@@ -112,7 +113,7 @@ CCObject* CCEaseIn::copyWithZone(CCZone* zone) {
   return CCEaseRateAction::copyWithZone(&base);
 }
 
-void CCEaseIn::update(float t) { updateInner(std::pow(t, m_rate)); }
+void CCEaseIn::update(float t) { updateEased(std::pow(t, m_rate)); }
 
 CCActionInterval* CCEaseIn::reverse() {
   CCActionInterval* inner = reverseInner();
@@ -130,7 +131,7 @@ CCObject* CCEaseOut::copyWithZone(CCZone* zone) {
   return CCEaseRateAction::copyWithZone(&base);
 }
 
-void CCEaseOut::update(float t) { updateInner(std::pow(t, 1 / m_rate)); }
+void CCEaseOut::update(float t) { updateEased(std::pow(t, 1 / m_rate)); }
 
 CCActionInterval* CCEaseOut::reverse() {
   CCActionInterval* inner = reverseInner();
@@ -150,7 +151,7 @@ CCObject* CCEaseInOut::copyWithZone(CCZone* zone) {
 
 void CCEaseInOut::update(float t) {
   const float u = t * 2;
-  updateInner(u < 1 ? 0.5f * std::pow(u, m_rate) : 1.0f - 0.5f * std::pow(2 - u, m_rate));
+  updateEased(u < 1 ? 0.5f * std::pow(u, m_rate) : 1.0f - 0.5f * std::pow(2 - u, m_rate));
 }
 
 CCActionInterval* CCEaseInOut::reverse() {

@@ -46,8 +46,9 @@ class CCActionEase : public CCActionInterval {
   }
   /// The inner action's reverse as an interval action, or null (logged).
   CCActionInterval* reverseInner();
-  /// Hands the inner action the eased progress `t`.
-  void updateInner(float t);
+  /// Hands the inner action the eased progress `t`, when this ease plays it
+  /// (`CCAction::playsInner`).
+  void updateEased(float t);
 
   CCActionInterval* m_inner = nullptr;
 };

@@ -247,7 +247,7 @@ void CCAccelDeccelAmplitude::startWithTarget(CCNode* target) {
 }
 
 void CCAccelDeccelAmplitude::forgetTarget(CCNode* node) {
-  m_other->forgetTarget(node);
+  innerForgets(m_other, node);
   CCActionInterval::forgetTarget(node);
 }
 
@@ -262,9 +262,10 @@ float CCAccelAmplitude::amplitudeAt(float t) const { return powf(t, m_rate); }
 float CCDeccelAmplitude::amplitudeAt(float t) const { return powf(1 - t, m_rate); }
 
 void CCAccelDeccelAmplitude::update(float t) {
-  keepInnerOn(m_other, m_target);
-  m_other->setAmplitudeRate(amplitudeAt(t));
-  m_other->update(t);
+  if (playsInner(m_other, m_target)) {
+    m_other->setAmplitudeRate(amplitudeAt(t));
+    updateInner(m_other, t);
+  }
 }
 
 CCFiniteTimeAction* CCAccelDeccelAmplitude::reverse() {

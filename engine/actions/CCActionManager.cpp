@@ -28,15 +28,12 @@ void CCActionManager::dropTargetEntry(TargetEntry* entry) {
 }
 
 void CCActionManager::addAction(CCAction* action, CCNode* target, bool paused) {
-  // An action runs on one target at a time: filed twice, the stale entry
-  // would keep stepping it after it was stopped elsewhere.
-  if (CCNode* previous = action->getOriginalTarget()) {
-    TargetEntry* previousEntry = findEntry(previous);
-    if (previousEntry && ccArrayContainsObject(previousEntry->actions, action)) {
-      CCLog("CCActionManager::addAction: action %p is already running on node %p",
-            static_cast<void*>(action), static_cast<void*>(previous));
-      return;
-    }
+  // One player at a time: run again, the action would be stepped twice a
+  // frame, and go on stepping after whoever plays it now stopped it.
+  if (action->isRunning()) {
+    CCLog("CCActionManager::addAction: action %p is already running on node %p",
+          static_cast<void*>(action), static_cast<void*>(action->getTarget()));
+    return;
   }
 
   CCObject* key = target;
@@ -60,6 +57,8 @@ void CCActionManager::addAction(CCAction* action, CCNode* target, bool paused) {
     ccArrayReserveExtra(entry->actions, 1);
   }
   ccArrayAppendObject(entry->actions, action);
+  action->m_listedIn = this;
+  action->m_playerId = 0;
   action->startWithTarget(target);
 }
 
@@ -110,32 +109,18 @@ void CCActionManager::removeAllActionsFromTarget(CCObject* target) {
 }
 
 void CCActionManager::leaveTarget(CCAction* action, TargetEntry* entry) {
-  if (action != entry->currentAction) {
-    action->forgetTarget(static_cast<CCNode*>(entry->target));
-  } else if (!entry->currentActionSalvaged) {
+  action->m_listedIn = nullptr;
+  if (action == entry->currentAction && !entry->currentActionSalvaged) {
     action->retain();
     entry->currentActionSalvaged = true;
   }
-}
-
-void CCActionManager::releaseSalvaged(CCAction* action, CCNode* node) {
-  // Its step may have filed it again, under this node or another.
-  TargetEntry* entry = findEntry(action->getOriginalTarget());
-  if (!entry || !ccArrayContainsObject(entry->actions, action)) {
-    action->forgetTarget(node);
-  }
-  m_releases.release(action);
+  action->forgetTarget(static_cast<CCNode*>(entry->target));
 }
 
 void CCActionManager::removeActionAtIndex(unsigned int index, TargetEntry* entry) {
   DeferredReleases::Scope hold(m_releases);
-  leaveTarget(static_cast<CCAction*>(entry->actions->slots[index]), entry);
-  unfileActionAtIndex(index, entry);
-}
-
-void CCActionManager::unfileActionAtIndex(unsigned int index, TargetEntry* entry) {
-  DeferredReleases::Scope hold(m_releases);
   auto* action = static_cast<CCAction*>(entry->actions->slots[index]);
+  leaveTarget(action, entry);
   ccArrayRemoveObjectAtIndex(entry->actions, index, false);
   m_releases.release(action);
   if (entry->actionIndex >= index) {
@@ -264,27 +249,16 @@ void CCActionManager::update(float dt) {
         if (!action) {
           continue;
         }
-        if (action->isRunInside()) {
-          // A composite took it since it joined the list (a call-back
-          // wrapped it and ran the wrapper): the composite plays it.
-          entry->currentAction = nullptr;
-          unfileActionAtIndex(entry->actionIndex, entry);
-          continue;
-        }
         entry->currentActionSalvaged = false;
+        CCAction::checkPlayable(action, "the action manager");
         action->step(dt);
         if (entry->currentActionSalvaged) {
           // Removed during its own step: give back the reference that kept it.
-          releaseSalvaged(action, node);
-        } else if (action->isRunInside()) {
-          // Taken by a composite in its own step (its call-back): the
-          // composite has started it afresh and plays it from now on.
-          entry->currentAction = nullptr;
-          unfileActionAtIndex(ccArrayGetIndexOfObject(entry->actions, action), entry);
+          m_releases.release(action);
         } else if (action->isDone()) {
           action->stop();
           if (entry->currentActionSalvaged) {
-            releaseSalvaged(action, node);  // its stop removed it already
+            m_releases.release(action);  // its stop removed it already
           } else {
             entry->currentAction = nullptr;
             const unsigned int index = ccArrayGetIndexOfObject(entry->actions, action);

@@ -29,9 +29,10 @@ struct ccArray;
 /// an action removed during its own step stays alive until the step returns,
 /// and removals shift the walk so that no action is skipped or stepped
 /// twice. An action that leaves a target's list, whichever way, lets go of
-/// that target (`CCAction::forgetTarget`); one removed during its own step
-/// does so when the step returns. One taken out because a composite plays it
-/// now keeps the node that composite started it on. Main thread only.
+/// that target at once (`CCAction::forgetTarget`), also during its own step,
+/// so a composite stopped by a call-back inside it goes no further. A
+/// composite that starts a listed action takes it over: it leaves its list
+/// (`CCAction::startInner`). Main thread only.
 class CCActionManager : public CCObject {
  public:
   CCActionManager() = default;
@@ -42,8 +43,8 @@ class CCActionManager : public CCObject {
   /// A target without actions takes `paused` for its list; otherwise the
   /// list keeps its own paused state. The target's hold is settled as each
   /// action joins, whichever list it joins: an action given to a node out of
-  /// play never holds it. An action that already stands in the manager is
-  /// refused with a log line.
+  /// play never holds it. An action that runs already (`CCAction::isRunning`:
+  /// a list holds it, or a composite plays it) is refused with a log line.
   void addAction(CCAction* action, CCNode* target, bool paused);
   /// Removes every action of every target, none stopped.
   void removeAllActions();
@@ -74,11 +75,7 @@ class CCActionManager : public CCObject {
   void resumeTargets(CCSet* targets);
 
   /// Steps every action of every target that is not paused by `dt` seconds;
-  /// a finished action is stopped and removed. An action a composite started
-  /// since it joined its list (`CCAction::isRunInside`: a call-back wrapped
-  /// it in a repeat, spawn, ease or speed and ran that) is taken out of the
-  /// list unstepped and unstopped, keeping its node: the composite plays it,
-  /// so it is stepped once a frame, as a copy in its place would be.
+  /// a finished action is stopped and removed.
   void update(float dt) override;
 
  private:
@@ -98,18 +95,10 @@ class CCActionManager : public CCObject {
   /// Takes or gives back the entry's hold on `target` as its play asks; a
   /// node given back lives on to the end of the frame.
   void settleHold(TargetEntry* entry, CCNode* target);
-  /// `action` leaves the entry's list: it lets go of its target now, or,
-  /// when it is the action being stepped, is kept alive until its step
-  /// returns.
+  /// `action` leaves the entry's list and lets go of its target; the action
+  /// being stepped is kept alive until its step returns.
   void leaveTarget(CCAction* action, TargetEntry* entry);
-  /// Gives back the reference that kept an action removed during its own
-  /// step from the list of `node`; it lets go of `node` unless the step
-  /// filed it again.
-  void releaseSalvaged(CCAction* action, CCNode* node);
   void removeActionAtIndex(unsigned int index, TargetEntry* entry);
-  /// Takes the action at `index` out of the entry's list without its
-  /// letting go of the node: for an action a composite plays now.
-  void unfileActionAtIndex(unsigned int index, TargetEntry* entry);
   void dropTargetEntry(TargetEntry* entry);
 
   std::unordered_map<CCObject*, TargetEntry*> m_targets;

@@ -50,7 +50,7 @@ CCObject* CCEaseBounceIn::copyWithZone(CCZone* zone) {
   return CCEaseBounce::copyWithZone(&base);
 }
 
-void CCEaseBounceIn::update(float t) { updateInner(1 - bounceTime(1 - t)); }
+void CCEaseBounceIn::update(float t) { updateEased(1 - bounceTime(1 - t)); }
 
 CCActionInterval* CCEaseBounceIn::reverse() {
   CCActionInterval* inner = reverseInner();
@@ -68,7 +68,7 @@ CCObject* CCEaseBounceOut::copyWithZone(CCZone* zone) {
   return CCEaseBounce::copyWithZone(&base);
 }
 
-void CCEaseBounceOut::update(float t) { updateInner(bounceTime(t)); }
+void CCEaseBounceOut::update(float t) { updateEased(bounceTime(t)); }
 
 CCActionInterval* CCEaseBounceOut::reverse() {
   CCActionInterval* inner = reverseInner();
@@ -87,7 +87,7 @@ CCObject* CCEaseBounceInOut::copyWithZone(CCZone* zone) {
 }
 
 void CCEaseBounceInOut::update(float t) {
-  updateInner(t < 0.5f ? 0.5f * (1 - bounceTime(1 - t * 2))
+  updateEased(t < 0.5f ? 0.5f * (1 - bounceTime(1 - t * 2))
                            : 0.5f * bounceTime(t * 2 - 1) + 0.5f);
 }
 

@@ -58,12 +58,12 @@ CCObject* CCEaseElasticIn::copyWithZone(CCZone* zone) {
 
 void CCEaseElasticIn::update(float t) {
   if (t == 0 || t == 1) {
-    updateInner(t);
+    updateEased(t);
     return;
   }
   const float p = period();
   const float u = t - 1;
-  updateInner(-std::exp2(10 * u) * std::sin((u - p / 4) * kTwoPi / p));
+  updateEased(-std::exp2(10 * u) * std::sin((u - p / 4) * kTwoPi / p));
 }
 
 CCActionInterval* CCEaseElasticIn::reverse() {
@@ -84,11 +84,11 @@ CCObject* CCEaseElasticOut::copyWithZone(CCZone* zone) {
 
 void CCEaseElasticOut::update(float t) {
   if (t == 0 || t == 1) {
-    updateInner(t);
+    updateEased(t);
     return;
   }
   const float p = period();
-  updateInner(std::exp2(-10 * t) * std::sin((t - p / 4) * kTwoPi / p) + 1);
+  updateEased(std::exp2(-10 * t) * std::sin((t - p / 4) * kTwoPi / p) + 1);
 }
 
 CCActionInterval* CCEaseElasticOut::reverse() {
@@ -109,7 +109,7 @@ CCObject* CCEaseElasticInOut::copyWithZone(CCZone* zone) {
 
 void CCEaseElasticInOut::update(float t) {
   if (t == 0 || t == 1) {
-    updateInner(t);
+    updateEased(t);
     return;
   }
   if (m_period == 0) {
@@ -119,9 +119,9 @@ void CCEaseElasticInOut::update(float t) {
   const float u = t * 2 - 1;
   const float s = p / 4;
   if (u < 0) {
-    updateInner(-0.5f * std::exp2(10 * u) * std::sin((u - s) * kTwoPi / p));
+    updateEased(-0.5f * std::exp2(10 * u) * std::sin((u - s) * kTwoPi / p));
   } else {
-    updateInner(0.5f * std::exp2(-10 * u) * std::sin((u - s) * kTwoPi / p) + 1);
+    updateEased(0.5f * std::exp2(-10 * u) * std::sin((u - s) * kTwoPi / p) + 1);
   }
 }
 

@@ -51,18 +51,18 @@ void CCRepeat::startWithTarget(CCNode* target) {
 }
 
 void CCRepeat::stop() {
-  m_innerAction->stop();
+  stopInner(m_innerAction);
   CCActionInterval::stop();
 }
 
 void CCRepeat::forgetTarget(CCNode* node) {
-  m_innerAction->forgetTarget(node);
+  innerForgets(m_innerAction, node);
   CCActionInterval::forgetTarget(node);
 }
 
 bool CCRepeat::finishRepetition(unsigned int run) {
-  m_innerAction->update(1);
-  if (m_starts != run) {
+  updateInner(m_innerAction, 1);
+  if (!carriesOn(m_innerAction, run)) {
     return false;
   }
   ++m_total;
@@ -77,27 +77,23 @@ void CCRepeat::update(float t) {
   if (m_total >= m_times) {
     return;
   }
-  keepInnerOn(m_innerAction, m_target);
-  const unsigned int run = m_starts;
-  if (m_actionInstant) {
-    // Repetitions of an instant action take no time: they all fire now.
-    while (m_total < m_times) {
-      if (!finishRepetition(run)) {
-        return;
-      }
-    }
-    return;
-  }
-
   // Repetition k (from 0) spans progress k/times to (k+1)/times. Counted in
   // whole repetitions, in double so that even a count of billions keeps its
   // place: those whose end lies before t are over, all of them at the end
-  // (or for a progress that is no number).
+  // (or for a progress that is no number). Repetitions of an instant action
+  // take no time: they are all over now.
   const double reached = static_cast<double>(t) * m_times;
   unsigned int over = m_times;
-  if (t < 1) {
+  if (t < 1 && !m_actionInstant) {
     over = reached > 1 ? static_cast<unsigned int>(std::ceil(reached)) - 1 : 0;
   }
+  if (!playsInner(m_innerAction, m_target)) {
+    // Another player took the inner action over: the repetitions go by here
+    // without it.
+    if (m_target && m_total < over) m_total = over;
+    return;
+  }
+  const unsigned int run = m_starts;
   while (m_total < over) {
     if (!finishRepetition(run)) {
       return;
@@ -105,7 +101,7 @@ void CCRepeat::update(float t) {
   }
   if (m_total < m_times) {
     // The current repetition's own progress.
-    m_innerAction->update(static_cast<float>(reached - m_total));
+    updateInner(m_innerAction, static_cast<float>(reached - m_total));
   }
 }
 
@@ -153,18 +149,26 @@ void CCRepeatForever::startWithTarget(CCNode* target) {
 }
 
 void CCRepeatForever::step(float dt) {
-  keepInnerOn(m_innerAction, m_target);
-  m_innerAction->step(dt);
-  if (m_innerAction->isDone()) {
-    const float overflow = m_innerAction->getElapsed() - m_innerAction->getDuration();
-    startInner(m_innerAction, m_target);
-    m_innerAction->step(0);
-    m_innerAction->step(overflow);
+  if (!playsInner(m_innerAction, m_target)) {
+    return;
+  }
+  const unsigned int run = m_starts;
+  stepInner(m_innerAction, dt);
+  if (!carriesOn(m_innerAction, run) || !m_innerAction->isDone()) {
+    return;
+  }
+  const float overflow = m_innerAction->getElapsed() - m_innerAction->getDuration();
+  startInner(m_innerAction, m_target);
+  // The first step of a pass applies its start (a call-back at its start
+  // fires there), the second carries the time beyond the last pass's end.
+  stepInner(m_innerAction, 0);
+  if (carriesOn(m_innerAction, run)) {
+    stepInner(m_innerAction, overflow);
   }
 }
 
 void CCRepeatForever::forgetTarget(CCNode* node) {
-  m_innerAction->forgetTarget(node);
+  innerForgets(m_innerAction, node);
   CCActionInterval::forgetTarget(node);
 }
 

@@ -43,18 +43,19 @@ void CCReverseTime::startWithTarget(CCNode* target) {
 }
 
 void CCReverseTime::stop() {
-  m_other->stop();
+  stopInner(m_other);
   CCActionInterval::stop();
 }
 
 void CCReverseTime::forgetTarget(CCNode* node) {
-  m_other->forgetTarget(node);
+  innerForgets(m_other, node);
   CCActionInterval::forgetTarget(node);
 }
 
 void CCReverseTime::update(float t) {
-  keepInnerOn(m_other, m_target);
-  m_other->update(1 - t);
+  if (playsInner(m_other, m_target)) {
+    updateInner(m_other, 1 - t);
+  }
 }
 
 CCFiniteTimeAction* CCReverseTime::reverse() {
@@ -108,18 +109,19 @@ void CCTargetedAction::startWithTarget(CCNode* target) {
   startInner(m_action, m_forcedTarget);
 }
 
-void CCTargetedAction::stop() { m_action->stop(); }
+void CCTargetedAction::stop() { stopInner(m_action); }
 
 void CCTargetedAction::forgetTarget(CCNode* node) {
   // The inner action ran on the forced target for this action's node.
-  if (m_originalTarget == node) m_action->forgetTarget(m_forcedTarget);
-  m_action->forgetTarget(node);
+  if (m_originalTarget == node) innerForgets(m_action, m_forcedTarget);
+  innerForgets(m_action, node);
   CCActionInterval::forgetTarget(node);
 }
 
 void CCTargetedAction::update(float t) {
-  keepInnerOn(m_action, m_forcedTarget);
-  m_action->update(t);
+  if (playsInner(m_action, m_forcedTarget)) {
+    updateInner(m_action, t);
+  }
 }
 
 }  // namespace gx

@@ -110,50 +110,55 @@ void CCSequence::startWithTarget(CCNode* target) {
 
 void CCSequence::stop() {
   if (m_last != -1) {
-    m_actions[m_last]->stop();
+    stopInner(m_actions[m_last]);
   }
   CCActionInterval::stop();
 }
 
 void CCSequence::forgetTarget(CCNode* node) {
   for (CCFiniteTimeAction* action : m_actions) {
-    action->forgetTarget(node);
+    innerForgets(action, node);
   }
   CCActionInterval::forgetTarget(node);
 }
 
 void CCSequence::update(float t) {
-  if (t < 1 && m_target) {
+  if (!m_target) {
+    return;
+  }
+  if (t < 1) {
     CCNode* base = m_target->getBaseSprite();
     if (base && base->isStandObject() && !base->isInView()) {
       return;
     }
   }
   ++ccSequenceUpdateCount;
-  if (m_last >= 0) keepInnerOn(m_actions[m_last], m_target);
 
-  // A call-back in a child's update may stop this sequence and run it
-  // again: what that start set is then left for the new run's updates.
   const unsigned int run = m_starts;
   const int count = static_cast<int>(m_actions.size());
-  int i = m_last < 0 ? 0 : m_last;
+  const bool first = m_last < 0;
+  int i = first ? 0 : m_last;
+  if (first) {
+    startInner(m_actions[0], m_target);
+  }
+  // False for a child another player took over: its time here goes by
+  // without it, and the children after it are started when it is passed.
+  bool plays = playsInner(m_actions[i], m_target);
   while (i < count - 1 && static_cast<double>(t) >= static_cast<double>(m_split[i]) - 1e-8) {
-    if (i == 0 && m_last == -1) {
-      startInner(m_actions[0], m_target);
+    if (plays) {
+      updateInner(m_actions[i], 1);
+      if (!carriesOn(m_actions[i], run)) {
+        if (m_starts == run) m_last = i;
+        return;
+      }
+      m_actions[i]->stop();
     }
-    m_actions[i]->update(1);
-    if (m_starts != run) {
-      return;
-    }
-    m_actions[i]->stop();
     ++i;
     startInner(m_actions[i], m_target);
+    plays = true;
   }
-  if (i == m_last && m_actions[i]->isDone()) {
+  if (i == m_last && (!plays || m_actions[i]->isDone())) {
     return;
-  }
-  if (i == 0 && m_last == -1) {
-    startInner(m_actions[0], m_target);
   }
 
   const float from = i == 0 ? 0 : m_split[i - 1];
@@ -162,7 +167,9 @@ void CCSequence::update(float t) {
   if (t == 1 && i == count - 1) {
     local = 1;
   }
-  m_actions[i]->update(local);
+  if (plays) {
+    updateInner(m_actions[i], local);
+  }
   if (m_starts == run) {
     m_last = i;
   }

@@ -19,7 +19,9 @@ class CCArray;
 /// next update in view catches up); the final update always runs. A
 /// child's call-back that stops the sequence and runs it again ends the
 /// update there: the new run starts from its first child, at its own first
-/// step.
+/// step. So does one that stops it or takes its node away: no later child
+/// is started or updated. A child that another composite took over since
+/// (it is shared) is left alone: its share of the time goes by without it.
 ///
 /// A sequence owns its children: copies hold copies of them and the reverse
 /// holds their reverses, so a sequence, its copies and its reverse may run

@@ -107,27 +107,28 @@ void CCSpawn::startWithTarget(CCNode* target) {
 }
 
 void CCSpawn::stop() {
-  m_first->stop();
-  m_second->stop();
+  stopInner(m_first);
+  stopInner(m_second);
   CCActionInterval::stop();
 }
 
 void CCSpawn::forgetTarget(CCNode* node) {
-  m_first->forgetTarget(node);
-  m_second->forgetTarget(node);
+  innerForgets(m_first, node);
+  innerForgets(m_second, node);
   CCActionInterval::forgetTarget(node);
 }
 
 void CCSpawn::update(float t) {
   ++ccSpawnUpdateCount;
-  keepInnerOn(m_first, m_target);
-  keepInnerOn(m_second, m_target);
-  // A call-back in the first may stop this spawn and run it again: the
-  // second then waits for the new run's own updates.
   const unsigned int run = m_starts;
-  m_first->update(t);
-  if (m_starts == run) {
-    m_second->update(t);
+  if (playsInner(m_first, m_target)) {
+    updateInner(m_first, t);
+    if (!carriesOn(m_first, run)) {
+      return;
+    }
+  }
+  if (playsInner(m_second, m_target)) {
+    updateInner(m_second, t);
   }
 }
 

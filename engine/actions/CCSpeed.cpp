@@ -49,18 +49,19 @@ void CCSpeed::startWithTarget(CCNode* target) {
 }
 
 void CCSpeed::stop() {
-  m_innerAction->stop();
+  stopInner(m_innerAction);
   CCAction::stop();
 }
 
 void CCSpeed::forgetTarget(CCNode* node) {
-  m_innerAction->forgetTarget(node);
+  innerForgets(m_innerAction, node);
   CCAction::forgetTarget(node);
 }
 
 void CCSpeed::step(float dt) {
-  keepInnerOn(m_innerAction, m_target);
-  m_innerAction->step(dt * m_speed);
+  if (playsInner(m_innerAction, m_target)) {
+    stepInner(m_innerAction, dt * m_speed);
+  }
 }
 
 CCSpeed* CCSpeed::reverse() {

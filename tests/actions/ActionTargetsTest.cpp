@@ -180,32 +180,43 @@ TEST_F(ActionTargetsTest, AnInnerActionSharedByOtherNodesActionsKeepsRunningTher
   stage->onExit();
 }
 
-// An action removed during its own step still works on its node until the
-// step returns; one that its step runs again keeps its new node.
-TEST_F(ActionTargetsTest, AnActionRemovedDuringItsOwnStepLetsGoWhenTheStepReturns) {
+// An action removed during its own step lets go of its node at once (so a
+// composite stopped by a call-back inside it goes no further) and lives
+// until the step returns; one that its step runs again keeps its new node.
+TEST_F(ActionTargetsTest, AnActionRemovedDuringItsOwnStepLetsGoAtOnceAndLivesOnToTheStepsEnd) {
   CCNode* node = CCNode::create();
   CCNode* other = CCNode::create();
+  node->retain();
+  other->retain();
   for (bool runsAgain : {false, true}) {
     SCOPED_TRACE(runsAgain);
+    bool destroyed = false;
     RecordingAction* kept = RecordingAction::create("kept", &log);
-    kept->retain();
+    kept->destroyed = &destroyed;
     manager->addAction(kept, node, false);
-    CCNode* during = nullptr;
+    drainPool();  // the list alone holds it
+    CCNode* during = node;
+    bool aliveDuring = false;
     kept->onStep = [&](float) {
       node->stopAllActions();
       during = kept->getTarget();
+      aliveDuring = !destroyed;
       if (runsAgain) manager->addAction(kept, other, false);
       kept->onStep = nullptr;
     };
     manager->update(0.1f);
-    EXPECT_EQ(during, node);
-    EXPECT_EQ(kept->getTarget(), runsAgain ? other : nullptr);
-    EXPECT_EQ(kept->getOriginalTarget(), runsAgain ? other : nullptr);
-    EXPECT_EQ(other->numberOfRunningActions(), runsAgain ? 1u : 0u);
+    EXPECT_EQ(during, nullptr);
+    EXPECT_TRUE(aliveDuring);
+    EXPECT_EQ(destroyed, !runsAgain);
+    if (destroyed) continue;
+    EXPECT_EQ(kept->getTarget(), other);
+    EXPECT_EQ(kept->getOriginalTarget(), other);
+    EXPECT_EQ(other->numberOfRunningActions(), 1u);
     other->stopAllActions();
-    EXPECT_EQ(kept->getTarget(), nullptr);
-    kept->release();
+    EXPECT_TRUE(destroyed);
   }
+  node->release();
+  other->release();
 }
 
 // A node the game let go of, with actions given to it (a button's press zoom

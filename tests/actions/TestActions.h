@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/actions/CCActionInstant.h"
 #include "engine/actions/CCActionInterval.h"
 #include "engine/actions/CCActionManager.h"
 #include "engine/core/CCDirector.h"
@@ -87,6 +88,24 @@ class ProgressAction : public CCActionInterval {
   explicit ProgressAction(bool reversible) : m_reversible(reversible) {}
 
   bool m_reversible;
+};
+
+/// An instant action that calls a function each time it fires, as a
+/// script's call-back action does.
+class CallBackAction : public CCActionInstant {
+ public:
+  static CallBackAction* create(std::function<void()> callBack) {
+    auto* action = new CallBackAction(std::move(callBack));
+    action->autorelease();
+    return action;
+  }
+  void update(float) override { m_callBack(); }
+  CCObject* copyWithZone(CCZone*) override { return new CallBackAction(m_callBack); }
+
+ private:
+  explicit CallBackAction(std::function<void()> callBack) : m_callBack(std::move(callBack)) {}
+
+  std::function<void()> m_callBack;
 };
 
 /// A node with a colour and an opacity, as fades and tints need.
