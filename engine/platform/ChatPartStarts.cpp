@@ -96,7 +96,7 @@ uint32_t* ChatPartStarts::room(size_t words) {
     return at;
   }
   const size_t blockWords = std::max(kBlockBytes / sizeof(uint32_t), words);
-  if (!roomForOneMore(m_blocks) || !m_statesPool->charge(*this, blockWords * sizeof(uint32_t))) return nullptr;
+  if (!roomForOneMore(m_blocks) || !pool()->charge(*this, blockWords * sizeof(uint32_t))) return nullptr;
   m_blocks.emplace_back(new uint32_t[blockWords]);
   uint32_t* at = m_blocks.back().get();
   // A state too large for a block has one of its own; the last block's
@@ -111,14 +111,14 @@ template <typename Vector>
 bool ChatPartStarts::roomForOneMore(Vector& v) {
   if (v.size() < v.capacity()) return true;
   const size_t capacity = std::max<size_t>(16, 2 * v.capacity());
-  if (!m_statesPool->charge(*this, (capacity - v.capacity()) * sizeof(typename Vector::value_type))) return false;
+  if (!pool()->charge(*this, (capacity - v.capacity()) * sizeof(typename Vector::value_type))) return false;
   v.reserve(capacity);
   return true;
 }
 
 bool ChatPartStarts::growTable() {
   const size_t size = std::max<size_t>(64, 2 * m_table.size());
-  if (!m_statesPool->charge(*this, (size - m_table.size()) * sizeof(uint32_t))) return false;
+  if (!pool()->charge(*this, (size - m_table.size()) * sizeof(uint32_t))) return false;
   std::vector<uint32_t> table(size, 0);
   for (size_t id = 0; id < m_states.size(); ++id) {
     size_t slot = m_states[id].hash & (size - 1);
@@ -167,7 +167,7 @@ bool ChatPartStarts::stateOfBuilding(size_t at, uint32_t& id) {
   // when those made since served enough bytes each.
   if (m_resetAt != kNoReset && m_resetAt - at < kLeastBytesPerState * m_states.size()) return false;
   letGo();
-  m_statesPool->refund(*this);
+  pool()->refund(*this);
   m_resetAt = at;
   return makeState(hash, id);
 }
@@ -272,7 +272,6 @@ void ChatPartStarts::finish(const uint32_t* set, size_t size) {
 }
 
 const std::vector<ChatPartStarts::Place>& ChatPartStarts::in(std::string_view text, ChatStatePool& pool) {
-  m_statesPool = &pool;
   // Joins the pool, or comes first in its order of use; past a bound the
   // pool lowered, the states go.
   if (!pool.charge(*this, 0)) {

@@ -164,7 +164,6 @@ class ChatPartStarts : private ChatStatePool::Holder {
   size_t m_freeWords = 0;
   std::vector<Starts> m_startsBy;  // by symbol
   int64_t m_start = -1;            // the state of the empty set, once made
-  ChatStatePool* m_statesPool = nullptr;  // the pool of the pass under way
 
   // The pass under way.
   static constexpr size_t kNoReset = SIZE_MAX;

@@ -28,6 +28,8 @@ class ChatStatePool {
    protected:
     /// Lets go of every state it holds (the pool takes back their charge).
     virtual void letGo() = 0;
+    /// The pool it was last charged to; null before that and once it left.
+    ChatStatePool* pool() const { return m_pool; }
 
    private:
     friend class ChatStatePool;
