@@ -1,5 +1,7 @@
 #include "engine/platform/ChatStatePool.h"
 
+#include <algorithm>
+
 namespace gx {
 
 ChatStatePool::Holder::~Holder() {
@@ -30,7 +32,7 @@ bool ChatStatePool::charge(Holder& holder, size_t bytes) {
   } else if (holder.m_used != m_used.begin()) {
     m_used.splice(m_used.begin(), m_used, holder.m_used);
   }
-  if (holder.m_charged + bytes > m_bound) return false;
+  if (holder.m_charged + bytes > std::min(m_bound, kMostForOne)) return false;
   makeRoom(bytes, &holder);
   holder.m_charged += bytes;
   m_charged += bytes;

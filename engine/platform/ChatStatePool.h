@@ -10,7 +10,10 @@ namespace gx {
 /// hold on the heap. A holder that needs more than is left takes it from
 /// the others, the least recently used first, which let go of all their
 /// states; what it cannot take so it must find by letting go of its own.
-/// The chat filter runs on one thread.
+/// One holder is never charged more than kMostForOne, as RE2 gives each of
+/// its automata a budget of its own: a message that makes states faster
+/// than they serve fills that much at most, not the whole pool. The chat
+/// filter runs on one thread.
 class ChatStatePool {
  public:
   /// Something that holds states charged to a pool.
@@ -38,6 +41,9 @@ class ChatStatePool {
     std::list<Holder*>::iterator m_used;  // its place in the pool's order of use
   };
 
+  /// The most one holder is charged.
+  static constexpr size_t kMostForOne = size_t{16} << 20;
+
   explicit ChatStatePool(size_t bound) : m_bound(bound) {}
   ChatStatePool(const ChatStatePool&) = delete;
   ChatStatePool& operator=(const ChatStatePool&) = delete;
@@ -53,7 +59,7 @@ class ChatStatePool {
   /// Charges `bytes` to `holder`, the most recently used from now on:
   /// true when they fit in the bound, other holders letting go as need be;
   /// false, charging nothing, when they do not fit beside what `holder`
-  /// is charged itself.
+  /// is charged itself, in the bound or in kMostForOne.
   bool charge(Holder& holder, size_t bytes);
   /// Takes back all that `holder` is charged: it let go of its states.
   void refund(Holder& holder);
