@@ -1,0 +1,52 @@
+-- The games of games/script/kept.lua, played frame by frame: every use a
+-- game gives a kept action plays in full on its own node, and a call-back
+-- that removes or stops its node lets the rest of that step run.
+
+local kept = dofile(test_file:match("(.*/)") .. "games/script/kept.lua")
+
+local function scene() return CCDirector:sharedDirector():getRunningScene() end
+
+local function play(game, frames)
+  local layer = CCLayer:create()
+  scene():addChild(layer)
+  game.start(layer)
+  local lines = {}
+  for f = 1, frames do
+    frame(1 / 60)
+    drainPool()
+    lines[f] = game.frame(f)
+  end
+  local report = game.report()
+  layer:removeFromParentAndCleanup(true)
+  drainPool()
+  return report, lines
+end
+
+test("pooled explosions with one kept burst put every sprite back", function()
+  expect_eq(play(kept.pool2(), 400), "fired 60 returned 60 without a sprite 0 frozen 0")
+end)
+
+for _, w in ipairs(kept.wraps) do
+  test("one kept burst wrapped by " .. w.name .. " on two sprites 10 frames apart", function()
+    expect_eq(play(kept.burst(w), 60), w.name .. ": sprite 1: scale 2 opacity 0 calls 1; sprite 2: scale 2 opacity 0 calls 1")
+  end)
+end
+
+for _, w in ipairs(kept.bobs) do
+  test("three coins bob with one kept bob in " .. w.name .. ", each collected by its own call-back", function()
+    expect_eq(play(kept.coins(w), 240), w.name .. ": collected 1 2 3 jumps 0 frames a coin stood still 0")
+  end)
+end
+
+for _, d in ipairs(kept.deaths) do
+  test("a unit's death, " .. d.name .. ", then its notice", function()
+    expect_eq(play(kept.death(d), 30), d.name .. ": onDead called 1")
+  end)
+end
+
+test("a match-3 whose tiles remove themselves, then tell the board", function()
+  -- A match every 0.15 s of shrinking, 9 frames of 1/60 s: the last tile's
+  -- notice starts the next match's shrink in the same pass, whose first
+  -- step counts no time. 120 frames hold 13 of them.
+  expect_eq(play(kept.match3(), 120), "matches 13")
+end)
