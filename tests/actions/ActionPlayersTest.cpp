@@ -154,7 +154,8 @@ TEST_F(ActionPlayersTest, RunAgainElsewhereItRunsAsACopyOnItsOwnNodeItIsRefused)
 }
 
 // An action nobody plays any more is played itself: by a node's list once
-// the last list let it go, by a composite once the one before stopped it.
+// the last list let it go, by a composite once the one before stopped it or
+// left its node.
 TEST_F(ActionPlayersTest, AnActionNobodyPlaysIsPlayedItself) {
   CCNode* first = node();
   CCNode* second = node();
@@ -173,6 +174,17 @@ TEST_F(ActionPlayersTest, AnActionNobodyPlaysIsPlayedItself) {
   second->runAction(CCSequence::createWithTwoActions(CCDelayTime::create(0.1f), action));
   frames(2);
   EXPECT_EQ(action->getTarget(), second);
+  second->stopAllActions();
+
+  // A wrapper the game keeps, stopped with its node's actions, plays it no
+  // more.
+  CCRepeatForever* wrapper = CCRepeatForever::create(action);
+  wrapper->retain();
+  first->runAction(wrapper);
+  frames(1);
+  first->stopAllActions();
+  EXPECT_EQ(second->runAction(action), action);
+  wrapper->release();
   first->onExit();
   second->onExit();
   second->stopAllActions();
@@ -262,6 +274,35 @@ TEST_F(ActionPlayersTest, ACallBackThatStopsItsNodeLetsTheRestOfTheStepRun) {
     board->onExit();
     board->cleanup();
   }
+}
+
+// A call-back that stops its composite itself (native code holding it)
+// ends the composite's step there: the next child is not started on the
+// node the stop took away.
+TEST_F(ActionPlayersTest, ACallBackThatStopsItsCompositeEndsItsStep) {
+  struct StartCounter : ProgressAction {
+    explicit StartCounter(int* starts) : ProgressAction(false), starts(starts) { initWithDuration(1); }
+    void startWithTarget(CCNode* target) override {
+      ++*starts;
+      ProgressAction::startWithTarget(target);
+    }
+    int* starts;
+  };
+  int starts = 0;
+  CCNode* target = node();
+  auto* next = new StartCounter(&starts);
+  next->autorelease();
+  CCSequence* sequence = nullptr;
+  sequence = CCSequence::createWithTwoActions(CallBackAction::create([&] {
+                                                sequence->stop();
+                                                target->stopAllActions();
+                                              }),
+                                              next);
+  target->runAction(sequence);
+  frames(3);
+  EXPECT_EQ(starts, 0);
+  EXPECT_EQ(target->numberOfRunningActions(), 0u);
+  target->onExit();
 }
 
 // An instant action acts once per start, also where a composite of no

@@ -50,3 +50,15 @@ test("a match-3 whose tiles remove themselves, then tell the board", function()
   -- step counts no time. 120 frames hold 13 of them.
   expect_eq(play(kept.match3(), 120), "matches 13")
 end)
+
+test("a targeted action re-aimed while it runs moves the new node to its end", function()
+  -- Re-aimed halfway through a 1 s move by 10: the new node takes the move
+  -- from the next frame, started there at the targeted action's progress.
+  expect_eq(play(kept.reaim(), 90), "the new node moved by 10")
+end)
+
+for _, wait in ipairs(kept.instants) do
+  test(string.format("two call-backs in a spawn of no duration, after %g s, fire once each", wait), function()
+    expect_eq(play(kept.instant(wait), 60), string.format("after %g s: first called 1, second 1", wait))
+  end)
+end

@@ -55,15 +55,19 @@ function kept.pool2()
     end
   end
   function game.report()
-    local frozen = 0
+    -- Frozen: never put back. A sprite put back twice is handed out twice.
+    local frozen, twice = 0, 0
     for _, s in ipairs(all) do
-      local free = false
-      for _, p in ipairs(pool) do if p == s then free = true end end
-      if not free then frozen = frozen + 1 end
+      local times = 0
+      for _, p in ipairs(pool) do if p == s then times = times + 1 end end
+      if times == 0 then frozen = frozen + 1 end
+      if times > 1 then twice = twice + 1 end
     end
     burst:release()
-    return string.format("fired %d returned %d without a sprite %d frozen %d", game.fired, game.returned,
+    local line = string.format("fired %d returned %d without a sprite %d frozen %d", game.fired, game.returned,
       game.missed, frozen)
+    if twice > 0 then line = line .. string.format(" in the pool twice %d", twice) end
+    return line
   end
   return game
 end
@@ -297,12 +301,58 @@ function kept.trees()
   return game
 end
 
+-- A targeted action re-aimed while it runs: its move goes on on the new
+-- node, and the old node, removed, is never touched again.
+function kept.reaim()
+  local game = {}
+  local targeted, old, fresh
+  function game.start(parent)
+    old = sprite(parent, 100, 100)
+    fresh = sprite(parent, 300, 100)
+    fresh:retain()
+    targeted = CCTargetedAction:create(old, CCMoveBy:create(1, CCPoint(10, 0)))
+    sprite(parent, 0, 0):runAction(targeted)
+  end
+  function game.frame(f)
+    if f == 30 then
+      targeted:setForcedTarget(fresh)
+      old:removeFromParentAndCleanup(true)
+    end
+  end
+  function game.report()
+    local x = fresh:getPosition()
+    fresh:release()
+    return string.format("the new node moved by %g", x - 300)
+  end
+  return game
+end
+
+-- Two call-backs at once, in a spawn of no duration: alone, or after a
+-- wait of 0.1 s or 0.5 s.
+kept.instants = {0, 0.1, 0.5}
+
+function kept.instant(wait)
+  local game = {a = 0, b = 0}
+  function game.start(parent)
+    local spawn = CCSpawn:createWithTwoActions(CCCallFunc:create(function() game.a = game.a + 1 end),
+      CCCallFunc:create(function() game.b = game.b + 1 end))
+    local action = spawn
+    if wait > 0 then action = CCSequence:createWithTwoActions(CCDelayTime:create(wait), spawn) end
+    sprite(parent, 0, 0):runAction(action)
+  end
+  function game.frame() end
+  function game.report() return string.format("after %g s: first called %d, second %d", wait, game.a, game.b) end
+  return game
+end
+
 -- Every game above, for the figures.
 function kept.all()
   local games = {{"pool2", kept.pool2()}, {"match3", kept.match3()}, {"trees", kept.trees()}}
   for _, w in ipairs(kept.wraps) do table.insert(games, {"burst", kept.burst(w)}) end
   for _, w in ipairs(kept.bobs) do table.insert(games, {"coins", kept.coins(w)}) end
   for _, d in ipairs(kept.deaths) do table.insert(games, {"death", kept.death(d)}) end
+  table.insert(games, {"reaim", kept.reaim()})
+  for _, wait in ipairs(kept.instants) do table.insert(games, {"instant", kept.instant(wait)}) end
   return games
 end
 

@@ -1,10 +1,16 @@
--- Plays every game of kept.lua at once, each on a layer of its own, and
+-- Plays the games of kept.lua at once, each on a layer of its own, and
 -- prints what each counted after 600 frames (run with --frames 601 or
--- more); the random trees print their nodes' state every frame.
+-- more); the random trees print their nodes' state every frame. The
+-- environment variable KEPT_GAMES, when set, names the one kind to play
+-- (pool2, match3, trees, burst, coins, death, reaim or instant).
 local kept = require("kept")
 
 local scene = CCScene:create()
-local games = kept.all()
+local only = os.getenv("KEPT_GAMES")
+local games = {}
+for _, g in ipairs(kept.all()) do
+  if not only or only == g[1] then table.insert(games, g) end
+end
 for _, g in ipairs(games) do
   local layer = CCLayer:create()
   scene:addChild(layer)
