@@ -62,3 +62,17 @@ for _, wait in ipairs(kept.instants) do
     expect_eq(play(kept.instant(wait), 60), string.format("after %g s: first called 1, second 1", wait))
   end)
 end
+
+test("the action manager's addAction answers the copy it runs for a second node", function()
+  local first, second = CCNode:create(), CCNode:create()
+  scene():addChild(first)
+  scene():addChild(second)
+  local move = CCMoveBy:create(1, CCPoint(10, 0))
+  first:runAction(move)
+  local ran = CCDirector:sharedDirector():getActionManager():addAction(move, second, false)
+  expect_eq(ran == move, false, "the action itself ran again")
+  expect_eq(ran:getTarget() == second, true, "the copy works on the second node")
+  expect_eq(move:getTarget() == first, true, "the action works on the first node")
+  first:removeFromParentAndCleanup(true)
+  second:removeFromParentAndCleanup(true)
+end)
