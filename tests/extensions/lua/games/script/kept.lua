@@ -244,7 +244,7 @@ function kept.match3()
   return game
 end
 
--- Random trees of unshared actions on 12 nodes; no call-back stops its
+-- Random trees of unshared actions on 36 nodes; no call-back stops its
 -- node. frame(f) answers one line of every node's state.
 function kept.trees()
   local game = {calls = 0}
@@ -281,8 +281,8 @@ function kept.trees()
     return leaf()
   end
   function game.start(parent)
-    for i = 1, 12 do
-      local n = sprite(parent, 50 * i, 500)
+    for i = 1, 36 do
+      local n = sprite(parent, 25 * i, 500)
       nodes[i] = n
       n:runAction(tree(3))
       if rand(3) == 0 then n:runAction(CCSpeed:create(tree(2), 1.5)) end
