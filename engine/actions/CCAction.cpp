@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 
-#include "engine/actions/CCActionManager.h"
 #include "engine/core/CCZone.h"
 #include "engine/platform/CCCommon.h"
 
@@ -22,6 +21,7 @@ bool CCAction::isDone() { return true; }
 void CCAction::startWithTarget(CCNode* target) {
   m_originalTarget = target;
   m_target = target;
+  m_spent = false;
   ++m_starts;
 }
 
@@ -34,30 +34,27 @@ void CCAction::forgetTarget(CCNode* node) {
   if (m_target == node) m_target = nullptr;
 }
 
-void CCAction::takeFromPlayer(CCAction* inner, CCNode* node) {
-  // Its list's removal lets go of the node it was listed under; a composite
-  // on another node played it there, and nothing under it keeps that node.
-  if (inner->m_listedIn) {
-    inner->m_listedIn->removeAction(inner);
-  } else if (inner->m_originalTarget != node) {
-    inner->forgetTarget(inner->m_originalTarget);
-  }
-}
-
-bool CCAction::takeFreeInner(CCAction* inner, CCNode* node) {
-  if (!m_target || !node) return false;
-  startInner(inner, node);
-  return true;
+CCAction* CCAction::copyInPlaceOf(CCAction* inner) {
+  auto* copy = static_cast<CCAction*>(inner->copy());
+  inner->release();
+  return copy;
 }
 
 void CCAction::stopInner(CCAction* inner) const {
-  if (inner->m_playerId == m_id) inner->stop();
+  if (inner->m_player == this) inner->m_player = nullptr;
+  if (!inner->isPlayed()) inner->stop();
 }
 
 void CCAction::innerForgets(CCAction* inner, CCNode* node) const {
-  if (!inner->m_listedIn && (inner->m_playerId == 0 || inner->m_playerId == m_id)) {
-    inner->forgetTarget(node);
-  }
+  if (inner->m_listedIn || (inner->m_player && inner->m_player != this)) return;
+  inner->m_player = nullptr;
+  inner->forgetTarget(node);
+}
+
+void CCAction::releaseInner(CCAction* inner) const {
+  if (!inner) return;
+  if (inner->m_player == this) inner->m_player = nullptr;
+  inner->release();
 }
 
 void CCAction::stopPlayingWithoutTarget(const CCAction* action, const char* driver) {

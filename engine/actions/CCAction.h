@@ -39,8 +39,8 @@ class CCAction : public CCObject {
   /// they are that node, and so do the inner actions of a composite. The
   /// action manager calls it when the action leaves the node's list,
   /// whichever way (removed, gone with its node's cleanup, or run to its
-  /// end). An inner action that another player took over (another node's
-  /// action shares it) keeps its node.
+  /// end); an action removed inside its own step keeps its node to that
+  /// step's end. An inner action that another player plays keeps its node.
   virtual void forgetTarget(CCNode* node);
 
   /// The node the action works on; null before start, after stop and once
@@ -51,59 +51,52 @@ class CCAction : public CCObject {
   CCNode* getOriginalTarget() const { return m_originalTarget; }
   int getTag() const { return m_tag; }
   void setTag(int tag) { m_tag = tag; }
-  /// True while the action runs: a node's list in an action manager holds
-  /// it, or a composite that started it plays it on a node. Such an action
-  /// is not run again by the action manager.
-  bool isRunning() const { return m_listedIn || (m_playerId != 0 && m_target); }
+  /// True while a player plays the action: a node's list holds it, or a
+  /// composite started it and has neither stopped it nor let it go since.
+  /// Any second player plays a copy of it.
+  bool isPlayed() const { return m_listedIn || m_player; }
 
  protected:
-  /// Starts `inner`, an action this composite plays, on `node`, taking it
-  /// over from whatever played it: a node's list that holds it (a call-back
-  /// wrapped the running action in this composite and ran that) lets go of
-  /// it at once, and another composite that played it leaves it alone from
-  /// now on. One player at a time: the action is stepped once a frame.
-  void startInner(CCAction* inner, CCNode* node) {
-    if (inner->m_listedIn || (inner->m_originalTarget && inner->m_originalTarget != node)) {
-      takeFromPlayer(inner, node);
+  /// Starts `inner`, an action this composite holds, on `node`. When
+  /// another player plays it, this composite swaps it for a copy of its
+  /// own first and keeps that from then on: no two players share one
+  /// instance, and the first use goes on untouched.
+  template <typename Action>
+  void startInner(Action*& inner, CCNode* node) {
+    if (inner->isPlayed() && inner->m_player != this) {
+      inner = static_cast<Action*>(copyInPlaceOf(inner));
     }
-    inner->m_playerId = m_id;
+    inner->m_player = this;
     inner->startWithTarget(node);
   }
-  /// Asked before each step or update of `inner` that this composite, on
-  /// its node, hands on: true when this composite plays it. An inner action
-  /// that works on no node (its node went, or it was stopped) is started
-  /// afresh on `node`: an inner action shared by several nodes' actions
-  /// carries on from the start of its pass on the node of one that is left.
-  /// False when this composite itself has no node, and for an inner action
-  /// that another composite or a node's list took over since.
-  bool playsInner(CCAction* inner, CCNode* node) {
-    if (!inner->m_target) return takeFreeInner(inner, node);
-    return m_target && inner->m_playerId == m_id;
-  }
-  /// After a step or update of `inner` in the run that `run` counted: true
-  /// when this composite's step goes on. False once a call-back in that
-  /// call started this composite again (the new run's state is left as it
-  /// started), stopped it or let it go of its node, or let `inner` go of its
-  /// node or handed it to another player.
-  bool carriesOn(const CCAction* inner, unsigned int run) const {
-    return m_starts == run && m_target && inner->m_target && inner->m_playerId == m_id;
-  }
-  /// One step or update of `inner`, which this composite plays.
+  /// After a step or update of an inner action in the run that `run`
+  /// counted: true while this composite's step goes on. False once a
+  /// call-back in that call started this composite again (the new run's
+  /// state is left as it started) or stopped it.
+  bool carriesOn(unsigned int run) const { return m_starts == run && m_target; }
+  /// One step or update of `inner`, which this composite plays; an inner
+  /// action stopped meanwhile (it works on no node) is left alone. An
+  /// instant action acts once per start, however often it is updated.
   void stepInner(CCAction* inner, float dt) const {
-    checkPlayable(inner, "a composite's step");
+    if (!inner->m_target) return;
     inner->step(dt);
   }
   void updateInner(CCAction* inner, float t) const {
-    checkPlayable(inner, "a composite's update");
+    if (!inner->m_target || inner->m_spent) return;
+    // Marked before it acts: a call-back inside may start it again.
+    inner->m_spent = inner->m_instant;
     inner->update(t);
   }
-  /// Stops `inner` when this composite plays it; one that another player
-  /// took over runs on there.
+  /// Stops `inner`, which this composite then plays no more; an inner
+  /// action another player took since is left alone.
   void stopInner(CCAction* inner) const;
-  /// Passes `forgetTarget(node)` on to `inner` unless another player (a
-  /// node's list or another composite) took it over: that one's node is its
-  /// own business.
+  /// Passes `forgetTarget(node)` on to `inner` unless another player plays
+  /// it (that one's node is its own business); this composite plays it no
+  /// more.
   void innerForgets(CCAction* inner, CCNode* node) const;
+  /// Gives up this composite's reference to `inner` (a destructor's or a
+  /// re-initialisation's), and its play of it.
+  void releaseInner(CCAction* inner) const;
 
   CCNode* m_originalTarget = nullptr;
   CCNode* m_target = nullptr;
@@ -112,36 +105,33 @@ class CCAction : public CCObject {
   /// inner update: a call-back in that update may have stopped and run the
   /// composite again, and then the new run's state is left as it started.
   unsigned int m_starts = 0;
+  /// True for an instant action: it acts once per start.
+  bool m_instant = false;
 
  private:
   friend class CCActionManager;
 
   /// Debug builds: stops the program with a line naming `action` and
-  /// `driver` when `action` is about to be stepped or updated without a
-  /// node to work on, a fault of whoever drives it, so that a test that
-  /// reaches such a step fails there. Release builds check nothing.
+  /// `driver` when `action` is about to be stepped without a node to work
+  /// on, a fault of whoever drives it, so that a test that reaches such a
+  /// step fails there. Release builds check nothing.
   static void checkPlayable([[maybe_unused]] const CCAction* action, [[maybe_unused]] const char* driver) {
 #ifndef NDEBUG
     if (!action->m_target) stopPlayingWithoutTarget(action, driver);
 #endif
   }
   [[noreturn]] static void stopPlayingWithoutTarget(const CCAction* action, const char* driver);
-  /// `playsInner` for an inner action that works on no node.
-  bool takeFreeInner(CCAction* inner, CCNode* node);
-  /// `startInner` for an inner action that its node's list holds or that
-  /// worked on another node: it lets go of that node first.
-  static void takeFromPlayer(CCAction* inner, CCNode* node);
+  /// A copy of `inner` (owned by the caller) for a composite to keep in its
+  /// place; the composite's reference to `inner` is given up.
+  static CCAction* copyInPlaceOf(CCAction* inner);
 
   /// The action manager whose list holds the action (under its original
   /// target), null when none does; kept by that manager.
   CCActionManager* m_listedIn = nullptr;
-  /// The object id of the composite that started the action last (0 when
-  /// none did since the action manager last listed it): ids are never
-  /// reused, so a composite that died is never taken for a living one.
-  unsigned int m_playerId = 0;
-  /// This action's own object id, read once: composites compare it with
-  /// their inner actions' `m_playerId` at every step.
-  const unsigned int m_id = getObjectId();
+  /// The composite that plays the action, null when none does.
+  const CCAction* m_player = nullptr;
+  /// Set when an instant action acted since its last start.
+  bool m_spent = false;
 };
 
 }  // namespace gx

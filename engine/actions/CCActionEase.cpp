@@ -11,9 +11,7 @@ CCActionEase* CCActionEase::create(CCActionInterval* action) {
   return make(new CCActionEase(), action);
 }
 
-CCActionEase::~CCActionEase() {
-  if (m_inner) m_inner->release();
-}
+CCActionEase::~CCActionEase() { releaseInner(m_inner); }
 
 bool CCActionEase::initWithAction(CCActionInterval* action) {
   if (!action) {
@@ -22,7 +20,7 @@ bool CCActionEase::initWithAction(CCActionInterval* action) {
   }
   initWithDuration(action->getDuration());
   action->retain();
-  if (m_inner) m_inner->release();
+  releaseInner(m_inner);
   m_inner = action;
   return true;
 }
@@ -56,9 +54,7 @@ void CCActionEase::forgetTarget(CCNode* node) {
 void CCActionEase::update(float t) { updateEased(t); }
 
 void CCActionEase::updateEased(float t) {
-  if (playsInner(m_inner, m_target)) {
-    updateInner(m_inner, t);
-  }
+  updateInner(m_inner, t);
 }
 
 CCActionInterval* CCActionEase::reverseInner() {

@@ -46,8 +46,7 @@ class CCActionEase : public CCActionInterval {
   }
   /// The inner action's reverse as an interval action, or null (logged).
   CCActionInterval* reverseInner();
-  /// Hands the inner action the eased progress `t`, when this ease plays it
-  /// (`CCAction::playsInner`).
+  /// Hands the inner action the eased progress `t`.
   void updateEased(float t);
 
   CCActionInterval* m_inner = nullptr;

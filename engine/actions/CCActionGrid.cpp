@@ -211,9 +211,7 @@ CCDeccelAmplitude* CCDeccelAmplitude::create(CCActionInterval* action, float dur
   return createModifier(new CCDeccelAmplitude(), action, duration);
 }
 
-CCAccelDeccelAmplitude::~CCAccelDeccelAmplitude() {
-  if (m_other) m_other->release();
-}
+CCAccelDeccelAmplitude::~CCAccelDeccelAmplitude() { releaseInner(m_other); }
 
 bool CCAccelDeccelAmplitude::initWithAction(CCActionInterval* action, float duration) {
   if (!action) {
@@ -223,7 +221,7 @@ bool CCAccelDeccelAmplitude::initWithAction(CCActionInterval* action, float dura
   if (!CCActionInterval::initWithDuration(duration)) return false;
   m_rate = 1;
   action->retain();
-  if (m_other) m_other->release();
+  releaseInner(m_other);
   m_other = action;
   return true;
 }
@@ -262,10 +260,8 @@ float CCAccelAmplitude::amplitudeAt(float t) const { return powf(t, m_rate); }
 float CCDeccelAmplitude::amplitudeAt(float t) const { return powf(1 - t, m_rate); }
 
 void CCAccelDeccelAmplitude::update(float t) {
-  if (playsInner(m_other, m_target)) {
-    m_other->setAmplitudeRate(amplitudeAt(t));
-    updateInner(m_other, t);
-  }
+  m_other->setAmplitudeRate(amplitudeAt(t));
+  updateInner(m_other, t);
 }
 
 CCFiniteTimeAction* CCAccelDeccelAmplitude::reverse() {

@@ -19,7 +19,7 @@ class CCActionInstant : public CCFiniteTimeAction {
   CCFiniteTimeAction* reverse() override;
 
  protected:
-  CCActionInstant() = default;
+  CCActionInstant() { m_instant = true; }
 };
 
 }  // namespace gx

@@ -3,6 +3,7 @@
 #include "engine/actions/CCAction.h"
 #include "engine/core/CCNode.h"
 #include "engine/core/CCSet.h"
+#include "engine/core/TypeInfo.h"
 #include "engine/core/ccArray.h"
 #include "engine/platform/CCCommon.h"
 
@@ -27,13 +28,17 @@ void CCActionManager::dropTargetEntry(TargetEntry* entry) {
   delete entry;
 }
 
-void CCActionManager::addAction(CCAction* action, CCNode* target, bool paused) {
-  // One player at a time: run again, the action would be stepped twice a
-  // frame, and go on stepping after whoever plays it now stopped it.
-  if (action->isRunning()) {
-    CCLog("CCActionManager::addAction: action %p is already running on node %p",
-          static_cast<void*>(action), static_cast<void*>(action->getTarget()));
-    return;
+CCAction* CCActionManager::addAction(CCAction* action, CCNode* target, bool paused) {
+  if (action->m_listedIn == this && action->getOriginalTarget() == target) {
+    CCLog("CCActionManager::addAction: %s (tag %d) already runs on %s (tag %d): refused",
+          dynamicClassName(action).c_str(), action->getTag(), dynamicClassName(target).c_str(),
+          target->getTag());
+    return action;
+  }
+  // Another player plays it: this node plays a copy of its own.
+  if (action->isPlayed()) {
+    action = static_cast<CCAction*>(action->copy());
+    action->autorelease();
   }
 
   CCObject* key = target;
@@ -58,8 +63,8 @@ void CCActionManager::addAction(CCAction* action, CCNode* target, bool paused) {
   }
   ccArrayAppendObject(entry->actions, action);
   action->m_listedIn = this;
-  action->m_playerId = 0;
   action->startWithTarget(target);
+  return action;
 }
 
 void CCActionManager::settleHold(TargetEntry* entry, CCNode* target) {
@@ -110,11 +115,22 @@ void CCActionManager::removeAllActionsFromTarget(CCObject* target) {
 
 void CCActionManager::leaveTarget(CCAction* action, TargetEntry* entry) {
   action->m_listedIn = nullptr;
-  if (action == entry->currentAction && !entry->currentActionSalvaged) {
+  if (action != entry->currentAction) {
+    action->forgetTarget(static_cast<CCNode*>(entry->target));
+  } else if (!entry->currentActionSalvaged) {
+    // Removed inside its own step: it keeps its node to that step's end.
     action->retain();
     entry->currentActionSalvaged = true;
   }
-  action->forgetTarget(static_cast<CCNode*>(entry->target));
+}
+
+void CCActionManager::releaseSalvaged(CCAction* action, CCNode* node) {
+  // Its step may have run it again on this node (or a composite there plays
+  // it now): the new run keeps the node.
+  if (!action->isPlayed() || action->getOriginalTarget() != node) {
+    action->forgetTarget(node);
+  }
+  m_releases.release(action);
 }
 
 void CCActionManager::removeActionAtIndex(unsigned int index, TargetEntry* entry) {
@@ -253,12 +269,12 @@ void CCActionManager::update(float dt) {
         CCAction::checkPlayable(action, "the action manager");
         action->step(dt);
         if (entry->currentActionSalvaged) {
-          // Removed during its own step: give back the reference that kept it.
-          m_releases.release(action);
+          // Removed during its own step: it lets go of its node now.
+          releaseSalvaged(action, node);
         } else if (action->isDone()) {
           action->stop();
           if (entry->currentActionSalvaged) {
-            m_releases.release(action);  // its stop removed it already
+            releaseSalvaged(action, node);  // its stop removed it already
           } else {
             entry->currentAction = nullptr;
             const unsigned int index = ccArrayGetIndexOfObject(entry->actions, action);

@@ -29,10 +29,10 @@ struct ccArray;
 /// an action removed during its own step stays alive until the step returns,
 /// and removals shift the walk so that no action is skipped or stepped
 /// twice. An action that leaves a target's list, whichever way, lets go of
-/// that target at once (`CCAction::forgetTarget`), also during its own step,
-/// so a composite stopped by a call-back inside it goes no further. A
-/// composite that starts a listed action takes it over: it leaves its list
-/// (`CCAction::startInner`). Main thread only.
+/// that target (`CCAction::forgetTarget`): at once, or, when it is removed
+/// during its own step (a call-back in it removed or stopped its node), when
+/// that step returns, so the rest of the step runs on its node; it is not
+/// stepped again. Main thread only.
 class CCActionManager : public CCObject {
  public:
   CCActionManager() = default;
@@ -43,9 +43,11 @@ class CCActionManager : public CCObject {
   /// A target without actions takes `paused` for its list; otherwise the
   /// list keeps its own paused state. The target's hold is settled as each
   /// action joins, whichever list it joins: an action given to a node out of
-  /// play never holds it. An action that runs already (`CCAction::isRunning`:
-  /// a list holds it, or a composite plays it) is refused with a log line.
-  void addAction(CCAction* action, CCNode* target, bool paused);
+  /// play never holds it. Answers the action that runs: an action another
+  /// player plays (`CCAction::isPlayed`) runs here as a copy, which is
+  /// answered; one that this target's list holds already is refused with a
+  /// log line naming its class and tag and the node's, and answered as it is.
+  CCAction* addAction(CCAction* action, CCNode* target, bool paused);
   /// Removes every action of every target, none stopped.
   void removeAllActions();
   /// Removes every action of `target`, none stopped.
@@ -96,8 +98,12 @@ class CCActionManager : public CCObject {
   /// node given back lives on to the end of the frame.
   void settleHold(TargetEntry* entry, CCNode* target);
   /// `action` leaves the entry's list and lets go of its target; the action
-  /// being stepped is kept alive until its step returns.
+  /// being stepped keeps it, and is kept alive, until its step returns.
   void leaveTarget(CCAction* action, TargetEntry* entry);
+  /// After the step of `action`, which was removed from the list of `node`
+  /// during it: it lets go of `node` unless the step ran it there again,
+  /// and the reference that kept it is given back.
+  void releaseSalvaged(CCAction* action, CCNode* node);
   void removeActionAtIndex(unsigned int index, TargetEntry* entry);
   void dropTargetEntry(TargetEntry* entry);
 

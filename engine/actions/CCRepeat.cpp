@@ -20,14 +20,12 @@ CCRepeat* CCRepeat::create(CCFiniteTimeAction* action, unsigned int times) {
   return repeat;
 }
 
-CCRepeat::~CCRepeat() {
-  if (m_innerAction) m_innerAction->release();
-}
+CCRepeat::~CCRepeat() { releaseInner(m_innerAction); }
 
 void CCRepeat::initWithOwnedAction(CCFiniteTimeAction* action, unsigned int times) {
   initWithDuration(static_cast<float>(times) * action->getDuration());
   m_times = times;
-  if (m_innerAction) m_innerAction->release();
+  releaseInner(m_innerAction);
   m_innerAction = action;
   m_actionInstant = dynamic_cast<CCActionInstant*>(action) != nullptr;
   m_total = 0;
@@ -62,11 +60,11 @@ void CCRepeat::forgetTarget(CCNode* node) {
 
 bool CCRepeat::finishRepetition(unsigned int run) {
   updateInner(m_innerAction, 1);
-  if (!carriesOn(m_innerAction, run)) {
+  if (!carriesOn(run)) {
     return false;
   }
   ++m_total;
-  m_innerAction->stop();
+  stopInner(m_innerAction);
   if (m_total < m_times) {
     startInner(m_innerAction, m_target);
   }
@@ -86,12 +84,6 @@ void CCRepeat::update(float t) {
   unsigned int over = m_times;
   if (t < 1 && !m_actionInstant) {
     over = reached > 1 ? static_cast<unsigned int>(std::ceil(reached)) - 1 : 0;
-  }
-  if (!playsInner(m_innerAction, m_target)) {
-    // Another player took the inner action over: the repetitions go by here
-    // without it.
-    if (m_target && m_total < over) m_total = over;
-    return;
   }
   const unsigned int run = m_starts;
   while (m_total < over) {
@@ -126,9 +118,7 @@ CCRepeatForever* CCRepeatForever::create(CCActionInterval* action) {
   return repeat;
 }
 
-CCRepeatForever::~CCRepeatForever() {
-  if (m_innerAction) m_innerAction->release();
-}
+CCRepeatForever::~CCRepeatForever() { releaseInner(m_innerAction); }
 
 CCObject* CCRepeatForever::copyWithZone(CCZone* zone) {
   auto* copy = zone && zone->m_pCopyObject ? static_cast<CCRepeatForever*>(zone->m_pCopyObject)
@@ -136,7 +126,7 @@ CCObject* CCRepeatForever::copyWithZone(CCZone* zone) {
   CCZone base(copy);
   CCActionInterval::copyWithZone(&base);
   auto* inner = static_cast<CCActionInterval*>(m_innerAction->copy());
-  if (copy->m_innerAction) copy->m_innerAction->release();
+  copy->releaseInner(copy->m_innerAction);
   copy->m_innerAction = inner;
   return copy;
 }
@@ -149,12 +139,9 @@ void CCRepeatForever::startWithTarget(CCNode* target) {
 }
 
 void CCRepeatForever::step(float dt) {
-  if (!playsInner(m_innerAction, m_target)) {
-    return;
-  }
   const unsigned int run = m_starts;
   stepInner(m_innerAction, dt);
-  if (!carriesOn(m_innerAction, run) || !m_innerAction->isDone()) {
+  if (!carriesOn(run) || !m_innerAction->getTarget() || !m_innerAction->isDone()) {
     return;
   }
   const float overflow = m_innerAction->getElapsed() - m_innerAction->getDuration();
@@ -162,7 +149,7 @@ void CCRepeatForever::step(float dt) {
   // The first step of a pass applies its start (a call-back at its start
   // fires there), the second carries the time beyond the last pass's end.
   stepInner(m_innerAction, 0);
-  if (carriesOn(m_innerAction, run)) {
+  if (carriesOn(run)) {
     stepInner(m_innerAction, overflow);
   }
 }

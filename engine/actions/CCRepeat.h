@@ -14,9 +14,9 @@ namespace gx {
 /// the requested number of times, all in the first update; a count of 0 is
 /// done at once. A call-back in a repetition that stops the repeat and runs
 /// it again ends the update there: the new run counts every repetition; one
-/// that stops the repeat or takes its node away ends it there too. While
-/// another composite plays the inner action (it is shared), the repetitions
-/// go by here without it.
+/// that stops the repeat itself ends it there too. One that removes or stops
+/// the repeat's node lets the update run on: the node stays its target to
+/// the end of the step.
 class CCRepeat : public CCActionInterval {
  public:
   /// A repeat of `action` (retained) `times` times, autoreleased; null
@@ -48,8 +48,7 @@ class CCRepeat : public CCActionInterval {
   /// Ends the current repetition and counts it; the next one is started
   /// unless it was the last. False, with nothing counted, when a call-back
   /// in its last update ran this repeat again (its start count is no longer
-  /// `run`: the new run is left as it started), stopped it or took its node
-  /// or its inner action away.
+  /// `run`: the new run is left as it started) or stopped it.
   bool finishRepetition(unsigned int run);
 
   unsigned int m_times = 0;

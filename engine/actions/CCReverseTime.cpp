@@ -18,13 +18,11 @@ CCReverseTime* CCReverseTime::create(CCFiniteTimeAction* action) {
   return reverse;
 }
 
-CCReverseTime::~CCReverseTime() {
-  if (m_other) m_other->release();
-}
+CCReverseTime::~CCReverseTime() { releaseInner(m_other); }
 
 void CCReverseTime::initWithOwnedAction(CCFiniteTimeAction* action) {
   initWithDuration(action->getDuration());
-  if (m_other) m_other->release();
+  releaseInner(m_other);
   m_other = action;
 }
 
@@ -53,9 +51,7 @@ void CCReverseTime::forgetTarget(CCNode* node) {
 }
 
 void CCReverseTime::update(float t) {
-  if (playsInner(m_other, m_target)) {
-    updateInner(m_other, 1 - t);
-  }
+  updateInner(m_other, 1 - t);
 }
 
 CCFiniteTimeAction* CCReverseTime::reverse() {
@@ -78,18 +74,25 @@ CCTargetedAction* CCTargetedAction::create(CCNode* target, CCFiniteTimeAction* a
 
 CCTargetedAction::~CCTargetedAction() {
   if (m_forcedTarget) m_forcedTarget->release();
-  if (m_action) m_action->release();
+  releaseInner(m_action);
 }
 
 void CCTargetedAction::initWithOwnedAction(CCNode* target, CCFiniteTimeAction* action) {
   initWithDuration(action->getDuration());
   setForcedTarget(target);
-  if (m_action) m_action->release();
+  releaseInner(m_action);
   m_action = action;
 }
 
 void CCTargetedAction::setForcedTarget(CCNode* target) {
   if (target == m_forcedTarget) return;
+  if (m_target && m_action) {
+    // Re-aimed while it runs: the inner action lets go of the old node now
+    // and starts on the new one at the next update.
+    stopInner(m_action);
+    innerForgets(m_action, m_forcedTarget);
+    m_reaimed = true;
+  }
   if (target) target->retain();
   if (m_forcedTarget) m_forcedTarget->release();
   m_forcedTarget = target;
@@ -106,6 +109,7 @@ CCObject* CCTargetedAction::copyWithZone(CCZone* zone) {
 
 void CCTargetedAction::startWithTarget(CCNode* target) {
   CCActionInterval::startWithTarget(target);
+  m_reaimed = false;
   startInner(m_action, m_forcedTarget);
 }
 
@@ -119,9 +123,11 @@ void CCTargetedAction::forgetTarget(CCNode* node) {
 }
 
 void CCTargetedAction::update(float t) {
-  if (playsInner(m_action, m_forcedTarget)) {
-    updateInner(m_action, t);
+  if (m_reaimed && m_forcedTarget) {
+    m_reaimed = false;
+    startInner(m_action, m_forcedTarget);
   }
+  updateInner(m_action, t);
 }
 
 }  // namespace gx

@@ -39,7 +39,9 @@ class CCTargetedAction : public CCActionInterval {
   ~CCTargetedAction() override;
 
   virtual CCNode* getForcedTarget() { return m_forcedTarget; }
-  /// Retains the new node and releases the old one.
+  /// Retains the new node and releases the old one. While the action runs,
+  /// its inner action lets go of the old node at once and works on the new
+  /// one from the next update, started there at this action's progress.
   virtual void setForcedTarget(CCNode* target);
 
   /// A targeted action on the same node with a copy of the action.
@@ -59,6 +61,9 @@ class CCTargetedAction : public CCActionInterval {
 
   CCNode* m_forcedTarget = nullptr;
   CCFiniteTimeAction* m_action = nullptr;
+  /// Set when the forced target changed while this action ran: the next
+  /// update starts the inner action on it.
+  bool m_reaimed = false;
 };
 
 }  // namespace gx

@@ -51,7 +51,7 @@ CCSequence* CCSequence::create(CCArray* array) {
 
 CCSequence::~CCSequence() {
   for (CCFiniteTimeAction* action : m_actions) {
-    action->release();
+    releaseInner(action);
   }
 }
 
@@ -62,7 +62,7 @@ void CCSequence::initWithOwnedActions(std::vector<CCFiniteTimeAction*> actions) 
   }
   initWithDuration(duration);
   for (CCFiniteTimeAction* action : m_actions) {
-    action->release();
+    releaseInner(action);
   }
   m_actions = std::move(actions);
   m_split.assign(m_actions.size(), 0.0f);
@@ -141,23 +141,17 @@ void CCSequence::update(float t) {
   if (first) {
     startInner(m_actions[0], m_target);
   }
-  // False for a child another player took over: its time here goes by
-  // without it, and the children after it are started when it is passed.
-  bool plays = playsInner(m_actions[i], m_target);
   while (i < count - 1 && static_cast<double>(t) >= static_cast<double>(m_split[i]) - 1e-8) {
-    if (plays) {
-      updateInner(m_actions[i], 1);
-      if (!carriesOn(m_actions[i], run)) {
-        if (m_starts == run) m_last = i;
-        return;
-      }
-      m_actions[i]->stop();
+    updateInner(m_actions[i], 1);
+    if (!carriesOn(run)) {
+      if (m_starts == run) m_last = i;
+      return;
     }
+    stopInner(m_actions[i]);
     ++i;
     startInner(m_actions[i], m_target);
-    plays = true;
   }
-  if (i == m_last && (!plays || m_actions[i]->isDone())) {
+  if (i == m_last && m_actions[i]->isDone()) {
     return;
   }
 
@@ -167,9 +161,7 @@ void CCSequence::update(float t) {
   if (t == 1 && i == count - 1) {
     local = 1;
   }
-  if (plays) {
-    updateInner(m_actions[i], local);
-  }
+  updateInner(m_actions[i], local);
   if (m_starts == run) {
     m_last = i;
   }

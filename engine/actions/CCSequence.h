@@ -19,13 +19,14 @@ class CCArray;
 /// next update in view catches up); the final update always runs. A
 /// child's call-back that stops the sequence and runs it again ends the
 /// update there: the new run starts from its first child, at its own first
-/// step. So does one that stops it or takes its node away: no later child
-/// is started or updated. A child that another composite took over since
-/// (it is shared) is left alone: its share of the time goes by without it.
+/// step. So does one that stops the sequence itself: no later child is
+/// started or updated. One that removes or stops the sequence's node lets
+/// the update run on: the node stays its target to the end of the step.
 ///
 /// A sequence owns its children: copies hold copies of them and the reverse
 /// holds their reverses, so a sequence, its copies and its reverse may run
-/// at the same time on different nodes.
+/// at the same time on different nodes. A child that another player plays
+/// when the sequence reaches it is played as a copy the sequence keeps.
 class CCSequence : public CCActionInterval {
  public:
   /// A sequence of the two actions, autoreleased; null (logged) when either

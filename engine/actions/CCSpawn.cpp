@@ -62,8 +62,8 @@ CCSpawn* CCSpawn::create(CCArray* array) {
 }
 
 CCSpawn::~CCSpawn() {
-  if (m_first) m_first->release();
-  if (m_second) m_second->release();
+  releaseInner(m_first);
+  releaseInner(m_second);
 }
 
 void CCSpawn::initWithOwnedActions(CCFiniteTimeAction* first, CCFiniteTimeAction* second) {
@@ -84,8 +84,8 @@ void CCSpawn::initWithOwnedActions(CCFiniteTimeAction* first, CCFiniteTimeAction
     first->release();
     first = padded;
   }
-  if (m_first) m_first->release();
-  if (m_second) m_second->release();
+  releaseInner(m_first);
+  releaseInner(m_second);
   m_first = first;
   m_second = second;
 }
@@ -121,13 +121,8 @@ void CCSpawn::forgetTarget(CCNode* node) {
 void CCSpawn::update(float t) {
   ++ccSpawnUpdateCount;
   const unsigned int run = m_starts;
-  if (playsInner(m_first, m_target)) {
-    updateInner(m_first, t);
-    if (!carriesOn(m_first, run)) {
-      return;
-    }
-  }
-  if (playsInner(m_second, m_target)) {
+  updateInner(m_first, t);
+  if (carriesOn(run)) {
     updateInner(m_second, t);
   }
 }

@@ -10,8 +10,9 @@ class CCArray;
 /// shorter one is followed by a delay so that both last the spawn's
 /// duration and receive the same progress every frame. A call-back in the
 /// first that stops the spawn and runs it again ends that update: the second
-/// gets only the new run's progress; one that stops the spawn or takes its
-/// node away ends it too, and the second gets nothing more.
+/// gets only the new run's progress; one that stops the spawn itself ends
+/// it too, and the second gets nothing more. One that removes or stops the
+/// spawn's node lets the second be updated on that node in the same step.
 class CCSpawn : public CCActionInterval {
  public:
   /// A spawn of the two actions, autoreleased; null (logged) when either is

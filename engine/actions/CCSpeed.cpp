@@ -19,11 +19,7 @@ CCSpeed* CCSpeed::create(CCActionInterval* action, float speed) {
   return result;
 }
 
-CCSpeed::~CCSpeed() {
-  if (m_innerAction) {
-    m_innerAction->release();
-  }
-}
+CCSpeed::~CCSpeed() { releaseInner(m_innerAction); }
 
 CCObject* CCSpeed::copyWithZone(CCZone* zone) {
   CCSpeed* copy =
@@ -33,9 +29,7 @@ CCObject* CCSpeed::copyWithZone(CCZone* zone) {
   auto* inner = static_cast<CCActionInterval*>(m_innerAction->copy());
   inner->autorelease();
   inner->retain();
-  if (copy->m_innerAction) {
-    copy->m_innerAction->release();
-  }
+  copy->releaseInner(copy->m_innerAction);
   copy->m_innerAction = inner;
   copy->m_speed = m_speed;
   return copy;
@@ -59,9 +53,7 @@ void CCSpeed::forgetTarget(CCNode* node) {
 }
 
 void CCSpeed::step(float dt) {
-  if (playsInner(m_innerAction, m_target)) {
-    stepInner(m_innerAction, dt * m_speed);
-  }
+  stepInner(m_innerAction, dt * m_speed);
 }
 
 CCSpeed* CCSpeed::reverse() {

@@ -822,8 +822,7 @@ void CCNode::setScheduler(CCScheduler* scheduler) {
 }
 
 CCAction* CCNode::runAction(CCAction* action) {
-  m_actionManager->addAction(action, this, !m_running);
-  return action;
+  return m_actionManager->addAction(action, this, !m_running);
 }
 
 void CCNode::stopAllActions() { m_actionManager->removeAllActionsFromTarget(this); }

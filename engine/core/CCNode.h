@@ -333,7 +333,8 @@ class CCNode : public CCObject {
   // Actions, on the node's action manager.
 
   /// Starts `action` on this node (paused while the node is not running);
-  /// returns it.
+  /// returns the action that runs: a copy when another player plays
+  /// `action` (`CCActionManager::addAction`).
   CCAction* runAction(CCAction* action);
   void stopAllActions();
   void stopAction(CCAction* action);

@@ -1,8 +1,10 @@
-// One player at a time: an action runs in its node's list or inside the
-// composite that started it last, never in both, and nothing steps it once
-// its node went.
+// Players of actions: a node's list or a composite. An action one player
+// plays is played by any second player as a copy of its own; an action
+// removed inside its own step finishes that step on its node and is never
+// stepped again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <functional>
 #include <string>
@@ -27,7 +29,8 @@ namespace {
 
 using test::CallBackAction;
 using test::ProgressAction;
-using Wrap = std::function<CCAction*(CCActionInterval* inner, CCNode* node)>;
+using test::RecordingAction;
+using Wrap = std::function<CCAction*(CCActionInterval* kept, CCNode* node)>;
 
 struct Wrapper {
   const char* name;
@@ -35,14 +38,15 @@ struct Wrapper {
 };
 
 const Wrapper kWrappers[] = {
-    {"reverse time", [](CCActionInterval* a, CCNode*) { return CCReverseTime::create(a); }},
-    {"ease", [](CCActionInterval* a, CCNode*) { return CCEaseIn::create(a, 2); }},
-    {"spawn", [](CCActionInterval* a, CCNode*) { return CCSpawn::createWithTwoActions(a, CCDelayTime::create(0.5f)); }},
-    {"padded spawn", [](CCActionInterval* a, CCNode*) { return CCSpawn::createWithTwoActions(a, CCDelayTime::create(4)); }},
-    {"speed", [](CCActionInterval* a, CCNode*) { return CCSpeed::create(a, 0.5f); }},
+    {"run directly", [](CCActionInterval* a, CCNode*) { return a; }},
+    {"after a delay", [](CCActionInterval* a, CCNode*) { return CCSequence::createWithTwoActions(CCDelayTime::create(0.05f), a); }},
+    {"ease", [](CCActionInterval* a, CCNode*) { return CCEaseOut::create(a, 2); }},
     {"repeat", [](CCActionInterval* a, CCNode*) { return CCRepeat::create(a, 2); }},
-    {"repeat forever", [](CCActionInterval* a, CCNode*) { return CCRepeatForever::create(a); }},
+    {"speed", [](CCActionInterval* a, CCNode*) { return CCSpeed::create(a, 2); }},
+    {"spawn", [](CCActionInterval* a, CCNode*) { return CCSpawn::createWithTwoActions(a, CCDelayTime::create(0.1f)); }},
+    {"reverse time", [](CCActionInterval* a, CCNode*) { return CCReverseTime::create(a); }},
     {"targeted", [](CCActionInterval* a, CCNode* node) { return CCTargetedAction::create(node, a); }},
+    {"repeat forever", [](CCActionInterval* a, CCNode*) { return CCRepeatForever::create(a); }},
 };
 
 class ActionPlayersTest : public test::EngineTest {
@@ -60,186 +64,312 @@ class ActionPlayersTest : public test::EngineTest {
   CCActionManager* manager = nullptr;
 };
 
-// A kept action that a wrapper plays is running: run again, on its node or
-// another, it is refused with the line, and the wrapper plays on. Once the
-// wrapper left, it runs again.
-TEST_F(ActionPlayersTest, AnActionAWrapperPlaysIsRefusedUntilTheWrapperLetsItGo) {
+// One kept burst (a move, then a call-back), used wrapped fresh on two
+// nodes 10 frames apart, and alone on a third: each use plays in full on
+// its own node, frame for frame as the use alone does, and the call-back
+// fires on each as it fires alone.
+TEST_F(ActionPlayersTest, AKeptActionUsedTwicePlaysInFullOnEachNode) {
+  constexpr int kFrames = 50;
+  constexpr int kLater = 10;
   for (const Wrapper& w : kWrappers) {
-    for (bool elsewhere : {false, true}) {
-      SCOPED_TRACE(std::string(w.name) + (elsewhere ? ", run on another node" : ", run on its node"));
-      CCNode* first = node();
-      CCNode* other = node();
-      ProgressAction* intro = ProgressAction::create(1);
-      intro->retain();
-      first->runAction(intro);
-      frames(2);
-      first->runAction(w.wrap(intro, first));
-      frames(1);  // the padding's sequence starts the intro at its first step
-      EXPECT_EQ(first->numberOfRunningActions(), 1u) << "the wrapper took the intro out of the list";
-      EXPECT_TRUE(intro->isRunning());
-
-      CCNode* replayOn = elsewhere ? other : first;
-      testing::internal::CaptureStdout();
-      replayOn->runAction(intro);
-      const std::string out = testing::internal::GetCapturedStdout();
-      EXPECT_NE(out.find("GX: CCActionManager::addAction: action"), std::string::npos) << out;
-      EXPECT_NE(out.find("is already running on node"), std::string::npos) << out;
-      EXPECT_EQ(first->numberOfRunningActions(), 1u);
-      EXPECT_EQ(other->numberOfRunningActions(), 0u);
-      EXPECT_EQ(intro->getTarget(), first);
-
-      // Played once a frame, by the wrapper alone.
-      const size_t before = intro->progress.size();
-      frames(3);
-      EXPECT_EQ(intro->progress.size(), before + 3);
-
-      first->stopAllActions();
-      EXPECT_FALSE(intro->isRunning());
-      EXPECT_EQ(intro->getTarget(), nullptr);
-      other->runAction(intro);
-      EXPECT_EQ(intro->getTarget(), other);
-      frames(12);
-      EXPECT_EQ(other->numberOfRunningActions(), 0u) << "played to its end";
-      first->onExit();
-      other->onExit();
-      intro->release();
+    SCOPED_TRACE(w.name);
+    int f = 0;
+    std::vector<int> calledAt;
+    auto makeBurst = [&] {
+      return CCSequence::create(CCMoveBy::create(1, CCPoint(10, 0)),
+                                CallBackAction::create([&] { calledAt.push_back(f); }), nullptr);
+    };
+    CCNode* alone = node();
+    alone->runAction(w.wrap(makeBurst(), alone));
+    std::vector<float> aloneX;
+    for (f = 0; f < kFrames; ++f) {
+      frames(1);
+      aloneX.push_back(alone->getPositionX());
     }
+    alone->stopAllActions();
+    std::vector<int> expectedCalls = calledAt;
+    for (int at : calledAt) {
+      if (at + kLater < kFrames) expectedCalls.push_back(at + kLater);
+    }
+    std::sort(expectedCalls.begin(), expectedCalls.end());
+    calledAt.clear();
+
+    CCSequence* burst = makeBurst();
+    burst->retain();
+    CCNode* first = node();
+    CCNode* second = node();
+    first->runAction(w.wrap(burst, first));
+    for (f = 0; f < kFrames; ++f) {
+      if (f == kLater) {
+        CCAction* ran = second->runAction(w.wrap(burst, second));
+        EXPECT_EQ(ran->getTarget(), second);
+      }
+      frames(1);
+      EXPECT_FLOAT_EQ(first->getPositionX(), aloneX[f]) << "frame " << f;
+      if (f >= kLater) EXPECT_FLOAT_EQ(second->getPositionX(), aloneX[f - kLater]) << "frame " << f;
+    }
+    EXPECT_EQ(calledAt, expectedCalls);
+    for (CCNode* n : {first, second, alone}) {
+      n->onExit();
+      n->stopAllActions();
+    }
+    burst->release();
   }
 }
 
-// Taken over by a composite, an action leaves its node's list at once, also
-// while that node's actions are paused: run there again it is refused, and
-// after the resume the composite alone plays it, once a frame.
-TEST_F(ActionPlayersTest, ATakenOverActionLeavesAPausedNodesList) {
-  CCNode* paused = node();
-  CCNode* wrapper = node();
-  ProgressAction* intro = ProgressAction::create(1);
-  paused->runAction(intro);
-  manager->pauseTarget(paused);
-  wrapper->runAction(CCRepeatForever::create(intro));
-  EXPECT_EQ(paused->numberOfRunningActions(), 0u);
-  paused->runAction(intro);
-  EXPECT_EQ(paused->numberOfRunningActions(), 0u);
-  manager->resumeTarget(paused);
-  frames(4);
-  EXPECT_EQ(intro->progress.size(), 4u);
-  EXPECT_EQ(intro->getTarget(), wrapper);
-  paused->onExit();
-  wrapper->onExit();
-  wrapper->stopAllActions();
-}
-
-// A call-back inside a composite that stops its node's actions, or cleans
-// the node up, ends the composite's step there: what came after it in that
-// step (the next child, the other half of a spawn, a new pass) is not
-// started, stepped or updated.
-TEST_F(ActionPlayersTest, ACompositeStoppedByACallBackInsideItGoesNoFurther) {
-  using Make = std::function<CCAction*(CCFiniteTimeAction* callBack, ProgressAction* after)>;
-  // The call-back comes 0.1 s in; `after` follows it.
-  auto inOrder = [](CCFiniteTimeAction* cb, ProgressAction* after) {
-    return CCSequence::create(CCDelayTime::create(0.1f), cb, after, nullptr);
-  };
-  const std::pair<const char*, Make> composites[] = {
-      {"sequence", inOrder},
-      {"spawn", [](CCFiniteTimeAction* cb, ProgressAction* after) {
-         return CCSpawn::createWithTwoActions(CCSequence::createWithTwoActions(CCDelayTime::create(0.1f), cb), after);
-       }},
-      {"padded spawn", [](CCFiniteTimeAction* cb, ProgressAction* after) {
-         return CCSpawn::createWithTwoActions(CCSequence::createWithTwoActions(CCDelayTime::create(0.1f), cb),
-                                              CCSequence::createWithTwoActions(CCDelayTime::create(0.3f), after));
-       }},
-      {"repeat", [&](CCFiniteTimeAction* cb, ProgressAction* after) { return CCRepeat::create(inOrder(cb, after), 3); }},
-      {"repeat forever",
-       [&](CCFiniteTimeAction* cb, ProgressAction* after) { return CCRepeatForever::create(inOrder(cb, after)); }},
-  };
-  for (const auto& [name, make] : composites) {
-    for (bool cleanup : {false, true}) {
-      SCOPED_TRACE(std::string(name) + (cleanup ? ", cleaned up" : ", stopped"));
-      CCNode* stage = node();
-      CCNode* target = CCNode::create();
-      stage->addChild(target);
-      ProgressAction* after = ProgressAction::create(0.2f);
-      after->retain();
-      int calls = 0;
-      CCAction* composite = make(CallBackAction::create([&] {
-        ++calls;
-        if (cleanup) {
-          target->removeFromParentAndCleanup(true);
-        } else {
-          target->stopAllActions();
-        }
-      }), after);
-      target->runAction(composite);
-      frames(1, 0);
-      const size_t before = after->progress.size();
-      frames(1, 0.35f);  // reaches the call-back, and what follows it
-      EXPECT_EQ(calls, 1);
-      EXPECT_EQ(after->progress.size(), before) << "updated after the call-back";
-      EXPECT_EQ(after->getTarget(), nullptr);
-      frames(3);
-      EXPECT_EQ(calls, 1);
-      EXPECT_EQ(after->progress.size(), before);
-      after->release();
-      stage->onExit();
-      stage->cleanup();
-    }
-  }
-}
-
-// An inner action shared by two nodes' composites works on one node at a
-// time, once a frame: the composite started last plays it, and the other
-// carries it on from the start of its pass once that node went.
-TEST_F(ActionPlayersTest, ASharedInnerActionWorksOnOneNodeAtATimeOnceAFrame) {
+// `runAction` of an action another node's list plays answers a copy, which
+// runs on the new node; the action itself plays on untouched. Run again on
+// the node whose list holds it, it is refused with a line naming its class
+// and tag and the node's, and stepped once a frame as before.
+TEST_F(ActionPlayersTest, RunAgainElsewhereItRunsAsACopyOnItsOwnNodeItIsRefused) {
   CCNode* first = node();
   CCNode* second = node();
-  CCMoveBy* bob = CCMoveBy::create(1, CCPoint(0, 10));
-  first->runAction(CCRepeatForever::create(bob));
-  second->runAction(CCRepeatForever::create(bob));
-  frames(1, 0);  // each pass's first step shows its start
-  frames(3, 0.25f);
-  EXPECT_FLOAT_EQ(first->getPositionY(), 0);
-  EXPECT_FLOAT_EQ(second->getPositionY(), 7.5f);
-  EXPECT_EQ(bob->getTarget(), second);
+  first->setTag(3);
+  ProgressAction* action = ProgressAction::create(1);
+  action->setTag(7);
+  first->runAction(action);
+  frames(2);
 
-  second->stopAllActions();
-  EXPECT_EQ(bob->getTarget(), nullptr);
-  frames(1, 0.25f);  // started afresh on the first node: its start shows
-  EXPECT_EQ(bob->getTarget(), first);
-  frames(2, 0.25f);
-  EXPECT_FLOAT_EQ(first->getPositionY(), 5);
-  EXPECT_FLOAT_EQ(second->getPositionY(), 7.5f);
+  CCAction* copy = second->runAction(action);
+  ASSERT_NE(copy, action);
+  EXPECT_EQ(copy->getTarget(), second);
+  EXPECT_EQ(copy->getTag(), 7);
+  EXPECT_EQ(action->getTarget(), first);
+
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(first->runAction(action), action);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("GX: CCActionManager::addAction: ProgressAction (tag 7) already runs on CCNode (tag 3): refused"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(first->numberOfRunningActions(), 1u);
+  EXPECT_EQ(second->numberOfRunningActions(), 1u);
+  frames(3);
+  EXPECT_EQ(action->progress.size(), 5u) << "once a frame";
+  EXPECT_EQ(static_cast<ProgressAction*>(copy)->progress.size(), 3u);
   first->onExit();
   second->onExit();
   first->stopAllActions();
+  second->stopAllActions();
 }
 
-// Taken over onto another node, from a node's list or from a composite
-// there, an action and what it plays let go of the node it left: a child
-// the sequence had reached keeps no node until the sequence reaches it again.
-TEST_F(ActionPlayersTest, ATakenOverActionLetsGoOfTheNodeItLeft) {
-  for (bool fromComposite : {false, true}) {
-    SCOPED_TRACE(fromComposite ? "from a composite" : "from a list");
-    CCNode* left = node();
-    CCNode* taker = node();
-    CCMoveBy* reached = CCMoveBy::create(1, CCPoint(10, 0));
-    CCSequence* sequence = CCSequence::create(CCDelayTime::create(0.5f), reached, nullptr);
-    left->runAction(fromComposite ? static_cast<CCAction*>(CCRepeatForever::create(sequence)) : sequence);
-    frames(1, 0);
-    frames(1, 0.75f);
-    ASSERT_EQ(reached->getTarget(), left);
-    taker->runAction(CCRepeatForever::create(sequence));
-    EXPECT_EQ(sequence->getTarget(), taker);
-    EXPECT_EQ(reached->getTarget(), nullptr);
-    EXPECT_EQ(reached->getOriginalTarget(), nullptr);
-    frames(1, 0);
-    frames(1, 0.75f);
-    EXPECT_EQ(reached->getTarget(), taker);
-    EXPECT_FLOAT_EQ(left->getPositionX(), 2.5f) << "not moved since";
-    left->onExit();
-    taker->onExit();
-    left->stopAllActions();
-    taker->stopAllActions();
+// An action nobody plays any more is played itself: by a node's list once
+// the last list let it go, by a composite once the one before stopped it or
+// left its node.
+TEST_F(ActionPlayersTest, AnActionNobodyPlaysIsPlayedItself) {
+  CCNode* first = node();
+  CCNode* second = node();
+  ProgressAction* action = ProgressAction::create(0.2f);
+  action->retain();
+  first->runAction(action);
+  frames(4);
+  ASSERT_EQ(first->numberOfRunningActions(), 0u);
+  EXPECT_EQ(second->runAction(action), action);
+  frames(4);
+
+  CCSequence* wrapped = CCSequence::createWithTwoActions(CCDelayTime::create(0.1f), action);
+  first->runAction(wrapped);
+  frames(5);
+  ASSERT_EQ(first->numberOfRunningActions(), 0u);
+  second->runAction(CCSequence::createWithTwoActions(CCDelayTime::create(0.1f), action));
+  frames(2);
+  EXPECT_EQ(action->getTarget(), second);
+  second->stopAllActions();
+
+  // A wrapper the game keeps, stopped with its node's actions, plays it no
+  // more.
+  CCRepeatForever* wrapper = CCRepeatForever::create(action);
+  wrapper->retain();
+  first->runAction(wrapper);
+  frames(1);
+  first->stopAllActions();
+  EXPECT_EQ(second->runAction(action), action);
+  wrapper->release();
+  first->onExit();
+  second->onExit();
+  second->stopAllActions();
+  action->release();
+}
+
+// Three nodes bob with one kept move, each in a repeat of its own: each
+// plays a copy, so every node moves its own step each frame and no node
+// jumps.
+TEST_F(ActionPlayersTest, ThreeRepeatsOfOneKeptMoveEachMoveTheirOwnNode) {
+  CCMoveBy* bob = CCMoveBy::create(0.5f, CCPoint(0, 10));
+  std::vector<CCNode*> coins;
+  for (int i = 0; i < 3; ++i) {
+    coins.push_back(node());
+    coins.back()->runAction(i == 1 ? static_cast<CCAction*>(CCRepeat::create(bob, 100)) : CCRepeatForever::create(bob));
+    frames(1);
   }
+  std::vector<float> last;
+  for (CCNode* coin : coins) last.push_back(coin->getPositionY());
+  for (int f = 0; f < 30; ++f) {
+    frames(1);
+    for (int i = 0; i < 3; ++i) {
+      const float y = coins[i]->getPositionY();
+      // 0.1 s of a 0.5 s move of 10: 2 per frame (float sums round).
+      EXPECT_NEAR(y - last[i], 2, 1e-3) << "coin " << i << ", frame " << f;
+      last[i] = y;
+    }
+  }
+  for (CCNode* coin : coins) {
+    coin->onExit();
+    coin->stopAllActions();
+  }
+}
+
+// A call-back that removes or stops its node lets the rest of that step
+// run: the trailing call-back of each shape fires exactly once, and the
+// action that was stopped is not stepped again.
+TEST_F(ActionPlayersTest, ACallBackThatStopsItsNodeLetsTheRestOfTheStepRun) {
+  using Stop = std::function<void(CCNode* unit, CCNode* board)>;
+  struct Shape {
+    const char* name;
+    Stop stop;
+    bool spawned = false;
+    bool targeted = false;
+    bool cleaned = true;  // false: taken off with its actions paused
+  };
+  const Shape shapes[] = {
+      {"removeFromParentAndCleanup", [](CCNode* u, CCNode*) { u->removeFromParentAndCleanup(true); }},
+      {"removeFromParent without cleanup", [](CCNode* u, CCNode*) { u->removeFromParentAndCleanup(false); }, false,
+       false, false},
+      {"removeChild with cleanup", [](CCNode* u, CCNode* b) { b->removeChild(u, true); }},
+      {"stopAllActions", [](CCNode* u, CCNode*) { u->stopAllActions(); }},
+      {"stopActionByTag", [](CCNode* u, CCNode*) { u->stopActionByTag(5); }},
+      {"a spawn of removal and notice", [](CCNode* u, CCNode*) { u->removeFromParentAndCleanup(true); }, true},
+      {"a targeted notice after the removal", [](CCNode* u, CCNode*) { u->removeFromParentAndCleanup(true); }, false,
+       true},
+      {"stop, then run a new action", [](CCNode* u, CCNode*) {
+         u->stopAllActions();
+         u->runAction(CCMoveBy::create(1, CCPoint(0, 5)));
+       }},
+  };
+  for (const Shape& shape : shapes) {
+    SCOPED_TRACE(shape.name);
+    CCNode* board = node();
+    CCNode* unit = CCNode::create();
+    board->addChild(unit);
+    int dead = 0;
+    CCFiniteTimeAction* remove = CallBackAction::create([&, stop = shape.stop] { stop(unit, board); });
+    CCFiniteTimeAction* notice = CallBackAction::create([&] { ++dead; });
+    if (shape.targeted) notice = CCTargetedAction::create(board, notice);
+    CCFiniteTimeAction* ending = shape.spawned ? static_cast<CCFiniteTimeAction*>(CCSpawn::createWithTwoActions(remove, notice))
+                                               : CCSequence::createWithTwoActions(remove, notice);
+    auto* death = CCSequence::createWithTwoActions(CCDelayTime::create(0.2f), ending);
+    death->setTag(5);
+    death->retain();
+    unit->runAction(death);
+    frames(6);
+    EXPECT_EQ(dead, 1);
+    if (shape.cleaned) {
+      EXPECT_EQ(death->getTarget(), nullptr) << "let go of its node after the step";
+      EXPECT_EQ(death->getOriginalTarget(), nullptr);
+    }
+    frames(3);
+    EXPECT_EQ(dead, 1) << "not stepped again";
+    if (!shape.cleaned) unit->cleanup();  // off the stage, kept by its paused actions
+    death->release();
+    board->onExit();
+    board->cleanup();
+  }
+}
+
+// A call-back that stops its composite itself (native code holding it)
+// ends the composite's step there: the next child is not started on the
+// node the stop took away.
+TEST_F(ActionPlayersTest, ACallBackThatStopsItsCompositeEndsItsStep) {
+  struct StartCounter : ProgressAction {
+    explicit StartCounter(int* starts) : ProgressAction(false), starts(starts) { initWithDuration(1); }
+    void startWithTarget(CCNode* target) override {
+      ++*starts;
+      ProgressAction::startWithTarget(target);
+    }
+    int* starts;
+  };
+  int starts = 0;
+  CCNode* target = node();
+  auto* next = new StartCounter(&starts);
+  next->autorelease();
+  CCSequence* sequence = nullptr;
+  sequence = CCSequence::createWithTwoActions(CallBackAction::create([&] {
+                                                sequence->stop();
+                                                target->stopAllActions();
+                                              }),
+                                              next);
+  target->runAction(sequence);
+  frames(3);
+  EXPECT_EQ(starts, 0);
+  EXPECT_EQ(target->numberOfRunningActions(), 0u);
+  target->onExit();
+}
+
+// An instant action acts once per start, also where a composite of no
+// duration updates it twice.
+TEST_F(ActionPlayersTest, AnInstantActionActsOncePerStart) {
+  using Make = std::function<CCAction*(CCFiniteTimeAction* a, CCFiniteTimeAction* b, CCNode* node)>;
+  const std::pair<const char*, Make> shapes[] = {
+      {"spawn", [](CCFiniteTimeAction* a, CCFiniteTimeAction* b, CCNode*) { return CCSpawn::createWithTwoActions(a, b); }},
+      {"spawn after 0.1 s",
+       [](CCFiniteTimeAction* a, CCFiniteTimeAction* b, CCNode*) {
+         return CCSequence::createWithTwoActions(CCDelayTime::create(0.1f), CCSpawn::createWithTwoActions(a, b));
+       }},
+      {"spawn after 0.5 s",
+       [](CCFiniteTimeAction* a, CCFiniteTimeAction* b, CCNode*) {
+         return CCSequence::createWithTwoActions(CCDelayTime::create(0.5f), CCSpawn::createWithTwoActions(a, b));
+       }},
+      {"reverse time", [](CCFiniteTimeAction* a, CCFiniteTimeAction* b, CCNode*) {
+         return CCSequence::createWithTwoActions(CCReverseTime::create(a), CCReverseTime::create(b));
+       }},
+      {"targeted", [](CCFiniteTimeAction* a, CCFiniteTimeAction* b, CCNode* n) {
+         return CCSpawn::createWithTwoActions(CCTargetedAction::create(n, a), CCTargetedAction::create(n, b));
+       }},
+  };
+  for (const auto& [name, make] : shapes) {
+    SCOPED_TRACE(name);
+    int a = 0, b = 0;
+    CCNode* target = node();
+    target->runAction(make(CallBackAction::create([&] { ++a; }), CallBackAction::create([&] { ++b; }), target));
+    frames(10);
+    EXPECT_EQ(a, 1);
+    EXPECT_EQ(b, 1);
+    target->onExit();
+  }
+  // Once per start: a repeat starts it three times.
+  int fired = 0;
+  CCNode* target = node();
+  target->runAction(CCRepeat::create(CCSpawn::createWithTwoActions(CallBackAction::create([&] { ++fired; }),
+                                                                    CCDelayTime::create(0.1f)),
+                                     3));
+  frames(10);
+  EXPECT_EQ(fired, 3);
+  target->onExit();
+}
+
+// Re-aimed while it runs, a targeted action's inner action lets go of the
+// old node at once (which may then die) and works on the new node from the
+// next update, started there at the targeted action's progress.
+TEST_F(ActionPlayersTest, ReaimingATargetedActionMovesTheNewNodeOnly) {
+  CCNode* holder = node();
+  auto* old = new CCNode();
+  CCNode* fresh = CCNode::create();
+  fresh->setPosition(CCPoint(100, 0));
+  fresh->retain();
+  auto* targeted = CCTargetedAction::create(old, CCMoveBy::create(1, CCPoint(10, 0)));
+  holder->runAction(targeted);
+  frames(1, 0);
+  frames(5);
+  EXPECT_FLOAT_EQ(old->getPositionX(), 5);
+  targeted->setForcedTarget(fresh);
+  old->release();  // the game's last reference: it dies here
+  frames(1);
+  EXPECT_FLOAT_EQ(fresh->getPositionX(), 106);
+  frames(4);
+  EXPECT_FLOAT_EQ(fresh->getPositionX(), 110);
+  EXPECT_EQ(holder->numberOfRunningActions(), 0u);
+  fresh->release();
+  holder->onExit();
 }
 
 // Debug builds stop the program where an action would be stepped without a

@@ -116,10 +116,11 @@ TEST_F(ActionTargetsTest, InnerActionsLetGoWithTheirComposite) {
   }
 }
 
-// One inner action given to several nodes' actions (three coins that share
-// one bob): the coin it works on is collected, and the other coins' actions
-// carry it on where they run. Once every coin is gone it answers no node.
-TEST_F(ActionTargetsTest, AnInnerActionSharedByOtherNodesActionsKeepsRunningThere) {
+// One inner action given to several nodes' actions (three coins with one
+// kept bob): the first coin's action plays it, the others play copies of
+// their own. The first coin collected, the others bob on, every frame; once
+// every coin went, the kept actions answer no node.
+TEST_F(ActionTargetsTest, AnInnerActionGivenToSeveralNodesActionsPlaysOnEachAsACopy) {
   using Make = std::function<CCAction*(CCActionInterval* shared)>;
   struct Case {
     const char* name;
@@ -155,18 +156,18 @@ TEST_F(ActionTargetsTest, AnInnerActionSharedByOtherNodesActionsKeepsRunningTher
     manager->update(0.1f);  // the shared action is early in its first pass
 
     CCNode* collected = shared->getTarget();
-    ASSERT_NE(collected, nullptr);
+    ASSERT_EQ(collected, coins[0]);
     collected->removeFromParentAndCleanup(true);
-    coins.erase(std::find(coins.begin(), coins.end(), collected));
-    // Every frame from the next one moves a coin that is left.
+    coins.erase(coins.begin());
+    // Every frame from the next one moves both coins that are left.
     for (int frame = 0; frame < 4; ++frame) {
       SCOPED_TRACE(frame);
-      const float before = pose(coins[0]) + pose(coins[1]);
-      manager->update(0.05f);
-      manager->update(0.05f);
-      EXPECT_NE(pose(coins[0]) + pose(coins[1]), before);
-      EXPECT_TRUE(shared->getTarget() == coins[0] || shared->getTarget() == coins[1]);
+      const float before[] = {pose(coins[0]), pose(coins[1])};
+      manager->update(0.1f);
+      EXPECT_NE(pose(coins[0]), before[0]);
+      EXPECT_NE(pose(coins[1]), before[1]);
     }
+    EXPECT_EQ(shared->getTarget(), nullptr);
 
     for (CCNode* coin : coins) coin->removeFromParentAndCleanup(true);
     manager->update(0.1f);
@@ -180,10 +181,10 @@ TEST_F(ActionTargetsTest, AnInnerActionSharedByOtherNodesActionsKeepsRunningTher
   stage->onExit();
 }
 
-// An action removed during its own step lets go of its node at once (so a
-// composite stopped by a call-back inside it goes no further) and lives
-// until the step returns; one that its step runs again keeps its new node.
-TEST_F(ActionTargetsTest, AnActionRemovedDuringItsOwnStepLetsGoAtOnceAndLivesOnToTheStepsEnd) {
+// An action removed during its own step keeps its node to the step's end
+// and lives until then; it is neither stepped nor stopped after it. One
+// that its step runs again, on another node, keeps its new node.
+TEST_F(ActionTargetsTest, AnActionRemovedDuringItsOwnStepKeepsItsNodeToTheStepsEnd) {
   CCNode* node = CCNode::create();
   CCNode* other = CCNode::create();
   node->retain();
@@ -205,10 +206,13 @@ TEST_F(ActionTargetsTest, AnActionRemovedDuringItsOwnStepLetsGoAtOnceAndLivesOnT
       kept->onStep = nullptr;
     };
     manager->update(0.1f);
-    EXPECT_EQ(during, nullptr);
+    EXPECT_EQ(during, node);
     EXPECT_TRUE(aliveDuring);
     EXPECT_EQ(destroyed, !runsAgain);
-    if (destroyed) continue;
+    if (destroyed) {
+      EXPECT_EQ(log.back(), "kept.step") << "not stopped";
+      continue;
+    }
     EXPECT_EQ(kept->getTarget(), other);
     EXPECT_EQ(kept->getOriginalTarget(), other);
     EXPECT_EQ(other->numberOfRunningActions(), 1u);

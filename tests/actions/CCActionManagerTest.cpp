@@ -203,28 +203,26 @@ TEST_F(CCActionManagerTest, PauseAllAndResumeTargetsTouchOnlyWhatTheyPaused) {
   EXPECT_EQ(log, (Log{"r.step"}));
 }
 
-TEST_F(CCActionManagerTest, OneActionRunOnTwoNodesIsRefused) {
+// Run on a second node while the first plays it, an action runs there as a
+// copy; the first plays on untouched. Finished, it runs itself again.
+TEST_F(CCActionManagerTest, OneActionRunOnTwoNodesRunsAsACopyOnTheSecond) {
   CCNode* first = CCNode::create();
   CCNode* second = CCNode::create();
   first->onEnter();
   second->onEnter();
   RecordingAction* shared = action("shared", 3);
   first->runAction(shared);
-  testing::internal::CaptureStdout();
-  second->runAction(shared);
-  const std::string out = testing::internal::GetCapturedStdout();
-  EXPECT_NE(out.find("GX: CCActionManager::addAction"), std::string::npos) << out;
-  EXPECT_EQ(second->numberOfRunningActions(), 0u);
+  CCAction* copy = second->runAction(shared);
+  EXPECT_NE(copy, shared);
+  EXPECT_EQ(copy->getTarget(), second);
   EXPECT_EQ(shared->getTarget(), first);
   for (int i = 0; i < 4; ++i) {
     manager->update(0.1f);
   }
   EXPECT_EQ(shared->steps, 3);
   EXPECT_EQ(first->numberOfRunningActions(), 0u);
-  // Finished, it may run again, on another node.
-  second->runAction(shared);
+  EXPECT_EQ(second->runAction(shared), shared);
   EXPECT_EQ(shared->getTarget(), second);
-  EXPECT_EQ(second->numberOfRunningActions(), 1u);
   first->onExit();
   second->onExit();
   second->stopAllActions();

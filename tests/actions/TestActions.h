@@ -84,9 +84,10 @@ class ProgressAction : public CCActionInterval {
 
   std::vector<float> progress;
 
- private:
+ protected:
   explicit ProgressAction(bool reversible) : m_reversible(reversible) {}
 
+ private:
   bool m_reversible;
 };
 

@@ -1,8 +1,9 @@
--- A kept sequence that a wrapper plays runs there alone. Run again while
--- the wrapper plays it, on its node or on another, from a call-back or from
--- a scheduled function, it is refused and the wrapper plays on; stopping
--- the wrapper's node, or cleaning it up, lets the sequence go, and it then
--- plays again in full. Frames of 1/16 s are exact in binary.
+-- A kept sequence that one player plays (its node's list, or a wrapper) is
+-- played by any second player as a copy of its own. Run again, on its node
+-- or on another, from a call-back or from a scheduled function, it runs
+-- (itself when nobody plays it, else as a copy) unless its node's list
+-- holds it already; stopping its node, or cleaning it up, lets it go, and it
+-- then plays again in full. Frames of 1/16 s are exact in binary.
 
 local function scene() return CCDirector:sharedDirector():getRunningScene() end
 local scheduler = CCDirector:sharedDirector():getScheduler()
@@ -53,11 +54,12 @@ local function replay(w, elsewhere, fromCallBack, ending)
   local function replayIt()
     local on = elsewhere and other or node
     local before = on:numberOfRunningActions()
-    on:runAction(intro)
+    seen.listed = on:getActionByTag(99) == intro
+    local ran = on:runAction(intro)
     seen.added = on:numberOfRunningActions() - before
-    seen.target = intro:getTarget() == node
+    seen.ranThere = ran:getTarget() == on
     ending.finish(node)
-    seen.after = intro:getTarget()
+    seen.afterOnNode = intro:getTarget() == node
   end
   local calls = 0
   intro = introWith(function()
@@ -65,6 +67,7 @@ local function replay(w, elsewhere, fromCallBack, ending)
     if not fromCallBack then return end
     if calls == 1 then wrapIt() elseif calls == 2 then replayIt() end
   end)
+  intro:setTag(99)
   intro:retain()
   node:runAction(intro)
   local entry
@@ -102,9 +105,9 @@ for _, w in ipairs(wrappers) do
           ending.name)
         test(name, function()
           local seen = replay(w, elsewhere, fromCallBack, ending)
-          expect_eq(seen.added, 0, "actions the replay added")
-          expect_eq(seen.target, true, "the sequence works on the wrapper's node")
-          expect_eq(seen.after, nil, "the sequence's node once the wrapper's node ended")
+          expect_eq(seen.added, seen.listed and 0 or 1, "actions the replay added")
+          expect_eq(seen.ranThere, true, "what the replay answered works on the node it ran on")
+          expect_eq(seen.afterOnNode, false, "the sequence works on the ended node")
           expect_eq(seen.ran, 1, "actions of the fresh node")
           expect_eq(seen.position, "16, 16", "where the sequence took the fresh node")
           expect_eq(seen.left, 0, "actions left on the fresh node")
@@ -156,19 +159,20 @@ for _, w in ipairs(wrappers) do
 end
 
 -- In its own call-back, inside a repeat that plays it twice, the sequence
--- is used again in the same step: run again (refused), stopped through its
--- node (it stands in no list: nothing changes), wrapped in a second repeat
--- that runs (which takes it over, from its start; the first repeat plays
--- on without it), or its repeat stopped and the sequence run on its own (its
--- node's list takes it back, from its start). It then plays once a frame.
+-- is used again in the same step: run again (a copy runs beside the
+-- repeat), stopped through its node (it stands in no list: nothing
+-- changes), wrapped in a second repeat that runs (which plays a copy twice
+-- beside the first), or its repeat stopped and the sequence run on its own
+-- (the repeat still plays it to the step's end: a copy runs, from its
+-- start). Each use plays once a frame.
 local uses = {
   {name = "run again", use = function(node, sequence) node:runAction(sequence) end,
-   calls = "4 12", position = "32, 32"},
+   calls = "4 8 12", position = "48, 48"},
   {name = "stopAction", use = function(node, sequence) node:stopAction(sequence) end,
    calls = "4 12", position = "32, 32"},
   {name = "wrapped in a second repeat",
    use = function(node, sequence) node:runAction(CCRepeat:create(sequence, 2)) end,
-   calls = "4 8 16", position = "48, 32"},
+   calls = "4 8 12 16", position = "64, 64"},
   {name = "its repeat stopped, run on its own",
    use = function(node, sequence, repeat_) node:stopAction(repeat_) node:runAction(sequence) end,
    calls = "4 8", position = "32, 16"},

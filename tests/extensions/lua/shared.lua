@@ -1,7 +1,6 @@
--- Sequences shared by several nodes' actions. A shared sequence works on
--- one node at a time; when that node goes, the actions of the nodes left
--- carry it on there, and nothing steps it on the node that went, whatever
--- its call-backs stop, clean up or run.
+-- Kept sequences given to several nodes' actions: each node plays a copy
+-- of its own, and nothing steps a copy on a node that went, whatever its
+-- call-backs stop, clean up or run.
 
 local function scene() return CCDirector:sharedDirector():getRunningScene() end
 
@@ -16,34 +15,38 @@ local collections = {
 }
 
 -- Three coins bob with one sequence, each in a CCRepeatForever of its own;
--- the bob's call-back, at its top, collects the coin it works on. Frames of
--- 1/60 s, as the client's.
+-- the bob's call-back, at its top, collects coin i at the i-th top it
+-- reaches, through the node it is handed. Frames of 1/60 s, as the
+-- client's.
 for _, move in ipairs({0.15, 0.183, 0.217}) do
   for _, c in ipairs(collections) do
-    test(string.format("a bob of %g s shared by three coins, its call-back collecting its coin by %s", move, c.name),
+    test(string.format("a bob of %g s given to three coins, its call-back collecting its coin by %s", move, c.name),
       function()
-        local coins, ys = {}, {}
+        local coins, ys, tops = {}, {}, {}
         for i = 1, 3 do
           coins[i] = CCNode:create()
           coins[i]:setPosition(CCPoint(40 * i, 0))
           scene():addChild(coins[i])
+          tops[i] = 0
         end
-        local bob
-        local collected, gone = {}, {}
+        local collected, gone, stopped = {}, {}, {}
         local steps = CCArray:create()
         steps:addObject(CCMoveBy:create(move, CCPoint(0, 8)))
-        steps:addObject(CCCallFunc:create(function()
-          local coin = bob:getTarget()
+        steps:addObject(CCCallFuncN:create(function(coin)
           for i = 1, 3 do
             if coins[i] == coin then
-              table.insert(collected, i)
-              gone[i] = c.name == "removeFromParentAndCleanup"
+              tops[i] = tops[i] + 1
+              if tops[i] == i then
+                table.insert(collected, i)
+                gone[i] = c.name == "removeFromParentAndCleanup"
+                stopped[i] = true
+                c.collect(coin)
+              end
             end
           end
-          c.collect(coin)
         end))
         steps:addObject(CCMoveBy:create(move, CCPoint(0, -8)))
-        bob = CCSequence:create(steps)
+        local bob = CCSequence:create(steps)
         bob:retain()
         for i = 1, 3 do coins[i]:runAction(CCRepeatForever:create(bob)) end
 
@@ -54,24 +57,22 @@ for _, move in ipairs({0.15, 0.183, 0.217}) do
           return value
         end
         for i = 1, 3 do ys[i] = y(i) end
-        for f = 1, 120 do
-          local before = #collected
+        for f = 1, 150 do
+          local before = {}
+          for i = 1, 3 do before[i] = stopped[i] end
           tick(1 / 60)
-          local moved = 0
+          -- Every coin moves each frame until it is collected, and not after.
           for i = 1, 3 do
             local now = y(i)
-            if now and ys[i] and now ~= ys[i] then moved = moved + 1 end
+            if not stopped[i] then
+              expect_eq(now ~= ys[i], true, string.format("frame %d: coin %d moved", f, i))
+            elseif before[i] and now then
+              expect_eq(now, ys[i], string.format("frame %d: collected coin %d", f, i))
+            end
             ys[i] = now
           end
-          -- One coin at a time, every frame until the last is collected.
-          local what = string.format("frame %d: coins that moved", f)
-          if #collected == before and before < 3 then
-            expect_eq(moved, 1, what)
-          else
-            expect_eq(moved <= 1, true, what)
-          end
         end
-        expect_eq(table.concat(collected, " "), "3 1 2", "the coins collected, in order")
+        expect_eq(table.concat(collected, " "), "1 2 3", "the coins collected, in order")
         expect_eq(bob:getTarget(), nil, "the bob's node once every coin went")
         for i = 1, 3 do
           if not gone[i] then coins[i]:removeFromParentAndCleanup(true) end
@@ -90,10 +91,10 @@ local function randomFrom(seed)
   end
 end
 
--- Random action trees over a few shared sequences, whose call-backs stop
+-- Random action trees over a few kept sequences, whose call-backs stop
 -- nodes, clean them up (a new node takes the place), run fresh trees or
--- run a shared sequence itself again (refused while it runs). After every
--- frame each shared sequence works on a node still on stage (or one a
+-- run a kept sequence itself again (a copy while it runs). After every
+-- frame each kept sequence works on a node still on stage (or one a
 -- targeted action aims at), or on none.
 local function playRandomTrees(seed)
   local pick = randomFrom(seed)
