@@ -47,6 +47,11 @@ class ChatPartStarts : private ChatStatePool::Holder {
   /// go during a text, for the text to go on by states when they must be
   /// let go again.
   static constexpr size_t kLeastBytesPerState = 10;
+  /// The states a text makes before it is judged by the rate it makes
+  /// them at, and the fewest bytes read for each state it makes past them
+  /// for it to go on by states.
+  static constexpr size_t kFreshStates = 32;
+  static constexpr size_t kLeastBytesPerFreshState = 2;
   /// The least room the filter keeps for a line's states in their pool.
   static constexpr size_t kLeastStateMemory = size_t{64} << 10;
   /// The places kept for the next text.
@@ -95,7 +100,7 @@ class ChatPartStarts : private ChatStatePool::Holder {
   bool stepped() const { return m_stepped; }
 
  private:
-  // A set of instructions, in order.
+  // A set of instructions, in the order they were reached.
   using StateSet = std::vector<uint32_t>;
   static constexpr int32_t kUnknown = -1;
   struct State {
@@ -125,6 +130,9 @@ class ChatPartStarts : private ChatStatePool::Holder {
   // read since, kLeastBytesPerState), `at` being where the text is read.
   bool stateOfBuilding(size_t at, uint32_t& id);
   bool makeState(uint32_t hash, uint32_t& id);
+  // Whether the state's set is m_building's, whose instructions are marked
+  // with the generation that added them.
+  bool sameAsBuilding(const State& state) const;
   // Room for `words` 32-bit words in the blocks, charged; null when the
   // pool has none.
   uint32_t* room(size_t words);
@@ -167,6 +175,8 @@ class ChatPartStarts : private ChatStatePool::Holder {
 
   // The pass under way.
   static constexpr size_t kNoReset = SIZE_MAX;
+  size_t m_textSize = 0;
+  size_t m_madeInText = 0;      // the states made since the text began
   size_t m_resetAt = kNoReset;  // where the text was read when its states were last let go
   uint64_t m_resets = 0;
   bool m_stepped = false;
