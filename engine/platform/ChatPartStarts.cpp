@@ -166,13 +166,21 @@ bool ChatPartStarts::stateOfBuilding(size_t at, uint32_t& id) {
     }
   }
   // A text that makes states faster than they serve goes on set by set
-  // before it costs more than reading it so would.
-  if (m_madeInText >= kFreshStates + (m_textSize - at) / kLeastBytesPerFreshState) return false;
+  // before it costs more than reading it so would; so does one of a line
+  // whose states last filled their room before they served, past one new
+  // state for every kLeastBytesPerState bytes it read. The start state is
+  // always made.
+  const size_t read = m_textSize - at;
+  const size_t allowed = m_sparing ? read / kLeastBytesPerState : kFreshStates + read / kLeastBytesPerFreshState;
+  if (size > 0 && m_madeInText >= allowed) return false;
   ++m_madeInText;
   if (makeState(hash, id)) return true;
   // No room left: the states are let go, once in a text, and again only
   // when those made since served enough bytes each.
   if (m_resetAt != kNoReset && m_resetAt - at < kLeastBytesPerState * m_states.size()) return false;
+  m_sparing = m_readSinceFull + (m_fullAt - at) < kLeastBytesPerState * m_states.size();
+  m_readSinceFull = 0;
+  m_fullAt = at;
   letGo();
   pool()->refund(*this);
   m_resetAt = at;
@@ -292,6 +300,7 @@ const std::vector<ChatPartStarts::Place>& ChatPartStarts::in(std::string_view te
   }
   m_places.clear();
   m_textSize = text.size();
+  m_fullAt = text.size();
   m_madeInText = 0;
   m_resetAt = kNoReset;
   m_stepped = false;
@@ -324,6 +333,7 @@ const std::vector<ChatPartStarts::Place>& ChatPartStarts::in(std::string_view te
     const State& s = m_states[state];
     if (s.firstRun != kNoRun || s.after) m_places.push_back({static_cast<uint32_t>(at), s.firstRun, s.after});
   }
+  m_readSinceFull += m_fullAt;
   if (byStates) {
     finish(m_states[state].set, m_states[state].size);
     return m_places;

@@ -32,11 +32,22 @@ namespace gx {
 /// pool gives they are all let go and made again as texts need them. Every
 /// byte is read once, by one table lookup once its state is made, and in
 /// the state where nothing is under way, bytes no form's last character
-/// ends on are passed over. A text whose states are let go a second time
-/// after fewer than kLeastBytesPerState bytes for each state made since the
-/// first is finished by stepping the sets byte by byte, with no state made
-/// (as RE2 hands such a text to its slower matcher); the next text reads
-/// by states again. The places of the last text are let go when its walk
+/// ends on are passed over. A set is kept in the order it was reached and
+/// found again by a hash that does not depend on that order, never sorted.
+///
+/// A text falls back to stepping the sets byte by byte for the rest of it,
+/// with no state made (as RE2 hands such a text to its slower matcher), as
+/// soon as it made kFreshStates states and more than one for every
+/// kLeastBytesPerFreshState bytes it read: a state made costs about one
+/// and a half steps of the sets, so a message of random letters costs
+/// about what stepping it would, and the states it leaves are few. The
+/// states earlier texts made stay. A text whose states are let go a second
+/// time after fewer than kLeastBytesPerState bytes for each state made
+/// since the first falls back too; and once the states filled their room
+/// before they served that many bytes each, a text makes one state at most
+/// for every kLeastBytesPerState bytes it read, until they fill it again
+/// and are judged anew. The next text reads by states again. The places of
+/// the last text are let go when its walk
 /// ends (release) once there are more than kKeptPlaces, so between texts a
 /// line keeps at most memory() beside its states. The chat filter runs on
 /// one thread: no two passes run at once.
@@ -177,6 +188,9 @@ class ChatPartStarts : private ChatStatePool::Holder {
   static constexpr size_t kNoReset = SIZE_MAX;
   size_t m_textSize = 0;
   size_t m_madeInText = 0;      // the states made since the text began
+  size_t m_fullAt = 0;          // where the text was read when its states last filled their room
+  size_t m_readSinceFull = 0;   // the bytes of earlier texts read since then
+  bool m_sparing = false;       // whether they filled it before they served
   size_t m_resetAt = kNoReset;  // where the text was read when its states were last let go
   uint64_t m_resets = 0;
   bool m_stepped = false;

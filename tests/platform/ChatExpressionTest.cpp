@@ -191,5 +191,29 @@ TEST(ChatMatcherCacheTest, KeepsItsMatchersWithinItsBound) {
   EXPECT_EQ(matchers.size(), kept);
 }
 
+// Matchers asked for again are kept over a flood of new ones, each asked
+// for once (a message of random letters through a line of many parts).
+// Those in use have a size apart from the flood's, so what is kept shows
+// in the memory counted.
+TEST(ChatMatcherCacheTest, AFloodOfNewMatchersLeavesThoseInUse) {
+  const int64_t inUse = ChatMatcherCache::memoryFor(100);
+  const int64_t flood = ChatMatcherCache::memoryFor(10);
+  ChatMatcherCache matchers(2 * inUse + 3 * flood);
+  for (int round = 0; round < 2; ++round) {
+    matchers.matcher("ab+c", 100);
+    matchers.matcher("cd+e", 100);
+  }
+  for (int i = 0; i < 20; ++i) matchers.matcher("x" + std::to_string(i), 10);
+  EXPECT_EQ(matchers.size(), 5u);
+  EXPECT_EQ(matchers.memory(), 2 * inUse + 3 * flood);
+  // A fourth in use takes them past their share (three quarters of the
+  // bound): the least recently used goes back on trial, and the flood
+  // takes its room.
+  for (const char* syntax : {"ef+g", "ef+g", "gh+i", "gh+i"}) matchers.matcher(syntax, 100);
+  for (int i = 20; i < 40; ++i) matchers.matcher("x" + std::to_string(i), 10);
+  EXPECT_EQ(matchers.memory(), 3 * inUse + flood);
+  EXPECT_LE(matchers.memory(), matchers.bound());
+}
+
 }  // namespace
 }  // namespace gx

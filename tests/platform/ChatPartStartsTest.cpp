@@ -319,7 +319,7 @@ TEST(ChatPartStartsTest, StatesPastThePoolAreLetGoAndThePlacesStayRE2s) {
 // RE2's in both ways of reading.
 TEST(ChatPartStartsTest, OnlyTheTextThatOutrunsItsStatesIsReadSetBySet) {
   std::mt19937 random(128);
-  const Line line = spacedOutLine(size_t{1} << 20);
+  const Line line = spacedOutLine(kPoolBound);
   ASSERT_NE(line.starts, nullptr);
   const auto read = [&line](const std::string& text) {
     SCOPED_TRACE("text " + text.substr(0, 40));
@@ -341,6 +341,25 @@ TEST(ChatPartStartsTest, OnlyTheTextThatOutrunsItsStatesIsReadSetBySet) {
   for (const std::string& text : chat) EXPECT_FALSE(read(text));
   EXPECT_EQ(line.starts->states(), after);
   for (int t = 0; t < 20; ++t) EXPECT_FALSE(read(letters(random, 20 + random() % 40, 5)));
+}
+
+// A line whose states fill their room before they served
+// kLeastBytesPerState bytes each (spaced-out words on chat make a state at
+// nearly every byte) makes one state at most for every kLeastBytesPerState
+// bytes of a text from then on, stepping the sets for the rest, with the
+// same places.
+TEST(ChatPartStartsTest, ALineWhoseStatesFillTheirRoomBeforeTheyServeMakesFewer) {
+  std::mt19937 random(12);
+  const Line line = spacedOutLine(size_t{128} << 10);
+  for (int t = 0; t < 1000 && line.starts->resets() == 0; ++t) line.in(letters(random, 20 + random() % 40, 5));
+  ASSERT_EQ(line.starts->resets(), 1u);
+  for (int t = 0; t < 5; ++t) {
+    const std::string text = letters(random, 1000, 5);
+    const size_t states = line.starts->states();
+    expectSamePlaces(line.in(text), placesByAsking(line.runs, line.after.get(), text));
+    EXPECT_TRUE(line.starts->stepped());
+    EXPECT_LE(line.starts->states(), states + text.size() / ChatPartStarts::kLeastBytesPerState);
+  }
 }
 
 // Lines that take turns on one pool, each given a share of it: one that
