@@ -121,6 +121,7 @@ void CChatFilter::loadRE(const std::string& fileName, ChatWordList& list) {
 
 std::string CChatFilter::filter(const std::string& text) const {
   std::string current = wellFormed(text);
+  m_singleMatchers.nextMessage();
   if (forbidRE.findAnyIn(current, m_singleMatchers) != ChatExpression::Answer::kNoMatch) return std::string();
   if (!replaceRE.maskIn(current, m_singleMatchers)) return std::string();
   return current;
