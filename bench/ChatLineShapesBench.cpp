@@ -55,8 +55,9 @@
 // random messages come one after another.
 // BM_ChatOrdinaryAfterRandomLetters: fresh ordinary messages of 10 to 200
 // characters, the first "first" after 1,000 others and ("crafted" 1) one
-// message of 3,000 random letters, through a new filter each iteration;
-// counter "per_message" the time of one.
+// message of 3,000 random letters, or (2) one of 3,000 characters of
+// ordinary chat, through a new filter each iteration; counter
+// "per_message" the time of one.
 // BM_ChatSpacedLines: "lines" lines of 128 spaced-out words among words
 // (each its own words and parts), split or apart, on fresh ordinary English
 // messages of 10 to 200 characters after 1,000 others.
@@ -504,7 +505,7 @@ BENCHMARK(BM_ChatRandomLetters)
 
 void BM_ChatOrdinaryAfterRandomLetters(benchmark::State& state) {
   ChatListFolder folder("", listText(loadList(randomLettersList(static_cast<int>(state.range(0)))), false));
-  const bool crafted = state.range(1) != 0;
+  const int64_t crafted = state.range(1);
   const auto first = static_cast<size_t>(state.range(2));
   std::mt19937 random(11);
   for (auto _ : state) {
@@ -516,7 +517,8 @@ void BM_ChatOrdinaryAfterRandomLetters(benchmark::State& state) {
     {
       CChatFilter filter;
       for (size_t i = 0; i < 1000; ++i) filter.filter(messages[i]);
-      if (crafted) filter.filter(randomLetters(3000, random));
+      if (crafted == 1) filter.filter(randomLetters(3000, random));
+      if (crafted == 2) filter.filter(firstCharacters(englishChat(3000, random), 3000));
       state.ResumeTiming();
       for (size_t i = 1000; i < messages.size(); ++i) benchmark::DoNotOptimize(filter.filter(messages[i]));
       state.PauseTiming();
@@ -529,7 +531,7 @@ void BM_ChatOrdinaryAfterRandomLetters(benchmark::State& state) {
 }
 BENCHMARK(BM_ChatOrdinaryAfterRandomLetters)
     ->ArgNames({"list", "crafted", "first"})
-    ->ArgsProduct({{0, 1, 3, 4}, {0, 1}, {5, 100}})
+    ->ArgsProduct({{0, 1, 3, 4}, {0, 1, 2}, {5, 100}})
     ->Iterations(12)
     ->Unit(benchmark::kMicrosecond);
 
