@@ -47,6 +47,20 @@
 //     once a word has won over the part's match, each search for it ends
 //     at the next "spam", past eight places of about 1,000 saves each; ICU
 //     gives up on the longer ones
+// BM_ChatRandomLetters: one message of random letters ("bytes" long,
+// fresh each iteration) through a list of BM_ChatAfterOneMessage ("list"
+// 0, 1, 3, or 4: 128 spaced-out words among words), split or with `\G`
+// added so that ICU matches the line whole ("whole"); "stream" 0: twenty
+// fresh ordinary messages go through first, untimed, each time; 1: the
+// random messages come one after another.
+// BM_ChatOrdinaryAfterRandomLetters: fresh ordinary messages of 10 to 200
+// characters, the first "first" after 1,000 others and ("crafted" 1) one
+// message of 3,000 random letters, or (2) one of 3,000 characters of
+// ordinary chat, through a new filter each iteration; counter
+// "per_message" the time of one.
+// BM_ChatSpacedLines: "lines" lines of 128 spaced-out words among words
+// (each its own words and parts), split or apart, on fresh ordinary English
+// messages of 10 to 200 characters after 1,000 others.
 // Counter "masked": the asterisks in the first message (of all messages
 // for the ordinary ones).
 #include <benchmark/benchmark.h>
@@ -450,6 +464,109 @@ BENCHMARK(BM_ChatIcuPartLine)
     ->Args({2, 0, 200})
     ->Args({2, 1, 200})
     ->Unit(benchmark::kMillisecond);
+
+// List 3 of BM_ChatAfterOneMessage, whose random letters make a state at
+// nearly every byte, is list 4 here: 128 spaced-out words among words.
+int randomLettersList(int list) {
+  static constexpr int kLoadList[] = {4, 2, 5, 1, 3};
+  return kLoadList[list];
+}
+
+std::string randomLetters(size_t bytes, std::mt19937& random) {
+  std::string text;
+  for (size_t i = 0; i < bytes; ++i) text += static_cast<char>('a' + random() % 26);
+  return text;
+}
+
+void BM_ChatRandomLetters(benchmark::State& state) {
+  std::string text = listText(loadList(randomLettersList(static_cast<int>(state.range(0)))), false);
+  if (state.range(1) != 0) text.insert(text.size() - 1, "|\\Gzzqzzq");
+  ChatListFolder folder("", text);
+  CChatFilter filter;
+  std::mt19937 random(7);
+  for (int i = 0; i < 1000; ++i) filter.filter(firstCharacters(englishChat(200, random), 10 + random() % 191));
+  const auto bytes = static_cast<size_t>(state.range(2));
+  const bool stream = state.range(3) != 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (!stream) {
+      for (int i = 0; i < 20; ++i) filter.filter(firstCharacters(englishChat(200, random), 10 + random() % 191));
+    }
+    const std::string message = randomLetters(bytes, random);
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(filter.filter(message));
+  }
+}
+BENCHMARK(BM_ChatRandomLetters)
+    ->ArgNames({"list", "whole", "bytes", "stream"})
+    ->ArgsProduct({{0, 1, 3, 4}, {0}, {200, 1000, 3000, 10240}, {0, 1}})
+    ->ArgsProduct({{0, 1, 3, 4}, {1}, {200, 10240}, {1}})
+    ->Unit(benchmark::kMillisecond);
+
+void BM_ChatOrdinaryAfterRandomLetters(benchmark::State& state) {
+  ChatListFolder folder("", listText(loadList(randomLettersList(static_cast<int>(state.range(0)))), false));
+  const int64_t crafted = state.range(1);
+  const auto first = static_cast<size_t>(state.range(2));
+  std::mt19937 random(11);
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::vector<std::string> messages;
+    for (size_t i = 0; i < 1000 + first; ++i) {
+      messages.push_back(firstCharacters(englishChat(200, random), 10 + random() % 191));
+    }
+    {
+      CChatFilter filter;
+      for (size_t i = 0; i < 1000; ++i) filter.filter(messages[i]);
+      if (crafted == 1) filter.filter(randomLetters(3000, random));
+      if (crafted == 2) filter.filter(firstCharacters(englishChat(3000, random), 3000));
+      state.ResumeTiming();
+      for (size_t i = 1000; i < messages.size(); ++i) benchmark::DoNotOptimize(filter.filter(messages[i]));
+      state.PauseTiming();
+    }
+    state.ResumeTiming();
+  }
+  state.counters["per_message"] =
+      benchmark::Counter(static_cast<double>(first), benchmark::Counter::kIsIterationInvariantRate |
+                                                          benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ChatOrdinaryAfterRandomLetters)
+    ->ArgNames({"list", "crafted", "first"})
+    ->ArgsProduct({{0, 1, 3, 4}, {0, 1, 2}, {5, 100}})
+    ->Iterations(12)
+    ->Unit(benchmark::kMicrosecond);
+
+// 128 spaced-out words (five letters, `.{0,3}` between), each among words,
+// drawn from `seed`.
+LoadList spacedLineList(unsigned seed) {
+  std::mt19937 random(1000 + seed);
+  LoadList out;
+  for (int i = 0; i < 128; ++i) {
+    std::string part;
+    for (int k = 0; k < 5; ++k) part += (k == 0 ? "" : ".{0,3}") + std::string(1, static_cast<char>('a' + random() % 26));
+    out.words.push_back("word" + std::to_string(seed) + "x" + std::to_string(i));
+    out.parts.push_back(part);
+  }
+  return out;
+}
+
+void BM_ChatSpacedLines(benchmark::State& state) {
+  std::string text;
+  for (unsigned line = 0; line < static_cast<unsigned>(state.range(0)); ++line) {
+    text += listText(spacedLineList(line), state.range(1) != 0);
+  }
+  ChatListFolder folder("", text);
+  CChatFilter filter;
+  std::mt19937 random(13);
+  for (int i = 0; i < 1000; ++i) filter.filter(firstCharacters(englishChat(200, random), 10 + random() % 191));
+  std::vector<std::string> messages;
+  for (int i = 0; i < 5000; ++i) messages.push_back(firstCharacters(englishChat(200, random), 10 + random() % 191));
+  size_t next = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(filter.filter(messages[next++ % messages.size()]));
+}
+BENCHMARK(BM_ChatSpacedLines)
+    ->ArgNames({"lines", "apart"})
+    ->ArgsProduct({{8, 30}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace gx

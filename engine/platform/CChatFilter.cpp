@@ -71,8 +71,9 @@ void CChatFilter::shareMatcherMemory() {
   const size_t shares = forbid.screens + replace.screens + splitLines;
   const int64_t left = kMatcherMemory - kSingleMatcherMemory - forbid.least - replace.least;
   const int64_t more = shares == 0 ? 0 : std::max(int64_t{0}, left / static_cast<int64_t>(shares));
-  const auto states = static_cast<int64_t>(splitLines) * (static_cast<int64_t>(ChatPartStarts::kLeastStateMemory) + more);
-  m_singleMatchers.states().setBound(static_cast<size_t>(states));
+  const int64_t share = static_cast<int64_t>(ChatPartStarts::kLeastStateMemory) + more;
+  const auto states = static_cast<int64_t>(splitLines) * share;
+  m_singleMatchers.states().setBound(static_cast<size_t>(states), static_cast<size_t>(share));
   m_matcherMemory += forbidRE.shareMatcherMemory(more) + replaceRE.shareMatcherMemory(more) + states;
 }
 
@@ -120,6 +121,7 @@ void CChatFilter::loadRE(const std::string& fileName, ChatWordList& list) {
 
 std::string CChatFilter::filter(const std::string& text) const {
   std::string current = wellFormed(text);
+  m_singleMatchers.nextMessage();
   if (forbidRE.findAnyIn(current, m_singleMatchers) != ChatExpression::Answer::kNoMatch) return std::string();
   if (!replaceRE.maskIn(current, m_singleMatchers)) return std::string();
   return current;

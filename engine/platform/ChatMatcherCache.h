@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 #include <list>
 #include <memory>
 #include <string>
@@ -18,7 +19,15 @@ namespace gx {
 /// The linear-time matchers (RE2) of single chat expressions, made when an
 /// expression is matched on its own and kept while they fit in the cache's
 /// bound: a matcher keeps the states it builds from one message to the
-/// next, and the least recently used goes when a new one needs the room.
+/// next. A new matcher is kept on trial; one asked for again in a later
+/// message (nextMessage) joins those in use, which may take kInUseQuarters
+/// of the bound, the least recently used of them going back on trial past
+/// it. The least recently used on trial goes first when a new one needs
+/// the room (the least recently used in use only when none is on trial),
+/// so a message that asks for many matchers once (a flood of random
+/// letters) does not take the room of those ordinary chat asks for again
+/// and again; nor, past its share (kMessageShare), of those on trial made
+/// for other messages.
 /// Each is given what its program takes and kStateMemory for its states,
 /// and counts for all of it whether it used it yet or not, so the kept
 /// matchers never take more than the bound (or, when one alone needs more,
@@ -28,6 +37,11 @@ class ChatMatcherCache {
  public:
   /// The memory each matcher has for its states, beside its program.
   static constexpr int64_t kStateMemory = int64_t{8} << 10;
+  /// The share of the bound that matchers in use may take, in quarters.
+  static constexpr int64_t kInUseQuarters = 3;
+  /// The new matchers of one message take the room of others' up to
+  /// 1/kMessageShare of the bound, and then each other's.
+  static constexpr int64_t kMessageShare = 8;
 
   /// The bound of the states' pool until the filter shares its memory out.
   static constexpr size_t kSplitLineStates = size_t{4} << 20;
@@ -43,8 +57,14 @@ class ChatMatcherCache {
 
   /// What the kept matchers may take together.
   int64_t memory() const { return m_memory; }
+  /// The messages asked about from now on are another: a matcher asked
+  /// for again in it counts as in use.
+  void nextMessage() {
+    ++m_message;
+    m_madeInMessage = 0;
+  }
   int64_t bound() const { return m_bound; }
-  size_t size() const { return m_kept.size(); }
+  size_t size() const { return m_onTrial.size() + m_inUse.size(); }
   /// The pool of the split lines' automata's states.
   ChatStatePool& states() { return m_states; }
   const ChatStatePool& states() const { return m_states; }
@@ -60,11 +80,22 @@ class ChatMatcherCache {
     std::string syntax;
     std::unique_ptr<re2::RE2> matcher;
     int64_t memory;
+    bool inUse;        // asked for again in a later message than it was made in
+    uint64_t message;  // the message it was made in
   };
+  using List = std::list<Kept>;
+
+  void drop(List& list, List::iterator kept);
+  void dropFirst(List& list) { drop(list, list.begin()); }
+  void dropLast(List& list) { drop(list, std::prev(list.end())); }
 
   int64_t m_bound;
   int64_t m_memory = 0;
-  std::list<Kept> m_kept;  // the most recently used first
+  int64_t m_inUseMemory = 0;
+  uint64_t m_message = 0;
+  int64_t m_madeInMessage = 0;  // the memory of the matchers made in it
+  List m_onTrial;  // the most recently used first
+  List m_inUse;    // the most recently used first
   std::unordered_map<std::string_view, std::list<Kept>::iterator> m_bySyntax;  // viewing Kept::syntax
   ChatStatePool m_states{kSplitLineStates};
 };

@@ -8,13 +8,16 @@ namespace {
 
 using Op = ChatStartsProgram::Op;
 
+// The same for the same instructions in any order: a set is hashed as it
+// was built, never sorted.
 uint32_t hashOf(const uint32_t* set, size_t size) {
   uint32_t hash = 0x811C9DC5u ^ static_cast<uint32_t>(size);
   for (size_t i = 0; i < size; ++i) {
-    hash = (hash ^ set[i]) * 0x01000193u;
-    hash ^= hash >> 15;
+    uint32_t h = set[i] * 0x9E3779B1u;
+    h ^= h >> 16;
+    hash += h * 0x85EBCA6Bu;
   }
-  return hash;
+  return hash ^ (hash >> 13);
 }
 
 }  // namespace
@@ -156,20 +159,39 @@ bool ChatPartStarts::stateOfBuilding(size_t at, uint32_t& id) {
   if (!m_table.empty()) {
     for (size_t slot = hash & (m_table.size() - 1); m_table[slot] != 0; slot = (slot + 1) & (m_table.size() - 1)) {
       const State& state = m_states[m_table[slot] - 1];
-      if (state.hash == hash && state.size == size && std::equal(state.set, state.set + size, m_building.data())) {
+      if (state.hash == hash && state.size == size && sameAsBuilding(state)) {
         id = m_table[slot] - 1;
         return true;
       }
     }
   }
+  // A text that makes states faster than they serve goes on set by set
+  // before it costs more than reading it so would; so does one of a line
+  // whose states last filled their room before they served, past one new
+  // state for every kLeastBytesPerState bytes it read. The start state is
+  // always made.
+  const size_t read = m_textSize - at;
+  const size_t allowed = m_sparing ? read / kLeastBytesPerState : kFreshStates + read / kLeastBytesPerFreshState;
+  if (size > 0 && m_madeInText >= allowed) return false;
+  ++m_madeInText;
   if (makeState(hash, id)) return true;
   // No room left: the states are let go, once in a text, and again only
   // when those made since served enough bytes each.
   if (m_resetAt != kNoReset && m_resetAt - at < kLeastBytesPerState * m_states.size()) return false;
+  m_sparing = m_readSinceFull + (m_fullAt - at) < kLeastBytesPerState * m_states.size();
+  m_readSinceFull = 0;
+  m_fullAt = at;
   letGo();
   pool()->refund(*this);
   m_resetAt = at;
   return makeState(hash, id);
+}
+
+bool ChatPartStarts::sameAsBuilding(const State& state) const {
+  for (uint32_t k = 0; k < state.size; ++k) {
+    if (m_seenAt[state.set[k]] != m_generation) return false;
+  }
+  return true;
 }
 
 bool ChatPartStarts::next(uint32_t from, uint32_t symbol, size_t at, uint32_t& to) {
@@ -209,7 +231,6 @@ ChatPartStarts::Starts ChatPartStarts::startsBy(uint32_t symbol) {
   m_building.clear();
   ++m_generation;
   read(m_startClosure.data(), m_startClosure.size(), symbol);
-  std::sort(m_building.begin(), m_building.end());
   uint32_t* kept = m_building.empty() ? nullptr : room(m_building.size());
   if (kept == nullptr && !m_building.empty()) {
     m_startsHere.swap(m_building);
@@ -233,7 +254,6 @@ void ChatPartStarts::step(const uint32_t* from, size_t size, uint32_t symbol) {
     m_seenAt[i] = m_generation;
     m_building.push_back(i);
   }
-  std::sort(m_building.begin(), m_building.end());
 }
 
 bool ChatPartStarts::matches(const uint32_t* set, size_t size, uint32_t& firstRun, bool& after) const {
@@ -279,6 +299,9 @@ const std::vector<ChatPartStarts::Place>& ChatPartStarts::in(std::string_view te
     pool.refund(*this);
   }
   m_places.clear();
+  m_textSize = text.size();
+  m_fullAt = text.size();
+  m_madeInText = 0;
   m_resetAt = kNoReset;
   m_stepped = false;
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
@@ -310,6 +333,7 @@ const std::vector<ChatPartStarts::Place>& ChatPartStarts::in(std::string_view te
     const State& s = m_states[state];
     if (s.firstRun != kNoRun || s.after) m_places.push_back({static_cast<uint32_t>(at), s.firstRun, s.after});
   }
+  m_readSinceFull += m_fullAt;
   if (byStates) {
     finish(m_states[state].set, m_states[state].size);
     return m_places;

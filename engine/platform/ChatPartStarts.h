@@ -32,11 +32,22 @@ namespace gx {
 /// pool gives they are all let go and made again as texts need them. Every
 /// byte is read once, by one table lookup once its state is made, and in
 /// the state where nothing is under way, bytes no form's last character
-/// ends on are passed over. A text whose states are let go a second time
-/// after fewer than kLeastBytesPerState bytes for each state made since the
-/// first is finished by stepping the sets byte by byte, with no state made
-/// (as RE2 hands such a text to its slower matcher); the next text reads
-/// by states again. The places of the last text are let go when its walk
+/// ends on are passed over. A set is kept in the order it was reached and
+/// found again by a hash that does not depend on that order, never sorted.
+///
+/// A text falls back to stepping the sets byte by byte for the rest of it,
+/// with no state made (as RE2 hands such a text to its slower matcher), as
+/// soon as it made kFreshStates states and more than one for every
+/// kLeastBytesPerFreshState bytes it read: a state made costs about one
+/// and a half steps of the sets, so a message of random letters costs
+/// about what stepping it would, and the states it leaves are few. The
+/// states earlier texts made stay. A text whose states are let go a second
+/// time after fewer than kLeastBytesPerState bytes for each state made
+/// since the first falls back too; and once the states filled their room
+/// before they served that many bytes each, a text makes one state at most
+/// for every kLeastBytesPerState bytes it read, until they fill it again
+/// and are judged anew. The next text reads by states again. The places of
+/// the last text are let go when its walk
 /// ends (release) once there are more than kKeptPlaces, so between texts a
 /// line keeps at most memory() beside its states. The chat filter runs on
 /// one thread: no two passes run at once.
@@ -47,6 +58,11 @@ class ChatPartStarts : private ChatStatePool::Holder {
   /// go during a text, for the text to go on by states when they must be
   /// let go again.
   static constexpr size_t kLeastBytesPerState = 10;
+  /// The states a text makes before it is judged by the rate it makes
+  /// them at, and the fewest bytes read for each state it makes past them
+  /// for it to go on by states.
+  static constexpr size_t kFreshStates = 32;
+  static constexpr size_t kLeastBytesPerFreshState = 2;
   /// The least room the filter keeps for a line's states in their pool.
   static constexpr size_t kLeastStateMemory = size_t{64} << 10;
   /// The places kept for the next text.
@@ -95,7 +111,7 @@ class ChatPartStarts : private ChatStatePool::Holder {
   bool stepped() const { return m_stepped; }
 
  private:
-  // A set of instructions, in order.
+  // A set of instructions, in the order they were reached.
   using StateSet = std::vector<uint32_t>;
   static constexpr int32_t kUnknown = -1;
   struct State {
@@ -125,6 +141,9 @@ class ChatPartStarts : private ChatStatePool::Holder {
   // read since, kLeastBytesPerState), `at` being where the text is read.
   bool stateOfBuilding(size_t at, uint32_t& id);
   bool makeState(uint32_t hash, uint32_t& id);
+  // Whether the state's set is m_building's, whose instructions are marked
+  // with the generation that added them.
+  bool sameAsBuilding(const State& state) const;
   // Room for `words` 32-bit words in the blocks, charged; null when the
   // pool has none.
   uint32_t* room(size_t words);
@@ -167,6 +186,11 @@ class ChatPartStarts : private ChatStatePool::Holder {
 
   // The pass under way.
   static constexpr size_t kNoReset = SIZE_MAX;
+  size_t m_textSize = 0;
+  size_t m_madeInText = 0;      // the states made since the text began
+  size_t m_fullAt = 0;          // where the text was read when its states last filled their room
+  size_t m_readSinceFull = 0;   // the bytes of earlier texts read since then
+  bool m_sparing = false;       // whether they filled it before they served
   size_t m_resetAt = kNoReset;  // where the text was read when its states were last let go
   uint64_t m_resets = 0;
   bool m_stepped = false;

@@ -16,8 +16,14 @@ ChatStatePool::~ChatStatePool() {
   }
 }
 
-void ChatStatePool::setBound(size_t bound) {
+void ChatStatePool::setBound(size_t bound, size_t mostForOne) {
   m_bound = bound;
+  m_mostForOne = std::min(mostForOne, kMostForOne);
+  for (Holder* holder : m_used) {
+    if (holder->m_charged <= m_mostForOne) continue;
+    holder->letGo();
+    refund(*holder);
+  }
   if (m_charged > m_bound) makeRoom(0, nullptr);
 }
 
@@ -32,7 +38,7 @@ bool ChatStatePool::charge(Holder& holder, size_t bytes) {
   } else if (holder.m_used != m_used.begin()) {
     m_used.splice(m_used.begin(), m_used, holder.m_used);
   }
-  if (holder.m_charged + bytes > std::min(m_bound, kMostForOne)) return false;
+  if (holder.m_charged + bytes > std::min(m_bound, m_mostForOne)) return false;
   makeRoom(bytes, &holder);
   holder.m_charged += bytes;
   m_charged += bytes;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <list>
 
@@ -10,10 +11,12 @@ namespace gx {
 /// hold on the heap. A holder that needs more than is left takes it from
 /// the others, the least recently used first, which let go of all their
 /// states; what it cannot take so it must find by letting go of its own.
-/// One holder is never charged more than kMostForOne, as RE2 gives each of
-/// its automata a budget of its own: a message that makes states faster
-/// than they serve fills that much at most, not the whole pool. The chat
-/// filter runs on one thread.
+/// One holder is never charged more than its share (mostForOne, at most
+/// kMostForOne), as RE2 gives each of its automata a budget of its own: a
+/// message that makes states faster than they serve fills that much at
+/// most, and holders that keep within their shares of a bound that holds
+/// them all never make each other let go. The chat filter runs on one
+/// thread.
 class ChatStatePool {
  public:
   /// Something that holds states charged to a pool.
@@ -44,22 +47,26 @@ class ChatStatePool {
   /// The most one holder is charged.
   static constexpr size_t kMostForOne = size_t{16} << 20;
 
-  explicit ChatStatePool(size_t bound) : m_bound(bound) {}
+  explicit ChatStatePool(size_t bound, size_t mostForOne = kMostForOne)
+      : m_bound(bound), m_mostForOne(std::min(mostForOne, kMostForOne)) {}
   ChatStatePool(const ChatStatePool&) = delete;
   ChatStatePool& operator=(const ChatStatePool&) = delete;
   /// Every holder lets go of its states and leaves.
   ~ChatStatePool();
 
   size_t bound() const { return m_bound; }
-  /// A new bound; holders past it let go, the least recently used first.
-  void setBound(size_t bound);
+  /// The most one holder is charged.
+  size_t mostForOne() const { return m_mostForOne; }
+  /// A new bound and share of one holder; holders past the bound let go,
+  /// the least recently used first, and those past their share let go.
+  void setBound(size_t bound, size_t mostForOne);
   /// What all holders are charged together.
   size_t charged() const { return m_charged; }
 
   /// Charges `bytes` to `holder`, the most recently used from now on:
   /// true when they fit in the bound, other holders letting go as need be;
   /// false, charging nothing, when they do not fit beside what `holder`
-  /// is charged itself, in the bound or in kMostForOne.
+  /// is charged itself, in the bound or in its share.
   bool charge(Holder& holder, size_t bytes);
   /// Takes back all that `holder` is charged: it let go of its states.
   void refund(Holder& holder);
@@ -71,6 +78,7 @@ class ChatStatePool {
   void leave(Holder& holder);
 
   size_t m_bound;
+  size_t m_mostForOne;
   size_t m_charged = 0;
   std::list<Holder*> m_used;  // the most recently used first
 };

@@ -191,5 +191,60 @@ TEST(ChatMatcherCacheTest, KeepsItsMatchersWithinItsBound) {
   EXPECT_EQ(matchers.size(), kept);
 }
 
+// Matchers asked for again in a later message are kept over a flood of
+// new ones (a message of random letters through a line of many parts),
+// even when the flood asks for each of its own more than once. Those in
+// use have a size apart from the flood's, so what is kept shows in the
+// memory counted.
+TEST(ChatMatcherCacheTest, AFloodOfNewMatchersLeavesThoseInUse) {
+  const int64_t inUse = ChatMatcherCache::memoryFor(100);
+  const int64_t flood = ChatMatcherCache::memoryFor(10);
+  ChatMatcherCache matchers(2 * inUse + 3 * flood);
+  for (int round = 0; round < 2; ++round) {
+    matchers.nextMessage();
+    matchers.matcher("ab+c", 100);
+    matchers.matcher("cd+e", 100);
+  }
+  matchers.nextMessage();
+  for (int i = 0; i < 20; ++i) {
+    matchers.matcher("x" + std::to_string(i), 10);
+    matchers.matcher("x" + std::to_string(i), 10);
+  }
+  EXPECT_EQ(matchers.size(), 5u);
+  EXPECT_EQ(matchers.memory(), 2 * inUse + 3 * flood);
+  // A fourth in use takes them past their share (three quarters of the
+  // bound): the least recently used goes back on trial, and the flood
+  // takes its room.
+  for (const char* syntax : {"ef+g", "gh+i"}) {
+    matchers.matcher(syntax, 100);
+    matchers.nextMessage();
+    matchers.matcher(syntax, 100);
+  }
+  for (int i = 20; i < 40; ++i) matchers.matcher("x" + std::to_string(i), 10);
+  EXPECT_EQ(matchers.memory(), 3 * inUse + flood);
+  EXPECT_LE(matchers.memory(), matchers.bound());
+}
+
+// The new matchers of one message take the room of those made for other
+// messages up to an eighth of the bound, then each other's: a flood keeps
+// the matchers earlier messages made, used once or not.
+TEST(ChatMatcherCacheTest, AFloodTakesTheRoomOfItsOwnPastItsShare) {
+  const int64_t earlier = ChatMatcherCache::memoryFor(100);
+  const int64_t flood = ChatMatcherCache::memoryFor(10);
+  ASSERT_GE(flood, (2 * earlier + 4 * flood) / ChatMatcherCache::kMessageShare);
+  ChatMatcherCache matchers(2 * earlier + 4 * flood);
+  for (const char* syntax : {"ab+c", "cd+e"}) {
+    matchers.nextMessage();
+    matchers.matcher(syntax, 100);
+  }
+  matchers.nextMessage();
+  for (int i = 0; i < 20; ++i) matchers.matcher("x" + std::to_string(i), 10);
+  EXPECT_EQ(matchers.memory(), 2 * earlier + 4 * flood);
+  // The next message's matchers take the oldest room again.
+  matchers.nextMessage();
+  matchers.matcher("y", 10);
+  EXPECT_EQ(matchers.memory(), earlier + 5 * flood);
+}
+
 }  // namespace
 }  // namespace gx

@@ -273,68 +273,147 @@ std::string letters(std::mt19937& random, size_t size, int spaceOneIn) {
   return text;
 }
 
+// Reads `text` until it makes no more states: a text new to a line makes
+// only so many states at a time (kFreshStates).
+void readUntilSettled(const Line& line, const std::string& text) {
+  for (int round = 0; round < 100; ++round) {
+    const size_t states = line.starts->states();
+    const uint64_t resets = line.starts->resets();
+    line.in(text);
+    if (line.starts->states() == states && line.starts->resets() == resets) return;
+  }
+  ADD_FAILURE() << "the states never settled";
+}
+
 // Long CJK texts in a pool with room for three quarters of the states
-// they make: the states are let go during a text and made again, the text
-// goes on by states, and the places stay RE2's; the states never take
-// more than the pool.
-TEST(ChatPartStartsTest, StatesPastThePoolAreLetGoAndTheTextGoesOnByStates) {
+// they make: the states are let go during a text and made again, and the
+// places stay RE2's; the states never take more than the pool.
+TEST(ChatPartStartsTest, StatesPastThePoolAreLetGoAndThePlacesStayRE2s) {
   std::mt19937 random(300);
   std::vector<std::string> texts;
   for (int t = 0; t < 3; ++t) texts.push_back(cjkText(random, 1500));
   const Line roomy = cjkLine(kPoolBound);
   ASSERT_NE(roomy.starts, nullptr);
-  for (const std::string& text : texts) roomy.in(text);
+  for (int round = 0; round < 2; ++round) {
+    for (const std::string& text : texts) readUntilSettled(roomy, text);
+  }
   EXPECT_EQ(roomy.starts->resets(), 0u);
   const size_t needed = roomy.starts->stateMemory();
   ASSERT_GT(needed, 8 * ChatPartStarts::kBlockBytes);
   const Line tight = cjkLine(needed * 3 / 4);
-  for (const std::string& text : texts) {
-    expectSamePlaces(tight.in(text), placesByAsking(tight.runs, tight.after.get(), text));
-    EXPECT_FALSE(tight.starts->stepped());
-    EXPECT_LE(tight.starts->stateMemory(), needed * 3 / 4);
+  for (int round = 0; round < 20; ++round) {
+    for (const std::string& text : texts) {
+      expectSamePlaces(tight.in(text), placesByAsking(tight.runs, tight.after.get(), text));
+      EXPECT_LE(tight.starts->stateMemory(), needed * 3 / 4);
+    }
   }
   EXPECT_GE(tight.starts->resets(), 1u);
   EXPECT_GT(tight.starts->states(), 0u);
 }
 
 // A text that makes states faster than they serve (a long run of letters
-// through spaced-out words) is finished set by set once its states are let
-// go a second time; the texts before and after it read by states, and the
-// places are RE2's in both ways of reading.
+// through spaced-out words) goes on set by set once it made more than
+// kFreshStates and one for every kLeastBytesPerFreshState bytes; the
+// texts before and after it read by states, the states they made are
+// still there (the short texts read again make none), and the places are
+// RE2's in both ways of reading.
 TEST(ChatPartStartsTest, OnlyTheTextThatOutrunsItsStatesIsReadSetBySet) {
   std::mt19937 random(128);
-  const Line line = spacedOutLine(size_t{1} << 20);
+  const Line line = spacedOutLine(kPoolBound);
   ASSERT_NE(line.starts, nullptr);
   const auto read = [&line](const std::string& text) {
     SCOPED_TRACE("text " + text.substr(0, 40));
     expectSamePlaces(line.in(text), placesByAsking(line.runs, line.after.get(), text));
     return line.starts->stepped();
   };
-  for (int t = 0; t < 20; ++t) EXPECT_FALSE(read(letters(random, 20 + random() % 60, 5)));
+  std::vector<std::string> chat;
+  for (int t = 0; t < 20; ++t) chat.push_back(letters(random, 20 + random() % 40, 5));
+  for (const std::string& text : chat) EXPECT_FALSE(read(text));
+  const size_t states = line.starts->states();
   EXPECT_TRUE(read(letters(random, 3000, 1000)));
-  for (int t = 0; t < 20; ++t) EXPECT_FALSE(read(letters(random, 20 + random() % 60, 5)));
-  EXPECT_GT(line.starts->states(), 0u);
+  // What it made is bounded by where it was judged: every byte makes a
+  // state, so it stops once made > kFreshStates + made / kLeastBytesPerFreshState.
+  const size_t most = ChatPartStarts::kFreshStates * ChatPartStarts::kLeastBytesPerFreshState /
+                          (ChatPartStarts::kLeastBytesPerFreshState - 1) + 2;
+  EXPECT_LE(line.starts->states(), states + most);
+  EXPECT_EQ(line.starts->resets(), 0u);
+  const size_t after = line.starts->states();
+  for (const std::string& text : chat) EXPECT_FALSE(read(text));
+  EXPECT_EQ(line.starts->states(), after);
+  for (int t = 0; t < 20; ++t) EXPECT_FALSE(read(letters(random, 20 + random() % 40, 5)));
+}
+
+// A line whose states fill their room before they served
+// kLeastBytesPerState bytes each (spaced-out words on chat make a state at
+// nearly every byte) makes one state at most for every kLeastBytesPerState
+// bytes of a text from then on, stepping the sets for the rest, with the
+// same places.
+TEST(ChatPartStartsTest, ALineWhoseStatesFillTheirRoomBeforeTheyServeMakesFewer) {
+  std::mt19937 random(12);
+  const Line line = spacedOutLine(size_t{128} << 10);
+  for (int t = 0; t < 1000 && line.starts->resets() == 0; ++t) line.in(letters(random, 20 + random() % 40, 5));
+  ASSERT_EQ(line.starts->resets(), 1u);
+  for (int t = 0; t < 5; ++t) {
+    const std::string text = letters(random, 1000, 5);
+    const size_t states = line.starts->states();
+    expectSamePlaces(line.in(text), placesByAsking(line.runs, line.after.get(), text));
+    EXPECT_TRUE(line.starts->stepped());
+    EXPECT_LE(line.starts->states(), states + text.size() / ChatPartStarts::kLeastBytesPerState);
+  }
+}
+
+// Lines that take turns on one pool, each given a share of it: one that
+// keeps making states past its share lets go of its own, and the others
+// keep theirs.
+TEST(ChatPartStartsTest, ALineThatOutgrowsItsShareTakesNoRoomFromTheOthers) {
+  std::mt19937 random(8);
+  const size_t share = size_t{256} << 10;
+  const Line hungry = spacedOutLine(3 * share);
+  ChatStatePool& pool = *hungry.pool;
+  pool.setBound(3 * share, share);
+  const Line first = cjkLine(3 * share);
+  const Line second = cjkLine(3 * share);
+  std::vector<std::string> chat;
+  for (int t = 0; t < 4; ++t) chat.push_back(cjkText(random, 20));
+  for (int turn = 0; turn < 400; ++turn) {
+    hungry.starts->in(letters(random, 80, 5), pool);
+    first.starts->in(chat[turn % 4], pool);
+    second.starts->in(chat[(turn + 1) % 4], pool);
+  }
+  EXPECT_GE(hungry.starts->resets(), 1u);
+  EXPECT_EQ(first.starts->resets(), 0u);
+  EXPECT_EQ(second.starts->resets(), 0u);
+  EXPECT_LE(pool.charged(), 3 * share);
 }
 
 // What a line holds on the heap between texts is what it counts: its
-// states, all charged to the pool (full here), and memory() for the rest,
-// whatever the texts were: long CJK texts, and a part that can start at
-// every place of a 40,960-byte text.
+// states, all charged to the pool (full here), to the byte (letting them
+// go gives back on the heap exactly what they were charged), and memory()
+// for the rest, whatever the texts were: long CJK texts, and a part that
+// can start at every place of a 40,960-byte text.
 TEST(ChatPartStartsTest, WhatALineHoldsIsWhatItCounts) {
 #if !defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the heap is read from the address sanitizer";
 #else
+  const auto expectCounted = [](ChatPartStarts& starts, ChatStatePool& pool, const test::HeapPeak& heap) {
+    starts.release();
+    const size_t charged = starts.stateMemory();
+    const int64_t held = heap.held();
+    pool.setBound(pool.bound(), 0);
+    EXPECT_EQ(starts.stateMemory(), 0u);
+    EXPECT_EQ(held - heap.held(), static_cast<int64_t>(charged));
+    EXPECT_LE(heap.held(), static_cast<int64_t>(starts.memory()));
+  };
   std::mt19937 random(30);
   const size_t bound = size_t{256} << 10;
   {
     const Line line = cjkLine(bound);
     test::HeapPeak heap;
     heap.start();
-    for (int t = 0; t < 4; ++t) line.in(cjkText(random, 3000));
-    line.starts->release();
+    for (int t = 0; t < 40 && line.starts->stateMemory() < bound / 2; ++t) line.in(cjkText(random, 3000));
     EXPECT_GE(line.starts->stateMemory(), bound / 2);
     EXPECT_LE(line.starts->stateMemory(), bound);
-    EXPECT_LE(static_cast<size_t>(heap.held()), line.starts->stateMemory() + line.starts->memory());
+    expectCounted(*line.starts, *line.pool, heap);
   }
   const std::optional<LinearSyntax> linear = translateToLinearSyntax("[a-z]+7");
   ASSERT_TRUE(linear);
@@ -345,8 +424,8 @@ TEST(ChatPartStartsTest, WhatALineHoldsIsWhatItCounts) {
   test::HeapPeak heap;
   heap.start();
   EXPECT_EQ(starts->in(text, pool).size(), 40959u);
-  starts->release();
-  EXPECT_LE(static_cast<size_t>(heap.held()), starts->stateMemory() + starts->memory());
+  EXPECT_GT(starts->stateMemory(), 0u);
+  expectCounted(*starts, pool, heap);
 #endif
 }
 
@@ -362,9 +441,9 @@ TEST(ChatPartStartsTest, LinesShareThePoolsBound) {
   ChatStatePool& pool = *first.pool;
   const std::string text = cjkText(random, 3000);
   const auto asked = placesByAsking(first.runs, first.after.get(), text);
-  expectSamePlaces(first.starts->in(text, pool), asked);
+  for (int round = 0; round < 10; ++round) expectSamePlaces(first.starts->in(text, pool), asked);
   const uint64_t firstResets = first.starts->resets();
-  expectSamePlaces(second.starts->in(text, pool), asked);
+  for (int round = 0; round < 10; ++round) expectSamePlaces(second.starts->in(text, pool), asked);
   EXPECT_LE(pool.charged(), bound);
   EXPECT_EQ(pool.charged(), first.starts->stateMemory() + second.starts->stateMemory());
   EXPECT_GT(first.starts->resets(), firstResets);

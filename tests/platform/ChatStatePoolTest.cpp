@@ -40,6 +40,30 @@ TEST(ChatStatePoolTest, RoomComesFromTheLeastRecentlyUsedAndOneHolderHasAMost) {
   EXPECT_EQ(big.charged(), ChatStatePool::kMostForOne);
 }
 
+// Holders within their shares of a bound that holds them all never make
+// each other let go, however they take turns; one that needs more than
+// its share is refused and finds room by letting go of its own. A share
+// lowered makes those past it let go.
+TEST(ChatStatePoolTest, AHolderPastItsShareTakesNoRoomFromTheOthers) {
+  ChatStatePool pool(290, 100);
+  CountingHolder hungry, first, second;
+  for (int turn = 0; turn < 3; ++turn) {
+    ASSERT_TRUE(pool.charge(first, turn == 0 ? 100 : 0));
+    ASSERT_TRUE(pool.charge(second, turn == 0 ? 90 : 0));
+    EXPECT_FALSE(pool.charge(hungry, 101 - hungry.charged()));
+    EXPECT_TRUE(pool.charge(hungry, 100 - hungry.charged()));
+  }
+  EXPECT_EQ(first.letGoes + second.letGoes + hungry.letGoes, 0);
+  EXPECT_EQ(pool.charged(), 290u);
+
+  pool.setBound(290, 95);
+  EXPECT_EQ(first.letGoes, 1);
+  EXPECT_EQ(hungry.letGoes, 1);
+  EXPECT_EQ(second.letGoes, 0);
+  EXPECT_EQ(pool.charged(), 90u);
+  EXPECT_EQ(pool.mostForOne(), 95u);
+}
+
 // A pool that goes first makes its holders let go and leave it; a holder
 // that goes first gives its charge back.
 TEST(ChatStatePoolTest, WhicheverGoesFirstTheChargesAreSettled) {
