@@ -26,4 +26,9 @@ size_t icuEscapeEnd(const std::string& source, size_t at);
 /// not close.
 size_t icuSetEnd(const std::string& source, size_t at, bool freeSpacing);
 
+/// Whether it holds a look-behind (`(?<=...)`, `(?<!...)`) outside sets,
+/// escapes and quotations; true too where a set or a quotation does not
+/// close.
+bool icuHoldsLookBehind(const std::string& source);
+
 }  // namespace gx

@@ -5,6 +5,7 @@
 #include <unicode/unistr.h>
 
 #include "engine/platform/ChatIcuBudget.h"
+#include "engine/platform/ChatIcuSyntax.h"
 #include "engine/platform/ChatMatcherCache.h"
 #include "engine/platform/ChatText.h"
 
@@ -68,10 +69,14 @@ UBool ChatSearch::onFindProgress(const void* search, int64_t place) {
   return !self->m_stopped;
 }
 
-// What the ask read is known where it hit the text's end (all of it from
-// `from` on), matched (up to its match's end) or was ended at a place; the
-// budget is charged its saves, or a save for each unit of that where it is
-// more.
+// What the ask read is known where it matched (up to its match's end), was
+// ended at a place or tried every place to the text's end (a search that
+// found nothing), and where ICU says it touched the text's end (all of it
+// from `from` on), except for an expression that holds a look-behind:
+// ICU's look-behind ends the text where it looks back from, and says its
+// end was touched after reading up to there, however little the ask read
+// (readsToEndWhereIcuSays). The budget is charged the ask's saves, or a
+// save for each unit of that where it is more.
 bool ChatSearch::icuAsk(icu::RegexMatcher& matcher, bool search, int32_t from, UErrorCode& status) {
   if (U_SUCCESS(status) && m_budget->spent()) status = U_REGEX_TIME_OUT;
   if (U_FAILURE(status)) return false;
@@ -87,12 +92,21 @@ bool ChatSearch::icuAsk(icu::RegexMatcher& matcher, bool search, int32_t from, U
     status = U_REGEX_TIME_OUT;
   }
   if (U_SUCCESS(status) && !m_stopped) {
-    readTo = matcher.hitEnd() ? m_text->utf16().length() : found ? matcher.end(status) : from;
+    const int64_t length = m_text->utf16().length();
+    if (found) readTo = matcher.end(status);
+    if ((search && !found) || (matcher.hitEnd() && readsToEndWhereIcuSays())) readTo = length;
   }
   m_budget->end(matcher, readTo - from);
   if (U_FAILURE(status)) return false;
   if (m_budget->spent()) status = U_REGEX_TIME_OUT;
   return found && U_SUCCESS(status);
+}
+
+bool ChatSearch::readsToEndWhereIcuSays() {
+  if (m_lookBehindKnown == LookBehind::kUnknown) {
+    m_lookBehindKnown = icuHoldsLookBehind(m_expression->source()) ? LookBehind::kHeld : LookBehind::kNone;
+  }
+  return m_lookBehindKnown == LookBehind::kNone;
 }
 
 bool ChatSearch::icuAt(std::unique_ptr<icu::RegexMatcher>& matcher, const icu::RegexPattern& pattern,

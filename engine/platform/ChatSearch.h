@@ -72,6 +72,9 @@ class ChatSearch {
   // a search (from its region's start or its last match) or a match at its
   // region's start, drawing on the budget; U_REGEX_TIME_OUT once it is spent.
   bool icuAsk(icu::RegexMatcher& matcher, bool search, int32_t from, UErrorCode& status);
+  // Whether ICU's word that an ask touched the text's end says it read
+  // there: not for an expression that holds a look-behind.
+  bool readsToEndWhereIcuSays();
   Answer icuNext(size_t from, size_t stop, Span& span);
   // ICU's find loop is about to try UTF-16 unit `place`: false ends it there.
   static UBool onFindProgress(const void* search, int64_t place);
@@ -96,6 +99,8 @@ class ChatSearch {
   // it ended there.
   int64_t m_stopAt = INT64_MAX;
   bool m_stopped = false;
+  enum class LookBehind { kUnknown, kHeld, kNone };
+  LookBehind m_lookBehindKnown = LookBehind::kUnknown;
 };
 
 }  // namespace gx

@@ -237,6 +237,37 @@ TEST_F(ChatIcuBudgetTest, ALineWholeGivesUpWhereIcuUnderTheSameLimitDoes) {
   }
 }
 
+// A look-behind of varying length tells ICU's matcher that it touched the
+// text's end (its own inner reading stops there), even where the match
+// read three characters: an ask is charged what it read, so such a line,
+// whole or split, masks a long message that ICU's own find loop decides
+// under the same limit, and a line that truly runs away is still blocked.
+// 10,240 characters of "you ass ": 1,280 matches, each charged the rest of
+// the text had come to about 6.5 M, over three times the limit.
+TEST_F(ChatIcuBudgetTest, ALookBehindOfVaryingLengthIsChargedWhatItRead) {
+  const std::string youAss = repeated("", "you ass ", 10240);
+  const struct {
+    std::string line;
+    std::string message;
+    bool decided;  // by ICU's own find loop under the limit
+  } cases[] = {
+      {"(?<=^|\\s)ass", youAss, true},
+      {sixteenWords(spamAndUnseen(), false) + "|(?<=^|\\s)ass", youAss, true},
+      {sixteenWords(spamAndUnseen(), true) + "|(?<=^|\\s)ass", youAss, true},
+      {"(?<=a{0,2})x", repeated("", "aax ", 10240), true},
+      {"(?<=^|\\s)(x+)+y", std::string(30, 'x'), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    ASSERT_EQ(icuDecidesWithinItsLimit(c.line, c.message), c.decided);
+    auto filter = load({{"forbid_re.txt", ""}, {"replace_re.txt", c.line + "\n"}});
+    testing::internal::CaptureStdout();
+    const std::string masked = filter->filter(c.message);
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(masked, c.decided ? test::icuMaskedWithoutEmptyMatches(c.line, c.message) : "") << log;
+  }
+}
+
 // A line only ICU reads that matches empty looks, at each place where it
 // does, for a match there that takes text; those asks draw on the line's
 // budget too. A dear way behind a lazy empty one gives up on a message of
