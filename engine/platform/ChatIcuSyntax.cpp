@@ -115,7 +115,7 @@ bool icuHoldsLookBehind(const std::string& s) {
     const char c = s[i];
     if (c == '\\' && i + 1 < s.size() && s[i + 1] == 'Q') {
       const size_t end = s.find("\\E", i + 2);
-      if (end == std::string::npos) return true;
+      if (end == std::string::npos) return false;
       i = end + 2;
     } else if (c == '\\') {
       i = icuEscapeEnd(s, i);

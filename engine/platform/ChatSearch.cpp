@@ -54,14 +54,16 @@ bool ChatSearch::linearMatch(const std::string& syntax, int instructions, size_t
 }
 
 ChatSearch::Answer ChatSearch::next(size_t from, Span& span) {
-  if (m_expression->icu() != nullptr) return icuNext(from, std::string::npos, span);
+  if (m_expression->icu() != nullptr) return icuNext(from, std::string::npos, false, span);
   const std::string& syntax = m_expression->nonEmptySyntax();
   if (syntax.empty()) return Answer::kNoMatch;
   return linearMatch(syntax, m_expression->nonEmptyInstructions(), from, false, span) ? Answer::kMatch
                                                                                       : Answer::kNoMatch;
 }
 
-ChatSearch::Answer ChatSearch::nextBefore(size_t from, size_t stop, Span& span) { return icuNext(from, stop, span); }
+ChatSearch::Answer ChatSearch::nextBefore(size_t from, size_t stop, Span& span) {
+  return icuNext(from, stop, true, span);
+}
 
 UBool ChatSearch::onFindProgress(const void* search, int64_t place) {
   auto* self = const_cast<ChatSearch*>(static_cast<const ChatSearch*>(search));
@@ -122,11 +124,11 @@ bool ChatSearch::icuAt(std::unique_ptr<icu::RegexMatcher>& matcher, const icu::R
 // ICU's search from `from` on; at a place where it finds an empty match,
 // the expression followed by "not where the search began" is asked for a
 // match in the region from that place on: its first way there that takes
-// text, if any. From the end of the match that its last search found,
+// text, if any; or, where `emptyEnds`, the empty match is the answer. From the end of the match that its last search found,
 // where the region would begin with "\G" standing for the same place, the
 // search goes on as ICU's find loop does, so ICU's count of its steps runs
 // on over a text matched from one match to the next.
-ChatSearch::Answer ChatSearch::icuNext(size_t from, size_t stop, Span& span) {
+ChatSearch::Answer ChatSearch::icuNext(size_t from, size_t stop, bool emptyEnds, Span& span) {
   UErrorCode status = U_ZERO_ERROR;
   icu::RegexMatcher* matcher = icuMatcher(m_icu, *m_expression->icu(), status);
   if (U_FAILURE(status)) return gaveUp(status);
@@ -139,7 +141,7 @@ ChatSearch::Answer ChatSearch::icuNext(size_t from, size_t stop, Span& span) {
     const int32_t begin = matcher->start(status);
     int32_t end = matcher->end(status);
     if (end != begin) m_searchGoesOnAt = end;
-    if (U_SUCCESS(status) && end == begin) {
+    if (U_SUCCESS(status) && end == begin && !emptyEnds) {
       searchedFrom = begin;
       const icu::RegexPattern* nonEmpty = m_expression->icuNonEmpty();
       if (nonEmpty == nullptr) return gaveUp(U_REGEX_INTERNAL_ERROR);
@@ -176,6 +178,7 @@ ChatSearch::Answer ChatSearch::at(size_t place, size_t& end) {
 }
 
 ChatSearch::Answer ChatSearch::takingAt(size_t place, size_t& end) {
+  if (m_expression->icu() != nullptr) return icuTakingAt(place, end);
   const std::string& syntax = m_expression->nonEmptySyntax();
   Span span;
   if (syntax.empty() || !linearMatch(syntax, m_expression->nonEmptyInstructions(), place, true, span)) {
@@ -185,12 +188,24 @@ ChatSearch::Answer ChatSearch::takingAt(size_t place, size_t& end) {
   return Answer::kMatch;
 }
 
+ChatSearch::Answer ChatSearch::icuTakingAt(size_t place, size_t& end) {
+  const icu::RegexPattern* nonEmpty = m_expression->icuNonEmpty();
+  if (nonEmpty == nullptr) return gaveUp(U_REGEX_INTERNAL_ERROR);
+  UErrorCode status = U_ZERO_ERROR;
+  int32_t unitEnd = 0;
+  const bool found = icuAt(m_icuNonEmpty, *nonEmpty, m_text->unitOf(place), unitEnd, status);
+  if (U_FAILURE(status)) return gaveUp(status);
+  if (!found) return Answer::kNoMatch;
+  end = m_text->byteOf(unitEnd);
+  return Answer::kMatch;
+}
+
 // ICU searches as masking does; the linear-time matcher only asks whether
 // the form without empty matches matches, with no place or end to find.
 ChatSearch::Answer ChatSearch::any() {
   if (m_expression->icu() != nullptr) {
     Span span;
-    return icuNext(0, std::string::npos, span);
+    return icuNext(0, std::string::npos, false, span);
   }
   const std::string& syntax = m_expression->nonEmptySyntax();
   if (syntax.empty()) return Answer::kNoMatch;
