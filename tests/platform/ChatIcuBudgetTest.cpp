@@ -2,7 +2,9 @@
 #include <unicode/regex.h>
 #include <unicode/unistr.h>
 
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -265,6 +267,43 @@ TEST_F(ChatIcuBudgetTest, ALookBehindOfVaryingLengthIsChargedWhatItRead) {
     const std::string masked = filter->filter(c.message);
     const std::string log = testing::internal::GetCapturedStdout();
     EXPECT_EQ(masked, c.decided ? test::icuMaskedWithoutEmptyMatches(c.line, c.message) : "") << log;
+  }
+}
+
+// Lines drawn at random from look-behinds (of varying length among them),
+// lazy and empty repeats, and pieces that run away, bare or among sixteen
+// words (split, and matched whole), on messages of repeated chat up to
+// 8,000 characters: a message is blocked only where ICU alone, the line's
+// find loops under the same limit, gives up too, and one ICU decides is
+// masked as ICU masks it.
+TEST_F(ChatIcuBudgetTest, RandomLinesBlockOnlyWhatIcuAloneCannotDecide) {
+  const char* const behind[] = {"", "", "(?<=^|\\s)", "(?<=a{0,2})", "(?<!b)", "(?<=b)", "(?<=\\s|x{1,3})"};
+  const char* const bodies[] = {"ass", "a", "b", "s?", "(?:s?)*?", "a*?", "x+", "[ab]+", "\\w+?", "\\b",
+                                "(?:a|ab)", "\\s", "(x+)+y", "x.*?", "(?=a)", "(?:x|)"};
+  const char* const units[] = {"you ", "ass ", "aax ", "xbbcx ", "bs ", "x", "xxxxxxxx", "ba", " "};
+  std::mt19937 random(154);
+  auto pick = [&random](const auto& list) { return std::string(list[random() % std::size(list)]); };
+  std::vector<std::string> words;
+  for (int i = 11; i <= 25; ++i) words.push_back("w" + std::to_string(i) + "q");
+  words.push_back("bbc");
+  for (int round = 0; round < 40; ++round) {
+    std::string part = pick(behind);
+    for (int i = 1 + static_cast<int>(random() % 2); i > 0; --i) part += pick(bodies);
+    const int shape = static_cast<int>(random() % 3);  // alone, split, whole
+    const std::string line = shape == 0 ? part : sixteenWords(words, shape == 2) + "|" + part;
+    auto filter = load({{"forbid_re.txt", ""}, {"replace_re.txt", line + "\n"}});
+    for (const size_t size : {size_t{60}, size_t{8000}}) {
+      std::string message;
+      std::string pattern;
+      for (int i = 1 + static_cast<int>(random() % 3); i > 0; --i) pattern += pick(units);
+      while (message.size() < size) message += random() % 8 == 0 ? pick(units) : pattern;
+      SCOPED_TRACE(line + " on " + message.substr(0, 80) + "... (" + std::to_string(message.size()) + ")");
+      const std::optional<std::string> icu = test::icuMaskedWithinLimit(line, message);
+      testing::internal::CaptureStdout();
+      const std::string masked = filter->filter(message);
+      testing::internal::GetCapturedStdout();
+      if (icu) EXPECT_EQ(masked, *icu);
+    }
   }
 }
 
