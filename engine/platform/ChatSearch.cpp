@@ -74,15 +74,18 @@ UBool ChatSearch::onFindProgress(const void* search, int64_t place) {
 // What the ask read is known where it matched (up to its match's end), was
 // ended at a place or tried every place to the text's end (a search that
 // found nothing), and where ICU says it touched the text's end (all of it
-// from `from` on), except for an expression that holds a look-behind:
-// ICU's look-behind ends the text where it looks back from, and says its
-// end was touched after reading up to there, however little the ask read
+// from `from` on). ICU keeps saying so from the ask that did until its
+// region is set again, so only an ask that began without it is taken at
+// its word; nor is an expression that holds a look-behind: ICU's
+// look-behind ends the text where it looks back from, and says its end was
+// touched after reading up to there, however little the ask read
 // (readsToEndWhereIcuSays). The budget is charged the ask's saves, or a
 // save for each unit of that where it is more.
 bool ChatSearch::icuAsk(icu::RegexMatcher& matcher, bool search, int32_t from, UErrorCode& status) {
   if (U_SUCCESS(status) && m_budget->spent()) status = U_REGEX_TIME_OUT;
   if (U_FAILURE(status)) return false;
   m_stopped = false;
+  const bool endTouchedBefore = matcher.hitEnd();
   m_budget->begin(matcher);
   bool found = search ? matcher.find(status) : matcher.lookingAt(status);
   int64_t readTo = from;
@@ -96,7 +99,7 @@ bool ChatSearch::icuAsk(icu::RegexMatcher& matcher, bool search, int32_t from, U
   if (U_SUCCESS(status) && !m_stopped) {
     const int64_t length = m_text->utf16().length();
     if (found) readTo = matcher.end(status);
-    if ((search && !found) || (matcher.hitEnd() && readsToEndWhereIcuSays())) readTo = length;
+    if ((search && !found) || (!endTouchedBefore && matcher.hitEnd() && readsToEndWhereIcuSays())) readTo = length;
   }
   m_budget->end(matcher, readTo - from);
   if (U_FAILURE(status)) return false;
@@ -124,16 +127,20 @@ bool ChatSearch::icuAt(std::unique_ptr<icu::RegexMatcher>& matcher, const icu::R
 // ICU's search from `from` on; at a place where it finds an empty match,
 // the expression followed by "not where the search began" is asked for a
 // match in the region from that place on: its first way there that takes
-// text, if any; or, where `emptyEnds`, the empty match is the answer. From the end of the match that its last search found,
-// where the region would begin with "\G" standing for the same place, the
-// search goes on as ICU's find loop does, so ICU's count of its steps runs
-// on over a text matched from one match to the next.
+// text, if any; or, where `emptyEnds`, the empty match is the answer. From
+// the end of the match that its last search found, where the region would
+// begin with "\G" standing for the same place, the search goes on as ICU's
+// find loop does, so ICU's count of its steps runs on over a text matched
+// from one match to the next; it begins anew there where an ask before
+// touched the text's end, so that ICU's word of it is this search's own.
 ChatSearch::Answer ChatSearch::icuNext(size_t from, size_t stop, bool emptyEnds, Span& span) {
   UErrorCode status = U_ZERO_ERROR;
   icu::RegexMatcher* matcher = icuMatcher(m_icu, *m_expression->icu(), status);
   if (U_FAILURE(status)) return gaveUp(status);
   int32_t searchedFrom = m_text->unitOf(from);
-  if (searchedFrom != m_searchGoesOnAt) matcher->region(searchedFrom, m_text->utf16().length(), status);
+  if (searchedFrom != m_searchGoesOnAt || matcher->hitEnd()) {
+    matcher->region(searchedFrom, m_text->utf16().length(), status);
+  }
   m_searchGoesOnAt = -1;
   m_stopAt = stop < m_text->bytes().size() ? m_text->unitOf(stop) : INT64_MAX;
   matcher->setFindProgressCallback(m_stopAt != INT64_MAX ? &ChatSearch::onFindProgress : nullptr, this, status);

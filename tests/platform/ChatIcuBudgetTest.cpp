@@ -239,14 +239,16 @@ TEST_F(ChatIcuBudgetTest, ALineWholeGivesUpWhereIcuUnderTheSameLimitDoes) {
   }
 }
 
-// A look-behind of varying length tells ICU's matcher that it touched the
-// text's end (its own inner reading stops there), even where the match
-// read three characters: an ask is charged what it read, so such a line,
-// whole or split, masks a long message that ICU's own find loop decides
-// under the same limit, and a line that truly runs away is still blocked.
-// 10,240 characters of "you ass ": 1,280 matches, each charged the rest of
-// the text had come to about 6.5 M, over three times the limit.
-TEST_F(ChatIcuBudgetTest, ALookBehindOfVaryingLengthIsChargedWhatItRead) {
+// ICU's matcher says it touched the text's end after a look-behind of
+// varying length (its own inner reading stops there), even where the match
+// read three characters, and keeps saying so, from the ask that touched
+// it, over every later search that goes on from a match. Each ask is
+// charged what it read, so a line, whole or split, masks a long message
+// that ICU's own find loop decides under the same limit, and a line that
+// truly runs away is still blocked. 10,240 characters of "you ass ": 1,280
+// matches, each charged the rest of the text, had come to about 6.5 M,
+// over three times the limit.
+TEST_F(ChatIcuBudgetTest, AnAskIsChargedWhatItReadNotTheRestOfTheText) {
   const std::string youAss = repeated("", "you ass ", 10240);
   const struct {
     std::string line;
@@ -258,6 +260,8 @@ TEST_F(ChatIcuBudgetTest, ALookBehindOfVaryingLengthIsChargedWhatItRead) {
       {sixteenWords(spamAndUnseen(), true) + "|(?<=^|\\s)ass", youAss, true},
       {"(?<=a{0,2})x", repeated("", "aax ", 10240), true},
       {"(?<=^|\\s)(x+)+y", std::string(30, 'x'), false},
+      {"x.*?z|\\b\\s", "x" + repeated("", " ass sass ", 10240), true},
+      {sixteenWords(spamAndUnseen(), false) + "|x.*?z|\\b\\s", "x" + repeated("", " ass sass ", 10240), true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
