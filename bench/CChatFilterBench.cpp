@@ -735,5 +735,24 @@ void BM_ChatFilterGivingUp(benchmark::State& state) {
 }
 BENCHMARK(BM_ChatFilterGivingUp)->ArgName("line")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
+// A line with a look-behind of varying length that ICU decides well within
+// its limit: (?<=^|\s)ass on "you ass " repeated to 10,240 characters
+// (1,280 short matches), line 0 alone, line 1 after sixteen words, so that
+// its words are matched apart ("blocked": the share of messages that came
+// back empty; 0 where each ask is charged what it read).
+void BM_ChatFilterLookBehind(benchmark::State& state) {
+  std::string words;
+  for (int i = 10; i <= 25; ++i) words += "w" + std::to_string(i) + "q|";
+  const std::string line = (state.range(0) == 0 ? "" : words) + "(?<=^|\\s)ass";
+  ChatListFolder folder("", line + "\n");
+  CChatFilter filter;
+  std::string message;
+  while (message.size() < 10240) message += "you ass ";
+  double blocked = 0;
+  for (auto _ : state) blocked += filter.filter(message).empty();
+  state.counters["blocked"] = blocked / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_ChatFilterLookBehind)->ArgName("line")->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace gx

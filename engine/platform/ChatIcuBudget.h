@@ -24,9 +24,10 @@ namespace gx {
 /// last step are read from the count ICU keeps down to its next step
 /// (icuSavesToNextStep) when each ask begins and ends. An ask is charged
 /// its saves, or a save for each UTF-16 unit it is known to have read (to
-/// the end of its match, to the text's end where it hit it, or to the
-/// place where it was ended) where that is more, so its reading, with or
-/// without saves, is bounded too.
+/// the end of its match, to the place where it was ended, or to the text's
+/// end where a search found nothing or ICU's word that it touched the end
+/// holds: ChatSearch) where that is more, so its reading, with or without
+/// saves, is bounded too.
 class ChatIcuBudget {
  public:
   /// The state saves between two calls of ICU's match callback.

@@ -28,6 +28,7 @@ ChatIcuPart::Answer ChatIcuPart::takingAt(size_t place, size_t& end) {
   }
   if (m_next != Next::kFound || m_span.first != place) return Answer::kNoMatch;
   m_next = Next::kUnknown;
+  if (m_span.second == place) return m_search.takingAt(place, end);
   end = m_span.second;
   return Answer::kMatch;
 }

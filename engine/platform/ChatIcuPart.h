@@ -17,10 +17,13 @@ namespace gx {
 /// the part took. Once a word has won over a match, whose end was then
 /// computed in vain, each search ends at the next place where a word that
 /// comes before the part in the line stands, so no end is computed in vain
-/// where a word wins again. Every ask draws on the line's budget for the
-/// text, which all its parts share, each search ended so and begun anew
-/// past the word charged every save ICU made in it, however few: once it
-/// is spent, the part answers kUndecided.
+/// where a word wins again. Where its search meets an empty match, whether
+/// a match that takes text starts there is asked only when the walk stands
+/// there, as the line whole asks only at the places its search tries:
+/// never inside a match that won over it. Every ask draws on the line's
+/// budget for the text, which all its parts share, each search ended so
+/// and begun anew past the word charged every save ICU made in it, however
+/// few: once it is spent, the part answers kUndecided.
 class ChatIcuPart : public ChatPart {
  public:
   /// `wordPlaces`: the byte places, in order, where words that come before

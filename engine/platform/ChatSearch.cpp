@@ -5,6 +5,7 @@
 #include <unicode/unistr.h>
 
 #include "engine/platform/ChatIcuBudget.h"
+#include "engine/platform/ChatIcuSyntax.h"
 #include "engine/platform/ChatMatcherCache.h"
 #include "engine/platform/ChatText.h"
 
@@ -53,14 +54,16 @@ bool ChatSearch::linearMatch(const std::string& syntax, int instructions, size_t
 }
 
 ChatSearch::Answer ChatSearch::next(size_t from, Span& span) {
-  if (m_expression->icu() != nullptr) return icuNext(from, std::string::npos, span);
+  if (m_expression->icu() != nullptr) return icuNext(from, std::string::npos, false, span);
   const std::string& syntax = m_expression->nonEmptySyntax();
   if (syntax.empty()) return Answer::kNoMatch;
   return linearMatch(syntax, m_expression->nonEmptyInstructions(), from, false, span) ? Answer::kMatch
                                                                                       : Answer::kNoMatch;
 }
 
-ChatSearch::Answer ChatSearch::nextBefore(size_t from, size_t stop, Span& span) { return icuNext(from, stop, span); }
+ChatSearch::Answer ChatSearch::nextBefore(size_t from, size_t stop, Span& span) {
+  return icuNext(from, stop, true, span);
+}
 
 UBool ChatSearch::onFindProgress(const void* search, int64_t place) {
   auto* self = const_cast<ChatSearch*>(static_cast<const ChatSearch*>(search));
@@ -68,14 +71,21 @@ UBool ChatSearch::onFindProgress(const void* search, int64_t place) {
   return !self->m_stopped;
 }
 
-// What the ask read is known where it hit the text's end (all of it from
-// `from` on), matched (up to its match's end) or was ended at a place; the
-// budget is charged its saves, or a save for each unit of that where it is
-// more.
+// What the ask read is known where it matched (up to its match's end), was
+// ended at a place or tried every place to the text's end (a search that
+// found nothing), and where ICU says it touched the text's end (all of it
+// from `from` on). ICU keeps saying so from the ask that did until its
+// region is set again, so only an ask that began without it is taken at
+// its word; nor is an expression that holds a look-behind: ICU's
+// look-behind ends the text where it looks back from, and says its end was
+// touched after reading up to there, however little the ask read
+// (readsToEndWhereIcuSays). The budget is charged the ask's saves, or a
+// save for each unit of that where it is more.
 bool ChatSearch::icuAsk(icu::RegexMatcher& matcher, bool search, int32_t from, UErrorCode& status) {
   if (U_SUCCESS(status) && m_budget->spent()) status = U_REGEX_TIME_OUT;
   if (U_FAILURE(status)) return false;
   m_stopped = false;
+  const bool endTouchedBefore = matcher.hitEnd();
   m_budget->begin(matcher);
   bool found = search ? matcher.find(status) : matcher.lookingAt(status);
   int64_t readTo = from;
@@ -87,12 +97,21 @@ bool ChatSearch::icuAsk(icu::RegexMatcher& matcher, bool search, int32_t from, U
     status = U_REGEX_TIME_OUT;
   }
   if (U_SUCCESS(status) && !m_stopped) {
-    readTo = matcher.hitEnd() ? m_text->utf16().length() : found ? matcher.end(status) : from;
+    const int64_t length = m_text->utf16().length();
+    if (found) readTo = matcher.end(status);
+    if ((search && !found) || (!endTouchedBefore && matcher.hitEnd() && readsToEndWhereIcuSays())) readTo = length;
   }
   m_budget->end(matcher, readTo - from);
   if (U_FAILURE(status)) return false;
   if (m_budget->spent()) status = U_REGEX_TIME_OUT;
   return found && U_SUCCESS(status);
+}
+
+bool ChatSearch::readsToEndWhereIcuSays() {
+  if (m_lookBehindKnown == LookBehind::kUnknown) {
+    m_lookBehindKnown = icuHoldsLookBehind(m_expression->source()) ? LookBehind::kHeld : LookBehind::kNone;
+  }
+  return m_lookBehindKnown == LookBehind::kNone;
 }
 
 bool ChatSearch::icuAt(std::unique_ptr<icu::RegexMatcher>& matcher, const icu::RegexPattern& pattern,
@@ -108,16 +127,20 @@ bool ChatSearch::icuAt(std::unique_ptr<icu::RegexMatcher>& matcher, const icu::R
 // ICU's search from `from` on; at a place where it finds an empty match,
 // the expression followed by "not where the search began" is asked for a
 // match in the region from that place on: its first way there that takes
-// text, if any. From the end of the match that its last search found,
-// where the region would begin with "\G" standing for the same place, the
-// search goes on as ICU's find loop does, so ICU's count of its steps runs
-// on over a text matched from one match to the next.
-ChatSearch::Answer ChatSearch::icuNext(size_t from, size_t stop, Span& span) {
+// text, if any; or, where `emptyEnds`, the empty match is the answer. From
+// the end of the match that its last search found, where the region would
+// begin with "\G" standing for the same place, the search goes on as ICU's
+// find loop does, so ICU's count of its steps runs on over a text matched
+// from one match to the next; it begins anew there where an ask before
+// touched the text's end, so that ICU's word of it is this search's own.
+ChatSearch::Answer ChatSearch::icuNext(size_t from, size_t stop, bool emptyEnds, Span& span) {
   UErrorCode status = U_ZERO_ERROR;
   icu::RegexMatcher* matcher = icuMatcher(m_icu, *m_expression->icu(), status);
   if (U_FAILURE(status)) return gaveUp(status);
   int32_t searchedFrom = m_text->unitOf(from);
-  if (searchedFrom != m_searchGoesOnAt) matcher->region(searchedFrom, m_text->utf16().length(), status);
+  if (searchedFrom != m_searchGoesOnAt || matcher->hitEnd()) {
+    matcher->region(searchedFrom, m_text->utf16().length(), status);
+  }
   m_searchGoesOnAt = -1;
   m_stopAt = stop < m_text->bytes().size() ? m_text->unitOf(stop) : INT64_MAX;
   matcher->setFindProgressCallback(m_stopAt != INT64_MAX ? &ChatSearch::onFindProgress : nullptr, this, status);
@@ -125,7 +148,7 @@ ChatSearch::Answer ChatSearch::icuNext(size_t from, size_t stop, Span& span) {
     const int32_t begin = matcher->start(status);
     int32_t end = matcher->end(status);
     if (end != begin) m_searchGoesOnAt = end;
-    if (U_SUCCESS(status) && end == begin) {
+    if (U_SUCCESS(status) && end == begin && !emptyEnds) {
       searchedFrom = begin;
       const icu::RegexPattern* nonEmpty = m_expression->icuNonEmpty();
       if (nonEmpty == nullptr) return gaveUp(U_REGEX_INTERNAL_ERROR);
@@ -162,6 +185,7 @@ ChatSearch::Answer ChatSearch::at(size_t place, size_t& end) {
 }
 
 ChatSearch::Answer ChatSearch::takingAt(size_t place, size_t& end) {
+  if (m_expression->icu() != nullptr) return icuTakingAt(place, end);
   const std::string& syntax = m_expression->nonEmptySyntax();
   Span span;
   if (syntax.empty() || !linearMatch(syntax, m_expression->nonEmptyInstructions(), place, true, span)) {
@@ -171,12 +195,24 @@ ChatSearch::Answer ChatSearch::takingAt(size_t place, size_t& end) {
   return Answer::kMatch;
 }
 
+ChatSearch::Answer ChatSearch::icuTakingAt(size_t place, size_t& end) {
+  const icu::RegexPattern* nonEmpty = m_expression->icuNonEmpty();
+  if (nonEmpty == nullptr) return gaveUp(U_REGEX_INTERNAL_ERROR);
+  UErrorCode status = U_ZERO_ERROR;
+  int32_t unitEnd = 0;
+  const bool found = icuAt(m_icuNonEmpty, *nonEmpty, m_text->unitOf(place), unitEnd, status);
+  if (U_FAILURE(status)) return gaveUp(status);
+  if (!found) return Answer::kNoMatch;
+  end = m_text->byteOf(unitEnd);
+  return Answer::kMatch;
+}
+
 // ICU searches as masking does; the linear-time matcher only asks whether
 // the form without empty matches matches, with no place or end to find.
 ChatSearch::Answer ChatSearch::any() {
   if (m_expression->icu() != nullptr) {
     Span span;
-    return icuNext(0, std::string::npos, span);
+    return icuNext(0, std::string::npos, false, span);
   }
   const std::string& syntax = m_expression->nonEmptySyntax();
   if (syntax.empty()) return Answer::kNoMatch;

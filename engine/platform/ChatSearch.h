@@ -48,7 +48,9 @@ class ChatSearch {
   Answer next(size_t from, Span& span);
   /// The same for an expression only ICU reads, whose search ends before
   /// trying a place at or after byte `stop`: kNoMatch then says that no
-  /// match starts before `stop`.
+  /// match starts before `stop`. It ends at an empty match too, its span
+  /// the answer: whether a match that takes text starts there is asked
+  /// apart (takingAt), only by a caller that stands there.
   Answer nextBefore(size_t from, size_t stop, Span& span);
 
   /// Whether it matches at byte `place`, and where the first of its ways
@@ -57,7 +59,8 @@ class ChatSearch {
 
   /// Whether it matches at byte `place` taking text, and where the first
   /// of its ways to match there that is not empty ends (next, asked at one
-  /// place only), for an expression the linear-time matcher reads.
+  /// place only): for ICU, its form followed by "not where the search
+  /// began" asked at that place.
   Answer takingAt(size_t place, size_t& end);
 
   /// Whether it has a match anywhere in the text that takes text: whether
@@ -72,7 +75,11 @@ class ChatSearch {
   // a search (from its region's start or its last match) or a match at its
   // region's start, drawing on the budget; U_REGEX_TIME_OUT once it is spent.
   bool icuAsk(icu::RegexMatcher& matcher, bool search, int32_t from, UErrorCode& status);
-  Answer icuNext(size_t from, size_t stop, Span& span);
+  // Whether ICU's word that an ask touched the text's end says it read
+  // there: not for an expression that holds a look-behind.
+  bool readsToEndWhereIcuSays();
+  Answer icuNext(size_t from, size_t stop, bool emptyEnds, Span& span);
+  Answer icuTakingAt(size_t place, size_t& end);
   // ICU's find loop is about to try UTF-16 unit `place`: false ends it there.
   static UBool onFindProgress(const void* search, int64_t place);
   // ICU's match of `pattern` at UTF-16 unit `place` through `matcher`, and its end.
@@ -96,6 +103,8 @@ class ChatSearch {
   // it ended there.
   int64_t m_stopAt = INT64_MAX;
   bool m_stopped = false;
+  enum class LookBehind { kUnknown, kHeld, kNone };
+  LookBehind m_lookBehindKnown = LookBehind::kUnknown;
 };
 
 }  // namespace gx

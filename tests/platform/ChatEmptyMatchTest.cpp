@@ -92,6 +92,36 @@ TEST_F(ChatEmptyMatchTest, AReplaceLineMasksAsItselfWrittenWithoutItsEmptyMatche
   }
 }
 
+// A split line's part only ICU reads, where it matches empty, asks for a
+// match there that takes text only when the line's walk stands there, as
+// the line whole asks only where its search tries: never inside a word's
+// match. ICU's lazy loop over a body that can be empty, after "b", never
+// ends there (the line gives up on "xbx"), so asking inside "bbc" would
+// block a message the line whole masks.
+TEST_F(ChatEmptyMatchTest, ASplitLineAsksForTextWhereItMatchesEmptyOnlyWhereItsWalkStands) {
+  std::string words;
+  for (int i = 11; i <= 25; ++i) words += "w" + std::to_string(i) + "q|";
+  const std::string part = "|(?<=b)(?:s?)*?";
+  const std::string split = words + "bbc" + part;
+  const std::string whole = words + "bb[c]" + part;
+  auto filter = load({{"forbid_re.txt", ""}, {"replace_re.txt", split + "\n"}});
+  auto filterWhole = load({{"forbid_re.txt", ""}, {"replace_re.txt", whole + "\n"}});
+  const struct {
+    const char* text;
+    const char* masked;
+  } cases[] = {
+      {"xbbcx", "x*x"},
+      {"bbcss bbc", "*ss *"},
+      {"xbsx bbc", "xb*x *"},
+      {"xbssbbcs", "xb*s*s"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(filterWhole->filter(c.text), c.masked);
+    EXPECT_EQ(filter->filter(c.text), c.masked);
+  }
+}
+
 // A forbid line forbids what the same line written without its empty
 // matches finds, as ICU finds that line; a line that matches only the empty
 // text forbids nothing (no line written for it). Words, the linear

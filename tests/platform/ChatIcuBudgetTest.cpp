@@ -2,7 +2,9 @@
 #include <unicode/regex.h>
 #include <unicode/unistr.h>
 
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -234,6 +236,78 @@ TEST_F(ChatIcuBudgetTest, ALineWholeGivesUpWhereIcuUnderTheSameLimitDoes) {
     const bool decided = count == 1450;
     EXPECT_EQ(icuDecidesWithinItsLimit(line, message), decided);
     EXPECT_EQ(filter->filter(message), decided ? std::string(count, '*') : "");
+  }
+}
+
+// ICU's matcher says it touched the text's end after a look-behind of
+// varying length (its own inner reading stops there), even where the match
+// read three characters, and keeps saying so, from the ask that touched
+// it, over every later search that goes on from a match. Each ask is
+// charged what it read, so a line, whole or split, masks a long message
+// that ICU's own find loop decides under the same limit, and a line that
+// truly runs away is still blocked. 10,240 characters of "you ass ": 1,280
+// matches, each charged the rest of the text, had come to about 6.5 M,
+// over three times the limit.
+TEST_F(ChatIcuBudgetTest, AnAskIsChargedWhatItReadNotTheRestOfTheText) {
+  const std::string youAss = repeated("", "you ass ", 10240);
+  const struct {
+    std::string line;
+    std::string message;
+    bool decided;  // by ICU's own find loop under the limit
+  } cases[] = {
+      {"(?<=^|\\s)ass", youAss, true},
+      {sixteenWords(spamAndUnseen(), false) + "|(?<=^|\\s)ass", youAss, true},
+      {sixteenWords(spamAndUnseen(), true) + "|(?<=^|\\s)ass", youAss, true},
+      {"(?<=a{0,2})x", repeated("", "aax ", 10240), true},
+      {"(?<=^|\\s)(x+)+y", std::string(30, 'x'), false},
+      {"x.*?z|\\b\\s", "x" + repeated("", " ass sass ", 10240), true},
+      {sixteenWords(spamAndUnseen(), false) + "|x.*?z|\\b\\s", "x" + repeated("", " ass sass ", 10240), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    ASSERT_EQ(icuDecidesWithinItsLimit(c.line, c.message), c.decided);
+    auto filter = load({{"forbid_re.txt", ""}, {"replace_re.txt", c.line + "\n"}});
+    testing::internal::CaptureStdout();
+    const std::string masked = filter->filter(c.message);
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(masked, c.decided ? test::icuMaskedWithoutEmptyMatches(c.line, c.message) : "") << log;
+  }
+}
+
+// Lines drawn at random from look-behinds (of varying length among them),
+// lazy and empty repeats, and pieces that run away, bare or among sixteen
+// words (split, and matched whole), on messages of repeated chat up to
+// 8,000 characters: a message is blocked only where ICU alone, the line's
+// find loops under the same limit, gives up too, and one ICU decides is
+// masked as ICU masks it.
+TEST_F(ChatIcuBudgetTest, RandomLinesBlockOnlyWhatIcuAloneCannotDecide) {
+  const char* const behind[] = {"", "", "(?<=^|\\s)", "(?<=a{0,2})", "(?<!b)", "(?<=b)", "(?<=\\s|x{1,3})"};
+  const char* const bodies[] = {"ass", "a", "b", "s?", "(?:s?)*?", "a*?", "x+", "[ab]+", "\\w+?", "\\b",
+                                "(?:a|ab)", "\\s", "(x+)+y", "x.*?", "(?=a)", "(?:x|)"};
+  const char* const units[] = {"you ", "ass ", "aax ", "xbbcx ", "bs ", "x", "xxxxxxxx", "ba", " "};
+  std::mt19937 random(154);
+  auto pick = [&random](const auto& list) { return std::string(list[random() % std::size(list)]); };
+  std::vector<std::string> words;
+  for (int i = 11; i <= 25; ++i) words.push_back("w" + std::to_string(i) + "q");
+  words.push_back("bbc");
+  for (int round = 0; round < 40; ++round) {
+    std::string part = pick(behind);
+    for (int i = 1 + static_cast<int>(random() % 2); i > 0; --i) part += pick(bodies);
+    const int shape = static_cast<int>(random() % 3);  // alone, split, whole
+    const std::string line = shape == 0 ? part : sixteenWords(words, shape == 2) + "|" + part;
+    auto filter = load({{"forbid_re.txt", ""}, {"replace_re.txt", line + "\n"}});
+    for (const size_t size : {size_t{60}, size_t{8000}}) {
+      std::string message;
+      std::string pattern;
+      for (int i = 1 + static_cast<int>(random() % 3); i > 0; --i) pattern += pick(units);
+      while (message.size() < size) message += random() % 8 == 0 ? pick(units) : pattern;
+      SCOPED_TRACE(line + " on " + message.substr(0, 80) + "... (" + std::to_string(message.size()) + ")");
+      const std::optional<std::string> icu = test::icuMaskedWithinLimit(line, message);
+      testing::internal::CaptureStdout();
+      const std::string masked = filter->filter(message);
+      testing::internal::GetCapturedStdout();
+      if (icu) EXPECT_EQ(masked, *icu);
+    }
   }
 }
 

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+#include "engine/platform/ChatExpression.h"
+
 namespace gx {
 namespace test {
 
@@ -19,13 +21,15 @@ std::unique_ptr<icu::RegexPattern> icuPattern(const std::string& source) {
 
 namespace {
 
-enum class Loop { kNothing, kMasked, kMetAnEmptyMatch };
+enum class Loop { kNothing, kMasked, kMetAnEmptyMatch, kGaveUp };
 
 // ICU's find loop with `pattern` over `text`, every match as one "*",
-// stopping at an empty match when `emptyStops`.
-Loop maskedBy(const icu::RegexPattern& pattern, icu::UnicodeString& text, bool emptyStops) {
+// stopping at an empty match when `emptyStops`; under `timeLimit` steps
+// when it is not 0.
+Loop maskedBy(const icu::RegexPattern& pattern, icu::UnicodeString& text, bool emptyStops, int32_t timeLimit) {
   UErrorCode status = U_ZERO_ERROR;
   std::unique_ptr<icu::RegexMatcher> matcher(pattern.matcher(text, status));
+  matcher->setTimeLimit(timeLimit, status);
   icu::UnicodeString out;
   bool found = false;
   while (matcher->find(status)) {
@@ -33,6 +37,7 @@ Loop maskedBy(const icu::RegexPattern& pattern, icu::UnicodeString& text, bool e
     found = true;
     matcher->appendReplacement(out, icu::UnicodeString(u"*"), status);
   }
+  if (status == U_REGEX_TIME_OUT) return Loop::kGaveUp;
   matcher->appendTail(out);
   EXPECT_TRUE(U_SUCCESS(status)) << u_errorName(status);
   if (!found) return Loop::kNothing;
@@ -43,21 +48,29 @@ Loop maskedBy(const icu::RegexPattern& pattern, icu::UnicodeString& text, bool e
 // Every match that takes text of `source` in `text` as one "*"; false when
 // there is none. Where ICU's own loop meets no empty match, its matches are
 // these; where it does, the look-aheads above turn the empty ways down.
-bool masked(const std::string& source, icu::UnicodeString& text) {
+Loop masked(const std::string& source, icu::UnicodeString& text, int32_t timeLimit = 0) {
   std::unique_ptr<icu::RegexPattern> plain = icuPattern(source);
-  if (plain == nullptr) return false;
-  const Loop own = maskedBy(*plain, text, true);
-  if (own != Loop::kMetAnEmptyMatch) return own == Loop::kMasked;
+  if (plain == nullptr) return Loop::kNothing;
+  const Loop own = maskedBy(*plain, text, true, timeLimit);
+  if (own != Loop::kMetAnEmptyMatch) return own;
   std::unique_ptr<icu::RegexPattern> pattern = icuPattern("(?=([\\s\\S]*))(?:" + source + ")(?!\\1)");
   EXPECT_NE(pattern, nullptr) << source;
-  return pattern != nullptr && maskedBy(*pattern, text, false) == Loop::kMasked;
+  return pattern != nullptr ? maskedBy(*pattern, text, false, timeLimit) : Loop::kNothing;
 }
 
 }  // namespace
 
 std::string icuMaskedWithoutEmptyMatches(const std::string& source, const std::string& text) {
   icu::UnicodeString current = icu::UnicodeString::fromUTF8(text);
-  if (!masked(source, current)) return "(none)";
+  if (masked(source, current) != Loop::kMasked) return "(none)";
+  std::string out;
+  current.toUTF8String(out);
+  return out;
+}
+
+std::optional<std::string> icuMaskedWithinLimit(const std::string& source, const std::string& text) {
+  icu::UnicodeString current = icu::UnicodeString::fromUTF8(text);
+  if (masked(source, current, ChatExpression::kMatchTimeLimit) == Loop::kGaveUp) return std::nullopt;
   std::string out;
   current.toUTF8String(out);
   return out;

@@ -3,6 +3,7 @@
 #include <unicode/regex.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,12 @@ std::unique_ptr<icu::RegexPattern> icuPattern(const std::string& source);
 /// hold no back-reference (the kept rest is group 1). "(none)" when it
 /// masks nothing.
 std::string icuMaskedWithoutEmptyMatches(const std::string& source, const std::string& text);
+
+/// What the chat filter's replace list of `source` alone makes of `text`,
+/// as ICU alone decides it: icuMaskedWithoutEmptyMatches (the text itself
+/// where nothing is masked), each of ICU's find loops under the filter's
+/// limit of its steps; nullopt where one of them gives up there.
+std::optional<std::string> icuMaskedWithinLimit(const std::string& source, const std::string& text);
 
 /// The same for a replace list: each expression in turn, on what the ones
 /// before it left; one that ICU does not compile is skipped.
