@@ -56,8 +56,12 @@
 // BM_ChatOrdinaryAfterRandomLetters: fresh ordinary messages of 10 to 200
 // characters, the first "first" after 1,000 others and ("crafted" 1) one
 // message of 3,000 random letters, or (2) one of 3,000 characters of
-// ordinary chat, through a new filter each iteration; counter
-// "per_message" the time of one.
+// ordinary chat, or (3) the same random letters through another filter of
+// the same lists, through a new filter each iteration; counter
+// "per_message" the time of one. After 3 the filter is in the state it has
+// after 0, and what the messages cost more is what the work in between
+// took from the caches, its own and the machine's other work meanwhile: 1
+// beside 3 is what the random letters left in the filter itself.
 // BM_ChatSpacedLines: "lines" lines of 128 spaced-out words among words
 // (each its own words and parts), split or apart, on fresh ordinary English
 // messages of 10 to 200 characters after 1,000 others.
@@ -66,6 +70,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -516,9 +521,12 @@ void BM_ChatOrdinaryAfterRandomLetters(benchmark::State& state) {
     }
     {
       CChatFilter filter;
+      std::optional<CChatFilter> other;
+      if (crafted == 3) other.emplace();
       for (size_t i = 0; i < 1000; ++i) filter.filter(messages[i]);
       if (crafted == 1) filter.filter(randomLetters(3000, random));
       if (crafted == 2) filter.filter(firstCharacters(englishChat(3000, random), 3000));
+      if (crafted == 3) other->filter(randomLetters(3000, random));
       state.ResumeTiming();
       for (size_t i = 1000; i < messages.size(); ++i) benchmark::DoNotOptimize(filter.filter(messages[i]));
       state.PauseTiming();
@@ -531,7 +539,7 @@ void BM_ChatOrdinaryAfterRandomLetters(benchmark::State& state) {
 }
 BENCHMARK(BM_ChatOrdinaryAfterRandomLetters)
     ->ArgNames({"list", "crafted", "first"})
-    ->ArgsProduct({{0, 1, 3, 4}, {0, 1, 2}, {5, 100}})
+    ->ArgsProduct({{0, 1, 3, 4}, {0, 1, 2, 3}, {5, 100}})
     ->Iterations(12)
     ->Unit(benchmark::kMicrosecond);
 
