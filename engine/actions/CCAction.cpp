@@ -34,8 +34,15 @@ void CCAction::forgetTarget(CCNode* node) {
   if (m_target == node) m_target = nullptr;
 }
 
+CCAction* CCAction::copyForPlayer(CCAction* action) {
+  auto* copy = static_cast<CCAction*>(action->copy());
+  if (action->m_family == 0) action->m_family = action->getObjectId();
+  copy->m_family = action->m_family;
+  return copy;
+}
+
 CCAction* CCAction::copyInPlaceOf(CCAction* inner) {
-  auto* copy = static_cast<CCAction*>(inner->copy());
+  CCAction* copy = copyForPlayer(inner);
   inner->release();
   return copy;
 }

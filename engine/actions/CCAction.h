@@ -55,6 +55,17 @@ class CCAction : public CCObject {
   /// composite started it and has neither stopped it nor let it go since.
   /// Any second player plays a copy of it.
   bool isPlayed() const { return m_listedIn || m_player; }
+  /// True when `other` is this action or of its family. A copy a player
+  /// makes joins the family of the action it copies: the action, its copies
+  /// and the copies of those copies (a copy of a copy belongs to the first
+  /// action's family, like any copy of it) share the object id of the first,
+  /// which no other object ever has, so the tie neither dangles nor passes to
+  /// a later action at the same address. A copy made by `copy()` starts a
+  /// family of its own. To a node a family is one action: its list holds at
+  /// most one of a family, and a stop by any of them stops that one.
+  bool isKinOf(const CCAction* other) const {
+    return this == other || (m_family != 0 && m_family == other->m_family);
+  }
 
  protected:
   /// Starts `inner`, an action this composite holds, on `node`. When
@@ -87,8 +98,10 @@ class CCAction : public CCObject {
     inner->m_spent = inner->m_instant;
     inner->update(t);
   }
-  /// Stops `inner`, which this composite then plays no more; an inner
-  /// action another player took since is left alone.
+  /// Stops `inner`, which this composite then plays no more. An inner
+  /// action this composite no longer plays (it passed it or let it go, and
+  /// another player started it since) is left alone: its stop would stop
+  /// that player's use.
   void stopInner(CCAction* inner) const;
   /// Passes `forgetTarget(node)` on to `inner` unless another player plays
   /// it (that one's node is its own business); this composite plays it no
@@ -121,6 +134,9 @@ class CCAction : public CCObject {
 #endif
   }
   [[noreturn]] static void stopPlayingWithoutTarget(const CCAction* action, const char* driver);
+  /// A copy of `action` for a second player, owned by the caller, of the
+  /// action's family (`isKinOf`).
+  static CCAction* copyForPlayer(CCAction* action);
   /// A copy of `inner` (owned by the caller) for a composite to keep in its
   /// place; the composite's reference to `inner` is given up.
   static CCAction* copyInPlaceOf(CCAction* inner);
@@ -132,6 +148,9 @@ class CCAction : public CCObject {
   const CCAction* m_player = nullptr;
   /// Set when an instant action acted since its last start.
   bool m_spent = false;
+  /// The id of the action's family, 0 until a player copies it or it is
+  /// such a copy.
+  unsigned int m_family = 0;
 };
 
 }  // namespace gx

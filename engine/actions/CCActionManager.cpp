@@ -28,21 +28,34 @@ void CCActionManager::dropTargetEntry(TargetEntry* entry) {
   delete entry;
 }
 
+unsigned int CCActionManager::useIndex(const TargetEntry* entry, const CCAction* action) const {
+  if (action->m_family == 0) {
+    const bool filedHere = action->m_listedIn == this && action->getOriginalTarget() == entry->target;
+    return filedHere ? ccArrayGetIndexOfObject(entry->actions, action) : kCCArrayNotFound;
+  }
+  for (unsigned int i = 0; i < entry->actions->count; ++i) {
+    auto* listed = static_cast<const CCAction*>(entry->actions->slots[i]);
+    if (listed && listed->isKinOf(action)) return i;
+  }
+  return kCCArrayNotFound;
+}
+
 CCAction* CCActionManager::addAction(CCAction* action, CCNode* target, bool paused) {
-  if (action->m_listedIn == this && action->getOriginalTarget() == target) {
+  CCObject* key = target;
+  TargetEntry* entry = findEntry(key);
+  const unsigned int running = entry ? useIndex(entry, action) : kCCArrayNotFound;
+  if (running != kCCArrayNotFound) {
     CCLog("CCActionManager::addAction: %s (tag %d) already runs on %s (tag %d): refused",
           dynamicClassName(action).c_str(), action->getTag(), dynamicClassName(target).c_str(),
           target->getTag());
-    return action;
+    return static_cast<CCAction*>(entry->actions->slots[running]);
   }
   // Another player plays it: this node plays a copy of its own.
   if (action->isPlayed()) {
-    action = static_cast<CCAction*>(action->copy());
+    action = CCAction::copyForPlayer(action);
     action->autorelease();
   }
 
-  CCObject* key = target;
-  TargetEntry* entry = findEntry(key);
   if (!entry) {
     entry = new TargetEntry();
     entry->paused = paused;
@@ -160,6 +173,20 @@ void CCActionManager::removeAction(CCAction* action) {
     return;
   }
   const unsigned int index = ccArrayGetIndexOfObject(entry->actions, action);
+  if (index != kCCArrayNotFound) {
+    removeActionAtIndex(index, entry);
+  }
+}
+
+void CCActionManager::removeActionFromTarget(CCAction* action, CCNode* target) {
+  if (!action || !target) {
+    return;
+  }
+  TargetEntry* entry = findEntry(target);
+  if (!entry) {
+    return;
+  }
+  const unsigned int index = useIndex(entry, action);
   if (index != kCCArrayNotFound) {
     removeActionAtIndex(index, entry);
   }

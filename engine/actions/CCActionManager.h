@@ -45,8 +45,10 @@ class CCActionManager : public CCObject {
   /// action joins, whichever list it joins: an action given to a node out of
   /// play never holds it. Answers the action that runs: an action another
   /// player plays (`CCAction::isPlayed`) runs here as a copy, which is
-  /// answered; one that this target's list holds already is refused with a
-  /// log line naming its class and tag and the node's, and answered as it is.
+  /// answered. A target plays a family (`CCAction::isKinOf`) at most once:
+  /// where its list holds the action or one of its family already, the
+  /// action is refused with a log line naming its class and tag and the
+  /// node's, and the one the list holds is answered.
   CCAction* addAction(CCAction* action, CCNode* target, bool paused);
   /// Removes every action of every target, none stopped.
   void removeAllActions();
@@ -54,6 +56,11 @@ class CCActionManager : public CCObject {
   void removeAllActionsFromTarget(CCObject* target);
   /// Removes `action` from the list of its original target; it is not stopped.
   void removeAction(CCAction* action);
+  /// Removes the target's own use of `action`, not stopped: the action
+  /// itself where the target's list holds it, else the one of its family
+  /// (`CCAction::isKinOf`) that list holds. Another target's use stays, and
+  /// where the list holds neither nothing is removed.
+  void removeActionFromTarget(CCAction* action, CCNode* target);
   /// Removes the first action of `target` with `tag` whose original target
   /// is `target`.
   void removeActionByTag(unsigned int tag, CCObject* target);
@@ -94,6 +101,10 @@ class CCActionManager : public CCObject {
   };
 
   TargetEntry* findEntry(CCObject* target) const;
+  /// The place in the entry's list of `action` or of one of its family, or
+  /// kCCArrayNotFound. An action of no family is found through where it is
+  /// filed; only a family is looked for through the list.
+  unsigned int useIndex(const TargetEntry* entry, const CCAction* action) const;
   /// Takes or gives back the entry's hold on `target` as its play asks; a
   /// node given back lives on to the end of the frame.
   void settleHold(TargetEntry* entry, CCNode* target);

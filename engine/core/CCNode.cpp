@@ -827,7 +827,7 @@ CCAction* CCNode::runAction(CCAction* action) {
 
 void CCNode::stopAllActions() { m_actionManager->removeAllActionsFromTarget(this); }
 
-void CCNode::stopAction(CCAction* action) { m_actionManager->removeAction(action); }
+void CCNode::stopAction(CCAction* action) { m_actionManager->removeActionFromTarget(action, this); }
 
 void CCNode::stopActionByTag(int tag) { m_actionManager->removeActionByTag(tag, this); }
 

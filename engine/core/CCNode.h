@@ -334,9 +334,13 @@ class CCNode : public CCObject {
 
   /// Starts `action` on this node (paused while the node is not running);
   /// returns the action that runs: a copy when another player plays
-  /// `action` (`CCActionManager::addAction`).
+  /// `action`, the one this node plays when it plays `action` or one of its
+  /// family already (refused, `CCActionManager::addAction`).
   CCAction* runAction(CCAction* action);
   void stopAllActions();
+  /// Stops this node's own use of `action`: the action itself where this
+  /// node's list holds it, else the copy of it this node plays
+  /// (`CCActionManager::removeActionFromTarget`); never another node's.
   void stopAction(CCAction* action);
   void stopActionByTag(int tag);
   CCAction* getActionByTag(int tag);

@@ -4,9 +4,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <typeindex>
+#include <typeinfo>
+#include <unordered_map>
 
 #include "engine/core/CCObject.h"
+#include "engine/core/TypeInfo.h"
 #include "engine/platform/CCCommon.h"
+#include "engine/script/ObjectClass.h"
 #include "engine/script/ScriptCast.h"
 #include "engine/script/toluafix.h"
 
@@ -535,6 +541,25 @@ void pushObjectAs(lua_State* L, CCObject* object, void* address, const char* typ
     return;
   }
   pushObjectByRefId(L, static_cast<int>(object->getObjectId()), object->getScriptIdAddress(), address, type);
+}
+
+void pushObjectOfOwnClassAs(lua_State* L, CCObject* object, void* address, const char* type) {
+  if (object) {
+    // Names by C++ class, made once each: a demangling costs more than the push.
+    static std::unordered_map<std::type_index, std::string> names;
+    auto named = names.find(typeid(*object));
+    if (named == names.end()) named = names.emplace(typeid(*object), dynamicClassName(object)).first;
+    const char* own = named->second.c_str();
+    luaL_getmetatable(L, own);
+    const ObjectClass* ownClass = lua_istable(L, -1) ? objectClassOfMetatable(L) : nullptr;
+    const bool seen = ownClass && ownClass->cast(object) == address && derivesFrom(L, -1, type);
+    lua_pop(L, 1);
+    if (seen) {
+      pushObjectAs(L, object, address, own);
+      return;
+    }
+  }
+  pushObjectAs(L, object, address, type);
 }
 
 void pushOwnedObjectAs(lua_State* L, CCObject* object, void* address, const char* type) {

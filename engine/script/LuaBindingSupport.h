@@ -198,6 +198,16 @@ void pushObject(lua_State* L, T* object, const char* type) {
   pushObjectAs(L, const_cast<CCObject*>(base), const_cast<void*>(static_cast<const void*>(object)), type);
 }
 
+/// An engine object pushed as its own class: the bound class of its C++
+/// class's name, where that class derives from `type` and sees the object
+/// at `address`; otherwise as `type` (pushObjectAs). For results that may
+/// be an object the script never saw, such as a copy `runAction` made.
+void pushObjectOfOwnClassAs(lua_State* L, CCObject* object, void* address, const char* type);
+template <class T>
+void pushObjectOfOwnClass(lua_State* L, T* object, const char* type) {
+  pushObjectOfOwnClassAs(L, object, object, type);
+}
+
 /// A new object (one reference, the caller's) handed to the autorelease pool,
 /// for results the script does not own: it dies with the frame unless kept.
 template <class T>

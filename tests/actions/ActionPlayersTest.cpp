@@ -372,6 +372,84 @@ TEST_F(ActionPlayersTest, ReaimingATargetedActionMovesTheNewNodeOnly) {
   holder->onExit();
 }
 
+// A composite that passed its inner action and stops later leaves alone
+// the use another player started meanwhile: a spawn's repeat passes its
+// kept move in the spawn's last update, where the spawn's other half runs
+// the move on a second node (a node out of play, so its list waits); the
+// spawn's stop that follows does not stop the move there, which plays in
+// full once the node runs.
+TEST_F(ActionPlayersTest, ACompositesStopLeavesAloneAUseThatStartedSinceItPassedIt) {
+  using Play = std::function<CCAction*(CCActionInterval* kept)>;
+  const std::pair<const char*, Play> players[] = {
+      {"a node's list", [](CCActionInterval* kept) { return kept; }},
+      {"a speed action", [](CCActionInterval* kept) { return CCSpeed::create(kept, 1); }},
+  };
+  for (const auto& [name, play] : players) {
+    SCOPED_TRACE(name);
+    CCMoveBy* move = CCMoveBy::create(0.5f, CCPoint(10, 0));
+    move->retain();
+    CCNode* first = node();
+    CCNode* other = CCNode::create();
+    first->runAction(CCSpawn::createWithTwoActions(
+        CCRepeat::create(move, 1), CCSequence::createWithTwoActions(CCDelayTime::create(0.5f), CallBackAction::create([&, play = play] {
+                                     other->runAction(play(move));
+                                   }))));
+    frames(7);
+    ASSERT_EQ(first->numberOfRunningActions(), 0u);
+    ASSERT_EQ(move->getTarget(), other) << "the spawn's stop stopped the other node's use";
+    test::runningNode(other);
+    frames(7);
+    EXPECT_FLOAT_EQ(other->getPositionX(), 10);
+    other->onExit();
+    other->cleanup();
+    first->onExit();
+    move->release();
+  }
+}
+
+// A composite started by hand and dropped while it plays its inner action
+// lets that go with it: the inner action is played itself by the next
+// player, not as a copy.
+TEST_F(ActionPlayersTest, ACompositeDroppedWhileItPlaysLetsItsInnerActionGo) {
+  CCMoveBy* move = CCMoveBy::create(1, CCPoint(10, 0));
+  move->retain();
+  auto* holder = new CCNode();
+  CCSpeed::create(move, 1)->startWithTarget(holder);
+  drainPool();  // the speed action dies here
+  CCNode* next = node();
+  EXPECT_EQ(next->runAction(move), move);
+  next->onExit();
+  next->stopAllActions();
+  holder->release();
+  move->release();
+}
+
+// A kept sequence whose last call-back stops it on its node and runs it
+// there again keeps its node after that step: the new run plays every lap.
+TEST_F(ActionPlayersTest, AnActionStoppedAndRunAgainInItsOwnStepKeepsItsNode) {
+  CCNode* walker = node();
+  int laps = 0;
+  CCSequence* loop = nullptr;
+  loop = CCSequence::createWithTwoActions(CCMoveBy::create(0.2f, CCPoint(10, 0)), CallBackAction::create([&] {
+                                            ++laps;
+                                            walker->stopAction(loop);
+                                            walker->runAction(loop);
+                                          }));
+  loop->retain();
+  walker->runAction(loop);
+  // The first lap takes three frames of 0.1 s (a run's first step counts no
+  // time); each later one two, its first step taken in the frame that ran it.
+  frames(3);
+  ASSERT_EQ(laps, 1);
+  ASSERT_EQ(loop->getTarget(), walker) << "the new run let go of its node";
+  frames(26);
+  EXPECT_EQ(laps, 14);
+  EXPECT_FLOAT_EQ(walker->getPositionX(), 140);
+  walker->onExit();
+  walker->stopAllActions();
+  loop->release();
+}
+
 // Debug builds stop the program where an action would be stepped without a
 // node to work on, so a test that reaches such a step fails there.
 TEST_F(ActionPlayersTest, DebugBuildsStopAStepOfAnActionWithoutANode) {

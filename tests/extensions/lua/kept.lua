@@ -76,3 +76,70 @@ test("the action manager's addAction answers the copy it runs for a second node"
   first:removeFromParentAndCleanup(true)
   second:removeFromParentAndCleanup(true)
 end)
+
+-- A node's calls with a kept handle reach that node's own use.
+
+for _, case in ipairs({{"b", "a at 100, b at 15"}, {"a", "a at 15, b at 100"}}) do
+  test(case[1] .. ":stopAction(kept) at frame 9 stops " .. case[1] .. "'s move only", function()
+    -- 9 frames of 1/60 s of a 1 s move by 100.
+    expect_eq(play(kept.twoMoves(case[1]), 70), case[1] .. " stops: " .. case[2])
+  end)
+end
+
+test("a kept walk that stops and runs itself again from its last call-back, on two nodes", function()
+  -- 300 frames hold 20 laps of 15 frames, each a move by 4.
+  expect_eq(play(kept.loop(), 300), "laps 20 and 20, at x 80 and 80")
+end)
+
+test("pooled explosions recycling the oldest by the kept handle end as with stopAllActions", function()
+  local byHandle = play(kept.recycle("handle"), 300)
+  expect_eq(byHandle, "handle: fired 40, in the pool 3, frozen 0, refused 0")
+  expect_eq(byHandle:gsub("^handle", "all"), play(kept.recycle("all"), 300))
+end)
+
+-- A card game's hint pulse on a pair of cards, stopped when the player
+-- picks; a menu's shared bounce, stopped on the selected button.
+for _, case in ipairs({
+  {"hint", 3000, "frames a card pulsed unhinted 0"},
+  {"menu", 300, "the selected moved 0 frames, the others stood 0"},
+}) do
+  test("a " .. case[1] .. " stopped by its kept handle plays as when stopped by its tag", function()
+    for _, stop in ipairs(kept.stops) do
+      expect_eq(play(kept[case[1]](stop), case[2]), "stopped by " .. stop .. ": " .. case[3])
+    end
+  end)
+end
+
+test("one kept speed action on three enemies, each answer slowed, slows all three", function()
+  -- 30 frames of 1/60 s at full speed, then 30 at a quarter: 100 * (30 + 7.5) / 60.
+  local x = string.format("%.2f", 100 * (30 + 7.5) / 60)
+  expect_eq(play(kept.slowMotion(), 60), "enemies at " .. x .. " " .. x .. " " .. x)
+end)
+
+test("runAction answers a copy of a kept action as its own class", function()
+  local nodes = {CCNode:create(), CCNode:create()}
+  for _, n in ipairs(nodes) do scene():addChild(n) end
+  local kinds = {
+    {"CCSpeed", CCSpeed:create(CCMoveBy:create(1, CCPoint(1, 0)), 1)},
+    {"CCSequence", CCSequence:createWithTwoActions(CCDelayTime:create(1), CCDelayTime:create(1))},
+    {"CCMoveBy", CCMoveBy:create(1, CCPoint(1, 0))},
+  }
+  local manager = CCDirector:sharedDirector():getActionManager()
+  for _, k in ipairs(kinds) do
+    local keptAction = k[2]
+    nodes[1]:runAction(keptAction)
+    local copy = nodes[2]:runAction(keptAction)
+    expect_eq(copy ~= keptAction, true, k[1] .. ": a copy")
+    expect_eq(tolua.type(copy), k[1], "runAction's copy")
+    nodes[2]:stopAction(keptAction)
+    expect_eq(tolua.type(manager:addAction(keptAction, nodes[2], false)), k[1], "addAction's copy")
+  end
+  for _, n in ipairs(nodes) do n:removeFromParentAndCleanup(true) end
+end)
+
+test("a hit flash run again on a node that plays its copy is refused and blinks as once", function()
+  local report = play(kept.flash(), 60)
+  expect_eq(report:match("^the second runs (%d+)"), "1")
+  local first, second = report:match("toggles (%d+) and (%d+)")
+  expect_eq(second, first)
+end)

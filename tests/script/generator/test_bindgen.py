@@ -177,6 +177,25 @@ class BindgenTest(unittest.TestCase):
         self.assertNotEqual(refused.returncode, 0)
         self.assertIn("'object' marks a class without base", refused.stderr)
 
+    def test_an_object_result_may_be_pushed_as_its_own_class(self):
+        module = MODULE + "  Player object\n"
+        module = module.replace("  Vec\nclasses", "  Vec\n  Player\nclasses")
+        result = self.generate("""
+            class Player
+              method Player* next() [push=ownclass]
+              method Player* last()
+            """, module=module)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        code = self.read("M_t_0.cpp")
+        self.assertIn('pushObjectOfOwnClass(L, self->next(), "Player");', code)
+        self.assertIn('pushObject(L, self->last(), "Player");', code)
+        for row, message in (("method int count() [push=ownclass]", "push=ownclass needs an engine object result"),
+                             ("method Player* next() [push=base]", "the only push is 'ownclass'")):
+            with self.subTest(row=row):
+                refused = self.generate("class Player\n  " + row + "\n", module=module)
+                self.assertNotEqual(refused.returncode, 0)
+                self.assertIn(message, refused.stderr)
+
     def test_unchanged_files_are_not_rewritten(self):
         self.generate("globals after Base\n  function int count()\n")
         path = os.path.join(self.dir, "out", "M.cpp")

@@ -122,8 +122,9 @@ class Arg:
         raise AssertionError(t.kind)
 
 
-def push_result(rtype, expr):
-    """Statement(s) that call the native and push its result; returns (code, count)."""
+def push_result(rtype, expr, own_class=False):
+    """Statement(s) that call the native and push its result; returns (code, count).
+    own_class: an engine object is pushed as its own class."""
     k = rtype.kind
     if k == "void":
         return f"{expr};", 0
@@ -146,7 +147,8 @@ def push_result(rtype, expr):
     if k == "recordptr":
         return f"pushRecordRef(L, {expr}, {c_string(rtype.script_name)});", 1
     if k == "object":
-        return f"pushObject(L, {expr}, {c_string(rtype.script_name)});", 1
+        push = "pushObjectOfOwnClass" if own_class else "pushObject"
+        return f"{push}(L, {expr}, {c_string(rtype.script_name)});", 1
     if k == "plain":
         return f"pushPlain(L, {expr}, {c_string(rtype.script_name)});", 1
     raise AssertionError(k)
@@ -258,7 +260,10 @@ class FunctionEmitter:
                 raise TableError(f"{where}: unsupported result '{fn.result}'")
             if rtype.kind in ("object", "plain", "record", "recordptr", "boxed"):
                 self.model.check_declared(rtype.base, where)
-            code, count = push_result(rtype, expr)
+            own_class = "push" in fn.flags
+            if own_class and rtype.kind != "object":
+                raise TableError(f"{where}: push=ownclass needs an engine object result")
+            code, count = push_result(rtype, expr, own_class)
             out.append("  " + code)
         for a in args:
             if a.type.out:

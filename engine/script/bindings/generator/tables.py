@@ -55,6 +55,9 @@ notnil=N[,M] refuses nil for the pointer or text arguments N, M (counted
 from 1) as a value record argument does; nostring=N[,M] refuses script
 strings for the number arguments N, M, so that a string reaches the overload
 registered before (a text key stays a text even when it looks like a number);
+push=ownclass pushes an engine object result as its own class (the bound
+class of its C++ class) rather than the declared one, for a result the
+script may never have seen;
 guard=EXPR, the last flag, is a C++ condition over $self and $1.. (the rest
 of the brackets, spaces allowed) that must hold before the native runs: when
 it does not, the call raises the precondition error and stores no script
@@ -203,8 +206,10 @@ def parse_flags(text, where):
         if "=" not in item:
             raise TableError(f"{where}: flag '{item}' needs a value")
         key, value = item.split("=", 1)
-        if key not in ("selfname", "notnil", "nostring"):
+        if key not in ("selfname", "notnil", "nostring", "push"):
             raise TableError(f"{where}: unknown flag '{key}'")
+        if key == "push" and value != "ownclass":
+            raise TableError(f"{where}: push={value}: the only push is 'ownclass'")
         if key in ("notnil", "nostring"):
             value = {int(n) for n in value.split(",")}
         flags[key] = value

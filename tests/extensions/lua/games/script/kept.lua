@@ -345,6 +345,264 @@ function kept.instant(wait)
   return game
 end
 
+-- One kept move by 100 over 1 s, run on a, then on b; at frame 9 one of
+-- them stops it by the kept handle.
+function kept.twoMoves(stopper)
+  local game = {}
+  local move, nodes
+  function game.start(parent)
+    nodes = {a = sprite(parent, 0, 100), b = sprite(parent, 0, 200)}
+    move = CCMoveBy:create(1, CCPoint(100, 0))
+    move:retain()
+    nodes.a:runAction(move)
+    nodes.b:runAction(move)
+  end
+  function game.frame(f)
+    if f == 9 then nodes[stopper]:stopAction(move) end
+  end
+  function game.report()
+    move:release()
+    return string.format("%s stops: a at %g, b at %g", stopper, nodes.a:getPositionX(), nodes.b:getPositionX())
+  end
+  return game
+end
+
+-- A walk whose last call-back stops it on its node and runs it there
+-- again, kept and run on two nodes: 15 frames a lap (0.245 s of moving
+-- ends after 15 frames of 1/60 s).
+function kept.loop()
+  local game = {}
+  local laps, walkers, walk = {0, 0}, {}, nil
+  function game.start(parent)
+    walk = CCSequence:createWithTwoActions(CCMoveBy:create(0.245, CCPoint(4, 0)), CCCallFuncN:create(function(n)
+      for i, w in ipairs(walkers) do
+        if w == n then laps[i] = laps[i] + 1 end
+      end
+      n:stopAction(walk)
+      n:runAction(walk)
+    end))
+    walk:retain()
+    for i = 1, 2 do
+      walkers[i] = sprite(parent, 0, 100 * i)
+      walkers[i]:runAction(walk)
+    end
+  end
+  function game.frame() end
+  function game.report()
+    walk:release()
+    return string.format("laps %d and %d, at x %g and %g", laps[1], laps[2], walkers[1]:getPositionX(),
+      walkers[2]:getPositionX())
+  end
+  return game
+end
+
+-- Pooled explosions, 3 sprites and one kept burst run on each: an
+-- explosion every 5 frames, 40 of them; with the pool empty the oldest
+-- explosion is recycled, stopped by the kept handle (or with all its
+-- node's actions). After the last explosion every sprite comes back.
+function kept.recycle(stop)
+  local game = {fired = 0, refused = 0}
+  local pool, all, live = {}, {}, {}
+  local burst
+  local function putBack(n)
+    n:setVisible(false)
+    for i, s in ipairs(live) do
+      if s == n then table.remove(live, i) break end
+    end
+    table.insert(pool, n)
+  end
+  function game.start(parent)
+    burst = burstOf(putBack)
+    burst:retain()
+    for i = 1, 3 do
+      local s = sprite(parent, 100 + 60 * i, 600)
+      s:setVisible(false)
+      table.insert(pool, s)
+      table.insert(all, s)
+    end
+  end
+  function game.frame(f)
+    if f % 5 ~= 0 or game.fired >= 40 then return end
+    if #pool == 0 then
+      local oldest = live[1]
+      if stop == "handle" then oldest:stopAction(burst) else oldest:stopAllActions() end
+      putBack(oldest)
+    end
+    local s = table.remove(pool)
+    game.fired = game.fired + 1
+    s:setVisible(true)
+    s:setScale(0.3)
+    s:setOpacity(255)
+    table.insert(live, s)
+    local before = s:numberOfRunningActions()
+    s:runAction(burst)
+    if s:numberOfRunningActions() == before then game.refused = game.refused + 1 end
+  end
+  function game.report()
+    local frozen = 0
+    for _, s in ipairs(all) do
+      if s:isVisible() then frozen = frozen + 1 end
+    end
+    burst:release()
+    return string.format("%s: fired %d, in the pool %d, frozen %d, refused %d", stop, game.fired, #pool, frozen,
+      game.refused)
+  end
+  return game
+end
+
+-- Scale changes of a node since the last frame, counted where `counted`.
+local function watchScales(nodes, last, counted, counts)
+  for i, n in ipairs(nodes) do
+    local s = n:getScale()
+    if s ~= last[i] and counted(i) then counts[i] = counts[i] + 1 end
+    last[i] = s
+  end
+end
+
+-- A card game's hint: one kept pulse run on the two cards of a pair every
+-- 300 frames; the player picks 100 frames later and the pulse is stopped
+-- on both cards, by the kept handle or by its tag. Counts the frames a card
+-- pulsed while not hinted.
+local kHint = 7
+function kept.hint(stop)
+  local game = {}
+  local cards, last, unhinted, pulse = {}, {}, {}, nil
+  local hinted = {}
+  function game.start(parent)
+    pulse = CCRepeatForever:create(CCSequence:createWithTwoActions(CCScaleTo:create(0.25, 1.1),
+      CCScaleTo:create(0.25, 1)))
+    pulse:setTag(kHint)
+    pulse:retain()
+    for i = 1, 4 do
+      cards[i] = sprite(parent, 150 * i, 300)
+      last[i], unhinted[i] = 1, 0
+    end
+  end
+  function game.frame(f)
+    local pair = math.floor(f / 300) % 2
+    if f % 300 == 1 then
+      for k = 1, 2 do
+        local card = cards[2 * pair + k]
+        card:runAction(pulse)
+        hinted[card] = true
+      end
+    elseif f % 300 == 100 then
+      for k = 1, 2 do
+        local card = cards[2 * pair + k]
+        if stop == "handle" then card:stopAction(pulse) else card:stopActionByTag(kHint) end
+        card:setScale(1)
+        last[2 * pair + k] = 1
+        hinted[card] = nil
+      end
+    end
+    watchScales(cards, last, function(i) return not hinted[cards[i]] end, unhinted)
+  end
+  function game.report()
+    pulse:release()
+    local total = 0
+    for _, n in ipairs(unhinted) do total = total + n end
+    return string.format("stopped by %s: frames a card pulsed unhinted %d", stop, total)
+  end
+  return game
+end
+
+-- A menu whose three buttons share one kept bounce; at frame 60 the second
+-- is selected and its bounce is stopped, by the kept handle or by its tag.
+-- Counts the frames the selected button moved after, and the frames an
+-- unselected one stood still.
+function kept.menu(stop)
+  local game = {moved = 0, still = 0}
+  local buttons, ys, bounce = {}, {}, nil
+  function game.start(parent)
+    bounce = CCRepeatForever:create(CCSequence:createWithTwoActions(CCMoveBy:create(0.2, CCPoint(0, 6)),
+      CCMoveBy:create(0.2, CCPoint(0, -6))))
+    bounce:setTag(kHint)
+    bounce:retain()
+    for i = 1, 3 do
+      buttons[i] = sprite(parent, 300, 100 + 100 * i)
+      buttons[i]:runAction(bounce)
+      ys[i] = buttons[i]:getPositionY()
+    end
+  end
+  function game.frame(f)
+    if f == 60 then
+      if stop == "handle" then buttons[2]:stopAction(bounce) else buttons[2]:stopActionByTag(kHint) end
+    end
+    for i, b in ipairs(buttons) do
+      local y = b:getPositionY()
+      if f > 60 and i == 2 and y ~= ys[i] then game.moved = game.moved + 1 end
+      if f > 1 and i ~= 2 and y == ys[i] then game.still = game.still + 1 end
+      ys[i] = y
+    end
+  end
+  function game.report()
+    bounce:release()
+    return string.format("stopped by %s: the selected moved %d frames, the others stood %d", stop, game.moved,
+      game.still)
+  end
+  return game
+end
+
+-- Slow motion: one kept speed action run on three enemies, then at frame
+-- 30 each answer of runAction slowed to a quarter.
+function kept.slowMotion()
+  local game = {}
+  local enemies, answers, pace = {}, {}, nil
+  function game.start(parent)
+    pace = CCSpeed:create(CCMoveBy:create(1, CCPoint(100, 0)), 1)
+    pace:retain()
+    for i = 1, 3 do
+      enemies[i] = sprite(parent, 0, 100 * i)
+      answers[i] = enemies[i]:runAction(pace)
+    end
+  end
+  function game.frame(f)
+    if f == 30 then
+      for _, h in ipairs(answers) do h:setSpeed(0.25) end
+    end
+  end
+  function game.report()
+    pace:release()
+    local xs = {}
+    for i, e in ipairs(enemies) do xs[i] = string.format("%.2f", e:getPositionX()) end
+    return "enemies at " .. table.concat(xs, " ")
+  end
+  return game
+end
+
+-- A hit flash (a kept blink) run on two enemies, then run again on the
+-- second at frame 5: the second plays one flash, as the first does.
+function kept.flash()
+  local game = {toggles = {0, 0}}
+  local enemies, shown, flash = {}, {}, nil
+  function game.start(parent)
+    flash = CCBlink:create(1, 5)
+    flash:retain()
+    for i = 1, 2 do
+      enemies[i] = sprite(parent, 200 * i, 300)
+      enemies[i]:runAction(flash)
+      shown[i] = true
+    end
+  end
+  function game.frame(f)
+    if f == 5 then
+      game.running = enemies[2]:runAction(flash) ~= flash and enemies[2]:numberOfRunningActions()
+    end
+    for i, e in ipairs(enemies) do
+      if e:isVisible() ~= shown[i] then game.toggles[i] = game.toggles[i] + 1 end
+      shown[i] = e:isVisible()
+    end
+  end
+  function game.report()
+    flash:release()
+    return string.format("the second runs %s, toggles %d and %d", tostring(game.running), game.toggles[1],
+      game.toggles[2])
+  end
+  return game
+end
+
+kept.stops = {"handle", "tag"}
+
 -- Every game above, for the figures.
 function kept.all()
   local games = {{"pool2", kept.pool2()}, {"match3", kept.match3()}, {"trees", kept.trees()}}
@@ -353,6 +611,15 @@ function kept.all()
   for _, d in ipairs(kept.deaths) do table.insert(games, {"death", kept.death(d)}) end
   table.insert(games, {"reaim", kept.reaim()})
   for _, wait in ipairs(kept.instants) do table.insert(games, {"instant", kept.instant(wait)}) end
+  for _, stopper in ipairs({"a", "b"}) do table.insert(games, {"twomoves", kept.twoMoves(stopper)}) end
+  table.insert(games, {"loop", kept.loop()})
+  for _, stop in ipairs({"handle", "all"}) do table.insert(games, {"recycle", kept.recycle(stop)}) end
+  for _, stop in ipairs(kept.stops) do
+    table.insert(games, {"hint", kept.hint(stop)})
+    table.insert(games, {"menu", kept.menu(stop)})
+  end
+  table.insert(games, {"slowmotion", kept.slowMotion()})
+  table.insert(games, {"flash", kept.flash()})
   return games
 end
 
