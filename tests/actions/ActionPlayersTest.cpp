@@ -425,29 +425,46 @@ TEST_F(ActionPlayersTest, ACompositeDroppedWhileItPlaysLetsItsInnerActionGo) {
 }
 
 // A kept sequence whose last call-back stops it on its node and runs it
-// there again keeps its node after that step: the new run plays every lap.
+// there again, itself or inside a speed action, keeps its node after that
+// step: the new run plays every lap. The run inside a speed action comes
+// first: a run that lost its node is then skipped rather than stepped.
 TEST_F(ActionPlayersTest, AnActionStoppedAndRunAgainInItsOwnStepKeepsItsNode) {
-  CCNode* walker = node();
-  int laps = 0;
-  CCSequence* loop = nullptr;
-  loop = CCSequence::createWithTwoActions(CCMoveBy::create(0.2f, CCPoint(10, 0)), CallBackAction::create([&] {
-                                            ++laps;
-                                            walker->stopAction(loop);
-                                            walker->runAction(loop);
-                                          }));
-  loop->retain();
-  walker->runAction(loop);
+  using Again = std::function<CCAction*(CCSequence* loop)>;
+  struct Case {
+    const char* name;
+    Again again;
+    bool once;  // the call-back runs it again at its first lap only
+    int laps;   // after 29 frames of 0.1 s
+  };
   // The first lap takes three frames of 0.1 s (a run's first step counts no
-  // time); each later one two, its first step taken in the frame that ran it.
-  frames(3);
-  ASSERT_EQ(laps, 1);
-  ASSERT_EQ(loop->getTarget(), walker) << "the new run let go of its node";
-  frames(26);
-  EXPECT_EQ(laps, 14);
-  EXPECT_FLOAT_EQ(walker->getPositionX(), 140);
-  walker->onExit();
-  walker->stopAllActions();
-  loop->release();
+  // time); each later one two, its first step taken in the frame that ran
+  // it. Inside the speed action the walk runs once more, then ends.
+  const Case cases[] = {
+      {"inside a speed action, once", [](CCSequence* loop) { return CCSpeed::create(loop, 1); }, true, 2},
+      {"itself", [](CCSequence* loop) { return loop; }, false, 14},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    CCNode* walker = node();
+    int laps = 0;
+    CCSequence* loop = nullptr;
+    loop = CCSequence::createWithTwoActions(CCMoveBy::create(0.2f, CCPoint(10, 0)), CallBackAction::create([&] {
+                                              if (++laps > 1 && k.once) return;
+                                              walker->stopAction(loop);
+                                              walker->runAction(k.again(loop));
+                                            }));
+    loop->retain();
+    walker->runAction(loop);
+    frames(3);
+    ASSERT_EQ(laps, 1);
+    ASSERT_EQ(loop->getTarget(), walker) << "the new run let go of its node";
+    frames(26);
+    EXPECT_EQ(laps, k.laps);
+    EXPECT_FLOAT_EQ(walker->getPositionX(), 10.0f * k.laps);
+    walker->onExit();
+    walker->stopAllActions();
+    loop->release();
+  }
 }
 
 // Debug builds stop the program where an action would be stepped without a
