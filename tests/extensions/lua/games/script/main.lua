@@ -2,7 +2,8 @@
 -- prints what each counted after 600 frames (run with --frames 601 or
 -- more); the random trees print their nodes' state every frame. The
 -- environment variable KEPT_GAMES, when set, names the one kind to play
--- (pool2, match3, trees, burst, coins, death, reaim or instant).
+-- (pool2, match3, trees, burst, coins, death, reaim, instant, twomoves,
+-- loop, recycle, hint, menu, slowmotion or flash).
 local kept = require("kept")
 
 local scene = CCScene:create()
