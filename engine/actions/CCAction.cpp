@@ -54,7 +54,11 @@ void CCAction::stopInner(CCAction* inner) const {
 
 void CCAction::innerForgets(CCAction* inner, CCNode* node) const {
   if (inner->m_listedIn || (inner->m_player && inner->m_player != this)) return;
-  inner->m_player = nullptr;
+  // Started on another node since (this composite was run there inside its
+  // own step on `node`): that play goes on; only what is left of `node`
+  // deeper down is let go.
+  const bool playsElsewhere = inner->m_player == this && inner->m_originalTarget && inner->m_originalTarget != node;
+  if (!playsElsewhere) inner->m_player = nullptr;
   inner->forgetTarget(node);
 }
 

@@ -105,7 +105,8 @@ class CCAction : public CCObject {
   void stopInner(CCAction* inner) const;
   /// Passes `forgetTarget(node)` on to `inner` unless another player plays
   /// it (that one's node is its own business); this composite plays it no
-  /// more.
+  /// more, unless it started it on another node since (it was run there
+  /// inside its own step on `node`).
   void innerForgets(CCAction* inner, CCNode* node) const;
   /// Gives up this composite's reference to `inner` (a destructor's or a
   /// re-initialisation's), and its play of it.

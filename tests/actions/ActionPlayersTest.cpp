@@ -424,6 +424,40 @@ TEST_F(ActionPlayersTest, ACompositeDroppedWhileItPlaysLetsItsInnerActionGo) {
   move->release();
 }
 
+// A speed action whose walk's call-back moves it from one node to another
+// keeps playing that walk on the new node after the step: a third player of
+// the kept walk plays a copy, and each node walks its own lap.
+TEST_F(ActionPlayersTest, ACompositeMovedToAnotherNodeInItsOwnStepKeepsItsInnerAction) {
+  CCNode* first = node();
+  CCNode* second = node();
+  CCNode* third = node();
+  bool moved = false;
+  CCSpeed* speed = nullptr;
+  CCSequence* walk = CCSequence::createWithTwoActions(CCMoveBy::create(0.2f, CCPoint(10, 0)), CallBackAction::create([&] {
+                                                        if (moved) return;
+                                                        moved = true;
+                                                        first->stopAction(speed);
+                                                        second->runAction(speed);
+                                                      }));
+  speed = CCSpeed::create(walk, 1);
+  walk->retain();
+  speed->retain();
+  first->runAction(speed);
+  frames(3);  // the first lap ends in its third frame
+  ASSERT_TRUE(moved);
+  EXPECT_NE(third->runAction(walk), walk) << "the speed action still plays the walk";
+  frames(6);
+  EXPECT_FLOAT_EQ(first->getPositionX(), 10.0f);
+  EXPECT_FLOAT_EQ(second->getPositionX(), 10.0f);
+  EXPECT_FLOAT_EQ(third->getPositionX(), 10.0f);
+  for (CCNode* n : {first, second, third}) {
+    n->onExit();
+    n->stopAllActions();
+  }
+  speed->release();
+  walk->release();
+}
+
 // A kept sequence whose last call-back stops it on its node and runs it
 // there again, itself or inside a speed action, keeps its node after that
 // step: the new run plays every lap. The run inside a speed action comes
