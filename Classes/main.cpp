@@ -10,7 +10,8 @@
 // logged any script error (a line gives their count); 4 the script host
 // could not go on (no Lua state, or an error outside any protected call);
 // 5 the run ended without script errors but its last screenshot could not be
-// written (a line says so).
+// written (a line says so). A second stop signal kills the process at once,
+// whatever the run is doing: killed by that signal.
 #include <SDL2/SDL.h>
 
 #include <cstdio>
@@ -47,7 +48,8 @@ int main(int argc, char* argv[]) {
     return 2;
   }
 
-  // Ctrl-C or SIGTERM, even during the launch, ends the run as quitting does.
+  // Ctrl-C or SIGTERM, even during the launch, ends the run as quitting does;
+  // a second one, a run that does not end.
   gx::StopSignals::install();
   auto* application = new gx::AppDelegate();
   int status = 1;

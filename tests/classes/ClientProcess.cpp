@@ -111,21 +111,36 @@ void ClientProcess::signal(int number) {
   if (m_pid > 0 && !m_ended) kill(m_pid, number);
 }
 
-int ClientProcess::wait(double seconds) {
-  if (m_pid <= 0) return -1;
+bool ClientProcess::waitForEnd(double seconds) {
+  if (m_pid <= 0) return false;
   if (!m_ended) {
     m_ended = true;
     if (!waitForChild(m_pid, m_status, std::chrono::milliseconds(static_cast<long>(seconds * 1000)))) {
       m_pid = -1;
       ADD_FAILURE() << "the process did not end within " << seconds << " s (killed): " << m_command << "\n" << log();
-      return -1;
+      return false;
     }
   }
+  return true;
+}
+
+int ClientProcess::wait(double seconds) {
+  if (!waitForEnd(seconds)) return -1;
   if (WIFSIGNALED(m_status)) {
     ADD_FAILURE() << "the process ended by signal " << WTERMSIG(m_status) << ": " << m_command;
     return -1;
   }
   return WIFEXITED(m_status) ? WEXITSTATUS(m_status) : -1;
+}
+
+int ClientProcess::waitForSignal(double seconds) {
+  if (!waitForEnd(seconds)) return -1;
+  if (WIFEXITED(m_status)) {
+    ADD_FAILURE() << "the process exited with status " << WEXITSTATUS(m_status) << ", not by a signal: " << m_command
+                  << "\n" << log();
+    return -1;
+  }
+  return WIFSIGNALED(m_status) ? WTERMSIG(m_status) : -1;
 }
 
 std::string ClientProcess::log() const { return TemporaryFolder::read(m_logPath); }

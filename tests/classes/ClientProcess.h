@@ -38,12 +38,19 @@ class ClientProcess {
   /// (with a test failure) when it did not end in time or ended by a signal.
   /// Asked again, it gives the same answer.
   int wait(double seconds);
+  /// Waits up to `seconds` for the process to end by a signal: the signal's
+  /// number, or -1 (with a test failure) when it did not end in time or
+  /// exited. Asked again, it gives the same answer.
+  int waitForSignal(double seconds);
   /// The log so far.
   std::string log() const;
 
  private:
   // Reaps the process when it has ended (keeping its wait status).
   bool hasEnded();
+  // Waits up to `seconds` for the end; false (with a test failure, the
+  // process killed) when it did not come.
+  bool waitForEnd(double seconds);
 
   std::string m_command;  // for messages
   std::string m_logPath;

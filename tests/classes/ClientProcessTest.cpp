@@ -4,6 +4,8 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include "ClientProcess.h"
 #include "support/TemporaryFolder.h"
 
@@ -23,6 +25,25 @@ TEST(ClientProcessTest, AChildThatWroteTheLineAndEndedIsNotAFailure) {
   EXPECT_TRUE(child.waitForLog("ready", kChildSeconds));
   EXPECT_EQ(child.wait(kChildSeconds), 3);
   EXPECT_EQ(child.wait(kChildSeconds), 3);
+}
+
+// A child killed by a signal answers that signal; one that exited is not
+// taken for one.
+TEST(ClientProcessTest, AChildKilledByASignalAnswersThatSignal) {
+  TemporaryFolder folder;
+  ClientProcess::Options options;
+  options.arguments = {"/bin/sh", "-c", "kill -TERM $$"};
+  options.logPath = folder / "killed.log";
+  ClientProcess killed(options);
+  EXPECT_EQ(killed.waitForSignal(kChildSeconds), SIGTERM);
+  EXPECT_EQ(killed.waitForSignal(kChildSeconds), SIGTERM);
+
+  options.arguments = {"/bin/sh", "-c", "exit 0"};
+  options.logPath = folder / "exited.log";
+  ClientProcess exited(options);
+  int signal = 0;
+  EXPECT_NONFATAL_FAILURE(signal = exited.waitForSignal(kChildSeconds), "exited with status 0, not by a signal");
+  EXPECT_EQ(signal, -1);
 }
 
 }  // namespace

@@ -424,21 +424,24 @@ TEST(ClientScreenshotTest, ALastScreenshotNotWrittenEndsWithStatusFiveAndLeavesT
   }
 }
 
-TEST(ClientStopTest, SigtermEndsAHeadlessRunWithItsLastScreenshot) {
-  TemporaryFolder scratch;
-  const std::string game = scratch.makeFolder("game");
-  scratch.write("game/script/main.lua", std::string(kStage) + "print('game: started')\n");
-  // No frame limit: only the signal ends the run. The signal goes once the
-  // game's script has run (a fixed delay raced a slow start on a loaded machine).
-  ClientProcess client(clientOptions(scratch, game, {"--screenshot", scratch / "last.png"}, -1));
-  ASSERT_TRUE(client.waitForLog("game: started", kRunSeconds));
-  client.signal(SIGTERM);
-  const int status = client.wait(kRunSeconds);
-  const std::string log = client.log();
-  EXPECT_EQ(status, 0) << log;
-  EXPECT_NE(log.find("GX: stopped by signal 15"), std::string::npos) << log;
-  EXPECT_NE(log.find("GX: screenshot: " + scratch / "last.png"), std::string::npos) << log;
-  EXPECT_EQ(TemporaryFolder::read(scratch / "last.png").substr(1, 3), "PNG");
+TEST(ClientStopTest, AStopSignalEndsAHeadlessRunWithItsLastScreenshot) {
+  for (const int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal);
+    TemporaryFolder scratch;
+    const std::string game = scratch.makeFolder("game");
+    scratch.write("game/script/main.lua", std::string(kStage) + "print('game: started')\n");
+    // No frame limit: only the signal ends the run. The signal goes once the
+    // game's script has run (a fixed delay raced a slow start on a loaded machine).
+    ClientProcess client(clientOptions(scratch, game, {"--screenshot", scratch / "last.png"}, -1));
+    ASSERT_TRUE(client.waitForLog("game: started", kRunSeconds));
+    client.signal(signal);
+    const int status = client.wait(kRunSeconds);
+    const std::string log = client.log();
+    EXPECT_EQ(status, 0) << log;
+    EXPECT_NE(log.find("GX: stopped by signal " + std::to_string(signal)), std::string::npos) << log;
+    EXPECT_NE(log.find("GX: screenshot: " + scratch / "last.png"), std::string::npos) << log;
+    EXPECT_EQ(TemporaryFolder::read(scratch / "last.png").substr(1, 3), "PNG");
+  }
 }
 
 // The reading end of a named pipe, opened before any writer so that a

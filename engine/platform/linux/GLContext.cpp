@@ -13,6 +13,20 @@ namespace gx {
 
 namespace {
 
+// The contexts made here that still exist. EGL hands every caller the same
+// display and one terminate ends it for all of them, so the last context to
+// go terminates it.
+int s_liveContexts = 0;
+
+// Terminates the display when no context made here is left on it. The
+// driver's threads (the software rasteriser's) end with it; the thread's
+// own EGL state goes too.
+void releaseDisplay(EGLDisplay display) {
+  if (s_liveContexts > 0) return;
+  eglTerminate(display);
+  eglReleaseThread();
+}
+
 EGLDisplay openDisplay() {
   const char* extensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
   if (extensions && std::strstr(extensions, "EGL_MESA_platform_surfaceless")) {
@@ -48,7 +62,7 @@ GLContext* GLContext::createOffscreen(int width, int height) {
   EGLint count = 0;
   if (!eglChooseConfig(display, configAttribs, &config, 1, &count) || count < 1) {
     CCLog("EGL: no RGBA8 pbuffer configuration for OpenGL ES 2.0");
-    eglTerminate(display);
+    releaseDisplay(display);
     return nullptr;
   }
 
@@ -56,7 +70,7 @@ GLContext* GLContext::createOffscreen(int width, int height) {
   EGLSurface surface = eglCreatePbufferSurface(display, config, surfaceAttribs);
   if (surface == EGL_NO_SURFACE) {
     CCLog("EGL: cannot create a %dx%d pbuffer (error 0x%x)", width, height, eglGetError());
-    eglTerminate(display);
+    releaseDisplay(display);
     return nullptr;
   }
 
@@ -65,12 +79,13 @@ GLContext* GLContext::createOffscreen(int width, int height) {
   if (context == EGL_NO_CONTEXT) {
     CCLog("EGL: cannot create an OpenGL ES 2.0 context (error 0x%x)", eglGetError());
     eglDestroySurface(display, surface);
-    eglTerminate(display);
+    releaseDisplay(display);
     return nullptr;
   }
 
   // Terminating the display closes the driver.
   LoadedLibraries::keepLoaded();
+  ++s_liveContexts;
   auto* result = new GLContext();
   result->m_display = display;
   result->m_surface = surface;
@@ -90,8 +105,8 @@ GLContext::~GLContext() {
   glContextDestroyed(this);
   if (m_context) eglDestroyContext(m_display, m_context);
   if (m_surface) eglDestroySurface(m_display, m_surface);
-  // The display stays initialised: EGL hands every caller the same display,
-  // so terminating it would pull it from under the other contexts on it.
+  --s_liveContexts;
+  releaseDisplay(m_display);
 }
 
 bool GLContext::makeCurrent() {

@@ -12,8 +12,10 @@ class GLContext {
   /// when EGL cannot give one.
   static GLContext* createOffscreen(int width, int height);
 
-  /// Destroys the context and its pbuffer; the EGL display, shared by every
-  /// context of the process, stays initialised.
+  /// Destroys the context and its pbuffer. The EGL display, shared by every
+  /// context made here, is terminated with the last of them, and with it
+  /// the driver's threads: nothing may call GL after that until a context
+  /// is made again.
   ~GLContext();
   GLContext(const GLContext&) = delete;
   GLContext& operator=(const GLContext&) = delete;
