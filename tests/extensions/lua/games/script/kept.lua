@@ -17,6 +17,16 @@ local function burstOf(onEnd)
   return CCSequence:createWithTwoActions(grow, CCCallFuncN:create(onEnd))
 end
 
+-- `count` hidden sprites in a row, each put in `pool` and in `all`.
+local function fillPool(parent, count, pool, all)
+  for i = 1, count do
+    local s = sprite(parent, 100 + 60 * i, 600)
+    s:setVisible(false)
+    table.insert(pool, s)
+    table.insert(all, s)
+  end
+end
+
 -- Pooled explosions: 6 sprites, one kept burst that hides its sprite and
 -- puts it back in the pool. An explosion every 5 frames, 60 of them.
 function kept.pool2()
@@ -30,12 +40,7 @@ function kept.pool2()
       table.insert(pool, n)
     end)
     burst:retain()
-    for i = 1, 6 do
-      local s = sprite(parent, 100 + 60 * i, 600)
-      s:setVisible(false)
-      table.insert(pool, s)
-      table.insert(all, s)
-    end
+    fillPool(parent, 6, pool, all)
   end
   function game.frame(f)
     if f % 5 ~= 0 or game.fired + game.missed >= 60 then return end
@@ -414,12 +419,7 @@ function kept.recycle(stop)
   function game.start(parent)
     burst = burstOf(putBack)
     burst:retain()
-    for i = 1, 3 do
-      local s = sprite(parent, 100 + 60 * i, 600)
-      s:setVisible(false)
-      table.insert(pool, s)
-      table.insert(all, s)
-    end
+    fillPool(parent, 3, pool, all)
   end
   function game.frame(f)
     if f % 5 ~= 0 or game.fired >= 40 then return end
