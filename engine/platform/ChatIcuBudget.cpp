@@ -2,9 +2,10 @@
 
 #include <unicode/regex.h>
 
-#include <algorithm>
+#include <unicode/utext.h>
 
 #include "engine/platform/ChatExpression.h"
+#include "engine/platform/ChatIcuText.h"
 
 namespace gx {
 
@@ -30,7 +31,11 @@ int32_t icuSavesToNextStep(const icu::RegexMatcher& matcher) { return matcher.*i
 
 ChatIcuBudget::ChatIcuBudget() : m_limit(int64_t{ChatExpression::kMatchTimeLimit} * kSavesPerStep) {}
 
-void ChatIcuBudget::watch(icu::RegexMatcher& matcher, UErrorCode& status) {
+void ChatIcuBudget::watch(icu::RegexMatcher& matcher, const icu::UnicodeString& text, UErrorCode& status) {
+  UText read = UTEXT_INITIALIZER;
+  ChatIcuText::open(read, text, m_read, status);
+  if (U_SUCCESS(status)) matcher.reset(&read);
+  utext_close(&read);
   matcher.setMatchCallback(&ChatIcuBudget::onStep, this, status);
 }
 
@@ -38,20 +43,16 @@ void ChatIcuBudget::watch(icu::RegexMatcher& matcher, UErrorCode& status) {
 // had left to it.
 UBool ChatIcuBudget::onStep(const void* budget, int32_t) {
   auto* self = const_cast<ChatIcuBudget*>(static_cast<const ChatIcuBudget*>(budget));
-  self->m_used += self->m_toNextStep;
+  self->m_saves += self->m_toNextStep;
   self->m_toNextStep = kSavesPerStep;
   return !self->spent();
 }
 
-void ChatIcuBudget::begin(const icu::RegexMatcher& matcher) {
-  m_usedBeforeAsk = m_used;
-  m_toNextStep = icuSavesToNextStep(matcher);
-}
+void ChatIcuBudget::begin(const icu::RegexMatcher& matcher) { m_toNextStep = icuSavesToNextStep(matcher); }
 
-void ChatIcuBudget::end(const icu::RegexMatcher& matcher, int64_t units) {
-  m_used += m_toNextStep - icuSavesToNextStep(matcher);
+void ChatIcuBudget::end(const icu::RegexMatcher& matcher) {
+  m_saves += m_toNextStep - icuSavesToNextStep(matcher);
   m_toNextStep = 0;
-  m_used += std::max<int64_t>(0, units - (m_used - m_usedBeforeAsk));
 }
 
 }  // namespace gx

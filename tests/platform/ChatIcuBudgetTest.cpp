@@ -96,21 +96,21 @@ int64_t icuStepsOfOneSearch(const icu::RegexPattern& pattern, const icu::Unicode
 // one search over a text, and searches each begun anew and ended five
 // places on (each under one of ICU's steps, so ICU's count alone would
 // tell nothing), try the same places, make the same saves and are
-// charged the same; ICU's own count of steps over the one search is those
-// saves in whole steps.
+// charged the same saves; ICU's own count of steps over the one search is
+// those saves in whole steps.
 TEST(ChatIcuBudgetCountTest, EverySaveIsCountedHoweverTheAsksAreCut) {
   const std::unique_ptr<icu::RegexPattern> pattern = test::icuPattern("s.{0,300}!");
   const icu::UnicodeString text = icu::UnicodeString::fromUTF8(repeated("", "so s ", 2000));
   UErrorCode status = U_ZERO_ERROR;
   ChatIcuBudget searched;
   std::unique_ptr<icu::RegexMatcher> search(pattern->matcher(text, status));
-  searched.watch(*search, status);
+  searched.watch(*search, text, status);
   searched.begin(*search);
   EXPECT_FALSE(search->find(status));
-  searched.end(*search, 0);
+  searched.end(*search);
   ChatIcuBudget cut;
   std::unique_ptr<icu::RegexMatcher> piece(pattern->matcher(text, status));
-  cut.watch(*piece, status);
+  cut.watch(*piece, text, status);
   int64_t pieceEnd = 0;
   URegexFindProgressCallback* const endsThere = [](const void* end, int64_t place) -> UBool {
     return place < *static_cast<const int64_t*>(end);
@@ -121,16 +121,16 @@ TEST(ChatIcuBudgetCountTest, EverySaveIsCountedHoweverTheAsksAreCut) {
     piece->region(place, text.length(), status);
     cut.begin(*piece);
     EXPECT_FALSE(piece->find(status));
-    cut.end(*piece, 0);
+    cut.end(*piece);
     if (status == U_REGEX_STOPPED_BY_CALLER) status = U_ZERO_ERROR;
   }
   ASSERT_TRUE(U_SUCCESS(status)) << u_errorName(status);
   // An s at 680 places with 300 characters or more after it, each a save
   // for every character of them the count takes.
-  EXPECT_GT(searched.used(), 680 * 300);
+  EXPECT_GT(searched.saves(), 680 * 300);
   EXPECT_LT(searched.used(), searched.limit());
-  EXPECT_EQ(cut.used(), searched.used());
-  EXPECT_EQ(icuStepsOfOneSearch(*pattern, text), searched.used() / ChatIcuBudget::kSavesPerStep);
+  EXPECT_EQ(cut.saves(), searched.saves());
+  EXPECT_EQ(icuStepsOfOneSearch(*pattern, text), searched.saves() / ChatIcuBudget::kSavesPerStep);
 }
 
 // Everything a line of words with another alternative among them, or in a
@@ -207,33 +207,24 @@ TEST_F(ChatIcuBudgetTest, AWordWinningWhereThePartMatchesCostsThePartNothingTher
   EXPECT_EQ(filter->filter(message), masked);
 }
 
-// Whether ICU's own find loop, under the filter's limit of its steps,
-// finds every match of `source` in `text` before it gives up.
+// Whether ICU's own find loop, its reading and its state saves counted
+// under the filter's limit, decides `source` on `text`.
 bool icuDecidesWithinItsLimit(const std::string& source, const std::string& text) {
-  const std::unique_ptr<icu::RegexPattern> pattern = test::icuPattern(source);
-  const icu::UnicodeString input = icu::UnicodeString::fromUTF8(text);
-  UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<icu::RegexMatcher> matcher(pattern->matcher(input, status));
-  matcher->setTimeLimit(ChatExpression::kMatchTimeLimit, status);
-  while (U_SUCCESS(status) && matcher->find(status)) {
-  }
-  EXPECT_TRUE(U_SUCCESS(status) || status == U_REGEX_TIME_OUT) << u_errorName(status);
-  return U_SUCCESS(status);
+  return test::icuMaskedWithinLimit(source, text).has_value();
 }
 
 // A line matched whole by ICU gives up where ICU's own find loop under the
-// same limit of steps does: each search is charged its state saves, or what
-// it read where that is more, not both. On n x's, each search for the
-// middle way reads to the end and gives every x back, about n^2/2 saves
-// over the message: 1.05 M on 1,450 x's, about half the limit of 2 M, and
-// 2.2 M on 2,100.
+// same limit does. On n x's, each search for the middle way reads to the
+// end and gives every x back, reading the x's again on its way back: about
+// n^2/2 saves and 2n^2 units read over the message, 1.2 M on 700 x's,
+// under the limit of 2 M, and about 11 M on 2,100.
 TEST_F(ChatIcuBudgetTest, ALineWholeGivesUpWhereIcuUnderTheSameLimitDoes) {
   const std::string line = "(?m:^\xf0\x90\x80\x80)|[^\\x{10000}-\\x{10FFFF}]+!\xc4\xb1|x";
   auto filter = load({{"forbid_re.txt", ""}, {"replace_re.txt", line + "\n"}});
-  for (const size_t count : {size_t{1450}, size_t{2100}}) {
+  for (const size_t count : {size_t{700}, size_t{2100}}) {
     SCOPED_TRACE(count);
     const std::string message(count, 'x');
-    const bool decided = count == 1450;
+    const bool decided = count == 700;
     EXPECT_EQ(icuDecidesWithinItsLimit(line, message), decided);
     EXPECT_EQ(filter->filter(message), decided ? std::string(count, '*') : "");
   }
