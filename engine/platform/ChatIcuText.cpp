@@ -104,7 +104,7 @@ int32_t extract(UText* text, int64_t start, int64_t limit, UChar* dest, int32_t 
   start = pinned(start);
   limit = pinned(limit);
   const int32_t length = static_cast<int32_t>(limit - start);
-  std::memcpy(dest, units + start, sizeof(UChar) * static_cast<size_t>(std::min(length, capacity)));
+  if (capacity > 0) std::memcpy(dest, units + start, sizeof(UChar) * static_cast<size_t>(std::min(length, capacity)));
   access(text, limit, true);
   if (length < capacity) {
     dest[length] = 0;

@@ -11,8 +11,13 @@
 
 #include "ChatFilterFixture.h"
 #include "ChatIcuReference.h"
+#include "engine/platform/ChatAlternation.h"
 #include "engine/platform/ChatExpression.h"
 #include "engine/platform/ChatIcuBudget.h"
+#include "engine/platform/ChatIcuText.h"
+#include "engine/platform/ChatMatcherCache.h"
+#include "engine/platform/ChatSearch.h"
+#include "engine/platform/ChatText.h"
 
 namespace gx {
 namespace {
@@ -263,6 +268,122 @@ TEST_F(ChatIcuBudgetTest, AnAskIsChargedWhatItReadNotTheRestOfTheText) {
     const std::string log = testing::internal::GetCapturedStdout();
     EXPECT_EQ(masked, c.decided ? test::icuMaskedWithoutEmptyMatches(c.line, c.message) : "") << log;
   }
+}
+
+// `unit` as often as it fits before `end` in `bytes`, then `end` (ASCII).
+std::string upTo(const std::string& unit, const std::string& end, size_t bytes) {
+  return repeated("", unit, bytes - end.size()) + end;
+}
+
+const std::string kFourLookAheads = "(?<=\\s)b(?=.*g)(?=.*o)(?=.*l)(?=.*d)";
+
+// Lines whose look-arounds read far from where they are asked: whatever in
+// the line reads (its look-ahead, or four of them, behind a look-behind, in
+// a split line, with a look-behind elsewhere in the line or spelt in a
+// comment), what ICU reads there counts toward the line's limit, so each
+// long message is blocked where ICU's own find loop, its reading counted
+// under the same limit, gives up, and the line is named in the log;
+// ordinary chat is masked as ICU masks it.
+TEST_F(ChatIcuBudgetTest, WhatALookAroundReadsSpendsTheLinesLimit) {
+  const struct {
+    std::string line;
+    std::string unit, end;  // the message: `unit` repeated, then `end`
+    std::string chat;
+  } cases[] = {
+      {"(?<=^|\\s)buy(?=.*gold)", "buy ", "gold", "so buy some gold"},
+      {kFourLookAheads, "b ", " gold", "a b gold"},
+      {sixteenWords(spamAndUnseen(), false) + "|" + kFourLookAheads, "b ", " gold", "spam a b gold"},
+      {"\\bbuy(?=.*gold)|(?<!x)zzz", "buy ", "gold", "buy gold zzz"},
+      {"\\bbuy(?=.*gold)(?#(?<=)", "buy ", "gold", "so buy some gold"},
+      {"\\bbuy(?=[^!]*!)", "buy ", "! ok ok", "buy it! now"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    auto filter = load({{"forbid_re.txt", ""}, {"replace_re.txt", c.line + "\n"}});
+    ASSERT_EQ(m_log.find("re error"), std::string::npos) << m_log;
+    EXPECT_EQ(filter->filter(c.chat), test::icuMaskedWithoutEmptyMatches(c.line, c.chat));
+    testing::internal::CaptureStdout();
+    for (const size_t bytes : {size_t{10240}, size_t{40960}, size_t{102400}}) {
+      SCOPED_TRACE(bytes);
+      const std::string message = upTo(c.unit, c.end, bytes);
+      EXPECT_EQ(test::icuMaskedWithinLimit(c.line, message), std::nullopt);
+      EXPECT_EQ(filter->filter(message), "");
+    }
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("expression " + c.line + " gave up (U_REGEX_TIME_OUT)"), std::string::npos) << log;
+  }
+}
+
+// The same lines on messages ICU decides within the limit: every search
+// and every split line's ask reads through the budget, which counts at
+// least what the look-aheads read from each match on (to the text's end,
+// or to the "!"), each look-ahead apart, and the matches are ICU's.
+TEST(ChatIcuBudgetReadTest, EveryUnitALookAheadReadsIsCounted) {
+  const struct {
+    std::string line;
+    std::string unit, end;
+    int lookAheads;
+    char readsTo;  // where each look-ahead stops: the text's end (0), or this
+  } cases[] = {
+      {"(?<=^|\\s)buy(?=.*gold)", "buy ", "gold", 1, 0},
+      {kFourLookAheads, "b ", " gold", 4, 0},
+      {sixteenWords(spamAndUnseen(), false) + "|" + kFourLookAheads, "b ", " gold", 4, 0},
+      {"\\bbuy(?=.*gold)|(?<!x)zzz", "buy ", "gold", 1, 0},
+      {"\\bbuy(?=.*gold)(?#(?<=)", "buy ", "gold", 1, 0},
+      {"\\bbuy(?=[^!]*!)", "buy ", "! ok ok ok ok ok ok ok ok ok ok", 1, '!'},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    const std::string message = upTo(c.unit, c.end, 800);
+    ChatText text(message);
+    ChatMatcherCache matchers(1 << 20);
+    ChatIcuBudget budget;
+    ChatExpression line(c.line, test::icuPattern(c.line));
+    std::vector<ChatExpression::Span> spans;
+    ChatExpression::Answer answer;
+    if (std::unique_ptr<ChatAlternation> split = ChatAlternation::split(c.line)) {
+      answer = split->matchesIn(text, spans, matchers, budget, line);
+    } else {
+      const ChatExpression whole = ChatExpression::whole(c.line, test::icuPattern(c.line));
+      ASSERT_NE(whole.icu(), nullptr);
+      ChatSearch search(whole, text, matchers, nullptr, &budget);
+      answer = ChatExpression::Answer::kNoMatch;
+      ChatExpression::Span span;
+      for (size_t from = 0; search.next(from, span) == ChatExpression::Answer::kMatch; from = span.second) {
+        answer = ChatExpression::Answer::kMatch;
+        spans.push_back(span);
+      }
+    }
+    ASSERT_EQ(answer, ChatExpression::Answer::kMatch);
+    EXPECT_EQ(ChatExpression::masked(message, spans), test::icuMaskedWithoutEmptyMatches(c.line, message));
+    const size_t stop = c.readsTo == 0 ? message.size() : message.find(c.readsTo);
+    int64_t lookAheadsRead = 0;
+    for (const auto& span : spans) lookAheadsRead += c.lookAheads * static_cast<int64_t>(stop - span.second);
+    EXPECT_GE(budget.read(), lookAheadsRead);
+    EXPECT_LT(budget.used(), budget.limit());
+  }
+}
+
+// A search that finds nothing is one ask however long it runs: where each
+// place it tries reads far and saves no state (a negative look-ahead that
+// finds its "!"), it is stopped at the place after the one that spent the
+// budget, not left to read on (about 200 M units here).
+TEST(ChatIcuBudgetReadTest, ASearchIsStoppedAtThePlaceAfterItsReadingSpentTheBudget) {
+  const std::string source = "\\bbuy(?![^!]*!)";
+  const std::string message = upTo("buy ", "! ok", 40960);
+  ChatText text(message);
+  ChatMatcherCache matchers(1 << 20);
+  ChatIcuBudget budget;
+  const ChatExpression whole = ChatExpression::whole(source, test::icuPattern(source));
+  ChatSearch search(whole, text, matchers, nullptr, &budget);
+  ChatExpression::Span span;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(search.next(0, span), ChatExpression::Answer::kUndecided);
+  testing::internal::GetCapturedStdout();
+  // At most one place's reading, a chunk more, and the saves below a step
+  // past the limit.
+  EXPECT_LT(budget.used(),
+            budget.limit() + static_cast<int64_t>(message.size()) + ChatIcuText::kChunkUnits + ChatIcuBudget::kSavesPerStep);
 }
 
 // Lines drawn at random from look-behinds (of varying length among them),
