@@ -29,11 +29,19 @@ template struct IcuStepCountOf<&icu::RegexMatcher::fTickCounter>;
 
 int32_t icuSavesToNextStep(const icu::RegexMatcher& matcher) { return matcher.*icuStepCount(IcuStepCountTag{}); }
 
+namespace {
+
+// Brings `matcher`'s count down to its next step to one save: ICU calls
+// the match callback at the next save.
+void stepAtNextSave(icu::RegexMatcher& matcher) { matcher.*icuStepCount(IcuStepCountTag{}) = 1; }
+
+}  // namespace
+
 ChatIcuBudget::ChatIcuBudget() : m_limit(int64_t{ChatExpression::kMatchTimeLimit} * kSavesPerStep) {}
 
 void ChatIcuBudget::watch(icu::RegexMatcher& matcher, const icu::UnicodeString& text, UErrorCode& status) {
   UText read = UTEXT_INITIALIZER;
-  ChatIcuText::open(read, text, m_read, status);
+  ChatIcuText::open(read, text, *this, status);
   if (U_SUCCESS(status)) matcher.reset(&read);
   utext_close(&read);
   matcher.setMatchCallback(&ChatIcuBudget::onStep, this, status);
@@ -48,11 +56,25 @@ UBool ChatIcuBudget::onStep(const void* budget, int32_t) {
   return !self->spent();
 }
 
-void ChatIcuBudget::begin(const icu::RegexMatcher& matcher) { m_toNextStep = icuSavesToNextStep(matcher); }
+void ChatIcuBudget::begin(icu::RegexMatcher& matcher) {
+  m_asking = &matcher;
+  m_toNextStep = icuSavesToNextStep(matcher);
+}
 
 void ChatIcuBudget::end(const icu::RegexMatcher& matcher) {
   m_saves += m_toNextStep - icuSavesToNextStep(matcher);
   m_toNextStep = 0;
+  m_asking = nullptr;
+}
+
+// Once what ICU read spends it, the ask under way is charged the saves it
+// made so far and stopped at its next one.
+void ChatIcuBudget::countRead(int64_t units) {
+  m_read += units;
+  if (!spent() || m_asking == nullptr) return;
+  m_saves += m_toNextStep - icuSavesToNextStep(*m_asking);
+  m_toNextStep = 1;
+  stepAtNextSave(*m_asking);
 }
 
 }  // namespace gx

@@ -30,9 +30,10 @@ namespace gx {
 ///   tell nothing: the saves since the last step are read from the count
 ///   ICU keeps down to its next step (icuSavesToNextStep) when each ask
 ///   begins and ends.
-/// A unit read and a save cost one each. ICU stops an ask at the step, or
-/// at the place its search tries next (ChatSearch), after the budget is
-/// spent, whichever spent it.
+/// A unit read and a save cost one each. Once the budget is spent, ICU
+/// stops the ask under way at its next state save, or at the next place
+/// its search tries (ChatSearch), whichever comes first: reads that spend
+/// it bring ICU's count down to its next step to one save.
 class ChatIcuBudget {
  public:
   /// The state saves between two calls of ICU's match callback.
@@ -59,9 +60,12 @@ class ChatIcuBudget {
   int64_t limit() const { return m_limit; }
 
   /// An ask of `matcher` (watched) is about to run, its region set.
-  void begin(const icu::RegexMatcher& matcher);
+  void begin(icu::RegexMatcher& matcher);
   /// It ended: counts the saves it made since its last step.
   void end(const icu::RegexMatcher& matcher);
+
+  /// ICU read `units` more units of the text (ChatIcuText).
+  void countRead(int64_t units);
 
  private:
   static UBool onStep(const void* budget, int32_t steps);
@@ -69,7 +73,8 @@ class ChatIcuBudget {
   int64_t m_limit;
   int64_t m_read = 0;
   int64_t m_saves = 0;
-  // The saves of the ask under way up to ICU's next step.
+  // The ask under way, if any, and its saves up to ICU's next step.
+  icu::RegexMatcher* m_asking = nullptr;
   int64_t m_toNextStep = 0;
 };
 

@@ -6,19 +6,23 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/platform/ChatIcuBudget.h"
+
 namespace gx {
 
 namespace {
 
-// The text's units are `context`, their count `a`, and the count of units
-// read is what `p` points to.
+// The text's units are `context`, their count `a`, and the budget that
+// counts what is read is what `p` points to.
 const UChar* unitsOf(const UText* text) { return static_cast<const UChar*>(text->context); }
-int64_t& unitsReadOf(const UText* text) { return *static_cast<int64_t*>(const_cast<void*>(text->p)); }
+ChatIcuBudget& budgetOf(const UText* text) { return *static_cast<ChatIcuBudget*>(const_cast<void*>(text->p)); }
+
+bool servedWhole(const UText* text) { return text->a <= ChatIcuText::kWholeUnits; }
 
 // Where chunk `n` starts: at n chunks' units, or one unit on where a
 // character would be cut there; a text served whole is chunk 0.
 int64_t chunkStart(const UText* text, int64_t n) {
-  if (text->a <= ChatIcuText::kWholeUnits) return n == 0 ? 0 : text->a;
+  if (servedWhole(text)) return n == 0 ? 0 : text->a;
   const int64_t start = std::min(n * ChatIcuText::kChunkUnits, text->a);
   const UChar* units = unitsOf(text);
   if (start > 0 && start < text->a && U16_IS_LEAD(units[start - 1]) && U16_IS_TRAIL(units[start])) return start + 1;
@@ -28,7 +32,7 @@ int64_t chunkStart(const UText* text, int64_t n) {
 // Holds the chunk that holds unit `unit` (within the text), counted as
 // read unless it is the one held already, and stands at `at` in it.
 void holdChunkOf(UText* text, int64_t unit, int64_t at) {
-  int64_t n = text->a <= ChatIcuText::kWholeUnits ? 0 : unit / ChatIcuText::kChunkUnits;
+  int64_t n = servedWhole(text) ? 0 : unit / ChatIcuText::kChunkUnits;
   if (unit < chunkStart(text, n)) --n;
   const int64_t start = chunkStart(text, n);
   const int64_t limit = chunkStart(text, n + 1);
@@ -38,7 +42,7 @@ void holdChunkOf(UText* text, int64_t unit, int64_t at) {
     text->chunkNativeLimit = limit;
     text->chunkLength = static_cast<int32_t>(limit - start);
     text->nativeIndexingLimit = text->chunkLength;
-    unitsReadOf(text) += limit - start;
+    budgetOf(text).countRead(limit - start);
   }
   text->chunkOffset = static_cast<int32_t>(std::clamp<int64_t>(at, start, limit) - start);
 }
@@ -122,12 +126,12 @@ const UTextFuncs kFuncs = {
 
 }  // namespace
 
-void ChatIcuText::open(UText& text, const icu::UnicodeString& units, int64_t& unitsRead, UErrorCode& status) {
+void ChatIcuText::open(UText& text, const icu::UnicodeString& units, ChatIcuBudget& budget, UErrorCode& status) {
   if (utext_setup(&text, 0, &status) == nullptr || U_FAILURE(status)) return;
   text.providerProperties = 1 << UTEXT_PROVIDER_STABLE_CHUNKS;
   text.pFuncs = &kFuncs;
   text.context = units.getBuffer();
-  text.p = &unitsRead;
+  text.p = &budget;
   text.a = units.length();
   // No chunk held yet: the first one ICU is given is counted too.
   text.chunkContents = unitsOf(&text);

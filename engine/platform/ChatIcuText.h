@@ -10,6 +10,8 @@ U_NAMESPACE_END
 
 namespace gx {
 
+class ChatIcuBudget;
+
 /// A text as a chat line's ICU matcher reads it, served a chunk of a few
 /// UTF-16 units at a time, a chunk never ending inside a character. ICU
 /// reads within the chunk it holds and asks for another (the one after, or
@@ -32,10 +34,10 @@ class ChatIcuText {
   static constexpr int64_t kWholeUnits = 256;
 
   /// Opens `text` (UTEXT_INITIALIZER, or a text opened before) over
-  /// `units`, adding to `unitsRead` what ICU reads through it and through
-  /// every clone of it (a matcher reset to it reads a clone). `units` and
-  /// `unitsRead` must outlive them all.
-  static void open(UText& text, const icu::UnicodeString& units, int64_t& unitsRead, UErrorCode& status);
+  /// `units`, counting for `budget` (ChatIcuBudget::countRead) what ICU
+  /// reads through it and through every clone of it (a matcher reset to it
+  /// reads a clone). `units` and `budget` must outlive them all.
+  static void open(UText& text, const icu::UnicodeString& units, ChatIcuBudget& budget, UErrorCode& status);
 };
 
 }  // namespace gx

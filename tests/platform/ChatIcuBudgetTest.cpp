@@ -386,6 +386,26 @@ TEST(ChatIcuBudgetReadTest, ASearchIsStoppedAtThePlaceAfterItsReadingSpentTheBud
             budget.limit() + static_cast<int64_t>(message.size()) + ChatIcuText::kChunkUnits + ChatIcuBudget::kSavesPerStep);
 }
 
+// One place's try is stopped too: where each turn of a repeat reads far
+// and saves one state (a look-ahead that finds its "!", then a letter), it
+// is stopped at the save after the one that spent the budget, not at ICU's
+// next step 10,000 saves on (about 840 M units here, reading on to the end).
+TEST(ChatIcuBudgetReadTest, OnePlacesTryIsStoppedAtTheSaveAfterItsReadingSpentTheBudget) {
+  const std::string source = "^(?:(?=[^!]*!)[a-z ])*z";
+  const std::string message = upTo("buy ", "! ok", 40960);
+  ChatText text(message);
+  ChatMatcherCache matchers(1 << 20);
+  ChatIcuBudget budget;
+  const ChatExpression whole = ChatExpression::whole(source, test::icuPattern(source));
+  ChatSearch search(whole, text, matchers, nullptr, &budget);
+  ChatExpression::Span span;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(search.next(0, span), ChatExpression::Answer::kUndecided);
+  testing::internal::GetCapturedStdout();
+  // At most one turn's reading, a chunk more, past the limit.
+  EXPECT_LT(budget.used(), budget.limit() + static_cast<int64_t>(message.size()) + ChatIcuText::kChunkUnits + 1);
+}
+
 // Lines drawn at random from look-behinds (of varying length among them),
 // lazy and empty repeats, and pieces that run away, bare or among sixteen
 // words (split, and matched whole), on messages of repeated chat up to

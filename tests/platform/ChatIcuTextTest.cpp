@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/ChatIcuBudget.h"
 #include "engine/platform/ChatIcuText.h"
 
 namespace gx {
@@ -64,10 +65,10 @@ TEST(ChatIcuTextTest, ReadsCountEveryChunkEachTimeItIsEntered) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const icu::UnicodeString text = textOf(c.units, c.pairAt);
-    int64_t unitsRead = 0;
+    ChatIcuBudget budget;
     UErrorCode status = U_ZERO_ERROR;
     UText opened = UTEXT_INITIALIZER;
-    ChatIcuText::open(opened, text, unitsRead, status);
+    ChatIcuText::open(opened, text, budget, status);
     UText* read = utext_clone(nullptr, &opened, false, true, &status);
     ASSERT_TRUE(U_SUCCESS(status)) << u_errorName(status);
     EXPECT_EQ(utext_nativeLength(read), text.length());
@@ -77,14 +78,14 @@ TEST(ChatIcuTextTest, ReadsCountEveryChunkEachTimeItIsEntered) {
     // last back; a chunk is at most one unit over kChunkUnits.
     const int64_t twoPasses = 2 * int64_t{text.length()};
     if (whole) {
-      EXPECT_EQ(unitsRead, text.length());
+      EXPECT_EQ(budget.read(), text.length());
     } else {
-      EXPECT_GE(unitsRead, twoPasses - (chunk + 1));
-      EXPECT_LE(unitsRead, twoPasses);
+      EXPECT_GE(budget.read(), twoPasses - (chunk + 1));
+      EXPECT_LE(budget.read(), twoPasses);
     }
-    const int64_t before = unitsRead;
+    const int64_t before = budget.read();
     utext_setNativeIndex(read, text.length() / 2);
-    EXPECT_EQ(unitsRead - before, whole ? 0 : read->chunkNativeLimit - read->chunkNativeStart)
+    EXPECT_EQ(budget.read() - before, whole ? 0 : read->chunkNativeLimit - read->chunkNativeStart)
         << "the chunk in the middle, entered again";
     if (!whole) EXPECT_LE(read->chunkNativeLimit - read->chunkNativeStart, chunk + 1);
     utext_close(read);
@@ -95,10 +96,10 @@ TEST(ChatIcuTextTest, ReadsCountEveryChunkEachTimeItIsEntered) {
 // What ICU takes from the text whole, as a replacement or a group does.
 TEST(ChatIcuTextTest, ExtractsTheTextItServes) {
   const icu::UnicodeString text = textOf(5 * ChatIcuText::kChunkUnits + 300, [](int32_t at) { return at % 5 == 0; });
-  int64_t unitsRead = 0;
+  ChatIcuBudget budget;
   UErrorCode status = U_ZERO_ERROR;
   UText read = UTEXT_INITIALIZER;
-  ChatIcuText::open(read, text, unitsRead, status);
+  ChatIcuText::open(read, text, budget, status);
   std::vector<UChar> out(static_cast<size_t>(text.length()) + 1);
   const int32_t length = utext_extract(&read, 3, text.length() - 2, out.data(), static_cast<int32_t>(out.size()), &status);
   ASSERT_TRUE(U_SUCCESS(status)) << u_errorName(status);
