@@ -31,9 +31,10 @@ namespace gx {
 ///   ICU keeps down to its next step (icuSavesToNextStep) when each ask
 ///   begins and ends.
 /// A unit read and a save cost one each. Once the budget is spent, ICU
-/// stops the ask under way at its next state save, or at the next place
-/// its search tries (ChatSearch), whichever comes first: reads that spend
-/// it bring ICU's count down to its next step to one save.
+/// stops the ask under way at its next state save: reads that spend it
+/// bring ICU's count down to its next step to one save. (ICU saves a state
+/// at least once for each run of characters a loop reads, so the ask reads
+/// at most one such run more.)
 class ChatIcuBudget {
  public:
   /// The state saves between two calls of ICU's match callback.

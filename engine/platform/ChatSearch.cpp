@@ -27,7 +27,6 @@ icu::RegexMatcher* ChatSearch::icuMatcher(std::unique_ptr<icu::RegexMatcher>& ma
     matcher.reset(pattern.matcher(status));
     if (U_SUCCESS(status)) {
       m_budget->watch(*matcher, m_text->utf16(), status);
-      matcher->setFindProgressCallback(&ChatSearch::onFindProgress, this, status);
       matcher->useTransparentBounds(true);
       matcher->useAnchoringBounds(false);
     }
@@ -68,11 +67,11 @@ ChatSearch::Answer ChatSearch::nextBefore(size_t from, size_t stop, Span& span) 
 UBool ChatSearch::onFindProgress(const void* search, int64_t place) {
   auto* self = const_cast<ChatSearch*>(static_cast<const ChatSearch*>(search));
   self->m_stopped = place >= self->m_stopAt;
-  return !self->m_stopped && !self->m_budget->spent();
+  return !self->m_stopped;
 }
 
 // An ask stopped by the caller was ended at m_stopAt, or stopped once the
-// budget was spent (ChatIcuBudget, onFindProgress).
+// budget was spent (ChatIcuBudget).
 bool ChatSearch::icuAsk(icu::RegexMatcher& matcher, bool search, UErrorCode& status) {
   if (U_SUCCESS(status) && m_budget->spent()) status = U_REGEX_TIME_OUT;
   if (U_FAILURE(status)) return false;
@@ -114,6 +113,7 @@ ChatSearch::Answer ChatSearch::icuNext(size_t from, size_t stop, bool emptyEnds,
   if (searchedFrom != m_searchGoesOnAt) matcher->region(searchedFrom, m_text->utf16().length(), status);
   m_searchGoesOnAt = -1;
   m_stopAt = stop < m_text->bytes().size() ? m_text->unitOf(stop) : INT64_MAX;
+  matcher->setFindProgressCallback(m_stopAt != INT64_MAX ? &ChatSearch::onFindProgress : nullptr, this, status);
   while (icuAsk(*matcher, true, status)) {
     const int32_t begin = matcher->start(status);
     int32_t end = matcher->end(status);

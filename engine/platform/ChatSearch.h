@@ -77,8 +77,7 @@ class ChatSearch {
   bool icuAsk(icu::RegexMatcher& matcher, bool search, UErrorCode& status);
   Answer icuNext(size_t from, size_t stop, bool emptyEnds, Span& span);
   Answer icuTakingAt(size_t place, size_t& end);
-  // ICU's find loop is about to try UTF-16 unit `place`: false ends it
-  // there, at m_stopAt or once the budget is spent.
+  // ICU's find loop is about to try UTF-16 unit `place`: false ends it there.
   static UBool onFindProgress(const void* search, int64_t place);
   // ICU's match of `pattern` at UTF-16 unit `place` through `matcher`, and its end.
   bool icuAt(std::unique_ptr<icu::RegexMatcher>& matcher, const icu::RegexPattern& pattern, int32_t place,

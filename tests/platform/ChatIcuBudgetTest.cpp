@@ -365,10 +365,11 @@ TEST(ChatIcuBudgetReadTest, EveryUnitALookAheadReadsIsCounted) {
 }
 
 // A search that finds nothing is one ask however long it runs: where each
-// place it tries reads far and saves no state (a negative look-ahead that
-// finds its "!"), it is stopped at the place after the one that spent the
-// budget, not left to read on (about 200 M units here).
-TEST(ChatIcuBudgetReadTest, ASearchIsStoppedAtThePlaceAfterItsReadingSpentTheBudget) {
+// place it tries reads far and saves a state only at the end of its
+// reading (a negative look-ahead that finds its "!"), it is stopped at the
+// save after the reading that spent the budget, not at ICU's next step
+// 10,000 saves on (about 110 M units here).
+TEST(ChatIcuBudgetReadTest, ASearchIsStoppedAtTheSaveAfterItsReadingSpentTheBudget) {
   const std::string source = "\\bbuy(?![^!]*!)";
   const std::string message = upTo("buy ", "! ok", 40960);
   ChatText text(message);
@@ -380,10 +381,8 @@ TEST(ChatIcuBudgetReadTest, ASearchIsStoppedAtThePlaceAfterItsReadingSpentTheBud
   testing::internal::CaptureStdout();
   EXPECT_EQ(search.next(0, span), ChatExpression::Answer::kUndecided);
   testing::internal::GetCapturedStdout();
-  // At most one place's reading, a chunk more, and the saves below a step
-  // past the limit.
-  EXPECT_LT(budget.used(),
-            budget.limit() + static_cast<int64_t>(message.size()) + ChatIcuText::kChunkUnits + ChatIcuBudget::kSavesPerStep);
+  // At most one place's reading, a chunk more, past the limit.
+  EXPECT_LT(budget.used(), budget.limit() + static_cast<int64_t>(message.size()) + ChatIcuText::kChunkUnits + 1);
 }
 
 // One place's try is stopped too: where each turn of a repeat reads far
