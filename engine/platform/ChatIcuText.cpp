@@ -47,7 +47,7 @@ void holdChunkOf(UText* text, int64_t unit, int64_t at) {
   text->chunkOffset = static_cast<int32_t>(std::clamp<int64_t>(at, start, limit) - start);
 }
 
-UBool access(UText* text, int64_t index, UBool forward) {
+UBool accessChunk(UText* text, int64_t index, UBool forward) {
   const int64_t length = text->a;
   if (length == 0) return false;
   if (forward) {
@@ -68,7 +68,7 @@ UBool access(UText* text, int64_t index, UBool forward) {
   return true;
 }
 
-UText* clone(UText* dest, const UText* source, UBool deep, UErrorCode* status) {
+UText* cloneText(UText* dest, const UText* source, UBool deep, UErrorCode* status) {
   if (deep) {
     *status = U_UNSUPPORTED_ERROR;
     return dest;
@@ -89,11 +89,11 @@ UText* clone(UText* dest, const UText* source, UBool deep, UErrorCode* status) {
   return made;
 }
 
-int64_t nativeLength(UText* text) { return text->a; }
+int64_t textLength(UText* text) { return text->a; }
 
 // Copies the units from `start` to `limit` (pinned to the text, and moved
 // back to a character's start) and stands at the copy's end.
-int32_t extract(UText* text, int64_t start, int64_t limit, UChar* dest, int32_t capacity, UErrorCode* status) {
+int32_t extractUnits(UText* text, int64_t start, int64_t limit, UChar* dest, int32_t capacity, UErrorCode* status) {
   if (U_FAILURE(*status)) return 0;
   if (capacity < 0 || (dest == nullptr && capacity > 0) || start > limit) {
     *status = U_ILLEGAL_ARGUMENT_ERROR;
@@ -109,7 +109,7 @@ int32_t extract(UText* text, int64_t start, int64_t limit, UChar* dest, int32_t 
   limit = pinned(limit);
   const int32_t length = static_cast<int32_t>(limit - start);
   if (capacity > 0) std::memcpy(dest, units + start, sizeof(UChar) * static_cast<size_t>(std::min(length, capacity)));
-  access(text, limit, true);
+  accessChunk(text, limit, true);
   if (length < capacity) {
     dest[length] = 0;
   } else if (length == capacity) {
@@ -121,7 +121,7 @@ int32_t extract(UText* text, int64_t start, int64_t limit, UChar* dest, int32_t 
 }
 
 const UTextFuncs kFuncs = {
-    sizeof(UTextFuncs), 0, 0, 0, clone, nativeLength, access, extract, nullptr, nullptr, nullptr, nullptr, nullptr,
+    sizeof(UTextFuncs), 0, 0, 0, cloneText, textLength, accessChunk, extractUnits, nullptr, nullptr, nullptr, nullptr, nullptr,
     nullptr, nullptr, nullptr};
 
 }  // namespace
@@ -137,7 +137,7 @@ void ChatIcuText::open(UText& text, const icu::UnicodeString& units, ChatIcuBudg
   text.chunkContents = unitsOf(&text);
   text.chunkNativeStart = text.chunkNativeLimit = 0;
   text.chunkLength = text.nativeIndexingLimit = text.chunkOffset = 0;
-  access(&text, 0, true);
+  accessChunk(&text, 0, true);
 }
 
 }  // namespace gx
