@@ -13,7 +13,8 @@ namespace {
 
 // ICU keeps the saves left to its next step in a member of the matcher
 // that its interface does not show. An explicit instantiation may name a
-// private member, so this one hands out a pointer to it; the header ICU
+// private member, so this one hands out a pointer to it, read to count an
+// ask's saves and set to 1 to stop an ask at its next save; the header ICU
 // was built with declares it, so a version without it does not compile.
 using IcuStepCount = int32_t icu::RegexMatcher::*;
 struct IcuStepCountTag {};

@@ -46,7 +46,7 @@ class ChatIcuBudget {
 
   /// Makes `matcher` read `text` (which must outlive it) through a
   /// ChatIcuText that counts for this budget, and its asks draw on it: ICU
-  /// stops one (U_REGEX_STOPPED_BY_CALLER) at the step after it is spent.
+  /// stops one (U_REGEX_STOPPED_BY_CALLER) once it is spent.
   void watch(icu::RegexMatcher& matcher, const icu::UnicodeString& text, UErrorCode& status);
 
   /// Whether it is spent.
