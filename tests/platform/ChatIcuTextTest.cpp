@@ -87,7 +87,9 @@ TEST(ChatIcuTextTest, ReadsCountEveryChunkEachTimeItIsEntered) {
     utext_setNativeIndex(read, text.length() / 2);
     EXPECT_EQ(budget.read() - before, whole ? 0 : read->chunkNativeLimit - read->chunkNativeStart)
         << "the chunk in the middle, entered again";
-    if (!whole) EXPECT_LE(read->chunkNativeLimit - read->chunkNativeStart, chunk + 1);
+    if (!whole) {
+      EXPECT_LE(read->chunkNativeLimit - read->chunkNativeStart, chunk + 1);
+    }
     utext_close(read);
     utext_close(&opened);
   }
