@@ -754,5 +754,44 @@ void BM_ChatFilterLookBehind(benchmark::State& state) {
 }
 BENCHMARK(BM_ChatFilterLookBehind)->ArgName("line")->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
+// How long a replace line whose look-arounds read far from where they are
+// asked takes on a long message ("blocked": the share of messages that came
+// back empty, once what ICU reads spends the line's limit):
+//   0 (?<=^|\s)buy(?=.*gold) on "buy buy ... gold"
+//   1 (?<=\s)b(?=.*g)(?=.*o)(?=.*l)(?=.*d) on "b b ... gold"
+//   2 line 1's part after sixteen words, so that its words are matched apart
+//   3 \bbuy(?=.*gold)|(?<!x)zzz on "buy buy ... gold"
+//   4 \bbuy(?=.*gold)(?#(?<=) (a comment) on the same
+//   5 \bbuy(?=[^!]*!) on "buy buy ... ! ok ok": reads far, not to the end
+void BM_ChatFilterLookAround(benchmark::State& state) {
+  std::string words;
+  for (int i = 10; i <= 25; ++i) words += "w" + std::to_string(i) + "q|";
+  const std::string fourLookAheads = "(?<=\\s)b(?=.*g)(?=.*o)(?=.*l)(?=.*d)";
+  const struct {
+    std::string line, unit, end;
+  } lines[] = {
+      {"(?<=^|\\s)buy(?=.*gold)", "buy ", "gold"},
+      {fourLookAheads, "b ", " gold"},
+      {words + fourLookAheads, "b ", " gold"},
+      {"\\bbuy(?=.*gold)|(?<!x)zzz", "buy ", "gold"},
+      {"\\bbuy(?=.*gold)(?#(?<=)", "buy ", "gold"},
+      {"\\bbuy(?=[^!]*!)", "buy ", "! ok ok"},
+  };
+  const auto& line = lines[state.range(0)];
+  ChatListFolder folder("", line.line + "\n");
+  CChatFilter filter;
+  const auto bytes = static_cast<size_t>(state.range(1));
+  std::string message;
+  while (message.size() + line.unit.size() + line.end.size() <= bytes) message += line.unit;
+  message += line.end;
+  double blocked = 0;
+  for (auto _ : state) blocked += filter.filter(message).empty();
+  state.counters["blocked"] = blocked / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_ChatFilterLookAround)
+    ->ArgNames({"line", "bytes"})
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {10240, 40960, 102400}})
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace gx

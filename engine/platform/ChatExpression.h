@@ -119,10 +119,11 @@ class ChatExpression {
   static std::string shown(const std::string& source);
 
   /// The work ICU may do for one line on one message, in steps of ICU's
-  /// match engine, summed over every ask the line makes (ChatIcuBudget). A
-  /// step is ICU's own unit of work, not a fixed time: an expression that
-  /// backtracks without end gives up after about 40 ms on a 2.1 GHz core
-  /// (docs/measurements.md), a fifth of a millisecond a step.
+  /// match engine (10,000 state saves, or units read, or both: ChatIcuBudget),
+  /// summed over every ask the line makes. A step is ICU's own unit of work,
+  /// not a fixed time: an expression that backtracks without end gives up
+  /// after about 40 ms on a 2.1 GHz core (docs/measurements.md), a fifth of
+  /// a millisecond a step.
   static constexpr int kMatchTimeLimit = 200;
 
   /// The memory a linear-time matcher may use to find out whether it

@@ -2,9 +2,10 @@
 
 #include <unicode/regex.h>
 
-#include <algorithm>
+#include <unicode/utext.h>
 
 #include "engine/platform/ChatExpression.h"
+#include "engine/platform/ChatIcuText.h"
 
 namespace gx {
 
@@ -12,7 +13,8 @@ namespace {
 
 // ICU keeps the saves left to its next step in a member of the matcher
 // that its interface does not show. An explicit instantiation may name a
-// private member, so this one hands out a pointer to it; the header ICU
+// private member, so this one hands out a pointer to it, read to count an
+// ask's saves and set to 1 to stop an ask at its next save; the header ICU
 // was built with declares it, so a version without it does not compile.
 using IcuStepCount = int32_t icu::RegexMatcher::*;
 struct IcuStepCountTag {};
@@ -28,9 +30,21 @@ template struct IcuStepCountOf<&icu::RegexMatcher::fTickCounter>;
 
 int32_t icuSavesToNextStep(const icu::RegexMatcher& matcher) { return matcher.*icuStepCount(IcuStepCountTag{}); }
 
+namespace {
+
+// Brings `matcher`'s count down to its next step to one save: ICU calls
+// the match callback at the next save.
+void stepAtNextSave(icu::RegexMatcher& matcher) { matcher.*icuStepCount(IcuStepCountTag{}) = 1; }
+
+}  // namespace
+
 ChatIcuBudget::ChatIcuBudget() : m_limit(int64_t{ChatExpression::kMatchTimeLimit} * kSavesPerStep) {}
 
-void ChatIcuBudget::watch(icu::RegexMatcher& matcher, UErrorCode& status) {
+void ChatIcuBudget::watch(icu::RegexMatcher& matcher, const icu::UnicodeString& text, UErrorCode& status) {
+  UText read = UTEXT_INITIALIZER;
+  ChatIcuText::open(read, text, *this, status);
+  if (U_SUCCESS(status)) matcher.reset(&read);
+  utext_close(&read);
   matcher.setMatchCallback(&ChatIcuBudget::onStep, this, status);
 }
 
@@ -38,20 +52,30 @@ void ChatIcuBudget::watch(icu::RegexMatcher& matcher, UErrorCode& status) {
 // had left to it.
 UBool ChatIcuBudget::onStep(const void* budget, int32_t) {
   auto* self = const_cast<ChatIcuBudget*>(static_cast<const ChatIcuBudget*>(budget));
-  self->m_used += self->m_toNextStep;
+  self->m_saves += self->m_toNextStep;
   self->m_toNextStep = kSavesPerStep;
   return !self->spent();
 }
 
-void ChatIcuBudget::begin(const icu::RegexMatcher& matcher) {
-  m_usedBeforeAsk = m_used;
+void ChatIcuBudget::begin(icu::RegexMatcher& matcher) {
+  m_asking = &matcher;
   m_toNextStep = icuSavesToNextStep(matcher);
 }
 
-void ChatIcuBudget::end(const icu::RegexMatcher& matcher, int64_t units) {
-  m_used += m_toNextStep - icuSavesToNextStep(matcher);
+void ChatIcuBudget::end(const icu::RegexMatcher& matcher) {
+  m_saves += m_toNextStep - icuSavesToNextStep(matcher);
   m_toNextStep = 0;
-  m_used += std::max<int64_t>(0, units - (m_used - m_usedBeforeAsk));
+  m_asking = nullptr;
+}
+
+// Once what ICU read spends it, the ask under way is charged the saves it
+// made so far and stopped at its next one.
+void ChatIcuBudget::countRead(int64_t units) {
+  m_read += units;
+  if (!spent() || m_asking == nullptr) return;
+  m_saves += m_toNextStep - icuSavesToNextStep(*m_asking);
+  m_toNextStep = 1;
+  stepAtNextSave(*m_asking);
 }
 
 }  // namespace gx

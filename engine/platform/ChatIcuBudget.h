@@ -6,6 +6,7 @@
 
 U_NAMESPACE_BEGIN
 class RegexMatcher;
+class UnicodeString;
 U_NAMESPACE_END
 
 namespace gx {
@@ -16,18 +17,24 @@ namespace gx {
 /// the line's parts makes them (ChatSearch). Once it is spent, ICU stops
 /// the ask under way and no other is made: the message is undecided.
 ///
-/// Work is counted in ICU's own unit, the state saves of its match engine
-/// (one for each character a loop gives back, for each way an alternation
-/// tries, ...), each one counted. ICU tells them through a match callback
-/// only once every kSavesPerStep and starts that count again at each new
-/// region, so an ask under a step would tell nothing: the saves since the
-/// last step are read from the count ICU keeps down to its next step
-/// (icuSavesToNextStep) when each ask begins and ends. An ask is charged
-/// its saves, or a save for each UTF-16 unit it is known to have read (to
-/// the end of its match, to the place where it was ended, or to the text's
-/// end where a search found nothing or ICU's word that it touched the end
-/// holds: ChatSearch) where that is more, so its reading, with or without
-/// saves, is bounded too.
+/// Work is what ICU reads and how often it backtracks, both counted where
+/// ICU does them, never guessed from the expression:
+/// - every UTF-16 unit it reads, whatever reads it (the match, a look-ahead,
+///   a look-behind, the search moving on), again each time it reads it
+///   anew: the matchers read the text through ChatIcuText, which counts
+///   every chunk ICU asks for;
+/// - every state save of its match engine (one for each character a loop
+///   gives back, for each way an alternation tries, ...). ICU tells them
+///   through a match callback only once every kSavesPerStep and starts
+///   that count again at each new region, so an ask under a step would
+///   tell nothing: the saves since the last step are read from the count
+///   ICU keeps down to its next step (icuSavesToNextStep) when each ask
+///   begins and ends.
+/// A unit read and a save cost one each. Once the budget is spent, ICU
+/// stops the ask under way at its next state save: reads that spend it
+/// bring ICU's count down to its next step to one save. (ICU saves a state
+/// at least once for each run of characters a loop reads, so the ask reads
+/// at most one such run more.)
 class ChatIcuBudget {
  public:
   /// The state saves between two calls of ICU's match callback.
@@ -37,32 +44,39 @@ class ChatIcuBudget {
   ChatIcuBudget(const ChatIcuBudget&) = delete;
   ChatIcuBudget& operator=(const ChatIcuBudget&) = delete;
 
-  /// Makes `matcher`'s asks draw on it: ICU stops one
-  /// (U_REGEX_STOPPED_BY_CALLER) at the step that spends it.
-  void watch(icu::RegexMatcher& matcher, UErrorCode& status);
+  /// Makes `matcher` read `text` (which must outlive it) through a
+  /// ChatIcuText that counts for this budget, and its asks draw on it: ICU
+  /// stops one (U_REGEX_STOPPED_BY_CALLER) once it is spent.
+  void watch(icu::RegexMatcher& matcher, const icu::UnicodeString& text, UErrorCode& status);
 
   /// Whether it is spent.
-  bool spent() const { return m_used >= m_limit; }
+  bool spent() const { return used() >= m_limit; }
+  /// The work counted so far: units read and state saves.
+  int64_t used() const { return m_read + m_saves; }
+  /// The UTF-16 units counted as read so far.
+  int64_t read() const { return m_read; }
   /// The state saves counted so far.
-  int64_t used() const { return m_used; }
-  /// The saves it holds: ChatExpression::kMatchTimeLimit steps.
+  int64_t saves() const { return m_saves; }
+  /// The work it holds: ChatExpression::kMatchTimeLimit steps' saves.
   int64_t limit() const { return m_limit; }
 
   /// An ask of `matcher` (watched) is about to run, its region set.
-  void begin(const icu::RegexMatcher& matcher);
-  /// It ended, known to have read `units` UTF-16 units: charges its saves,
-  /// or a save for each unit where that is more.
-  void end(const icu::RegexMatcher& matcher, int64_t units);
+  void begin(icu::RegexMatcher& matcher);
+  /// It ended: counts the saves it made since its last step.
+  void end(const icu::RegexMatcher& matcher);
+
+  /// ICU read `units` more units of the text (ChatIcuText).
+  void countRead(int64_t units);
 
  private:
   static UBool onStep(const void* budget, int32_t steps);
 
   int64_t m_limit;
-  int64_t m_used = 0;
-  // The saves of the ask under way up to ICU's next step, and used() when
-  // it began.
+  int64_t m_read = 0;
+  int64_t m_saves = 0;
+  // The ask under way, if any, and its saves up to ICU's next step.
+  icu::RegexMatcher* m_asking = nullptr;
   int64_t m_toNextStep = 0;
-  int64_t m_usedBeforeAsk = 0;
 };
 
 /// The state saves `matcher` has yet to make before ICU's next step (from

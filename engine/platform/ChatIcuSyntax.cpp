@@ -110,25 +110,4 @@ size_t icuSetEnd(const std::string& s, size_t at, bool freeSpacing) {
   return std::string::npos;
 }
 
-bool icuHoldsLookBehind(const std::string& s) {
-  for (size_t i = 0; i < s.size();) {
-    const char c = s[i];
-    if (c == '\\' && i + 1 < s.size() && s[i + 1] == 'Q') {
-      const size_t end = s.find("\\E", i + 2);
-      if (end == std::string::npos) return false;
-      i = end + 2;
-    } else if (c == '\\') {
-      i = icuEscapeEnd(s, i);
-    } else if (c == '[') {
-      i = icuSetEnd(s, i, /*freeSpacing=*/false);
-      if (i == std::string::npos) return true;
-    } else if (s.compare(i, 4, "(?<=") == 0 || s.compare(i, 4, "(?<!") == 0) {
-      return true;
-    } else {
-      ++i;
-    }
-  }
-  return false;
-}
-
 }  // namespace gx

@@ -26,8 +26,4 @@ size_t icuEscapeEnd(const std::string& source, size_t at);
 /// not close.
 size_t icuSetEnd(const std::string& source, size_t at, bool freeSpacing);
 
-/// Whether it holds a look-behind (`(?<=...)`, `(?<!...)`) outside sets,
-/// escapes and quotations (one that does not close runs to the end).
-bool icuHoldsLookBehind(const std::string& source);
-
 }  // namespace gx

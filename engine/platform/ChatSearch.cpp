@@ -5,7 +5,6 @@
 #include <unicode/unistr.h>
 
 #include "engine/platform/ChatIcuBudget.h"
-#include "engine/platform/ChatIcuSyntax.h"
 #include "engine/platform/ChatMatcherCache.h"
 #include "engine/platform/ChatText.h"
 
@@ -25,9 +24,9 @@ ChatSearch::ChatSearch(ChatSearch&&) noexcept = default;
 icu::RegexMatcher* ChatSearch::icuMatcher(std::unique_ptr<icu::RegexMatcher>& matcher,
                                           const icu::RegexPattern& pattern, UErrorCode& status) {
   if (matcher == nullptr && U_SUCCESS(status)) {
-    matcher.reset(pattern.matcher(m_text->utf16(), status));
+    matcher.reset(pattern.matcher(status));
     if (U_SUCCESS(status)) {
-      m_budget->watch(*matcher, status);
+      m_budget->watch(*matcher, m_text->utf16(), status);
       matcher->useTransparentBounds(true);
       matcher->useAnchoringBounds(false);
     }
@@ -71,47 +70,21 @@ UBool ChatSearch::onFindProgress(const void* search, int64_t place) {
   return !self->m_stopped;
 }
 
-// What the ask read is known where it matched (up to its match's end), was
-// ended at a place or tried every place to the text's end (a search that
-// found nothing), and where ICU says it touched the text's end (all of it
-// from `from` on). ICU keeps saying so from the ask that did until its
-// region is set again, so only an ask that began without it is taken at
-// its word; nor is an expression that holds a look-behind: ICU's
-// look-behind ends the text where it looks back from, and says its end was
-// touched after reading up to there, however little the ask read
-// (readsToEndWhereIcuSays). The budget is charged the ask's saves, or a
-// save for each unit of that where it is more.
-bool ChatSearch::icuAsk(icu::RegexMatcher& matcher, bool search, int32_t from, UErrorCode& status) {
+// An ask stopped by the caller was ended at m_stopAt, or stopped once the
+// budget was spent (ChatIcuBudget).
+bool ChatSearch::icuAsk(icu::RegexMatcher& matcher, bool search, UErrorCode& status) {
   if (U_SUCCESS(status) && m_budget->spent()) status = U_REGEX_TIME_OUT;
   if (U_FAILURE(status)) return false;
   m_stopped = false;
-  const bool endTouchedBefore = matcher.hitEnd();
   m_budget->begin(matcher);
   bool found = search ? matcher.find(status) : matcher.lookingAt(status);
-  int64_t readTo = from;
-  if (status == U_REGEX_STOPPED_BY_CALLER && m_stopped) {
-    status = U_ZERO_ERROR;
+  m_budget->end(matcher);
+  if (status == U_REGEX_STOPPED_BY_CALLER) {
+    status = m_stopped ? U_ZERO_ERROR : U_REGEX_TIME_OUT;
     found = false;
-    readTo = m_stopAt;
-  } else if (status == U_REGEX_STOPPED_BY_CALLER) {
-    status = U_REGEX_TIME_OUT;
   }
-  if (U_SUCCESS(status) && !m_stopped) {
-    const int64_t length = m_text->utf16().length();
-    if (found) readTo = matcher.end(status);
-    if ((search && !found) || (!endTouchedBefore && matcher.hitEnd() && readsToEndWhereIcuSays())) readTo = length;
-  }
-  m_budget->end(matcher, readTo - from);
-  if (U_FAILURE(status)) return false;
-  if (m_budget->spent()) status = U_REGEX_TIME_OUT;
+  if (U_SUCCESS(status) && m_budget->spent()) status = U_REGEX_TIME_OUT;
   return found && U_SUCCESS(status);
-}
-
-bool ChatSearch::readsToEndWhereIcuSays() {
-  if (m_lookBehindKnown == LookBehind::kUnknown) {
-    m_lookBehindKnown = icuHoldsLookBehind(m_expression->source()) ? LookBehind::kHeld : LookBehind::kNone;
-  }
-  return m_lookBehindKnown == LookBehind::kNone;
 }
 
 bool ChatSearch::icuAt(std::unique_ptr<icu::RegexMatcher>& matcher, const icu::RegexPattern& pattern,
@@ -119,7 +92,7 @@ bool ChatSearch::icuAt(std::unique_ptr<icu::RegexMatcher>& matcher, const icu::R
   icu::RegexMatcher* asked = icuMatcher(matcher, pattern, status);
   if (U_FAILURE(status)) return false;
   asked->region(place, m_text->utf16().length(), status);
-  if (!icuAsk(*asked, false, place, status)) return false;
+  if (!icuAsk(*asked, false, status)) return false;
   end = asked->end(status);
   return U_SUCCESS(status);
 }
@@ -131,25 +104,21 @@ bool ChatSearch::icuAt(std::unique_ptr<icu::RegexMatcher>& matcher, const icu::R
 // the end of the match that its last search found, where the region would
 // begin with "\G" standing for the same place, the search goes on as ICU's
 // find loop does, so ICU's count of its steps runs on over a text matched
-// from one match to the next; it begins anew there where an ask before
-// touched the text's end, so that ICU's word of it is this search's own.
+// from one match to the next.
 ChatSearch::Answer ChatSearch::icuNext(size_t from, size_t stop, bool emptyEnds, Span& span) {
   UErrorCode status = U_ZERO_ERROR;
   icu::RegexMatcher* matcher = icuMatcher(m_icu, *m_expression->icu(), status);
   if (U_FAILURE(status)) return gaveUp(status);
-  int32_t searchedFrom = m_text->unitOf(from);
-  if (searchedFrom != m_searchGoesOnAt || matcher->hitEnd()) {
-    matcher->region(searchedFrom, m_text->utf16().length(), status);
-  }
+  const int32_t searchedFrom = m_text->unitOf(from);
+  if (searchedFrom != m_searchGoesOnAt) matcher->region(searchedFrom, m_text->utf16().length(), status);
   m_searchGoesOnAt = -1;
   m_stopAt = stop < m_text->bytes().size() ? m_text->unitOf(stop) : INT64_MAX;
   matcher->setFindProgressCallback(m_stopAt != INT64_MAX ? &ChatSearch::onFindProgress : nullptr, this, status);
-  while (icuAsk(*matcher, true, searchedFrom, status)) {
+  while (icuAsk(*matcher, true, status)) {
     const int32_t begin = matcher->start(status);
     int32_t end = matcher->end(status);
     if (end != begin) m_searchGoesOnAt = end;
     if (U_SUCCESS(status) && end == begin && !emptyEnds) {
-      searchedFrom = begin;
       const icu::RegexPattern* nonEmpty = m_expression->icuNonEmpty();
       if (nonEmpty == nullptr) return gaveUp(U_REGEX_INTERNAL_ERROR);
       if (!icuAt(m_icuNonEmpty, *nonEmpty, begin, end, status)) {

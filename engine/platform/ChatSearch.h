@@ -71,13 +71,10 @@ class ChatSearch {
   // ICU's matcher of `pattern` over the text, made at the first use.
   icu::RegexMatcher* icuMatcher(std::unique_ptr<icu::RegexMatcher>& matcher, const icu::RegexPattern& pattern,
                                 UErrorCode& status);
-  // Asks ICU through `matcher`, whose ask reads from UTF-16 unit `from`:
-  // a search (from its region's start or its last match) or a match at its
-  // region's start, drawing on the budget; U_REGEX_TIME_OUT once it is spent.
-  bool icuAsk(icu::RegexMatcher& matcher, bool search, int32_t from, UErrorCode& status);
-  // Whether ICU's word that an ask touched the text's end says it read
-  // there: not for an expression that holds a look-behind.
-  bool readsToEndWhereIcuSays();
+  // Asks ICU through `matcher`: a search (from its region's start or its
+  // last match) or a match at its region's start, drawing on the budget;
+  // U_REGEX_TIME_OUT once it is spent.
+  bool icuAsk(icu::RegexMatcher& matcher, bool search, UErrorCode& status);
   Answer icuNext(size_t from, size_t stop, bool emptyEnds, Span& span);
   Answer icuTakingAt(size_t place, size_t& end);
   // ICU's find loop is about to try UTF-16 unit `place`: false ends it there.
@@ -103,8 +100,6 @@ class ChatSearch {
   // it ended there.
   int64_t m_stopAt = INT64_MAX;
   bool m_stopped = false;
-  enum class LookBehind { kUnknown, kHeld, kNone };
-  LookBehind m_lookBehindKnown = LookBehind::kUnknown;
 };
 
 }  // namespace gx

@@ -11,8 +11,13 @@
 
 #include "ChatFilterFixture.h"
 #include "ChatIcuReference.h"
+#include "engine/platform/ChatAlternation.h"
 #include "engine/platform/ChatExpression.h"
 #include "engine/platform/ChatIcuBudget.h"
+#include "engine/platform/ChatIcuText.h"
+#include "engine/platform/ChatMatcherCache.h"
+#include "engine/platform/ChatSearch.h"
+#include "engine/platform/ChatText.h"
 
 namespace gx {
 namespace {
@@ -96,21 +101,21 @@ int64_t icuStepsOfOneSearch(const icu::RegexPattern& pattern, const icu::Unicode
 // one search over a text, and searches each begun anew and ended five
 // places on (each under one of ICU's steps, so ICU's count alone would
 // tell nothing), try the same places, make the same saves and are
-// charged the same; ICU's own count of steps over the one search is those
-// saves in whole steps.
+// charged the same saves; ICU's own count of steps over the one search is
+// those saves in whole steps.
 TEST(ChatIcuBudgetCountTest, EverySaveIsCountedHoweverTheAsksAreCut) {
   const std::unique_ptr<icu::RegexPattern> pattern = test::icuPattern("s.{0,300}!");
   const icu::UnicodeString text = icu::UnicodeString::fromUTF8(repeated("", "so s ", 2000));
   UErrorCode status = U_ZERO_ERROR;
   ChatIcuBudget searched;
   std::unique_ptr<icu::RegexMatcher> search(pattern->matcher(text, status));
-  searched.watch(*search, status);
+  searched.watch(*search, text, status);
   searched.begin(*search);
   EXPECT_FALSE(search->find(status));
-  searched.end(*search, 0);
+  searched.end(*search);
   ChatIcuBudget cut;
   std::unique_ptr<icu::RegexMatcher> piece(pattern->matcher(text, status));
-  cut.watch(*piece, status);
+  cut.watch(*piece, text, status);
   int64_t pieceEnd = 0;
   URegexFindProgressCallback* const endsThere = [](const void* end, int64_t place) -> UBool {
     return place < *static_cast<const int64_t*>(end);
@@ -121,16 +126,16 @@ TEST(ChatIcuBudgetCountTest, EverySaveIsCountedHoweverTheAsksAreCut) {
     piece->region(place, text.length(), status);
     cut.begin(*piece);
     EXPECT_FALSE(piece->find(status));
-    cut.end(*piece, 0);
+    cut.end(*piece);
     if (status == U_REGEX_STOPPED_BY_CALLER) status = U_ZERO_ERROR;
   }
   ASSERT_TRUE(U_SUCCESS(status)) << u_errorName(status);
   // An s at 680 places with 300 characters or more after it, each a save
   // for every character of them the count takes.
-  EXPECT_GT(searched.used(), 680 * 300);
+  EXPECT_GT(searched.saves(), 680 * 300);
   EXPECT_LT(searched.used(), searched.limit());
-  EXPECT_EQ(cut.used(), searched.used());
-  EXPECT_EQ(icuStepsOfOneSearch(*pattern, text), searched.used() / ChatIcuBudget::kSavesPerStep);
+  EXPECT_EQ(cut.saves(), searched.saves());
+  EXPECT_EQ(icuStepsOfOneSearch(*pattern, text), searched.saves() / ChatIcuBudget::kSavesPerStep);
 }
 
 // Everything a line of words with another alternative among them, or in a
@@ -207,33 +212,24 @@ TEST_F(ChatIcuBudgetTest, AWordWinningWhereThePartMatchesCostsThePartNothingTher
   EXPECT_EQ(filter->filter(message), masked);
 }
 
-// Whether ICU's own find loop, under the filter's limit of its steps,
-// finds every match of `source` in `text` before it gives up.
+// Whether ICU's own find loop, its reading and its state saves counted
+// under the filter's limit, decides `source` on `text`.
 bool icuDecidesWithinItsLimit(const std::string& source, const std::string& text) {
-  const std::unique_ptr<icu::RegexPattern> pattern = test::icuPattern(source);
-  const icu::UnicodeString input = icu::UnicodeString::fromUTF8(text);
-  UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<icu::RegexMatcher> matcher(pattern->matcher(input, status));
-  matcher->setTimeLimit(ChatExpression::kMatchTimeLimit, status);
-  while (U_SUCCESS(status) && matcher->find(status)) {
-  }
-  EXPECT_TRUE(U_SUCCESS(status) || status == U_REGEX_TIME_OUT) << u_errorName(status);
-  return U_SUCCESS(status);
+  return test::icuMaskedWithinLimit(source, text).has_value();
 }
 
 // A line matched whole by ICU gives up where ICU's own find loop under the
-// same limit of steps does: each search is charged its state saves, or what
-// it read where that is more, not both. On n x's, each search for the
-// middle way reads to the end and gives every x back, about n^2/2 saves
-// over the message: 1.05 M on 1,450 x's, about half the limit of 2 M, and
-// 2.2 M on 2,100.
+// same limit does. On n x's, each search for the middle way reads to the
+// end and gives every x back, reading the x's again on its way back: about
+// n^2/2 saves and 2n^2 units read over the message, 1.2 M on 700 x's,
+// under the limit of 2 M, and about 11 M on 2,100.
 TEST_F(ChatIcuBudgetTest, ALineWholeGivesUpWhereIcuUnderTheSameLimitDoes) {
   const std::string line = "(?m:^\xf0\x90\x80\x80)|[^\\x{10000}-\\x{10FFFF}]+!\xc4\xb1|x";
   auto filter = load({{"forbid_re.txt", ""}, {"replace_re.txt", line + "\n"}});
-  for (const size_t count : {size_t{1450}, size_t{2100}}) {
+  for (const size_t count : {size_t{700}, size_t{2100}}) {
     SCOPED_TRACE(count);
     const std::string message(count, 'x');
-    const bool decided = count == 1450;
+    const bool decided = count == 700;
     EXPECT_EQ(icuDecidesWithinItsLimit(line, message), decided);
     EXPECT_EQ(filter->filter(message), decided ? std::string(count, '*') : "");
   }
@@ -272,6 +268,141 @@ TEST_F(ChatIcuBudgetTest, AnAskIsChargedWhatItReadNotTheRestOfTheText) {
     const std::string log = testing::internal::GetCapturedStdout();
     EXPECT_EQ(masked, c.decided ? test::icuMaskedWithoutEmptyMatches(c.line, c.message) : "") << log;
   }
+}
+
+// `unit` as often as it fits before `end` in `bytes`, then `end` (ASCII).
+std::string upTo(const std::string& unit, const std::string& end, size_t bytes) {
+  return repeated("", unit, bytes - end.size()) + end;
+}
+
+const std::string kFourLookAheads = "(?<=\\s)b(?=.*g)(?=.*o)(?=.*l)(?=.*d)";
+
+// Lines whose look-arounds read far from where they are asked: whatever in
+// the line reads (its look-ahead, or four of them, behind a look-behind, in
+// a split line, with a look-behind elsewhere in the line or spelt in a
+// comment), what ICU reads there counts toward the line's limit, so each
+// long message is blocked where ICU's own find loop, its reading counted
+// under the same limit, gives up, and the line is named in the log;
+// ordinary chat is masked as ICU masks it.
+TEST_F(ChatIcuBudgetTest, WhatALookAroundReadsSpendsTheLinesLimit) {
+  const struct {
+    std::string line;
+    std::string unit, end;  // the message: `unit` repeated, then `end`
+    std::string chat;
+  } cases[] = {
+      {"(?<=^|\\s)buy(?=.*gold)", "buy ", "gold", "so buy some gold"},
+      {kFourLookAheads, "b ", " gold", "a b gold"},
+      {sixteenWords(spamAndUnseen(), false) + "|" + kFourLookAheads, "b ", " gold", "spam a b gold"},
+      {"\\bbuy(?=.*gold)|(?<!x)zzz", "buy ", "gold", "buy gold zzz"},
+      {"\\bbuy(?=.*gold)(?#(?<=)", "buy ", "gold", "so buy some gold"},
+      {"\\bbuy(?=[^!]*!)", "buy ", "! ok ok", "buy it! now"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    auto filter = load({{"forbid_re.txt", ""}, {"replace_re.txt", c.line + "\n"}});
+    ASSERT_EQ(m_log.find("re error"), std::string::npos) << m_log;
+    EXPECT_EQ(filter->filter(c.chat), test::icuMaskedWithoutEmptyMatches(c.line, c.chat));
+    testing::internal::CaptureStdout();
+    for (const size_t bytes : {size_t{10240}, size_t{40960}, size_t{102400}}) {
+      SCOPED_TRACE(bytes);
+      const std::string message = upTo(c.unit, c.end, bytes);
+      EXPECT_EQ(test::icuMaskedWithinLimit(c.line, message), std::nullopt);
+      EXPECT_EQ(filter->filter(message), "");
+    }
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("expression " + c.line + " gave up (U_REGEX_TIME_OUT)"), std::string::npos) << log;
+  }
+}
+
+// The same lines on messages ICU decides within the limit: every search
+// and every split line's ask reads through the budget, which counts at
+// least what the look-aheads read from each match on (to the text's end,
+// or to the "!"), each look-ahead apart, and the matches are ICU's.
+TEST(ChatIcuBudgetReadTest, EveryUnitALookAheadReadsIsCounted) {
+  const struct {
+    std::string line;
+    std::string unit, end;
+    int lookAheads;
+    char readsTo;  // where each look-ahead stops: the text's end (0), or this
+  } cases[] = {
+      {"(?<=^|\\s)buy(?=.*gold)", "buy ", "gold", 1, 0},
+      {kFourLookAheads, "b ", " gold", 4, 0},
+      {sixteenWords(spamAndUnseen(), false) + "|" + kFourLookAheads, "b ", " gold", 4, 0},
+      {"\\bbuy(?=.*gold)|(?<!x)zzz", "buy ", "gold", 1, 0},
+      {"\\bbuy(?=.*gold)(?#(?<=)", "buy ", "gold", 1, 0},
+      {"\\bbuy(?=[^!]*!)", "buy ", "! ok ok ok ok ok ok ok ok ok ok", 1, '!'},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    const std::string message = upTo(c.unit, c.end, 800);
+    ChatText text(message);
+    ChatMatcherCache matchers(1 << 20);
+    ChatIcuBudget budget;
+    ChatExpression line(c.line, test::icuPattern(c.line));
+    std::vector<ChatExpression::Span> spans;
+    ChatExpression::Answer answer;
+    if (std::unique_ptr<ChatAlternation> split = ChatAlternation::split(c.line)) {
+      answer = split->matchesIn(text, spans, matchers, budget, line);
+    } else {
+      const ChatExpression whole = ChatExpression::whole(c.line, test::icuPattern(c.line));
+      ASSERT_NE(whole.icu(), nullptr);
+      ChatSearch search(whole, text, matchers, nullptr, &budget);
+      answer = ChatExpression::Answer::kNoMatch;
+      ChatExpression::Span span;
+      for (size_t from = 0; search.next(from, span) == ChatExpression::Answer::kMatch; from = span.second) {
+        answer = ChatExpression::Answer::kMatch;
+        spans.push_back(span);
+      }
+    }
+    ASSERT_EQ(answer, ChatExpression::Answer::kMatch);
+    EXPECT_EQ(ChatExpression::masked(message, spans), test::icuMaskedWithoutEmptyMatches(c.line, message));
+    const size_t stop = c.readsTo == 0 ? message.size() : message.find(c.readsTo);
+    int64_t lookAheadsRead = 0;
+    for (const auto& span : spans) lookAheadsRead += c.lookAheads * static_cast<int64_t>(stop - span.second);
+    EXPECT_GE(budget.read(), lookAheadsRead);
+    EXPECT_LT(budget.used(), budget.limit());
+  }
+}
+
+// A search that finds nothing is one ask however long it runs: where each
+// place it tries reads far and saves a state only at the end of its
+// reading (a negative look-ahead that finds its "!"), it is stopped at the
+// save after the reading that spent the budget, not at ICU's next step
+// 10,000 saves on (about 110 M units here).
+TEST(ChatIcuBudgetReadTest, ASearchIsStoppedAtTheSaveAfterItsReadingSpentTheBudget) {
+  const std::string source = "\\bbuy(?![^!]*!)";
+  const std::string message = upTo("buy ", "! ok", 40960);
+  ChatText text(message);
+  ChatMatcherCache matchers(1 << 20);
+  ChatIcuBudget budget;
+  const ChatExpression whole = ChatExpression::whole(source, test::icuPattern(source));
+  ChatSearch search(whole, text, matchers, nullptr, &budget);
+  ChatExpression::Span span;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(search.next(0, span), ChatExpression::Answer::kUndecided);
+  testing::internal::GetCapturedStdout();
+  // At most one place's reading, a chunk more, past the limit.
+  EXPECT_LT(budget.used(), budget.limit() + static_cast<int64_t>(message.size()) + ChatIcuText::kChunkUnits + 1);
+}
+
+// One place's try is stopped too: where each turn of a repeat reads far
+// and saves one state (a look-ahead that finds its "!", then a letter), it
+// is stopped at the save after the one that spent the budget, not at ICU's
+// next step 10,000 saves on (about 840 M units here, reading on to the end).
+TEST(ChatIcuBudgetReadTest, OnePlacesTryIsStoppedAtTheSaveAfterItsReadingSpentTheBudget) {
+  const std::string source = "^(?:(?=[^!]*!)[a-z ])*z";
+  const std::string message = upTo("buy ", "! ok", 40960);
+  ChatText text(message);
+  ChatMatcherCache matchers(1 << 20);
+  ChatIcuBudget budget;
+  const ChatExpression whole = ChatExpression::whole(source, test::icuPattern(source));
+  ChatSearch search(whole, text, matchers, nullptr, &budget);
+  ChatExpression::Span span;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(search.next(0, span), ChatExpression::Answer::kUndecided);
+  testing::internal::GetCapturedStdout();
+  // At most one turn's reading, a chunk more, past the limit.
+  EXPECT_LT(budget.used(), budget.limit() + static_cast<int64_t>(message.size()) + ChatIcuText::kChunkUnits + 1);
 }
 
 // Lines drawn at random from look-behinds (of varying length among them),

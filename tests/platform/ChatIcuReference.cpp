@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "engine/platform/ChatExpression.h"
+#include "engine/platform/ChatIcuBudget.h"
 
 namespace gx {
 namespace test {
@@ -24,38 +24,46 @@ namespace {
 enum class Loop { kNothing, kMasked, kMetAnEmptyMatch, kGaveUp };
 
 // ICU's find loop with `pattern` over `text`, every match as one "*",
-// stopping at an empty match when `emptyStops`; under `timeLimit` steps
-// when it is not 0.
-Loop maskedBy(const icu::RegexPattern& pattern, icu::UnicodeString& text, bool emptyStops, int32_t timeLimit) {
+// stopping at an empty match when `emptyStops`; where `limited`, reading
+// the text through a ChatIcuBudget of its own, all the loop's asks drawing
+// on it, and giving up once it is spent.
+Loop maskedBy(const icu::RegexPattern& pattern, icu::UnicodeString& text, bool emptyStops, bool limited) {
   UErrorCode status = U_ZERO_ERROR;
   std::unique_ptr<icu::RegexMatcher> matcher(pattern.matcher(text, status));
-  matcher->setTimeLimit(timeLimit, status);
+  ChatIcuBudget budget;
+  if (limited) budget.watch(*matcher, text, status);
   icu::UnicodeString out;
+  int32_t last = 0;
   bool found = false;
-  while (matcher->find(status)) {
-    if (emptyStops && matcher->end(status) == matcher->start(status)) return Loop::kMetAnEmptyMatch;
+  for (;;) {
+    budget.begin(*matcher);
+    const bool matched = matcher->find(status);
+    budget.end(*matcher);
+    if (limited && (budget.spent() || status == U_REGEX_STOPPED_BY_CALLER)) return Loop::kGaveUp;
+    if (!matched) break;
+    const int32_t start = matcher->start(status);
+    if (emptyStops && matcher->end(status) == start) return Loop::kMetAnEmptyMatch;
     found = true;
-    matcher->appendReplacement(out, icu::UnicodeString(u"*"), status);
+    out.append(text, last, start - last).append(u'*');
+    last = matcher->end(status);
   }
-  if (status == U_REGEX_TIME_OUT) return Loop::kGaveUp;
-  matcher->appendTail(out);
   EXPECT_TRUE(U_SUCCESS(status)) << u_errorName(status);
   if (!found) return Loop::kNothing;
-  text = out;
+  text = out.append(text, last, text.length() - last);
   return Loop::kMasked;
 }
 
 // Every match that takes text of `source` in `text` as one "*"; false when
 // there is none. Where ICU's own loop meets no empty match, its matches are
 // these; where it does, the look-aheads above turn the empty ways down.
-Loop masked(const std::string& source, icu::UnicodeString& text, int32_t timeLimit = 0) {
+Loop masked(const std::string& source, icu::UnicodeString& text, bool limited = false) {
   std::unique_ptr<icu::RegexPattern> plain = icuPattern(source);
   if (plain == nullptr) return Loop::kNothing;
-  const Loop own = maskedBy(*plain, text, true, timeLimit);
+  const Loop own = maskedBy(*plain, text, true, limited);
   if (own != Loop::kMetAnEmptyMatch) return own;
   std::unique_ptr<icu::RegexPattern> pattern = icuPattern("(?=([\\s\\S]*))(?:" + source + ")(?!\\1)");
   EXPECT_NE(pattern, nullptr) << source;
-  return pattern != nullptr ? maskedBy(*pattern, text, false, timeLimit) : Loop::kNothing;
+  return pattern != nullptr ? maskedBy(*pattern, text, false, limited) : Loop::kNothing;
 }
 
 }  // namespace
@@ -70,7 +78,7 @@ std::string icuMaskedWithoutEmptyMatches(const std::string& source, const std::s
 
 std::optional<std::string> icuMaskedWithinLimit(const std::string& source, const std::string& text) {
   icu::UnicodeString current = icu::UnicodeString::fromUTF8(text);
-  if (masked(source, current, ChatExpression::kMatchTimeLimit) == Loop::kGaveUp) return std::nullopt;
+  if (masked(source, current, true) == Loop::kGaveUp) return std::nullopt;
   std::string out;
   current.toUTF8String(out);
   return out;

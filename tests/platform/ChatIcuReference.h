@@ -29,8 +29,9 @@ std::string icuMaskedWithoutEmptyMatches(const std::string& source, const std::s
 
 /// What the chat filter's replace list of `source` alone makes of `text`,
 /// as ICU alone decides it: icuMaskedWithoutEmptyMatches (the text itself
-/// where nothing is masked), each of ICU's find loops under the filter's
-/// limit of its steps; nullopt where one of them gives up there.
+/// where nothing is masked), each of ICU's find loops drawing on a budget
+/// of the filter's limit (ChatIcuBudget: what ICU reads and its state
+/// saves); nullopt where one of them spends it.
 std::optional<std::string> icuMaskedWithinLimit(const std::string& source, const std::string& text);
 
 /// The same for a replace list: each expression in turn, on what the ones

@@ -115,30 +115,5 @@ TEST(ChatIcuSyntaxTest, FreeSpacingSkipsSpacesAndCommentsToALinesEnd) {
   }
 }
 
-// A look-behind is found wherever ICU reads one, and not in what only
-// looks like one: a set's members, an escaped parenthesis, a quotation, a
-// named group.
-TEST(ChatIcuSyntaxTest, ALookBehindIsFoundWhereIcuReadsOne) {
-  const struct {
-    std::string source;
-    bool holds;
-  } cases[] = {
-      {"(?<=^|\\s)ass", true},
-      {"a(?<!b)", true},
-      {"(x(?:y|(?<=a{0,2})z))", true},
-      {"[(?<=]a", false},
-      {"a\\(?<=b\\)", false},
-      {"\\Q(?<=a)\\E", false},
-      {"(?<name>a)\\k<name>", false},
-      {"(?=a)(?!b)", false},
-      {"\\Q(?<=a)", false},  // the quotation runs to the end
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.source);
-    ASSERT_NE(test::icuPattern(c.source), nullptr);
-    EXPECT_EQ(icuHoldsLookBehind(c.source), c.holds);
-  }
-}
-
 }  // namespace
 }  // namespace gx
