@@ -43,19 +43,20 @@ namespace gx {
 /// byte read through a state made before spares the work of the step that
 /// made that state. A text may spend kFreshStates states' worth beyond
 /// what its states spared it, less what the texts before it spent beyond
-/// theirs (their debt, never more than that), so a message of random
-/// letters, in any alphabet, costs about what stepping it would, and a
-/// flood of them leaves few states. No judgement outlasts the reading it
+/// theirs and have not paid back (what they spared beyond their cost pays
+/// that debt and is not kept past it), so a message of random letters, in
+/// any alphabet, costs about what stepping it would, and a flood of them
+/// leaves few states. No judgement outlasts the reading it
 /// was made on: every byte read, by states or set by set, pays back the
 /// cost of a state for every kBytesPerStateEarned, so a line whose texts
 /// fell back makes states again as it reads on, and the states earlier
 /// texts made stay. Past the pool's room the states are let go and made
 /// again; a text whose states are let go a second time after fewer than
 /// kLeastBytesPerState bytes for each state made since the first falls
-/// back too. The next text reads by states again. The places of
-/// the last text are let go when its walk
-/// ends (release) once there are more than kKeptPlaces, so between texts a
-/// line keeps at most memory() beside its states. The chat filter runs on
+/// back too. The next text reads by states again. The places of the last
+/// text are let go when its walk ends (release) once there are more than
+/// kKeptPlaces, so between texts a line keeps at most memory() beside its
+/// states. The chat filter runs on
 /// one thread: no two passes run at once.
 class ChatPartStarts : private ChatStatePool::Holder {
  public:
