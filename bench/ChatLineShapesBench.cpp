@@ -70,12 +70,12 @@
 // ("list" 0 or 3, or 4 as in BM_ChatRandomLetters), after twenty fresh
 // ordinary messages each time ("stream" 0, untimed) or one after another
 // (1).
-// BM_ChatOrdinaryAfterFlood: fresh ordinary messages of 10 to 200
-// characters through a list of BM_ChatRandomLetters ("list"), the
-// "count" after the 1,000 before a flood, then "count" after the flood's
-// first 100 ("after" 1): "flood" messages of "letters" random letters, in
-// a row, or each after two ordinary ones ("between" 1); through a new
-// filter each iteration. Counter "per_message" the time of one.
+// BM_ChatOrdinaryAfterFlood: "count" fresh ordinary messages of 10 to 200
+// characters through a list of BM_ChatRandomLetters ("list"), after 1,000
+// others ("after" 0), or after those, a flood and 100 more ("after" 1):
+// "flood" messages of "letters" random letters, in a row, or each after
+// two ordinary ones ("between" 1); a new filter each iteration. Counter
+// "per_message" the time of one.
 // Counter "masked": the asterisks in the first message (of all messages
 // for the ordinary ones).
 #include <benchmark/benchmark.h>
