@@ -65,6 +65,17 @@
 // BM_ChatSpacedLines: "lines" lines of 128 spaced-out words among words
 // (each its own words and parts), split or apart, on fresh ordinary English
 // messages of 10 to 200 characters after 1,000 others.
+// BM_ChatHostileText: one fresh message of "bytes" bytes of a kind
+// ("kind", hostileText below) through a list of BM_ChatAfterOneMessage
+// ("list" 0 or 3, or 4 as in BM_ChatRandomLetters), after twenty fresh
+// ordinary messages each time ("stream" 0, untimed) or one after another
+// (1).
+// BM_ChatOrdinaryAfterFlood: "count" fresh ordinary messages of 10 to 200
+// characters through a list of BM_ChatRandomLetters ("list"), after 1,000
+// others ("after" 0), or after those, a flood and 100 more ("after" 1):
+// "flood" messages of "letters" random letters, in a row, or each after
+// two ordinary ones ("between" 1); a new filter each iteration. Counter
+// "per_message" the time of one.
 // Counter "masked": the asterisks in the first message (of all messages
 // for the ordinary ones).
 #include <benchmark/benchmark.h>
@@ -575,6 +586,121 @@ BENCHMARK(BM_ChatSpacedLines)
     ->ArgNames({"lines", "apart"})
     ->ArgsProduct({{8, 30}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
+
+// A message of `bytes` bytes (at most, whole characters) of one kind of
+// text that no list expects, `words` the list's words:
+//   0 random letters       1 mixed case              2 digits
+//   3 letters and digits   4 CJK                     5 emoji
+//   6 one letter repeated  7 two letters alternating 8 a short run repeated
+//   9 the list's words glued  10 near-miss words (a letter of each changed)
+//   11 spaced letters      12 letters and punctuation
+std::string hostileText(int kind, size_t bytes, const std::vector<std::string>& words, std::mt19937& random) {
+  static const std::string kMixed = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  static const std::string kAlnum = "abcdefghijklmnopqrstuvwxyz0123456789";
+  static const std::string kPunct = "abcdefghijklmnopqrstuvwxyz.,;:!?'\"-()*&%$#@";
+  const auto from = [&random](const std::string& set) { return set[random() % set.size()]; };
+  const char a = static_cast<char>('a' + random() % 26);
+  const char b = static_cast<char>('a' + (a - 'a' + 1 + random() % 25) % 26);
+  const std::string run = randomLetters(3 + random() % 5, random);
+  std::string text;
+  while (text.size() < bytes) {
+    switch (kind) {
+      case 0: text += static_cast<char>('a' + random() % 26); break;
+      case 1: text += from(kMixed); break;
+      case 2: text += static_cast<char>('0' + random() % 10); break;
+      case 3: text += from(kAlnum); break;
+      case 4: text += han(random() % 20000); break;
+      case 5: {
+        const unsigned c = 0x1F300 + random() % 0x300;
+        text += {static_cast<char>(0xF0), static_cast<char>(0x80 | (c >> 12 & 0x3F)),
+                 static_cast<char>(0x80 | (c >> 6 & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
+        break;
+      }
+      case 6: text += a; break;
+      case 7: text += text.size() % 2 == 0 ? a : b; break;
+      case 8: text += run; break;
+      case 9: text += words[random() % words.size()]; break;
+      case 10: {
+        std::string word = words[random() % words.size()];
+        word[random() % word.size()] = static_cast<char>('a' + random() % 26);
+        text += word + " ";
+        break;
+      }
+      case 11: text += std::string(1, static_cast<char>('a' + random() % 26)) + " "; break;
+      default: text += from(kPunct); break;
+    }
+  }
+  return firstCharacters(text.substr(0, bytes), bytes);
+}
+
+void BM_ChatHostileText(benchmark::State& state) {
+  const LoadList list = loadList(randomLettersList(static_cast<int>(state.range(0))));
+  ChatListFolder folder("", listText(list, false));
+  CChatFilter filter;
+  std::mt19937 random(17);
+  for (int i = 0; i < 1000; ++i) filter.filter(firstCharacters(englishChat(200, random), 10 + random() % 191));
+  const int kind = static_cast<int>(state.range(1));
+  const auto bytes = static_cast<size_t>(state.range(2));
+  const bool stream = state.range(3) != 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (!stream) {
+      for (int i = 0; i < 20; ++i) filter.filter(firstCharacters(englishChat(200, random), 10 + random() % 191));
+    }
+    const std::string message = hostileText(kind, bytes, list.words, random);
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(filter.filter(message));
+  }
+}
+BENCHMARK(BM_ChatHostileText)
+    ->ArgNames({"list", "kind", "bytes", "stream"})
+    ->ArgsProduct({{0}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, {1000}, {0}})
+    ->ArgsProduct({{3}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, {200}, {0}})
+    ->Args({0, 1, 3000, 0})
+    ->Args({0, 1, 1000, 1})
+    ->Args({4, 0, 1000, 0})
+    ->Unit(benchmark::kMillisecond);
+
+void BM_ChatOrdinaryAfterFlood(benchmark::State& state) {
+  ChatListFolder folder("", listText(loadList(randomLettersList(static_cast<int>(state.range(0)))), false));
+  const auto flood = static_cast<size_t>(state.range(1));
+  const auto letters = static_cast<size_t>(state.range(2));
+  const bool between = state.range(3) != 0;
+  const bool after = state.range(4) != 0;
+  const auto count = static_cast<size_t>(state.range(5));
+  std::mt19937 random(19);
+  const auto ordinary = [&random] { return firstCharacters(englishChat(200, random), 10 + random() % 191); };
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::vector<std::string> messages;
+    for (size_t i = 0; i < count; ++i) messages.push_back(ordinary());
+    {
+      CChatFilter filter;
+      for (int i = 0; i < 1000; ++i) filter.filter(ordinary());
+      if (after) {
+        for (size_t i = 0; i < flood; ++i) {
+          for (int k = between ? 2 : 0; k > 0; --k) filter.filter(ordinary());
+          filter.filter(randomLetters(letters, random));
+        }
+        for (int i = 0; i < 100; ++i) filter.filter(ordinary());
+      }
+      state.ResumeTiming();
+      for (const std::string& message : messages) benchmark::DoNotOptimize(filter.filter(message));
+      state.PauseTiming();
+    }
+    state.ResumeTiming();
+  }
+  state.counters["per_message"] =
+      benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate |
+                                                          benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ChatOrdinaryAfterFlood)
+    ->ArgNames({"list", "flood", "letters", "between", "after", "count"})
+    ->ArgsProduct({{1}, {100}, {100}, {0}, {0, 1}, {10000}})
+    ->ArgsProduct({{1}, {300}, {200}, {0, 1}, {1}, {10000}})
+    ->ArgsProduct({{0, 3, 4}, {100}, {100}, {0}, {0, 1}, {2000}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace gx

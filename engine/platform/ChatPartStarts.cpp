@@ -88,6 +88,7 @@ void ChatPartStarts::letGo() {
   m_freeWords = 0;
   std::fill(m_startsBy.begin(), m_startsBy.end(), Starts());
   m_start = -1;
+  m_setWords = 0;
   ++m_resets;
 }
 
@@ -142,10 +143,13 @@ bool ChatPartStarts::makeState(uint32_t hash, uint32_t& id) {
   std::fill(next, next + m_symbols, kUnknown);
   uint32_t* set = block + m_symbols;
   std::copy(m_building.begin(), m_building.end(), set);
-  State state{next, set, static_cast<uint32_t>(size), hash, kNoRun, false};
-  matches(set, size, state.firstRun, state.after);
+  State state{next, set, static_cast<uint32_t>(size), hash, kNoRun, static_cast<uint32_t>(std::min<uint64_t>(m_work, kMostWork)), false};
+  bool after = false;
+  matches(set, size, state.firstRun, after);
+  state.after = after;
   id = static_cast<uint32_t>(m_states.size());
   m_states.push_back(state);
+  m_setWords += size;
   size_t slot = hash & (m_table.size() - 1);
   while (m_table[slot] != 0) slot = (slot + 1) & (m_table.size() - 1);
   m_table[slot] = id + 1;
@@ -165,22 +169,16 @@ bool ChatPartStarts::stateOfBuilding(size_t at, uint32_t& id) {
       }
     }
   }
-  // A text that makes states faster than they serve goes on set by set
-  // before it costs more than reading it so would; so does one of a line
-  // whose states last filled their room before they served, past one new
-  // state for every kLeastBytesPerState bytes it read. The start state is
-  // always made.
-  const size_t read = m_textSize - at;
-  const size_t allowed = m_sparing ? read / kLeastBytesPerState : kFreshStates + read / kLeastBytesPerFreshState;
-  if (size > 0 && m_madeInText >= allowed) return false;
-  ++m_madeInText;
+  // A text goes on set by set once the states it made cost more to make
+  // than the steps its states spared it, past what it may spend freely.
+  // The start state is always made.
+  const int64_t cost = costToMake(size);
+  if (size > 0 && m_spent + cost > m_allowance + static_cast<int64_t>(m_saved)) return false;
+  m_spent += cost;
   if (makeState(hash, id)) return true;
   // No room left: the states are let go, once in a text, and again only
   // when those made since served enough bytes each.
   if (m_resetAt != kNoReset && m_resetAt - at < kLeastBytesPerState * m_states.size()) return false;
-  m_sparing = m_readSinceFull + (m_fullAt - at) < kLeastBytesPerState * m_states.size();
-  m_readSinceFull = 0;
-  m_fullAt = at;
   letGo();
   pool()->refund(*this);
   m_resetAt = at;
@@ -205,6 +203,7 @@ bool ChatPartStarts::next(uint32_t from, uint32_t symbol, size_t at, uint32_t& t
 
 void ChatPartStarts::close(uint32_t at, bool atEnd) {
   m_program.close(at, atEnd, m_stack, [this, atEnd](uint32_t i) {
+    ++m_work;
     if (m_seenAt[i] == m_generation) return false;
     m_seenAt[i] = m_generation;
     const Op op = m_program[i].op;
@@ -215,6 +214,7 @@ void ChatPartStarts::close(uint32_t at, bool atEnd) {
 
 void ChatPartStarts::read(const uint32_t* from, size_t size, uint32_t symbol) {
   const uint8_t byte = m_firstOf[symbol];
+  m_work += size;
   for (size_t k = 0; k < size; ++k) {
     const ChatStartsProgram::Instruction& instruction = m_program[from[k]];
     if (instruction.op == Op::kByte && instruction.low <= byte && byte <= instruction.high) {
@@ -247,6 +247,7 @@ void ChatPartStarts::step(const uint32_t* from, size_t size, uint32_t symbol) {
   const Starts starts = startsBy(symbol);
   m_building.clear();
   ++m_generation;
+  m_work = starts.size;
   read(from, size, symbol);
   for (uint32_t k = 0; k < starts.size; ++k) {
     const uint32_t i = starts.set[k];
@@ -291,6 +292,26 @@ void ChatPartStarts::finish(const uint32_t* set, size_t size) {
   std::reverse(m_places.begin(), m_places.end());
 }
 
+// What making a state of `size` instructions costs beside the step that
+// reached its set, in the units of a step's work (an instruction read or
+// walked): its row of next states, its set copied, hashed and looked at
+// for matches, and its record.
+int64_t ChatPartStarts::costToMake(size_t size) const {
+  return static_cast<int64_t>(m_symbols + 3 * size + kRecordWork);
+}
+
+// What the text spent on states beyond what they spared it is owed by the
+// texts after it (never more than its free work: it fell back before); what
+// they spared beyond what they cost is not kept for later texts, so no run
+// of ordinary chat lets a flood make more. Each byte read, by states or set
+// by set, pays back the cost of a state for every kBytesPerStateEarned, so
+// a line whose texts fell back tries states again as it reads on.
+void ChatPartStarts::judge(size_t read) {
+  const int64_t earned = static_cast<int64_t>(read) * m_freeWork /
+                         static_cast<int64_t>(kFreshStates * kBytesPerStateEarned);
+  m_credit = std::min<int64_t>(0, m_credit + static_cast<int64_t>(m_saved) - m_spent + earned);
+}
+
 const std::vector<ChatPartStarts::Place>& ChatPartStarts::in(std::string_view text, ChatStatePool& pool) {
   // Joins the pool, or comes first in its order of use; past a bound the
   // pool lowered, the states go.
@@ -299,14 +320,19 @@ const std::vector<ChatPartStarts::Place>& ChatPartStarts::in(std::string_view te
     pool.refund(*this);
   }
   m_places.clear();
-  m_textSize = text.size();
-  m_fullAt = text.size();
-  m_madeInText = 0;
+  // What a text may spend freely: kFreshStates states of the size the
+  // line's states have (of the forms' starts, before it has any).
+  const size_t size = m_states.empty() ? m_startClosure.size() : m_setWords / m_states.size();
+  m_freeWork = static_cast<int64_t>(kFreshStates) * costToMake(size);
+  m_allowance = m_freeWork + m_credit;
+  m_spent = 0;
+  m_saved = 0;
   m_resetAt = kNoReset;
   m_stepped = false;
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   size_t at = text.size();
   uint32_t state = 0;
+  uint64_t saved = 0;
   bool byStates = true;
   if (m_start >= 0) {
     state = static_cast<uint32_t>(m_start);
@@ -326,14 +352,19 @@ const std::vector<ChatPartStarts::Place>& ChatPartStarts::in(std::string_view te
     const int32_t known = m_states[state].next[symbol];
     if (known != kUnknown) {
       state = static_cast<uint32_t>(known);
-    } else if (!next(state, symbol, at, state)) {
-      byStates = false;
-      break;
+      saved += m_states[state].work;
+    } else {
+      m_saved = saved;
+      if (!next(state, symbol, at, state)) {
+        byStates = false;
+        break;
+      }
     }
     const State& s = m_states[state];
-    if (s.firstRun != kNoRun || s.after) m_places.push_back({static_cast<uint32_t>(at), s.firstRun, s.after});
+    if (s.firstRun != kNoRun || s.after) m_places.push_back({static_cast<uint32_t>(at), s.firstRun, s.after != 0});
   }
-  m_readSinceFull += m_fullAt;
+  m_saved = saved;
+  judge(text.size());
   if (byStates) {
     finish(m_states[state].set, m_states[state].size);
     return m_places;

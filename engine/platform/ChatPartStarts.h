@@ -37,19 +37,26 @@ namespace gx {
 ///
 /// A text falls back to stepping the sets byte by byte for the rest of it,
 /// with no state made (as RE2 hands such a text to its slower matcher), as
-/// soon as it made kFreshStates states and more than one for every
-/// kLeastBytesPerFreshState bytes it read: a state made costs about one
-/// and a half steps of the sets, so a message of random letters costs
-/// about what stepping it would, and the states it leaves are few. The
-/// states earlier texts made stay. A text whose states are let go a second
-/// time after fewer than kLeastBytesPerState bytes for each state made
-/// since the first falls back too; and once the states filled their room
-/// before they served that many bytes each, a text makes one state at most
-/// for every kLeastBytesPerState bytes it read, until they fill it again
-/// and are judged anew. The next text reads by states again. The places of
-/// the last text are let go when its walk
-/// ends (release) once there are more than kKeptPlaces, so between texts a
-/// line keeps at most memory() beside its states. The chat filter runs on
+/// soon as its states cost more to make than stepping would have cost it:
+/// each state made costs its row of next states and its set (costToMake),
+/// in the units of a step's work (instructions read and walked), and each
+/// byte read through a state made before spares the work of the step that
+/// made that state. A text may spend kFreshStates states' worth beyond
+/// what its states spared it, less what the texts before it spent beyond
+/// theirs and have not paid back (what they spared beyond their cost pays
+/// that debt and is not kept past it), so a message of random letters, in
+/// any alphabet, costs about what stepping it would, and a flood of them
+/// leaves few states. No judgement outlasts the reading it
+/// was made on: every byte read, by states or set by set, pays back the
+/// cost of a state for every kBytesPerStateEarned, so a line whose texts
+/// fell back makes states again as it reads on, and the states earlier
+/// texts made stay. Past the pool's room the states are let go and made
+/// again; a text whose states are let go a second time after fewer than
+/// kLeastBytesPerState bytes for each state made since the first falls
+/// back too. The next text reads by states again. The places of the last
+/// text are let go when its walk ends (release) once there are more than
+/// kKeptPlaces, so between texts a line keeps at most memory() beside its
+/// states. The chat filter runs on
 /// one thread: no two passes run at once.
 class ChatPartStarts : private ChatStatePool::Holder {
  public:
@@ -58,11 +65,14 @@ class ChatPartStarts : private ChatStatePool::Holder {
   /// go during a text, for the text to go on by states when they must be
   /// let go again.
   static constexpr size_t kLeastBytesPerState = 10;
-  /// The states a text makes before it is judged by the rate it makes
-  /// them at, and the fewest bytes read for each state it makes past them
-  /// for it to go on by states.
+  /// What a text may spend on states beyond what they spare it, in the
+  /// cost of making this many states of the forms' starts.
   static constexpr size_t kFreshStates = 32;
-  static constexpr size_t kLeastBytesPerFreshState = 2;
+  /// The bytes read, by states or set by set, that pay back the cost of
+  /// one such state that earlier texts spent beyond what theirs spared.
+  static constexpr size_t kBytesPerStateEarned = 32;
+  /// A state's record and the work of finding it, beside its row and set.
+  static constexpr size_t kRecordWork = 32;
   /// The least room the filter keeps for a line's states in their pool.
   static constexpr size_t kLeastStateMemory = size_t{64} << 10;
   /// The places kept for the next text.
@@ -120,8 +130,10 @@ class ChatPartStarts : private ChatStatePool::Holder {
     uint32_t size;
     uint32_t hash;
     uint32_t firstRun;  // of the parts whose forms match here
-    bool after;
+    uint32_t work : 31;  // of the step that made it: what a byte read through it spares
+    uint32_t after : 1;
   };
+  static constexpr uint64_t kMostWork = (uint64_t{1} << 31) - 1;
   // Where the forms' starts lead by a symbol, once worked out.
   struct Starts {
     const uint32_t* set = nullptr;
@@ -141,6 +153,10 @@ class ChatPartStarts : private ChatStatePool::Holder {
   // read since, kLeastBytesPerState), `at` being where the text is read.
   bool stateOfBuilding(size_t at, uint32_t& id);
   bool makeState(uint32_t hash, uint32_t& id);
+  int64_t costToMake(size_t size) const;
+  // Settles what the text spent on states against what they spared it and
+  // what its `read` bytes paid back.
+  void judge(size_t read);
   // Whether the state's set is m_building's, whose instructions are marked
   // with the generation that added them.
   bool sameAsBuilding(const State& state) const;
@@ -186,11 +202,13 @@ class ChatPartStarts : private ChatStatePool::Holder {
 
   // The pass under way.
   static constexpr size_t kNoReset = SIZE_MAX;
-  size_t m_textSize = 0;
-  size_t m_madeInText = 0;      // the states made since the text began
-  size_t m_fullAt = 0;          // where the text was read when its states last filled their room
-  size_t m_readSinceFull = 0;   // the bytes of earlier texts read since then
-  bool m_sparing = false;       // whether they filled it before they served
+  size_t m_setWords = 0;   // of the states' sets
+  int64_t m_freeWork = 0;  // what a text may spend beyond what its states spare
+  int64_t m_credit = 0;    // less what earlier texts spent beyond theirs: 0 or below
+  int64_t m_allowance = 0;  // of the text under way
+  int64_t m_spent = 0;      // on the states it made
+  uint64_t m_saved = 0;     // the work its bytes read through states spared
+  uint64_t m_work = 0;      // of the last step
   size_t m_resetAt = kNoReset;  // where the text was read when its states were last let go
   uint64_t m_resets = 0;
   bool m_stepped = false;

@@ -7,6 +7,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "ChatFilterFixture.h"
@@ -312,11 +313,9 @@ TEST(ChatPartStartsTest, StatesPastThePoolAreLetGoAndThePlacesStayRE2s) {
 }
 
 // A text that makes states faster than they serve (a long run of letters
-// through spaced-out words) goes on set by set once it made more than
-// kFreshStates and one for every kLeastBytesPerFreshState bytes; the
-// texts before and after it read by states, the states they made are
-// still there (the short texts read again make none), and the places are
-// RE2's in both ways of reading.
+// through spaced-out words) goes on set by set; the texts before and after
+// it read by states, the states they made are still there (the short texts
+// read again make none), and the places are RE2's in both ways of reading.
 TEST(ChatPartStartsTest, OnlyTheTextThatOutrunsItsStatesIsReadSetBySet) {
   std::mt19937 random(128);
   const Line line = spacedOutLine(kPoolBound);
@@ -328,38 +327,190 @@ TEST(ChatPartStartsTest, OnlyTheTextThatOutrunsItsStatesIsReadSetBySet) {
   };
   std::vector<std::string> chat;
   for (int t = 0; t < 20; ++t) chat.push_back(letters(random, 20 + random() % 40, 5));
+  for (int round = 0; round < 100; ++round) {
+    bool stepped = false;
+    for (const std::string& text : chat) stepped = read(text) || stepped;
+    if (!stepped) break;
+  }
   for (const std::string& text : chat) EXPECT_FALSE(read(text));
   const size_t states = line.starts->states();
   EXPECT_TRUE(read(letters(random, 3000, 1000)));
-  // What it made is bounded by where it was judged: every byte makes a
-  // state, so it stops once made > kFreshStates + made / kLeastBytesPerFreshState.
-  const size_t most = ChatPartStarts::kFreshStates * ChatPartStarts::kLeastBytesPerFreshState /
-                          (ChatPartStarts::kLeastBytesPerFreshState - 1) + 2;
-  EXPECT_LE(line.starts->states(), states + most);
+  EXPECT_LE(line.starts->states(), states + 3000 / ChatPartStarts::kLeastBytesPerState);
   EXPECT_EQ(line.starts->resets(), 0u);
   const size_t after = line.starts->states();
   for (const std::string& text : chat) EXPECT_FALSE(read(text));
   EXPECT_EQ(line.starts->states(), after);
-  for (int t = 0; t < 20; ++t) EXPECT_FALSE(read(letters(random, 20 + random() % 40, 5)));
 }
 
-// A line whose states fill their room before they served
-// kLeastBytesPerState bytes each (spaced-out words on chat make a state at
-// nearly every byte) makes one state at most for every kLeastBytesPerState
-// bytes of a text from then on, stepping the sets for the rest, with the
-// same places.
-TEST(ChatPartStartsTest, ALineWhoseStatesFillTheirRoomBeforeTheyServeMakesFewer) {
-  std::mt19937 random(12);
-  const Line line = spacedOutLine(size_t{128} << 10);
-  for (int t = 0; t < 1000 && line.starts->resets() == 0; ++t) line.in(letters(random, 20 + random() % 40, 5));
-  ASSERT_EQ(line.starts->resets(), 1u);
-  for (int t = 0; t < 5; ++t) {
-    const std::string text = letters(random, 1000, 5);
-    const size_t states = line.starts->states();
-    expectSamePlaces(line.in(text), placesByAsking(line.runs, line.after.get(), text));
-    EXPECT_TRUE(line.starts->stepped());
-    EXPECT_LE(line.starts->states(), states + text.size() / ChatPartStarts::kLeastBytesPerState);
+// 300 short parts of letters (a.b, a.bc, a[b4]c, a.{0,2}b), as a word list
+// holds them among its words.
+Line shortPartsLine(size_t bound) {
+  static const std::vector<std::string> expressions = [] {
+    std::mt19937 random(600);
+    const auto letter = [&random] { return std::string(1, static_cast<char>('a' + random() % 26)); };
+    std::vector<std::string> out;
+    for (int i = 0; i < 300; ++i) {
+      const std::string a = letter(), b = letter(), c = letter();
+      switch (i % 4) {
+        case 0: out.push_back(a + "." + b); break;
+        case 1: out.push_back(a + "." + b + c); break;
+        case 2: out.push_back(a + "[" + b + "4]" + c); break;
+        default: out.push_back(a + ".{0,2}" + b); break;
+      }
+    }
+    return out;
+  }();
+  std::vector<const char*> runs;
+  for (const std::string& e : expressions) runs.push_back(e.c_str());
+  return lineOf(runs, "q+z", bound);
+}
+
+// Ordinary chat: lower-case words of 2 to 7 letters and spaces.
+std::string chatText(std::mt19937& random, size_t size) {
+  std::string text;
+  while (text.size() < size) {
+    for (unsigned n = 2 + random() % 6; n > 0; --n) text += static_cast<char>('a' + random() % 26);
+    text += ' ';
   }
+  return text.substr(0, size);
+}
+
+// Text no list expects, of `size` bytes drawn from `alphabet`.
+std::string drawn(std::mt19937& random, size_t size, const std::string& alphabet) {
+  std::string text;
+  while (text.size() < size) text += alphabet[random() % alphabet.size()];
+  return text;
+}
+
+const std::string kMixedCase = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+const std::string kLettersAndDigits = "abcdefghijklmnopqrstuvwxyz0123456789";
+const std::string kLettersAndPunctuation = "abcdefghijklmnopqrstuvwxyz.,;:!?'-()*&%$#@";
+
+// Texts whose states are new at every few bytes, in any alphabet (mixed
+// case and letters with digits or punctuation make a state every 2 to 3
+// bytes), fall back to stepping the sets and leave few states, however
+// much ordinary chat the line read before; the places stay RE2's; the
+// ordinary chat after them reads by states, making none.
+TEST(ChatPartStartsTest, TextsWhoseStatesCostMoreThanTheyServeFallBackWhateverTheirAlphabet) {
+  std::mt19937 random(3);
+  const Line line = shortPartsLine(kPoolBound);
+  ASSERT_NE(line.starts, nullptr);
+  std::vector<std::string> chat;
+  for (int t = 0; t < 40; ++t) chat.push_back(chatText(random, 10 + random() % 190));
+  for (int round = 0; round < 25; ++round) {
+    for (const std::string& text : chat) line.in(text);
+  }
+  for (const std::string& text : chat) {
+    line.in(text);
+    ASSERT_FALSE(line.starts->stepped());
+  }
+  for (const std::string* alphabet : {&kMixedCase, &kLettersAndDigits, &kLettersAndPunctuation}) {
+    for (size_t size : {size_t{1000}, size_t{3000}}) {
+      SCOPED_TRACE("alphabet " + alphabet->substr(26, 10) + ", " + std::to_string(size) + " bytes");
+      const std::string text = drawn(random, size, *alphabet);
+      const size_t states = line.starts->states();
+      expectSamePlaces(line.in(text), placesByAsking(line.runs, line.after.get(), text));
+      EXPECT_TRUE(line.starts->stepped());
+      // Each state made costs at least its row of next states, and what a
+      // text may spend is kFreshStates such states and what those spared:
+      // a tenth of the text's bytes is far more than that.
+      EXPECT_LE(line.starts->states(), states + size / ChatPartStarts::kLeastBytesPerState);
+      EXPECT_EQ(line.starts->resets(), 0u);
+      const size_t after = line.starts->states();
+      for (const std::string& ordinary : chat) {
+        line.in(ordinary);
+        EXPECT_FALSE(line.starts->stepped());
+      }
+      EXPECT_EQ(line.starts->states(), after);
+    }
+  }
+}
+
+// After a flood of random letters (300 of 200 bytes in a row, or each
+// after a chat text, or 100 of 1,000), ordinary chat reads by states again
+// within a few texts and stays so over a long run, though the flood filled
+// the line's room and its states were let go: no judgement made on the
+// flood outlasts it.
+TEST(ChatPartStartsTest, AfterAFloodOrdinaryChatReadsByStatesAgain) {
+  uint64_t resets = 0;
+  for (const auto& [count, size, between] :
+       {std::tuple<int, size_t, bool>{300, 200, false}, {300, 200, true}, {100, 1000, false}}) {
+    SCOPED_TRACE(std::to_string(count) + " texts of " + std::to_string(size) + (between ? " between chat" : ""));
+    std::mt19937 random(100);
+    const Line line = shortPartsLine(kPoolBound);
+    ASSERT_NE(line.starts, nullptr);
+    std::vector<std::string> chat;
+    for (int t = 0; t < 40; ++t) chat.push_back(chatText(random, 10 + random() % 190));
+    for (int round = 0; round < 25; ++round) {
+      for (const std::string& text : chat) line.in(text);
+    }
+    for (int t = 0; t < count; ++t) {
+      if (between) line.in(chat[t % chat.size()]);
+      line.in(drawn(random, size, kMixedCase.substr(0, 26)));
+    }
+    resets += line.starts->resets();
+    int stepped = 0;
+    int lastStepped = -1;
+    for (int t = 0; t < 2000; ++t) {
+      line.in(chat[t % chat.size()]);
+      if (line.starts->stepped()) {
+        ++stepped;
+        lastStepped = t;
+      }
+    }
+    EXPECT_LT(lastStepped, 100);
+    EXPECT_LT(stepped, 50);
+    const std::string fresh = chatText(random, 200);
+    expectSamePlaces(line.in(fresh), placesByAsking(line.runs, line.after.get(), fresh));
+  }
+  EXPECT_GE(resets, 1u);
+}
+
+// Random letters and ordinary chat in turn, on fresh texts of three sizes:
+// each random text falls back, each ordinary text after it reads by states.
+TEST(ChatPartStartsTest, TheWayOfReadingIsJudgedAnewForEachText) {
+  std::mt19937 random(5);
+  const Line line = shortPartsLine(kPoolBound);
+  ASSERT_NE(line.starts, nullptr);
+  std::vector<std::string> chat;
+  for (int t = 0; t < 40; ++t) chat.push_back(chatText(random, 10 + random() % 190));
+  for (int round = 0; round < 25; ++round) {
+    for (const std::string& text : chat) line.in(text);
+  }
+  for (size_t size : {size_t{500}, size_t{2000}, size_t{8000}}) {
+    for (int turn = 0; turn < 10; ++turn) {
+      SCOPED_TRACE(std::to_string(size) + " bytes, turn " + std::to_string(turn));
+      line.in(drawn(random, size, kLettersAndDigits));
+      EXPECT_TRUE(line.starts->stepped());
+      line.in(chat[turn]);
+      EXPECT_FALSE(line.starts->stepped());
+    }
+  }
+  EXPECT_EQ(line.starts->resets(), 0u);
+}
+
+// A line whose states rarely serve (spaced-out words on chat make a state
+// at nearly every byte) makes few of them as it reads on: about one for
+// every kBytesPerStateEarned bytes once its texts fell back, with the same
+// places; and it never stops trying them.
+TEST(ChatPartStartsTest, ALineWhoseStatesRarelyServeMakesFewerAndKeepsTrying) {
+  std::mt19937 random(12);
+  const Line line = spacedOutLine(kPoolBound);
+  for (int t = 0; t < 200; ++t) line.in(letters(random, 20 + random() % 40, 5));
+  const size_t states = line.starts->states();
+  size_t read = 0;
+  for (int t = 0; t < 300; ++t) {
+    const std::string text = letters(random, 20 + random() % 200, 5);
+    read += text.size();
+    if (t % 50 == 0) {
+      expectSamePlaces(line.in(text), placesByAsking(line.runs, line.after.get(), text));
+    } else {
+      line.in(text);
+    }
+  }
+  EXPECT_EQ(line.starts->resets(), 0u);
+  EXPECT_LE(line.starts->states(), states + read / ChatPartStarts::kLeastBytesPerState);
+  EXPECT_GT(line.starts->states(), states);
 }
 
 // Lines that take turns on one pool, each given a share of it: one that
