@@ -364,45 +364,38 @@ TEST(ChatIcuBudgetReadTest, EveryUnitALookAheadReadsIsCounted) {
   }
 }
 
-// A search that finds nothing is one ask however long it runs: where each
-// place it tries reads far and saves a state only at the end of its
-// reading (a negative look-ahead that finds its "!"), it is stopped at the
-// save after the reading that spent the budget, not at ICU's next step
-// 10,000 saves on (about 110 M units here).
-TEST(ChatIcuBudgetReadTest, ASearchIsStoppedAtTheSaveAfterItsReadingSpentTheBudget) {
-  const std::string source = "\\bbuy(?![^!]*!)";
+// An ask is stopped at the state save after the reading that spent the
+// budget, not at ICU's next step 10,000 saves on:
+// - a search that finds nothing is one ask however long it runs: where each
+//   place it tries reads far and saves a state only at the end of its
+//   reading (a negative look-ahead that finds its "!"; about 110 M units
+//   to the next step here);
+// - one place's try: where each turn of a repeat reads far and saves one
+//   state (a look-ahead that finds its "!", then a letter; about 840 M
+//   units, reading on to the end).
+TEST(ChatIcuBudgetReadTest, AnAskIsStoppedAtTheSaveAfterItsReadingSpentTheBudget) {
+  const struct {
+    const char* what;
+    const char* source;
+  } cases[] = {
+      {"a search", "\\bbuy(?![^!]*!)"},
+      {"one place's try", "^(?:(?=[^!]*!)[a-z ])*z"},
+  };
   const std::string message = upTo("buy ", "! ok", 40960);
-  ChatText text(message);
-  ChatMatcherCache matchers(1 << 20);
-  ChatIcuBudget budget;
-  const ChatExpression whole = ChatExpression::whole(source, test::icuPattern(source));
-  ChatSearch search(whole, text, matchers, nullptr, &budget);
-  ChatExpression::Span span;
-  testing::internal::CaptureStdout();
-  EXPECT_EQ(search.next(0, span), ChatExpression::Answer::kUndecided);
-  testing::internal::GetCapturedStdout();
-  // At most one place's reading, a chunk more, past the limit.
-  EXPECT_LT(budget.used(), budget.limit() + static_cast<int64_t>(message.size()) + ChatIcuText::kChunkUnits + 1);
-}
-
-// One place's try is stopped too: where each turn of a repeat reads far
-// and saves one state (a look-ahead that finds its "!", then a letter), it
-// is stopped at the save after the one that spent the budget, not at ICU's
-// next step 10,000 saves on (about 840 M units here, reading on to the end).
-TEST(ChatIcuBudgetReadTest, OnePlacesTryIsStoppedAtTheSaveAfterItsReadingSpentTheBudget) {
-  const std::string source = "^(?:(?=[^!]*!)[a-z ])*z";
-  const std::string message = upTo("buy ", "! ok", 40960);
-  ChatText text(message);
-  ChatMatcherCache matchers(1 << 20);
-  ChatIcuBudget budget;
-  const ChatExpression whole = ChatExpression::whole(source, test::icuPattern(source));
-  ChatSearch search(whole, text, matchers, nullptr, &budget);
-  ChatExpression::Span span;
-  testing::internal::CaptureStdout();
-  EXPECT_EQ(search.next(0, span), ChatExpression::Answer::kUndecided);
-  testing::internal::GetCapturedStdout();
-  // At most one turn's reading, a chunk more, past the limit.
-  EXPECT_LT(budget.used(), budget.limit() + static_cast<int64_t>(message.size()) + ChatIcuText::kChunkUnits + 1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ChatText text(message);
+    ChatMatcherCache matchers(1 << 20);
+    ChatIcuBudget budget;
+    const ChatExpression whole = ChatExpression::whole(c.source, test::icuPattern(c.source));
+    ChatSearch search(whole, text, matchers, nullptr, &budget);
+    ChatExpression::Span span;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(search.next(0, span), ChatExpression::Answer::kUndecided);
+    testing::internal::GetCapturedStdout();
+    // At most one reading (a place's, a turn's), a chunk more, past the limit.
+    EXPECT_LT(budget.used(), budget.limit() + static_cast<int64_t>(message.size()) + ChatIcuText::kChunkUnits + 1);
+  }
 }
 
 // Lines drawn at random from look-behinds (of varying length among them),

@@ -382,6 +382,17 @@ std::string drawn(std::mt19937& random, size_t size, const std::string& alphabet
   return text;
 }
 
+// 40 chat texts of 10 to 200 bytes, read 25 times over by `line`, so that
+// its states settle on them.
+std::vector<std::string> settledChat(const Line& line, std::mt19937& random) {
+  std::vector<std::string> chat;
+  for (int t = 0; t < 40; ++t) chat.push_back(chatText(random, 10 + random() % 190));
+  for (int round = 0; round < 25; ++round) {
+    for (const std::string& text : chat) line.in(text);
+  }
+  return chat;
+}
+
 const std::string kMixedCase = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
 const std::string kLettersAndDigits = "abcdefghijklmnopqrstuvwxyz0123456789";
 const std::string kLettersAndPunctuation = "abcdefghijklmnopqrstuvwxyz.,;:!?'-()*&%$#@";
@@ -395,11 +406,7 @@ TEST(ChatPartStartsTest, TextsWhoseStatesCostMoreThanTheyServeFallBackWhateverTh
   std::mt19937 random(3);
   const Line line = shortPartsLine(kPoolBound);
   ASSERT_NE(line.starts, nullptr);
-  std::vector<std::string> chat;
-  for (int t = 0; t < 40; ++t) chat.push_back(chatText(random, 10 + random() % 190));
-  for (int round = 0; round < 25; ++round) {
-    for (const std::string& text : chat) line.in(text);
-  }
+  const std::vector<std::string> chat = settledChat(line, random);
   for (const std::string& text : chat) {
     line.in(text);
     ASSERT_FALSE(line.starts->stepped());
@@ -439,11 +446,7 @@ TEST(ChatPartStartsTest, AfterAFloodOrdinaryChatReadsByStatesAgain) {
     std::mt19937 random(100);
     const Line line = shortPartsLine(kPoolBound);
     ASSERT_NE(line.starts, nullptr);
-    std::vector<std::string> chat;
-    for (int t = 0; t < 40; ++t) chat.push_back(chatText(random, 10 + random() % 190));
-    for (int round = 0; round < 25; ++round) {
-      for (const std::string& text : chat) line.in(text);
-    }
+    const std::vector<std::string> chat = settledChat(line, random);
     for (int t = 0; t < count; ++t) {
       if (between) line.in(chat[t % chat.size()]);
       line.in(drawn(random, size, kMixedCase.substr(0, 26)));
@@ -472,11 +475,7 @@ TEST(ChatPartStartsTest, TheWayOfReadingIsJudgedAnewForEachText) {
   std::mt19937 random(5);
   const Line line = shortPartsLine(kPoolBound);
   ASSERT_NE(line.starts, nullptr);
-  std::vector<std::string> chat;
-  for (int t = 0; t < 40; ++t) chat.push_back(chatText(random, 10 + random() % 190));
-  for (int round = 0; round < 25; ++round) {
-    for (const std::string& text : chat) line.in(text);
-  }
+  const std::vector<std::string> chat = settledChat(line, random);
   for (size_t size : {size_t{500}, size_t{2000}, size_t{8000}}) {
     for (int turn = 0; turn < 10; ++turn) {
       SCOPED_TRACE(std::to_string(size) + " bytes, turn " + std::to_string(turn));
