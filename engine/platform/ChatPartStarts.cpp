@@ -302,14 +302,15 @@ int64_t ChatPartStarts::costToMake(size_t size) const {
 
 // What the text spent on states beyond what they spared it is owed by the
 // texts after it (never more than its free work: it fell back before); what
-// they spared beyond what they cost is not kept for later texts, so no run
-// of ordinary chat lets a flood make more. Each byte read, by states or set
-// by set, pays back the cost of a state for every kBytesPerStateEarned, so
-// a line whose texts fell back tries states again as it reads on.
+// they spared beyond what they cost pays that debt and is kept beyond it up
+// to one free allowance, so a run of ordinary chat lets the next text make
+// at most twice its share. Each byte read, by states or set by set, pays
+// back the cost of a state for every kBytesPerStateEarned, so a line whose
+// texts fell back tries states again as it reads on.
 void ChatPartStarts::judge(size_t read) {
   const int64_t earned = static_cast<int64_t>(read) * m_freeWork /
                          static_cast<int64_t>(kFreshStates * kBytesPerStateEarned);
-  m_credit = std::min<int64_t>(0, m_credit + static_cast<int64_t>(m_saved) - m_spent + earned);
+  m_credit = std::min<int64_t>(m_freeWork, m_credit + static_cast<int64_t>(m_saved) - m_spent + earned);
 }
 
 const std::vector<ChatPartStarts::Place>& ChatPartStarts::in(std::string_view text, ChatStatePool& pool) {

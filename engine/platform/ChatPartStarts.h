@@ -43,10 +43,12 @@ namespace gx {
 /// byte read through a state made before spares the work of the step that
 /// made that state. A text may spend kFreshStates states' worth beyond
 /// what its states spared it, less what the texts before it spent beyond
-/// theirs and have not paid back (what they spared beyond their cost pays
-/// that debt and is not kept past it), so a message of random letters, in
-/// any alphabet, costs about what stepping it would, and a flood of them
-/// leaves few states. No judgement outlasts the reading it
+/// theirs and have not paid back, or more by what they spared beyond
+/// their cost, kept up to that same allowance (so a message after chat,
+/// or in a run of such messages that read by one another's states, makes
+/// up to twice as many); a message of random letters, in any alphabet,
+/// costs about what stepping it would, and a flood of them leaves few
+/// states. No judgement outlasts the reading it
 /// was made on: every byte read, by states or set by set, pays back the
 /// cost of a state for every kBytesPerStateEarned, so a line whose texts
 /// fell back makes states again as it reads on, and the states earlier
@@ -204,7 +206,7 @@ class ChatPartStarts : private ChatStatePool::Holder {
   static constexpr size_t kNoReset = SIZE_MAX;
   size_t m_setWords = 0;   // of the states' sets
   int64_t m_freeWork = 0;  // what a text may spend beyond what its states spare
-  int64_t m_credit = 0;    // less what earlier texts spent beyond theirs: 0 or below
+  int64_t m_credit = 0;    // what earlier texts spared beyond their cost, or owe: at most m_freeWork
   int64_t m_allowance = 0;  // of the text under way
   int64_t m_spent = 0;      // on the states it made
   uint64_t m_saved = 0;     // the work its bytes read through states spared

@@ -488,6 +488,36 @@ TEST(ChatPartStartsTest, TheWayOfReadingIsJudgedAnewForEachText) {
   EXPECT_EQ(line.starts->resets(), 0u);
 }
 
+// What ordinary chat spared beyond what its states cost is kept, up to
+// one free allowance, for the texts after it: a random text right after
+// chat may make about twice the states of the same text right after one
+// that fell back, which left the line nothing beyond its own allowance.
+TEST(ChatPartStartsTest, WhatChatSparedBeyondItsCostLetsTheNextTextMakeMoreStates) {
+  std::mt19937 random(21);
+  const std::string text = drawn(random, 1000, kMixedCase);
+  const std::string before = drawn(random, 1000, kMixedCase);
+  const auto madeBy = [&text](const Line& line) {
+    const size_t states = line.starts->states();
+    line.in(text);
+    EXPECT_TRUE(line.starts->stepped());
+    return line.starts->states() - states;
+  };
+  std::mt19937 chatRandom(22);
+  const Line afterChat = shortPartsLine(kPoolBound);
+  ASSERT_NE(afterChat.starts, nullptr);
+  settledChat(afterChat, chatRandom);
+  chatRandom.seed(22);
+  const Line afterRandom = shortPartsLine(kPoolBound);
+  ASSERT_NE(afterRandom.starts, nullptr);
+  settledChat(afterRandom, chatRandom);
+  afterRandom.in(before);
+  ASSERT_TRUE(afterRandom.starts->stepped());
+  const size_t byChat = madeBy(afterChat);
+  const size_t byRandom = madeBy(afterRandom);
+  EXPECT_GE(2 * byChat, 3 * byRandom);
+  EXPECT_EQ(afterChat.starts->resets(), 0u);
+}
+
 // A line whose states rarely serve (spaced-out words on chat make a state
 // at nearly every byte) makes few of them as it reads on: about one for
 // every kBytesPerStateEarned bytes once its texts fell back, with the same
