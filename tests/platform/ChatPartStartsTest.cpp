@@ -490,8 +490,10 @@ TEST(ChatPartStartsTest, TheWayOfReadingIsJudgedAnewForEachText) {
 
 // What ordinary chat spared beyond what its states cost is kept, up to
 // one free allowance, for the texts after it: a random text right after
-// chat may make about twice the states of the same text right after one
-// that fell back, which left the line nothing beyond its own allowance.
+// chat may spend two allowances on states, the same text right after one
+// that fell back (and paid back its debt by its bytes) about one. The
+// states made are in that ratio, 2; no credit kept would make it 1, and
+// two allowances kept 3.
 TEST(ChatPartStartsTest, WhatChatSparedBeyondItsCostLetsTheNextTextMakeMoreStates) {
   std::mt19937 random(21);
   const std::string text = drawn(random, 1000, kMixedCase);
@@ -515,6 +517,7 @@ TEST(ChatPartStartsTest, WhatChatSparedBeyondItsCostLetsTheNextTextMakeMoreState
   const size_t byChat = madeBy(afterChat);
   const size_t byRandom = madeBy(afterRandom);
   EXPECT_GE(2 * byChat, 3 * byRandom);
+  EXPECT_LE(2 * byChat, 5 * byRandom);
   EXPECT_EQ(afterChat.starts->resets(), 0u);
 }
 
