@@ -494,24 +494,40 @@ std::string randomLetters(size_t bytes, std::mt19937& random) {
   return text;
 }
 
+// One message an iteration through a filter of the lists in place (made
+// by `make` from the filter's own random numbers, seeded `seed`), after
+// 1,000 English messages, and, unless it is a stream of such messages,
+// after 20 more before each; only that message is timed.
+template <class Make>
+void timeEachAfterChat(benchmark::State& state, unsigned seed, bool stream, Make make) {
+  CChatFilter filter;
+  std::mt19937 random(seed);
+  const auto english = [&random] { return firstCharacters(englishChat(200, random), 10 + random() % 191); };
+  for (int i = 0; i < 1000; ++i) filter.filter(english());
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (!stream) {
+      for (int i = 0; i < 20; ++i) filter.filter(english());
+    }
+    const std::string message = make(random);
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(filter.filter(message));
+  }
+}
+
+// The time of each of the `messages` an iteration times, as a counter.
+void perMessage(benchmark::State& state, size_t messages) {
+  state.counters["per_message"] = benchmark::Counter(
+      static_cast<double>(messages), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 void BM_ChatRandomLetters(benchmark::State& state) {
   std::string text = listText(loadList(randomLettersList(static_cast<int>(state.range(0)))), false);
   if (state.range(1) != 0) text.insert(text.size() - 1, "|\\Gzzqzzq");
   ChatListFolder folder("", text);
-  CChatFilter filter;
-  std::mt19937 random(7);
-  for (int i = 0; i < 1000; ++i) filter.filter(firstCharacters(englishChat(200, random), 10 + random() % 191));
   const auto bytes = static_cast<size_t>(state.range(2));
-  const bool stream = state.range(3) != 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    if (!stream) {
-      for (int i = 0; i < 20; ++i) filter.filter(firstCharacters(englishChat(200, random), 10 + random() % 191));
-    }
-    const std::string message = randomLetters(bytes, random);
-    state.ResumeTiming();
-    benchmark::DoNotOptimize(filter.filter(message));
-  }
+  timeEachAfterChat(state, 7, state.range(3) != 0,
+                    [bytes](std::mt19937& random) { return randomLetters(bytes, random); });
 }
 BENCHMARK(BM_ChatRandomLetters)
     ->ArgNames({"list", "whole", "bytes", "stream"})
@@ -544,9 +560,7 @@ void BM_ChatOrdinaryAfterRandomLetters(benchmark::State& state) {
     }
     state.ResumeTiming();
   }
-  state.counters["per_message"] =
-      benchmark::Counter(static_cast<double>(first), benchmark::Counter::kIsIterationInvariantRate |
-                                                          benchmark::Counter::kInvert);
+  perMessage(state, first);
 }
 BENCHMARK(BM_ChatOrdinaryAfterRandomLetters)
     ->ArgNames({"list", "crafted", "first"})
@@ -636,21 +650,10 @@ std::string hostileText(int kind, size_t bytes, const std::vector<std::string>& 
 void BM_ChatHostileText(benchmark::State& state) {
   const LoadList list = loadList(randomLettersList(static_cast<int>(state.range(0))));
   ChatListFolder folder("", listText(list, false));
-  CChatFilter filter;
-  std::mt19937 random(17);
-  for (int i = 0; i < 1000; ++i) filter.filter(firstCharacters(englishChat(200, random), 10 + random() % 191));
   const int kind = static_cast<int>(state.range(1));
   const auto bytes = static_cast<size_t>(state.range(2));
-  const bool stream = state.range(3) != 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    if (!stream) {
-      for (int i = 0; i < 20; ++i) filter.filter(firstCharacters(englishChat(200, random), 10 + random() % 191));
-    }
-    const std::string message = hostileText(kind, bytes, list.words, random);
-    state.ResumeTiming();
-    benchmark::DoNotOptimize(filter.filter(message));
-  }
+  timeEachAfterChat(state, 17, state.range(3) != 0,
+                    [&](std::mt19937& random) { return hostileText(kind, bytes, list.words, random); });
 }
 BENCHMARK(BM_ChatHostileText)
     ->ArgNames({"list", "kind", "bytes", "stream"})
@@ -690,9 +693,7 @@ void BM_ChatOrdinaryAfterFlood(benchmark::State& state) {
     }
     state.ResumeTiming();
   }
-  state.counters["per_message"] =
-      benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate |
-                                                          benchmark::Counter::kInvert);
+  perMessage(state, count);
 }
 BENCHMARK(BM_ChatOrdinaryAfterFlood)
     ->ArgNames({"list", "flood", "letters", "between", "after", "count"})
