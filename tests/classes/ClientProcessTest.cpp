@@ -14,12 +14,17 @@ namespace {
 
 constexpr double kChildSeconds = 30;  // a shell's start on a loaded machine, many times over
 
+// A shell running `script`, its log in `folder`.
+ClientProcess::Options shellScript(const TemporaryFolder& folder, const char* script, const char* log) {
+  ClientProcess::Options options;
+  options.arguments = {"/bin/sh", "-c", script};
+  options.logPath = folder / log;
+  return options;
+}
+
 TEST(ClientProcessTest, AChildThatWroteTheLineAndEndedIsNotAFailure) {
   TemporaryFolder folder;
-  ClientProcess::Options options;
-  options.arguments = {"/bin/sh", "-c", "echo ready; exit 3"};
-  options.logPath = folder / "child.log";
-  ClientProcess child(options);
+  ClientProcess child(shellScript(folder, "echo ready; exit 3", "child.log"));
   // Waiting for a line it never writes notices its end.
   EXPECT_NONFATAL_FAILURE(child.waitForLog("never written", kChildSeconds), "the process ended before its log said");
   EXPECT_TRUE(child.waitForLog("ready", kChildSeconds));
@@ -31,16 +36,11 @@ TEST(ClientProcessTest, AChildThatWroteTheLineAndEndedIsNotAFailure) {
 // taken for one.
 TEST(ClientProcessTest, AChildKilledByASignalAnswersThatSignal) {
   TemporaryFolder folder;
-  ClientProcess::Options options;
-  options.arguments = {"/bin/sh", "-c", "kill -TERM $$"};
-  options.logPath = folder / "killed.log";
-  ClientProcess killed(options);
+  ClientProcess killed(shellScript(folder, "kill -TERM $$", "killed.log"));
   EXPECT_EQ(killed.waitForSignal(kChildSeconds), SIGTERM);
   EXPECT_EQ(killed.waitForSignal(kChildSeconds), SIGTERM);
 
-  options.arguments = {"/bin/sh", "-c", "exit 0"};
-  options.logPath = folder / "exited.log";
-  ClientProcess exited(options);
+  ClientProcess exited(shellScript(folder, "exit 0", "exited.log"));
   int signal = 0;
   EXPECT_NONFATAL_FAILURE(signal = exited.waitForSignal(kChildSeconds), "exited with status 0, not by a signal");
   EXPECT_EQ(signal, -1);
