@@ -22,6 +22,7 @@
 #include "engine/platform/CCEGLView.h"
 #include "engine/platform/EAGLView.h"
 #include "engine/platform/linux/DeviceFolders.h"
+#include "engine/platform/linux/FreedMemory.h"
 #include "engine/platform/linux/MainThreadQueue.h"
 #include "engine/platform/linux/UrlRouter.h"
 #include "engine/script/CCLuaEngine.h"
@@ -339,10 +340,16 @@ TEST_F(AppDelegateTest, EnteringTheBackgroundGivesBackTheMemoryTheHeapKept) {
   EXPECT_EQ(freed.residentPages(), freed.pages()) << "frames keep the freed memory";
   ASSERT_TRUE(controller.injectEvent("background"));
   controller.runMainLoop();
+  const size_t afterBackground = freed.residentPages();
+  // What stays resident of those pages after a purge made here is the frames'
+  // own live blocks, which the heap may place in any freed run (on Mesa's
+  // software driver some 150 pages).
+  FreedMemory::giveBack();
+  const size_t live = freed.residentPages();
   // The giving back runs on this thread, so the blocks this thread freed
   // last go back too; the heap may keep two blocks of the size it handed
   // back in this thread's cache (at most 16 pages each).
-  EXPECT_LE(freed.residentPages(), 2u * 16u) << "of " << freed.pages();
+  EXPECT_LE(afterBackground, live + 2u * 16u) << "of " << freed.pages();
 }
 
 TEST_F(AppDelegateTest, TheLifeCycleSilencesAndRestoresTheSoundAroundTheScriptsAndEndsItBeforeTheScripts) {
