@@ -1,5 +1,7 @@
 #include "engine/actions/CCSpeed.h"
 
+#include <cmath>
+
 #include "engine/actions/CCActionInterval.h"
 #include "engine/core/CCZone.h"
 #include "engine/platform/CCCommon.h"
@@ -14,12 +16,21 @@ CCSpeed* CCSpeed::create(CCActionInterval* action, float speed) {
   CCSpeed* result = new CCSpeed();
   action->retain();
   result->m_innerAction = action;
-  result->m_speed = speed;
+  result->m_speed = 1;
+  result->setSpeed(speed);
   result->autorelease();
   return result;
 }
 
 CCSpeed::~CCSpeed() { releaseInner(m_innerAction); }
+
+void CCSpeed::setSpeed(float speed) {
+  if (!std::isfinite(speed)) {
+    CCLog("CCSpeed: speed %g is not a finite number; it stays %g", speed, m_speed);
+    return;
+  }
+  m_speed = speed;
+}
 
 CCObject* CCSpeed::copyWithZone(CCZone* zone) {
   CCSpeed* copy =

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,30 @@ TEST_F(CCSpeedTest, NewFactorTakesEffectAtTheNextStep) {
   speed->setSpeed(3);
   speed->step(1);
   EXPECT_EQ(inner->progress, (std::vector<float>{0, 0.25f, 1}));
+}
+
+// A factor that is no number would put the inner action at its end and
+// leave it running for good (its time never reaches its duration).
+TEST_F(CCSpeedTest, AFactorThatIsNoFiniteNumberIsRefusedAndTheOldOneKept) {
+  for (float bad : {std::nanf(""), INFINITY, -INFINITY}) {
+    SCOPED_TRACE(bad);
+    ProgressAction* inner = ProgressAction::create(4);
+    testing::internal::CaptureStdout();
+    CCSpeed* made = CCSpeed::create(ProgressAction::create(1), bad);
+    CCSpeed* speed = CCSpeed::create(inner, 2);
+    speed->setSpeed(bad);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(made->getSpeed(), 1);
+    EXPECT_NE(out.find("GX: CCSpeed: speed " + std::string(std::isnan(bad) ? "nan" : bad > 0 ? "inf" : "-inf") +
+                       " is not a finite number; it stays 2"),
+              std::string::npos)
+        << out;
+    speed->startWithTarget(CCNode::create());
+    speed->step(0);
+    speed->step(1);
+    EXPECT_EQ(inner->progress, (std::vector<float>{0, 0.5f}));
+    EXPECT_FALSE(speed->isDone());
+  }
 }
 
 TEST_F(CCSpeedTest, NullInnerActionIsRejected) {
