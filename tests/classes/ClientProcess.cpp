@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <sstream>
 #include <thread>
 
 #include "support/ChildProcess.h"
@@ -122,6 +123,32 @@ bool ClientProcess::waitForEnd(double seconds) {
     }
   }
   return true;
+}
+
+bool ClientProcess::waitForExitToBegin(double seconds) {
+  const auto deadline = deadlineAfter(seconds);
+  for (;;) {
+    if (m_pid <= 0 || hasEnded()) return m_pid > 0;
+    // /proc/PID/stat: "pid (name) state ppid ... flags" (the name may hold
+    // spaces and parentheses: the fields start after the last ')'). The main
+    // thread is a zombie once it ended, and marked exiting while it ends.
+    std::string state;
+    unsigned long flags = 0;
+    const std::string stat = TemporaryFolder::read("/proc/" + std::to_string(m_pid) + "/stat");
+    const size_t end = stat.rfind(')');
+    if (end != std::string::npos) {
+      std::istringstream rest(stat.substr(end + 1));
+      int skipped = 0;
+      rest >> state >> skipped >> skipped >> skipped >> skipped >> skipped >> flags;
+    }
+    constexpr unsigned long kExiting = 0x4;  // PF_EXITING
+    if (state == "Z" || state == "X" || (flags & kExiting) != 0) return true;
+    if (Clock::now() > deadline) {
+      ADD_FAILURE() << "the process still ran " << seconds << " s later: " << m_command << "\n" << log();
+      return false;
+    }
+    std::this_thread::sleep_for(kPollPeriod);
+  }
 }
 
 int ClientProcess::wait(double seconds) {

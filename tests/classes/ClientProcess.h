@@ -38,6 +38,11 @@ class ClientProcess {
   /// (with a test failure) when it did not end in time or ended by a signal.
   /// Asked again, it gives the same answer.
   int wait(double seconds);
+  /// Waits up to `seconds` for the process to stop running code of its own:
+  /// it has ended, or its main thread is ending (the kernel then ends every
+  /// thread and frees the memory, which for a sanitizers' build on a loaded
+  /// machine takes seconds). False, with a test failure, when it still runs.
+  bool waitForExitToBegin(double seconds);
   /// Waits up to `seconds` for the process to end by a signal: the signal's
   /// number, or -1 (with a test failure) when it did not end in time or
   /// exited. Asked again, it gives the same answer.

@@ -22,8 +22,11 @@ namespace {
 
 // The client's start under the sanitizers on a loaded machine, many times over.
 constexpr double kStartSeconds = 120;
-// The time a second signal has to end the process.
+// The time a second signal has to end the game: its code stops running.
 constexpr double kEndSeconds = 5;
+// The kernel's ending of the rest: a sanitizers' build's memory freed, which
+// on a machine loaded three times over took 7.7 s, many times over.
+constexpr double kTeardownSeconds = 120;
 // How long the game is left with only the first signal.
 constexpr auto kBetweenSignals = std::chrono::seconds(2);
 
@@ -95,7 +98,8 @@ TEST(ClientStopSignalsTest, ASecondStopSignalEndsAGameStuckInItsFirstLoadKilledB
     client.signal(c.first);
     std::this_thread::sleep_for(kBetweenSignals);
     client.signal(c.second);
-    EXPECT_EQ(client.waitForSignal(kEndSeconds), c.second) << client.log();
+    if (!client.waitForExitToBegin(kEndSeconds)) continue;  // failed; killed as it goes
+    EXPECT_EQ(client.waitForSignal(kTeardownSeconds), c.second) << client.log();
   }
 }
 
