@@ -143,3 +143,24 @@ test("a hit flash run again on a node that plays its copy is refused and blinks 
   local first, second = report:match("toggles (%d+) and (%d+)")
   expect_eq(second, first)
 end)
+
+-- The README's blocks (games/script/kept.lua holds them word for word).
+
+test("the README's pool with every explosion chained two deep plays every burst and puts every sprite back", function()
+  -- 12 explosions 10 frames apart, each three bursts of 19 frames long.
+  expect_eq(play(kept.guidePool(), 240), "fired 12, chained 24, in the pool 8, frozen 0")
+end)
+
+test("the README's slow motion with an enemy removed and toggled after the moves end", function()
+  expect_eq(play(kept.guideSlowMotion(), 240), "script errors 0, frames off pace 0, enemies at 400 gone 400")
+end)
+
+-- A cut-scene skipped with an infinite speed: its call-back comes in the
+-- frame after the one that set it, or in the first frame of one made so,
+-- with the actor at its end. Each frame here steps the actions with no
+-- time first, then with 1/60 s.
+for _, case in ipairs({{"set", 11}, {"made", 1}}) do
+  test("a cut-scene skipped with an infinite speed, " .. case[1], function()
+    expect_eq(play(kept.skip(case[1]), 30), string.format("%s: ended at frame %d, at x 100", case[1], case[2]))
+  end)
+end
