@@ -207,6 +207,17 @@ template <class T>
 void pushObjectOfOwnClass(lua_State* L, T* object, const char* type) {
   pushObjectOfOwnClassAs(L, object, object, type);
 }
+/// The same for a result that may be `given`, an argument of the call,
+/// which the script passed in and so has its value: that one is pushed as
+/// any known object is (pushObject), without looking up its class.
+template <class T>
+void pushObjectOfOwnClassOrGiven(lua_State* L, T* object, const T* given, const char* type) {
+  if (object == given) {
+    pushObject(L, object, type);
+  } else {
+    pushObjectOfOwnClass(L, object, type);
+  }
+}
 
 /// A new object (one reference, the caller's) handed to the autorelease pool,
 /// for results the script does not own: it dies with the frame unless kept.
