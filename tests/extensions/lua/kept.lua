@@ -157,10 +157,10 @@ end)
 
 -- A cut-scene skipped with an infinite speed: its call-back comes in the
 -- frame after the one that set it, or in the first frame of one made so,
--- with the actor at its end. Each frame here steps the actions with no
--- time first, then with 1/60 s.
+-- with the actor at its end, and it is done. Each frame here steps the
+-- actions with no time first, then with 1/60 s.
 for _, case in ipairs({{"set", 11}, {"made", 1}}) do
   test("a cut-scene skipped with an infinite speed, " .. case[1], function()
-    expect_eq(play(kept.skip(case[1]), 30), string.format("%s: ended at frame %d, at x 100", case[1], case[2]))
+    expect_eq(play(kept.skip(case[1]), 30), string.format("%s: ended at frame %d, at x 100, running 0", case[1], case[2]))
   end)
 end

@@ -737,8 +737,8 @@ end
 
 -- A cut-scene (a move by 100 over 2 s, then a call-back) in a speed action
 -- is skipped: by setSpeed(math.huge) at frame 10 ("set"), or made with an
--- infinite speed ("made"). Reports the frame its call-back came and where
--- the actor stood then.
+-- infinite speed ("made"). Reports the frame its call-back came, where the
+-- actor stood then, and the actions the actor still runs at the end.
 kept.skips = {"set", "made"}
 
 function kept.skip(way)
@@ -758,7 +758,8 @@ function kept.skip(way)
     if way == "set" and f == 10 then cut:setSpeed(math.huge) end
   end
   function game.report()
-    return string.format("%s: ended at frame %s, at x %s", way, tostring(ended), tostring(at))
+    return string.format("%s: ended at frame %s, at x %s, running %d", way, tostring(ended), tostring(at),
+      actor:numberOfRunningActions())
   end
   return game
 end
