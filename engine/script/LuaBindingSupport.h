@@ -207,16 +207,17 @@ template <class T>
 void pushObjectOfOwnClass(lua_State* L, T* object, const char* type) {
   pushObjectOfOwnClassAs(L, object, object, type);
 }
-/// The same for a result that may be `given`, an argument of the call,
-/// which the script passed in and so has its value: that one is pushed as
-/// any known object is (pushObject), without looking up its class.
+/// Pushes again the value at stack index `index` when it is an engine
+/// object's value that holds `address` (an argument the result of a call
+/// may be); false, pushing nothing, otherwise.
+bool pushGivenValue(lua_State* L, int index, const void* address);
+/// The same for a result that may be the argument at stack index `given`:
+/// when it is, the script already has its value (its own, of its own class,
+/// kept as long as the object lives), and that value is pushed again, as a
+/// push by reference id would answer it, without looking anything up.
 template <class T>
-void pushObjectOfOwnClassOrGiven(lua_State* L, T* object, const T* given, const char* type) {
-  if (object == given) {
-    pushObject(L, object, type);
-  } else {
-    pushObjectOfOwnClass(L, object, type);
-  }
+void pushObjectOfOwnClassOrGiven(lua_State* L, T* object, int given, const char* type) {
+  if (!pushGivenValue(L, given, object)) pushObjectOfOwnClass(L, object, type);
 }
 
 /// A new object (one reference, the caller's) handed to the autorelease pool,

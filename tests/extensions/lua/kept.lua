@@ -164,3 +164,20 @@ for _, case in ipairs({{"set", 11}, {"made", 1}}) do
     expect_eq(play(kept.skip(case[1]), 30), string.format("%s: ended at frame %d, at x 100, running 0", case[1], case[2]))
   end)
 end
+
+test("runAction answers the value it was given, with its fields and class", function()
+  local node = CCNode:create()
+  scene():addChild(node)
+  local manager = CCDirector:sharedDirector():getActionManager()
+  local fresh = CCSpeed:create(CCMoveBy:create(1, CCPoint(1, 0)), 1)
+  fresh.note = "mine"
+  for _, run in ipairs({function(a) return node:runAction(a) end,
+                        function(a) return manager:addAction(a, node, false) end}) do
+    local ran = run(fresh)
+    expect_eq(rawequal(ran, fresh), true, "the value given")
+    expect_eq(ran.note, "mine", "a field stored on it")
+    expect_eq(tolua.type(ran), "CCSpeed", "its class")
+    node:stopAction(fresh)
+  end
+  node:removeFromParentAndCleanup(true)
+end)

@@ -192,7 +192,7 @@ class BindgenTest(unittest.TestCase):
         self.assertIn('pushObject(L, self->last(), "Player");', code)
         # A result that may be the argument the script passed: its first of
         # the result's class.
-        self.assertIn('pushObjectOfOwnClassOrGiven(L, self->follow(a2, a3, a4), a3, "Player");', code)
+        self.assertIn('pushObjectOfOwnClassOrGiven(L, self->follow(a2, a3, a4), 3, "Player");', code)
         for row, message in (("method int count() [push=ownclass]", "push=ownclass needs an engine object result"),
                              ("method Player* next() [push=base]", "the only push is 'ownclass'")):
             with self.subTest(row=row):

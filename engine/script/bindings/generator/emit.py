@@ -125,7 +125,7 @@ class Arg:
 def push_result(rtype, expr, own_class=False, given=None):
     """Statement(s) that call the native and push its result; returns (code, count).
     own_class: an engine object is pushed as its own class, unless it is
-    given, the local of the argument that the result may be."""
+    the argument at stack index given, which the result may be."""
     k = rtype.kind
     if k == "void":
         return f"{expr};", 0
@@ -266,7 +266,7 @@ class FunctionEmitter:
             own_class = "push" in fn.flags
             if own_class and rtype.kind != "object":
                 raise TableError(f"{where}: push=ownclass needs an engine object result")
-            given = next((a.local for a in args if own_class and a.type.kind == "object"
+            given = next((a.index for a in args if own_class and a.type.kind == "object"
                           and a.type.base == rtype.base), None)
             code, count = push_result(rtype, expr, own_class, given)
             out.append("  " + code)
