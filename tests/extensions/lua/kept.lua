@@ -181,3 +181,24 @@ test("runAction answers the value it was given, with its fields and class", func
   end
   node:removeFromParentAndCleanup(true)
 end)
+
+test("the kept handle's setSpeed reaches the copies made after it; a game's own copy is an action of its own", function()
+  local nodes = {}
+  for i = 1, 3 do
+    nodes[i] = CCNode:create()
+    scene():addChild(nodes[i])
+  end
+  local pace = CCSpeed:create(CCMoveBy:create(1, CCPoint(1, 0)), 1)
+  nodes[1]:runAction(pace)
+  local before = nodes[2]:runAction(pace)
+  pace:setSpeed(0.5)
+  local after = nodes[3]:runAction(pace)
+  expect_eq(string.format("%g %g %g", pace:getSpeed(), before:getSpeed(), after:getSpeed()), "0.5 1 0.5")
+  local own = tolua.cast(pace:copy(), "CCSpeed")
+  own:autorelease()
+  expect_eq(rawequal(nodes[1]:runAction(own), own), true, "the own copy runs beside the kept action")
+  nodes[1]:stopAction(pace)
+  expect_eq(nodes[1]:numberOfRunningActions(), 1, "the own copy still runs")
+  expect_eq(own:getTarget() == nodes[1], true, "on its node")
+  for _, n in ipairs(nodes) do n:removeFromParentAndCleanup(true) end
+end)
