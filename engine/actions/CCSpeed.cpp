@@ -25,8 +25,8 @@ CCSpeed* CCSpeed::create(CCActionInterval* action, float speed) {
 CCSpeed::~CCSpeed() { releaseInner(m_innerAction); }
 
 void CCSpeed::setSpeed(float speed) {
-  if (!std::isfinite(speed)) {
-    CCLog("CCSpeed: speed %g is not a finite number; it stays %g", speed, m_speed);
+  if (std::isnan(speed) || speed < 0) {
+    CCLog("CCSpeed: speed %g is not a number of 0 or more; it stays %g", speed, m_speed);
     return;
   }
   m_speed = speed;
@@ -64,7 +64,9 @@ void CCSpeed::forgetTarget(CCNode* node) {
 }
 
 void CCSpeed::step(float dt) {
-  stepInner(m_innerAction, dt * m_speed);
+  // A frame that takes no time (a clock scaled to 0) moves the inner action
+  // by none at any speed: an infinite one times 0 is no number.
+  stepInner(m_innerAction, dt == 0 ? 0 : dt * m_speed);
 }
 
 CCSpeed* CCSpeed::reverse() {

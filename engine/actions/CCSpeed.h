@@ -12,16 +12,17 @@ class CCActionInterval;
 class CCSpeed : public CCAction {
  public:
   /// A speed action around `action` (retained), autoreleased; null (logged)
-  /// when `action` is null. A speed that is no finite number is refused as
-  /// `setSpeed` refuses it, and the factor is 1.
+  /// when `action` is null. A speed that `setSpeed` refuses is refused here
+  /// too, and the factor is 1.
   static CCSpeed* create(CCActionInterval* action, float speed);
 
   ~CCSpeed() override;
 
   float getSpeed() const { return m_speed; }
-  /// Takes effect at the next step. A speed that is no finite number would
-  /// leave the inner action at its end and never done: it is refused with a
-  /// log line and the factor kept.
+  /// Takes effect at the next step. An infinite speed plays what is left of
+  /// the inner action in one step. A speed that is no number, or is below 0,
+  /// would leave the inner action never done: it is refused with a log line
+  /// and the factor kept.
   void setSpeed(float speed);
 
   /// A copy holding a copy of the inner action and the same factor.

@@ -562,6 +562,15 @@ void pushObjectOfOwnClassAs(lua_State* L, CCObject* object, void* address, const
   pushObjectAs(L, object, address, type);
 }
 
+bool pushGivenValue(lua_State* L, int index, const void* address) {
+  // An engine object's value holds its object's address in its first word
+  // (nothing once the object died); a table that holds a value is not one.
+  if (!address || lua_type(L, index) != LUA_TUSERDATA) return false;
+  if (*static_cast<void**>(lua_touserdata(L, index)) != address) return false;
+  lua_pushvalue(L, index);
+  return true;
+}
+
 void pushOwnedObjectAs(lua_State* L, CCObject* object, void* address, const char* type) {
   pushObjectAs(L, object, address, type);
   if (!object) return;

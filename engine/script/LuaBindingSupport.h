@@ -207,6 +207,18 @@ template <class T>
 void pushObjectOfOwnClass(lua_State* L, T* object, const char* type) {
   pushObjectOfOwnClassAs(L, object, object, type);
 }
+/// Pushes again the value at stack index `index` when it is an engine
+/// object's value that holds `address` (an argument the result of a call
+/// may be); false, pushing nothing, otherwise.
+bool pushGivenValue(lua_State* L, int index, const void* address);
+/// The same for a result that may be the argument at stack index `given`:
+/// when it is, the script already has its value (its own, of its own class,
+/// kept as long as the object lives), and that value is pushed again, as a
+/// push by reference id would answer it, without looking anything up.
+template <class T>
+void pushObjectOfOwnClassOrGiven(lua_State* L, T* object, int given, const char* type) {
+  if (!pushGivenValue(L, given, object)) pushObjectOfOwnClass(L, object, type);
+}
 
 /// A new object (one reference, the caller's) handed to the autorelease pool,
 /// for results the script does not own: it dies with the frame unless kept.

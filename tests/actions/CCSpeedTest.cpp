@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -59,10 +60,11 @@ TEST_F(CCSpeedTest, NewFactorTakesEffectAtTheNextStep) {
   EXPECT_EQ(inner->progress, (std::vector<float>{0, 0.25f, 1}));
 }
 
-// A factor that is no number would put the inner action at its end and
-// leave it running for good (its time never reaches its duration).
-TEST_F(CCSpeedTest, AFactorThatIsNoFiniteNumberIsRefusedAndTheOldOneKept) {
-  for (float bad : {std::nanf(""), INFINITY, -INFINITY}) {
+// A factor that is no number would leave the inner action running for good
+// (its time never reaches its duration), one below 0 would take it back to
+// its start and leave it there.
+TEST_F(CCSpeedTest, AFactorThatIsNoNumberOrBelowZeroIsRefusedAndTheOldOneKept) {
+  for (float bad : {std::nanf(""), -INFINITY, -2.0f}) {
     SCOPED_TRACE(bad);
     ProgressAction* inner = ProgressAction::create(4);
     testing::internal::CaptureStdout();
@@ -71,16 +73,44 @@ TEST_F(CCSpeedTest, AFactorThatIsNoFiniteNumberIsRefusedAndTheOldOneKept) {
     speed->setSpeed(bad);
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(made->getSpeed(), 1);
-    EXPECT_NE(out.find("GX: CCSpeed: speed " + std::string(std::isnan(bad) ? "nan" : bad > 0 ? "inf" : "-inf") +
-                       " is not a finite number; it stays 2"),
-              std::string::npos)
-        << out;
+    char line[96];
+    std::snprintf(line, sizeof line, "GX: CCSpeed: speed %g is not a number of 0 or more; it stays 2", bad);
+    EXPECT_NE(out.find(line), std::string::npos) << out;
     speed->startWithTarget(CCNode::create());
     speed->step(0);
     speed->step(1);
     EXPECT_EQ(inner->progress, (std::vector<float>{0, 0.5f}));
     EXPECT_FALSE(speed->isDone());
   }
+}
+
+// A cut-scene skipped: an infinite factor, set while it runs or given at
+// creation, plays what is left in the next step that takes time; a step of
+// no time (a clock scaled to 0) moves it by none.
+TEST_F(CCSpeedTest, AnInfiniteFactorPlaysWhatIsLeftInOneStep) {
+  ProgressAction* skipped = ProgressAction::create(4);
+  CCSpeed* cut = CCSpeed::create(skipped, 1);
+  cut->startWithTarget(CCNode::create());
+  cut->step(0);
+  cut->step(1);
+  cut->setSpeed(INFINITY);
+  EXPECT_EQ(cut->getSpeed(), INFINITY);
+  cut->step(0);
+  EXPECT_FALSE(cut->isDone());
+  cut->step(1.0f / 60);
+  EXPECT_EQ(skipped->progress, (std::vector<float>{0, 0.25f, 0.25f, 1}));
+  EXPECT_TRUE(cut->isDone());
+
+  ProgressAction* instant = ProgressAction::create(4);
+  CCSpeed* made = CCSpeed::create(instant, INFINITY);
+  EXPECT_EQ(made->getSpeed(), INFINITY);
+  made->startWithTarget(CCNode::create());
+  made->step(0);
+  made->step(0);
+  EXPECT_FALSE(made->isDone());
+  made->step(1.0f / 60);
+  EXPECT_EQ(instant->progress, (std::vector<float>{0, 0, 1}));
+  EXPECT_TRUE(made->isDone());
 }
 
 TEST_F(CCSpeedTest, NullInnerActionIsRejected) {

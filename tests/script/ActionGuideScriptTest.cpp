@@ -2,8 +2,10 @@
 // state (its blocks as one chunk, after a running scene of the test's): the
 // pooled burst recycled by its kept handle, the slow motion of enemies that
 // share one kept pace, and the patrol that runs itself again on two guards.
+// The games of kept actions hold the pool and the slow motion word for word.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "support/GLTestContext.h"
 #include "support/GuideBlocks.h"
 #include "support/ManualClock.h"
+#include "support/TemporaryFolder.h"
 #include "support/TestGLView.h"
 #include "tests/script/ScriptTestState.h"
 
@@ -106,6 +109,49 @@ TEST_F(ActionGuideScriptTest, SlowMotionThroughTheAnswersSlowsEveryEnemy) {
   frames(30);
   EXPECT_EQ(state.run("local moved = guide.paces[1]:getTarget():getPositionX() - guide.before\n"
                       "if math.abs(moved - 18.75) > 1e-3 then error('moved ' .. moved) end"),
+            "");
+}
+
+// The games' copy of the pool and the slow motion, between its two marking
+// lines and one level in, is the README's two blocks.
+TEST_F(ActionGuideScriptTest, TheGamesCopyOfThePoolAndTheSlowMotionIsTheReadmes) {
+  std::string readme;
+  for (const std::string& block : guideBlocks(GX_README_PATH, "### Actions and sequences")) {
+    if (block.find("local pool, live") == 0 || block.find("local pace") == 0) {
+      readme += (readme.empty() ? "" : "\n") + block;
+    }
+  }
+  std::istringstream games(TemporaryFolder::read(GX_KEPT_GAMES_PATH));
+  std::string copy;
+  bool inCopy = false;
+  for (std::string line; std::getline(games, line);) {
+    if (line == "  -- The README's blocks: to here") break;
+    if (inCopy) copy += (line.empty() ? line : line.substr(2)) + "\n";
+    inCopy = inCopy || line == "  -- The README's blocks: from here";
+  }
+  EXPECT_NE(readme.find("explode"), std::string::npos);
+  EXPECT_NE(readme.find("slowMotion"), std::string::npos);
+  EXPECT_EQ(copy, readme);
+}
+
+// Twelve explosions, each setting off two more from its burst's call-back
+// (the games' chained pool on the README's blocks): no run is refused, and
+// every sprite plays all its bursts and comes back.
+TEST_F(ActionGuideScriptTest, ExplosionsChainedFromTheBurstsCallBackAreNeverRefused) {
+  ASSERT_EQ(state.run("kept = dofile('" GX_KEPT_GAMES_PATH "')\n"
+                      "kept.guide = function() return guide end\n"
+                      "chained = kept.guidePool()\n"
+                      "chained.start(guide.scene)"),
+            "");
+  testing::internal::CaptureStdout();
+  for (int f = 1; f <= 240; ++f) {
+    frames(1);
+    ASSERT_EQ(state.run("chained.frame(" + std::to_string(f) + ")"), "");
+  }
+  const std::string log = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(timesIn(log, "refused"), 0u) << log;
+  EXPECT_EQ(state.run("local report = chained.report()\n"
+                      "if report ~= 'fired 12, chained 24, in the pool 8, frozen 0' then error(report) end"),
             "");
 }
 

@@ -143,3 +143,62 @@ test("a hit flash run again on a node that plays its copy is refused and blinks 
   local first, second = report:match("toggles (%d+) and (%d+)")
   expect_eq(second, first)
 end)
+
+-- The README's blocks (games/script/kept.lua holds them word for word).
+
+test("the README's pool with every explosion chained two deep plays every burst and puts every sprite back", function()
+  -- 12 explosions 10 frames apart, each three bursts of 19 frames long.
+  expect_eq(play(kept.guidePool(), 240), "fired 12, chained 24, in the pool 8, frozen 0")
+end)
+
+test("the README's slow motion with an enemy removed and toggled after the moves end", function()
+  expect_eq(play(kept.guideSlowMotion(), 240), "script errors 0, frames off pace 0, enemies at 400 gone 400")
+end)
+
+-- A cut-scene skipped with an infinite speed: its call-back comes in the
+-- frame after the one that set it, or in the first frame of one made so,
+-- with the actor at its end, and it is done. Each frame here steps the
+-- actions with no time first, then with 1/60 s.
+for _, case in ipairs({{"set", 11}, {"made", 1}}) do
+  test("a cut-scene skipped with an infinite speed, " .. case[1], function()
+    expect_eq(play(kept.skip(case[1]), 30), string.format("%s: ended at frame %d, at x 100, running 0", case[1], case[2]))
+  end)
+end
+
+test("runAction answers the value it was given, with its fields and class", function()
+  local node = CCNode:create()
+  scene():addChild(node)
+  local manager = CCDirector:sharedDirector():getActionManager()
+  local fresh = CCSpeed:create(CCMoveBy:create(1, CCPoint(1, 0)), 1)
+  fresh.note = "mine"
+  for _, run in ipairs({function(a) return node:runAction(a) end,
+                        function(a) return manager:addAction(a, node, false) end}) do
+    local ran = run(fresh)
+    expect_eq(rawequal(ran, fresh), true, "the value given")
+    expect_eq(ran.note, "mine", "a field stored on it")
+    expect_eq(tolua.type(ran), "CCSpeed", "its class")
+    node:stopAction(fresh)
+  end
+  node:removeFromParentAndCleanup(true)
+end)
+
+test("the kept handle's setSpeed reaches the copies made after it; a game's own copy is an action of its own", function()
+  local nodes = {}
+  for i = 1, 3 do
+    nodes[i] = CCNode:create()
+    scene():addChild(nodes[i])
+  end
+  local pace = CCSpeed:create(CCMoveBy:create(1, CCPoint(1, 0)), 1)
+  nodes[1]:runAction(pace)
+  local before = nodes[2]:runAction(pace)
+  pace:setSpeed(0.5)
+  local after = nodes[3]:runAction(pace)
+  expect_eq(string.format("%g %g %g", pace:getSpeed(), before:getSpeed(), after:getSpeed()), "0.5 1 0.5")
+  local own = tolua.cast(pace:copy(), "CCSpeed")
+  own:autorelease()
+  expect_eq(rawequal(nodes[1]:runAction(own), own), true, "the own copy runs beside the kept action")
+  nodes[1]:stopAction(pace)
+  expect_eq(nodes[1]:numberOfRunningActions(), 1, "the own copy still runs")
+  expect_eq(own:getTarget() == nodes[1], true, "on its node")
+  for _, n in ipairs(nodes) do n:removeFromParentAndCleanup(true) end
+end)

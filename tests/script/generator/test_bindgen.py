@@ -184,11 +184,15 @@ class BindgenTest(unittest.TestCase):
             class Player
               method Player* next() [push=ownclass]
               method Player* last()
+              method Player* follow(Vec* v, Player* p, Player* q) [push=ownclass]
             """, module=module)
         self.assertEqual(result.returncode, 0, result.stderr)
         code = self.read("M_t_0.cpp")
         self.assertIn('pushObjectOfOwnClass(L, self->next(), "Player");', code)
         self.assertIn('pushObject(L, self->last(), "Player");', code)
+        # A result that may be the argument the script passed: its first of
+        # the result's class.
+        self.assertIn('pushObjectOfOwnClassOrGiven(L, self->follow(a2, a3, a4), 3, "Player");', code)
         for row, message in (("method int count() [push=ownclass]", "push=ownclass needs an engine object result"),
                              ("method Player* next() [push=base]", "the only push is 'ownclass'")):
             with self.subTest(row=row):

@@ -122,9 +122,10 @@ class Arg:
         raise AssertionError(t.kind)
 
 
-def push_result(rtype, expr, own_class=False):
+def push_result(rtype, expr, own_class=False, given=None):
     """Statement(s) that call the native and push its result; returns (code, count).
-    own_class: an engine object is pushed as its own class."""
+    own_class: an engine object is pushed as its own class, unless it is
+    the argument at stack index given, which the result may be."""
     k = rtype.kind
     if k == "void":
         return f"{expr};", 0
@@ -147,6 +148,8 @@ def push_result(rtype, expr, own_class=False):
     if k == "recordptr":
         return f"pushRecordRef(L, {expr}, {c_string(rtype.script_name)});", 1
     if k == "object":
+        if own_class and given:
+            return f"pushObjectOfOwnClassOrGiven(L, {expr}, {given}, {c_string(rtype.script_name)});", 1
         push = "pushObjectOfOwnClass" if own_class else "pushObject"
         return f"{push}(L, {expr}, {c_string(rtype.script_name)});", 1
     if k == "plain":
@@ -263,7 +266,9 @@ class FunctionEmitter:
             own_class = "push" in fn.flags
             if own_class and rtype.kind != "object":
                 raise TableError(f"{where}: push=ownclass needs an engine object result")
-            code, count = push_result(rtype, expr, own_class)
+            given = next((a.index for a in args if own_class and a.type.kind == "object"
+                          and a.type.base == rtype.base), None)
+            code, count = push_result(rtype, expr, own_class, given)
             out.append("  " + code)
         for a in args:
             if a.type.out:

@@ -601,6 +601,169 @@ function kept.flash()
   return game
 end
 
+-- The README's pooled burst and slow motion ("Actions and sequences"), word
+-- for word between the two lines that name it (a test holds them to the
+-- README's blocks), with the parent as their scene. Answers what they made.
+function kept.guide(scene)
+  -- The README's blocks: from here
+  local pool, live = {}, {}
+  local function putBack(sprite)
+    sprite:setVisible(false)
+    for i, s in ipairs(live) do
+      if s == sprite then table.remove(live, i) break end
+    end
+    pool[#pool + 1] = sprite
+  end
+  local burst = CCSequence:createWithTwoActions(
+    CCSpawn:createWithTwoActions(CCScaleTo:create(0.3, 2), CCFadeOut:create(0.3)),
+    CCCallFuncN:create(putBack))
+  burst:retain()
+  tolua.takeownership(burst)  -- the collector gives it back with the script
+  local function explode(x, y)
+    if #pool == 0 and live[1] then
+      live[1]:stopAction(burst)  -- that sprite's own burst, copy or not
+      putBack(live[1])
+    end
+    local sprite = table.remove(pool)
+    if not sprite then return end
+    sprite:setScale(1)
+    sprite:setOpacity(255)
+    sprite:setPosition(CCPoint(x, y))
+    sprite:setVisible(true)
+    live[#live + 1] = sprite
+    sprite:stopAction(burst)  -- a burst still ending on it (a chain reaction)
+    sprite:runAction(burst)
+  end
+
+  local pace = CCSpeed:create(CCMoveBy:create(2, CCPoint(300, 0)), 1)
+  pace:retain()
+  tolua.takeownership(pace)
+  local paces = {}
+  for i = 1, 3 do
+    local enemy = CCLayerColor:create(ccc4(200, 40, 40, 255), 30, 30)
+    enemy:setPosition(CCPoint(100, 220 + 60 * i))
+    scene:addChild(enemy)
+    paces[i] = enemy:runAction(pace)
+  end
+  local function slowMotion(on)
+    for _, p in ipairs(paces) do
+      -- a copy's answer is gone once its enemy died or its move ended
+      if not tolua.isnull(p) then p:setSpeed(on and 0.25 or 1) end
+    end
+  end
+  -- The README's blocks: to here
+  return {pool = pool, live = live, explode = explode, paces = paces, slowMotion = slowMotion}
+end
+
+-- The README's pool of 8 sprites, an explosion every 10 frames (12 of
+-- them), each setting off two more in a chain: the burst's call-back puts
+-- its sprite back in the pool, and that sets off the next explosion where
+-- the sprite stands. Counts the explosions and the sprites left on screen.
+function kept.guidePool()
+  local game = {fired = 0, chained = 0}
+  local guide, all, chain = nil, {}, {}
+  function game.start(parent)
+    guide = kept.guide(parent)
+    fillPool(parent, 8, guide.pool, all)
+    setmetatable(guide.pool, {__newindex = function(pool, at, sprite)
+      rawset(pool, at, sprite)
+      if (chain[sprite] or 0) > 0 then
+        chain[sprite] = chain[sprite] - 1
+        game.chained = game.chained + 1
+        guide.explode(sprite:getPosition())
+      end
+    end})
+  end
+  function game.frame(f)
+    if f % 10 ~= 0 or game.fired >= 12 then return end
+    game.fired = game.fired + 1
+    guide.explode(100 + 50 * game.fired, 500)
+    chain[guide.live[#guide.live]] = 2
+  end
+  function game.report()
+    local frozen = 0
+    for _, s in ipairs(all) do
+      if s:isVisible() then frozen = frozen + 1 end
+    end
+    return string.format("fired %d, chained %d, in the pool %d, frozen %d", game.fired, game.chained,
+      #guide.pool, frozen)
+  end
+  return game
+end
+
+-- The README's slow motion on its three enemies: on at frame 30, enemy 2
+-- removed at frame 40, off at frame 60, then on and off again at frames
+-- 200 and 210, after the moves ended. Counts the toggles that raised a
+-- script error and the frames an enemy still there moved at another pace
+-- than asked (150 points a second at full pace).
+function kept.guideSlowMotion()
+  local game = {errors = 0, off = 0}
+  local guide, enemies, xs = nil, {}, {}
+  local speed = 1
+  local function toggle(on)
+    if not pcall(guide.slowMotion, on) then game.errors = game.errors + 1 end
+    speed = on and 0.25 or 1
+  end
+  function game.start(parent)
+    guide = kept.guide(parent)
+    for i, p in ipairs(guide.paces) do
+      enemies[i] = p:getTarget()
+      xs[i] = enemies[i]:getPositionX()
+    end
+  end
+  function game.frame(f)
+    for i, e in pairs(enemies) do
+      local x = e:getPositionX()
+      -- The first step starts the move; the last may end it short. Float
+      -- sums of frame times and positions below 400 stay within 1e-3.
+      if f > 1 and x < 400 and math.abs(x - xs[i] - 150 * speed / 60) > 1e-3 then game.off = game.off + 1 end
+      xs[i] = x
+    end
+    if f == 30 or f == 200 then toggle(true) end
+    if f == 60 or f == 210 then toggle(false) end
+    if f == 40 then
+      enemies[2]:removeFromParentAndCleanup(true)
+      enemies[2] = nil
+    end
+  end
+  function game.report()
+    local at = {}
+    for i = 1, 3 do at[i] = enemies[i] and string.format("%g", enemies[i]:getPositionX()) or "gone" end
+    return string.format("script errors %d, frames off pace %d, enemies at %s", game.errors, game.off,
+      table.concat(at, " "))
+  end
+  return game
+end
+
+-- A cut-scene (a move by 100 over 2 s, then a call-back) in a speed action
+-- is skipped: by setSpeed(math.huge) at frame 10 ("set"), or made with an
+-- infinite speed ("made"). Reports the frame its call-back came, where the
+-- actor stood then, and the actions the actor still runs at the end.
+kept.skips = {"set", "made"}
+
+function kept.skip(way)
+  local game = {}
+  local cut, actor, ended, at = nil, nil, nil, nil
+  local last = 0
+  function game.start(parent)
+    actor = sprite(parent, 0, 300)
+    local scenes = CCSequence:createWithTwoActions(CCMoveBy:create(2, CCPoint(100, 0)), CCCallFunc:create(function()
+      ended, at = last + 1, actor:getPositionX()
+    end))
+    cut = CCSpeed:create(scenes, way == "made" and math.huge or 1)
+    actor:runAction(cut)
+  end
+  function game.frame(f)
+    last = f
+    if way == "set" and f == 10 then cut:setSpeed(math.huge) end
+  end
+  function game.report()
+    return string.format("%s: ended at frame %s, at x %s, running %d", way, tostring(ended), tostring(at),
+      actor:numberOfRunningActions())
+  end
+  return game
+end
+
 kept.stops = {"handle", "tag"}
 
 -- Every game above, for the figures.
@@ -620,6 +783,9 @@ function kept.all()
   end
   table.insert(games, {"slowmotion", kept.slowMotion()})
   table.insert(games, {"flash", kept.flash()})
+  table.insert(games, {"guidepool", kept.guidePool()})
+  table.insert(games, {"guideslowmotion", kept.guideSlowMotion()})
+  for _, way in ipairs(kept.skips) do table.insert(games, {"skip", kept.skip(way)}) end
   return games
 end
 
