@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -87,12 +88,12 @@ std::string writeSavingGame(const TemporaryFolder& scratch) {
   return scratch / "game";
 }
 
-// The saving game ended in order after the stop `signal`: exit status 0,
-// the stop logged, the save whole and new, the setting written, the last
-// screenshot taken.
-void expectEndedInOrder(const TemporaryFolder& scratch, int status, const std::string& log, int signal) {
+// The saving game ended in order after a stop: exit status 0, the stop
+// logged, the save whole and new, the setting written, the last screenshot
+// taken.
+void expectEndedInOrder(const TemporaryFolder& scratch, int status, const std::string& log) {
   EXPECT_EQ(status, 0) << log;
-  EXPECT_NE(log.find("GX: stopped by signal " + std::to_string(signal)), std::string::npos) << log;
+  EXPECT_NE(log.find("GX: stopped by signal "), std::string::npos) << log;
   const std::string save = TemporaryFolder::read(scratch / "documents/save.dat");
   EXPECT_EQ(save.size(), kSaveStart.size() + 2 * kSaveHalf + kSaveEnd.size()) << log;
   EXPECT_EQ(save.compare(0, kSaveStart.size(), kSaveStart), 0) << save.substr(0, 40);
@@ -130,6 +131,8 @@ const StopSurface kStopSurfaces[] = {
     {"EglWindow", true, {"-extension", "GLX"}, "EGL"},
 };
 
+void PrintTo(const StopSurface& surface, std::ostream* out) { *out << surface.name; }
+
 class ClientLauncherStopTest : public ::testing::TestWithParam<StopSurface> {};
 
 TEST_P(ClientLauncherStopTest, OneCtrlCThroughALauncherThatPassesItOnEndsTheGameInOrder) {
@@ -154,10 +157,9 @@ TEST_P(ClientLauncherStopTest, OneCtrlCThroughALauncherThatPassesItOnEndsTheGame
   launcher.signalGroup(SIGINT);
   const int status = launcher.wait(kEndInOrderSeconds);
   const std::string log = launcher.log();
-  expectEndedInOrder(scratch, status, log, SIGINT);
-  EXPECT_NE(log.find("GX: 1 more stop signal within 1 s of the first, taken as the same stop (the last: signal " +
-                     std::to_string(SIGTERM)),
-            std::string::npos)
+  expectEndedInOrder(scratch, status, log);
+  // Two threads may take the two signals at once: either can be the first.
+  EXPECT_NE(log.find("GX: 1 more stop signal within 1 s of the first, taken as the same stop"), std::string::npos)
       << log;
   if (surface.context) {
     EXPECT_NE(log.find(std::string("GX: window GL context: ") + surface.context), std::string::npos) << log;
@@ -181,7 +183,7 @@ TEST(ClientStopSignalsTest, AQuickDoubleCtrlCEndsTheGameInOrderWithItsSaveWhole)
     std::this_thread::sleep_for(apart);
     client.signal(SIGINT);
     const int status = client.wait(kEndInOrderSeconds);
-    expectEndedInOrder(scratch, status, client.log(), SIGINT);
+    expectEndedInOrder(scratch, status, client.log());
   }
 }
 

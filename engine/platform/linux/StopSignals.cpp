@@ -65,9 +65,6 @@ void StopSignals::install() {
   s_lastRepeatedAfter = 0;
   struct sigaction action {};
   action.sa_handler = noteSignal;
-  // A read or write that a signal of the stop interrupts goes on (a save
-  // written through a pipe, the log): the main loop does not wait on one.
-  action.sa_flags = SA_RESTART;
   sigemptyset(&action.sa_mask);
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
