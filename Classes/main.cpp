@@ -10,11 +10,13 @@
 // logged any script error (a line gives their count); 4 the script host
 // could not go on (no Lua state, or an error outside any protected call);
 // 5 the run ended without script errors but its last screenshot could not be
-// written (a line says so). A second stop signal kills the process at once,
-// whatever the run is doing: killed by that signal.
+// written (a line says so). A stop signal that comes a second or more after
+// the first kills the process at once, whatever the run is doing: killed by
+// that signal.
 #include <SDL2/SDL.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "Classes/AppController.h"
@@ -49,7 +51,8 @@ int main(int argc, char* argv[]) {
   }
 
   // Ctrl-C or SIGTERM, even during the launch, ends the run as quitting does;
-  // a second one, a run that does not end.
+  // one a second or more later, a run that does not end. The handling stays
+  // to the process's exit: a signal of the same stop never cuts the teardown.
   gx::StopSignals::install();
   auto* application = new gx::AppDelegate();
   int status = 1;
@@ -70,7 +73,13 @@ int main(int argc, char* argv[]) {
     delete application;
   }
   SDL_Quit();
-  gx::StopSignals::uninstall();
+  const gx::StopSignals::Repeats repeats = gx::StopSignals::repeats();
+  if (repeats.count > 0) {
+    CCLog("%d more stop signal%s within 1 s of the first, taken as the same stop (the last: signal %d (%s), "
+          "%ld ms after it)",
+          repeats.count, repeats.count == 1 ? "" : "s", repeats.lastSignal, strsignal(repeats.lastSignal),
+          repeats.lastAfterMilliseconds);
+  }
   // The run's last line, where automation reads it.
   if (status == 3 && options.frames >= 0) {
     CCLog("%d script error%s logged in this run of %ld frames: exit status 3", errors, errors == 1 ? "" : "s",

@@ -54,7 +54,8 @@ std::vector<char*> pointersTo(std::vector<std::string>& texts) {
 
 }  // namespace
 
-ClientProcess::ClientProcess(const Options& options) : m_logPath(options.logPath) {
+ClientProcess::ClientProcess(const Options& options)
+    : m_logPath(options.logPath), m_ownProcessGroup(options.ownProcessGroup) {
   for (const std::string& argument : options.arguments) m_command += (m_command.empty() ? "" : " ") + argument;
   std::vector<std::string> arguments = options.arguments;
   std::vector<std::string> environment = environmentWith(options.environment);
@@ -66,8 +67,15 @@ ClientProcess::ClientProcess(const Options& options) : m_logPath(options.logPath
   posix_spawn_file_actions_addopen(&actions, 1, m_logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_adddup2(&actions, 1, 2);
   if (!options.workingFolder.empty()) posix_spawn_file_actions_addchdir_np(&actions, options.workingFolder.c_str());
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  if (m_ownProcessGroup) {
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
+  }
   pid_t pid = -1;
-  const int error = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+  const int error = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), envp.data());
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   if (error != 0) {
     ADD_FAILURE() << "cannot start " << m_command << ": " << std::strerror(error);
@@ -77,7 +85,10 @@ ClientProcess::ClientProcess(const Options& options) : m_logPath(options.logPath
 }
 
 ClientProcess::~ClientProcess() {
-  if (m_pid <= 0 || m_ended) return;
+  if (m_pid <= 0) return;
+  // What the group's first process started may outlive it.
+  if (m_ownProcessGroup) kill(-m_pid, SIGKILL);
+  if (m_ended) return;
   kill(m_pid, SIGKILL);
   waitpid(m_pid, nullptr, 0);
 }
@@ -112,6 +123,29 @@ void ClientProcess::signal(int number) {
   if (m_pid > 0 && !m_ended) kill(m_pid, number);
 }
 
+void ClientProcess::signalGroup(int number) {
+  if (m_pid > 0 && !m_ended && m_ownProcessGroup) kill(-m_pid, number);
+}
+
+bool ClientProcess::waitForSignalsTaken(double seconds) {
+  const auto deadline = deadlineAfter(seconds);
+  for (;;) {
+    if (m_pid <= 0 || exitHasBegun()) return m_pid > 0;
+    // A signal sent to a process waits in its shared queue, shown as a mask
+    // in /proc/PID/status, until a thread takes it.
+    const std::string status = TemporaryFolder::read("/proc/" + std::to_string(m_pid) + "/status");
+    const size_t line = status.find("\nShdPnd:");
+    if (line != std::string::npos && std::stoull(status.substr(line + 8), nullptr, 16) == 0) return true;
+    if (Clock::now() > deadline) {
+      ADD_FAILURE() << "a signal still waited " << seconds << " s later: " << m_command << "\n" << log();
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+bool ClientProcess::runs() { return m_pid > 0 && !exitHasBegun(); }
+
 bool ClientProcess::waitForEnd(double seconds) {
   if (m_pid <= 0) return false;
   if (!m_ended) {
@@ -125,24 +159,29 @@ bool ClientProcess::waitForEnd(double seconds) {
   return true;
 }
 
+bool ClientProcess::exitHasBegun() {
+  if (hasEnded()) return true;
+  // /proc/PID/stat: "pid (name) state ppid ... flags" (the name may hold
+  // spaces and parentheses: the fields start after the last ')'). The main
+  // thread is a zombie once it ended, and marked exiting while it ends.
+  std::string state;
+  unsigned long flags = 0;
+  const std::string stat = TemporaryFolder::read("/proc/" + std::to_string(m_pid) + "/stat");
+  const size_t end = stat.rfind(')');
+  if (end != std::string::npos) {
+    std::istringstream rest(stat.substr(end + 1));
+    int skipped = 0;
+    rest >> state >> skipped >> skipped >> skipped >> skipped >> skipped >> flags;
+  }
+  constexpr unsigned long kExiting = 0x4;  // PF_EXITING
+  return state == "Z" || state == "X" || (flags & kExiting) != 0;
+}
+
 bool ClientProcess::waitForExitToBegin(double seconds) {
   const auto deadline = deadlineAfter(seconds);
   for (;;) {
-    if (m_pid <= 0 || hasEnded()) return m_pid > 0;
-    // /proc/PID/stat: "pid (name) state ppid ... flags" (the name may hold
-    // spaces and parentheses: the fields start after the last ')'). The main
-    // thread is a zombie once it ended, and marked exiting while it ends.
-    std::string state;
-    unsigned long flags = 0;
-    const std::string stat = TemporaryFolder::read("/proc/" + std::to_string(m_pid) + "/stat");
-    const size_t end = stat.rfind(')');
-    if (end != std::string::npos) {
-      std::istringstream rest(stat.substr(end + 1));
-      int skipped = 0;
-      rest >> state >> skipped >> skipped >> skipped >> skipped >> skipped >> flags;
-    }
-    constexpr unsigned long kExiting = 0x4;  // PF_EXITING
-    if (state == "Z" || state == "X" || (flags & kExiting) != 0) return true;
+    if (m_pid <= 0) return false;
+    if (exitHasBegun()) return true;
     if (Clock::now() > deadline) {
       ADD_FAILURE() << "the process still ran " << seconds << " s later: " << m_command << "\n" << log();
       return false;

@@ -19,11 +19,15 @@ class ClientProcess {
     std::string logPath;
     std::string workingFolder;                                // empty: this process's
     std::vector<std::pair<std::string, std::string>> environment;  // added to or replacing this process's
+    // In a process group of its own, as a shell starts a job: `signalGroup`
+    // then reaches it and every process it starts.
+    bool ownProcessGroup = false;
   };
 
   /// Starts the process; a failure to start fails the test.
   explicit ClientProcess(const Options& options);
-  /// Kills the process when it still runs.
+  /// Kills the process (with its process group, when it has its own) when
+  /// it still runs.
   ~ClientProcess();
   ClientProcess(const ClientProcess&) = delete;
   ClientProcess& operator=(const ClientProcess&) = delete;
@@ -34,6 +38,16 @@ class ClientProcess {
   bool waitForLog(const std::string& text, double seconds);
   /// Sends a signal while the process runs.
   void signal(int number);
+  /// Sends a signal to the process's own group while the process runs, as
+  /// a terminal sends Ctrl-C to its foreground job.
+  void signalGroup(int number);
+  /// Waits up to `seconds` until no signal sent to the process waits to be
+  /// taken: its handler has begun. False (with a test failure) when one
+  /// still waits.
+  bool waitForSignalsTaken(double seconds);
+  /// Whether the process still runs code of its own: it has not ended, nor
+  /// begun to.
+  bool runs();
   /// Waits up to `seconds` for the process to end: its exit status, or -1
   /// (with a test failure) when it did not end in time or ended by a signal.
   /// Asked again, it gives the same answer.
@@ -53,6 +67,8 @@ class ClientProcess {
  private:
   // Reaps the process when it has ended (keeping its wait status).
   bool hasEnded();
+  // Whether it has ended or its main thread is ending.
+  bool exitHasBegun();
   // Waits up to `seconds` for the end; false (with a test failure, the
   // process killed) when it did not come.
   bool waitForEnd(double seconds);
@@ -60,6 +76,7 @@ class ClientProcess {
   std::string m_command;  // for messages
   std::string m_logPath;
   pid_t m_pid = -1;
+  bool m_ownProcessGroup = false;
   bool m_ended = false;  // reaped: m_status holds its wait status
   int m_status = 0;
 };
