@@ -26,7 +26,7 @@ class ChatMatcherCache;
 /// (ChatAlternation); an expression whose syntax translates
 /// (translateToLinearSyntax) is matched by the linear-time matcher (RE2);
 /// all of these decide every text in time proportional to its length. Any
-/// other is matched by ICU under one limit of ICU's work for the line on
+/// other is matched by ICU under one limit of ICU's time for the line on
 /// the text, whatever the number of asks it takes (kMatchTimeLimit), and
 /// what ICU could not decide within it is answered as undecided, never as
 /// "no match". Texts are valid UTF-8.
@@ -118,13 +118,14 @@ class ChatExpression {
   std::string shownSource() const;
   static std::string shown(const std::string& source);
 
-  /// The work ICU may do for one line on one message, in steps of ICU's
-  /// match engine (10,000 state saves, or units read, or both: ChatIcuBudget),
-  /// summed over every ask the line makes. A step is ICU's own unit of work,
-  /// not a fixed time: an expression that backtracks without end gives up
-  /// after about 40 ms on a 2.1 GHz core (docs/measurements.md), a fifth of
-  /// a millisecond a step.
-  static constexpr int kMatchTimeLimit = 200;
+  /// The time ICU may spend for one line on one message, in milliseconds,
+  /// summed over every ask the line makes, counted from ICU's state saves
+  /// and the characters it reads at what each costs (ChatIcuBudget), never
+  /// read from a clock. It sits between what the dearest ordinary lines
+  /// need on the longest chat (a word, `.*` and a word, with `(?i)`, on
+  /// 10,240 characters: about 35 ms counted) and what keeps any line under
+  /// 60 ms (docs/measurements.md).
+  static constexpr int64_t kMatchTimeLimit = 52;
 
   /// The memory a linear-time matcher may use to find out whether it
   /// compiles at all, and to learn the size of its program; the matchers
