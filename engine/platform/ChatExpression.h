@@ -81,6 +81,10 @@ class ChatExpression {
   /// Whether masks cannot make it match where it did not (LinearSyntax);
   /// false when ICU matches it.
   bool masksMakeNoMatch() const { return m_masksMakeNoMatch; }
+  /// Whether ICU matches it and, reading a text in chunks, may judge a word
+  /// boundary at the text's end otherwise than on the whole string
+  /// (icuMayJudgeTheEndAside).
+  bool icuJudgesTheEndAside() const { return m_icuJudgesTheEndAside; }
   /// The expression as ICU matches it; null when it does not.
   const icu::RegexPattern* icu() const { return m_icu.get(); }
   /// The same followed by "not where the search began", which, searched
@@ -149,6 +153,7 @@ class ChatExpression {
   int m_instructions = 0;
   int m_nonEmptyInstructions = 0;
   std::unique_ptr<icu::RegexPattern> m_icu;
+  bool m_icuJudgesTheEndAside = false;
   mutable std::unique_ptr<icu::RegexPattern> m_icuNonEmpty;
   mutable bool m_icuNonEmptyTried = false;
   mutable bool m_gaveUpBefore = false;

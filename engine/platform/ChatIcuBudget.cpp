@@ -48,6 +48,10 @@ void ChatIcuBudget::watch(icu::RegexMatcher& matcher, const icu::UnicodeString& 
   matcher.setMatchCallback(&ChatIcuBudget::onStep, this, status);
 }
 
+void ChatIcuBudget::watchWhole(icu::RegexMatcher& matcher, UErrorCode& status) {
+  matcher.setMatchCallback(&ChatIcuBudget::onStep, this, status);
+}
+
 // ICU calls it when its count reaches the step: the ask made the saves it
 // had left to it.
 UBool ChatIcuBudget::onStep(const void* budget, int32_t) {

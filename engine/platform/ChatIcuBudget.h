@@ -63,6 +63,11 @@ class ChatIcuBudget {
   /// picoseconds: the dearest of the lines whose look-aheads read far.
   static constexpr int64_t kReadCost = 3000;
 
+  /// Makes the asks of `matcher`, which holds its text whole, draw on it:
+  /// their state saves are counted (ICU reads such a text on a path that
+  /// tells nothing of its reading).
+  void watchWhole(icu::RegexMatcher& matcher, UErrorCode& status);
+
   /// Whether it is spent.
   bool spent() const { return used() >= m_limit; }
   /// The time counted so far, in picoseconds: units read and state saves

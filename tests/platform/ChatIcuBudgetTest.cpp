@@ -553,5 +553,76 @@ TEST_F(ChatIcuBudgetTest, TheLooksForTextWhereALineMatchesEmptyDrawOnItsBudget) 
   }
 }
 
+// `end` after chat words (ASCII) that fill the message to `units` UTF-16
+// units.
+std::string chatEndingIn(const std::string& end, size_t units) {
+  std::string text = chatOf("", kChat, {}, 0, units, 6);
+  text.resize(units - end.size(), ' ');
+  return text + end;
+}
+
+// A message longer than what is served whole reaches ICU in chunks; where
+// a line checks a word boundary at the message's end, ICU reading in
+// chunks can judge it from a place it read before (after a grapheme `\X`,
+// a look-behind, another boundary check), and answer otherwise than on the
+// whole string. Each message, from just over the whole size to the chat's
+// longest, is answered as ICU answers on the whole string.
+TEST_F(ChatIcuBudgetTest, LongMessagesAreAnsweredAsIcuAnswersOnTheWholeString) {
+  const struct {
+    std::string line;
+    std::string end;  // the message's end, after chat words or a's
+    bool chat;        // chat words before it, else a's
+  } cases[] = {
+      {"\\bfuck\\X?\\b", " see you fuck!", true},
+      {"\\bfuck\\X?\\b", " fuck?", true},
+      {"b\\X\\b", "b ", false},
+      {"b\\X\\B", "b ", false},
+      {"[ab]+(?<!x)\\b", " ab\xf0\x9f\x98\x80ba", false},
+      {"\\W+?.*\\B\\b", "a!", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    auto filter = load({{"forbid_re.txt", ""}, {"replace_re.txt", c.line + "\n"}});
+    for (const size_t units : {size_t{257}, size_t{300}, size_t{3000}, size_t{10240}}) {
+      SCOPED_TRACE(units);
+      const std::string message =
+          c.chat ? chatEndingIn(c.end, units) : std::string(units - icu::UnicodeString::fromUTF8(c.end).length(), 'a') + c.end;
+      ASSERT_EQ(static_cast<size_t>(icu::UnicodeString::fromUTF8(message).length()), units);
+      const std::string icu = test::icuMaskedWithoutEmptyMatches(c.line, message);
+      EXPECT_EQ(filter->filter(message), icu == "(none)" ? message : icu);
+    }
+  }
+}
+
+// Lines drawn at random from graphemes, boundary checks, look-arounds,
+// loops and `(?s)`, on messages of a few hundred units with an end drawn at random
+// (letters, punctuation, a combining mark, an emoji): every message the
+// line's limit covers is answered as ICU answers on the whole string.
+TEST_F(ChatIcuBudgetTest, RandomLinesCheckingBoundariesAnswerLongMessagesAsIcuOnTheWholeString) {
+  const char* const pieces[] = {"a",      "b",         "\\X",    "\\X?",       "\\b",    "\\B",  "(?<!x)", "(?<=a)",
+                                "(?<![a-z]{2})", "(?=a)", "(?!b)", ".*",       "[ab]+", "(?i)", "!",     "\\W+?",
+                                "(?s)", "(?s:.*)", "\\z"};
+  const char* const ends[] = {"a", "b", "!", " ", "x", "\xcc\x81", "\xf0\x9f\x98\x80", "A"};
+  std::mt19937 random(115);
+  auto pick = [&random](const auto& list) { return std::string(list[random() % std::size(list)]); };
+  for (int round = 0; round < 150; ++round) {
+    std::string line;
+    for (int i = 2 + static_cast<int>(random() % 3); i > 0; --i) line += pick(pieces);
+    if (test::icuPattern(line) == nullptr) continue;
+    std::string message(295, 'a');
+    for (int i = 1 + static_cast<int>(random() % 5); i > 0; --i) message += pick(ends);
+    SCOPED_TRACE(line + " on ..." + message.substr(290));
+    // Some lines cost a cube of the message over its searches: those the
+    // line's limit does not cover are not what this asks.
+    if (!test::icuMaskedWithinLimit(line, message).has_value()) continue;
+    auto filter = load({{"forbid_re.txt", ""}, {"replace_re.txt", line + "\n"}});
+    testing::internal::CaptureStdout();
+    const std::string masked = filter->filter(message);
+    testing::internal::GetCapturedStdout();
+    const std::string icu = test::icuMaskedWithoutEmptyMatches(line, message);
+    EXPECT_EQ(masked, icu == "(none)" ? message : icu);
+  }
+}
+
 }  // namespace
 }  // namespace gx
