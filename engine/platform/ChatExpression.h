@@ -129,7 +129,7 @@ class ChatExpression {
   /// need on the longest chat (a word, `.*` and a word, with `(?i)`, on
   /// 10,240 characters: about 35 ms counted) and what keeps any line under
   /// 60 ms (docs/measurements.md).
-  static constexpr int64_t kMatchTimeLimit = 52;
+  static constexpr int64_t kMatchTimeLimit = 45;
 
   /// The memory a linear-time matcher may use to find out whether it
   /// compiles at all, and to learn the size of its program; the matchers

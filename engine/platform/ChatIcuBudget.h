@@ -58,7 +58,7 @@ class ChatIcuBudget {
   /// follows, a back-reference compared again): the dearest of the lines
   /// that back over a message with word checks, measured
   /// (docs/measurements.md).
-  static constexpr int64_t kSaveCost = 40000;
+  static constexpr int64_t kSaveCost = 36000;
   /// What reading a UTF-16 unit of a text served in chunks costs, in
   /// picoseconds: the dearest of the lines whose look-aheads read far.
   static constexpr int64_t kReadCost = 3000;
