@@ -125,9 +125,11 @@ class ChatExpression {
   /// The time ICU may spend for one line on one message, in milliseconds,
   /// summed over every ask the line makes, counted from ICU's state saves
   /// and the characters it reads at what each costs (ChatIcuBudget), never
-  /// read from a clock. It sits between what the dearest ordinary lines
-  /// need on the longest chat (a word, `.*` and a word, with `(?i)`, on
-  /// 10,240 characters: about 35 ms counted) and what keeps any line under
+  /// read from a clock. Above what the lines that must be answered need: a
+  /// line that reads to the end and gives every character back, 1,450 x's
+  /// (44.3 ms counted), a word, `.*` and a word under `(?i)` on 10,240
+  /// characters of clean chat (31 ms); below what keeps the dearest reading
+  /// (look-aheads to the end, about 3.9 ns a unit in a loaded client) under
   /// 60 ms (docs/measurements.md).
   static constexpr int64_t kMatchTimeLimit = 45;
 

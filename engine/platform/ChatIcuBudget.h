@@ -55,12 +55,13 @@ class ChatIcuBudget {
 
   /// What a state save costs, in picoseconds, with the work ICU does after
   /// it until the next (a loop giving a character back and the check that
-  /// follows, a back-reference compared again): the dearest of the lines
-  /// that back over a message with word checks, measured
-  /// (docs/measurements.md).
+  /// follows, a back-reference compared again), measured on the lines that
+  /// run away ((x+)+[^xc](?!z), (a+)+\1b: 26 to 34 ns) and those that back
+  /// over a message checking words (40 to 46 ns); saves followed by
+  /// case-folded compares cost up to 65 ns (docs/measurements.md).
   static constexpr int64_t kSaveCost = 36000;
   /// What reading a UTF-16 unit of a text served in chunks costs, in
-  /// picoseconds: the dearest of the lines whose look-aheads read far.
+  /// picoseconds: the lines whose look-aheads read far, 2.2 to 3.1 ns.
   static constexpr int64_t kReadCost = 3000;
 
   /// Makes the asks of `matcher`, which holds its text whole, draw on it:

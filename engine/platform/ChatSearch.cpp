@@ -99,12 +99,17 @@ bool ChatSearch::icuAskOne(icu::RegexMatcher& matcher, bool search, UErrorCode& 
   return found && U_SUCCESS(status);
 }
 
-// The twin is in the state the counted matcher was in before the ask. Where
+// The twin is in the state the counted matcher was in before the ask; its
+// state saves are counted as it makes them. Where
 // their answers differ, the counted matcher goes on from the twin's: after
 // its match, one character past an empty one, or from the end.
 bool ChatSearch::icuAsk(IcuMatcher& matcher, bool search, UErrorCode& status) {
+  const int64_t readBefore = m_budget->read();
   const bool counted = icuAskOne(*matcher.counted, search, status);
   if (matcher.whole == nullptr || U_FAILURE(status)) return counted;
+  // The twin reads what the counted matcher read, on a path that tells
+  // nothing: that reading is charged again before it is asked.
+  m_budget->countRead(m_budget->read() - readBefore);
   const bool found = icuAskOne(*matcher.whole, search, status);
   if (U_FAILURE(status)) return false;
   const auto spanOf = [&status](const icu::RegexMatcher& asked) {

@@ -90,8 +90,9 @@ class ChatSearch {
   // Asks ICU through `matcher`: a search (from its region's start or its
   // last match) or a match at its region's start, drawing on the budget;
   // U_REGEX_TIME_OUT once it is spent. Where it has a twin, the twin is
-  // asked the same and answers (matcher.answering()); the counted matcher
-  // then goes on from where the twin's answer leaves it.
+  // asked the same and answers (matcher.answering()), charged its saves and
+  // what the counted matcher read; the counted matcher then goes on from
+  // where the twin's answer leaves it.
   bool icuAsk(IcuMatcher& matcher, bool search, UErrorCode& status);
   bool icuAskOne(icu::RegexMatcher& matcher, bool search, UErrorCode& status);
   Answer icuNext(size_t from, size_t stop, bool emptyEnds, Span& span);
