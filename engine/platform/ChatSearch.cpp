@@ -100,9 +100,9 @@ bool ChatSearch::icuAskOne(icu::RegexMatcher& matcher, bool search, UErrorCode& 
 }
 
 // The twin is in the state the counted matcher was in before the ask; its
-// state saves are counted as it makes them. Where
-// their answers differ, the counted matcher goes on from the twin's: after
-// its match, one character past an empty one, or from the end.
+// state saves are counted as it makes them. Where their answers differ,
+// the counted matcher goes on from the twin's: after its match, one
+// character past an empty one, or from the end.
 bool ChatSearch::icuAsk(IcuMatcher& matcher, bool search, UErrorCode& status) {
   const int64_t readBefore = m_budget->read();
   const bool counted = icuAskOne(*matcher.counted, search, status);
