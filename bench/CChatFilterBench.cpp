@@ -36,6 +36,9 @@ constexpr unsigned kCommon = 3500;         // characters chat is mostly written 
 constexpr unsigned kWordEndings = 1500;    // characters that only end listed words
 constexpr int kMessagesOfAKind = 32;
 constexpr int kLongestCharacters = 10240;
+// ICU's own allowance for one search when it runs alone: 200 steps of
+// 10,000 state saves (RegexMatcher::setTimeLimit).
+constexpr int32_t kIcuOwnLimit = 200;
 
 std::string han(unsigned n) {
   const unsigned c = 0x4E00 + n % kBlock;
@@ -216,7 +219,7 @@ void BM_IcuBlockingWhenItGivesUp(benchmark::State& state) {
     for (const auto& pattern : patterns) {
       UErrorCode status = U_ZERO_ERROR;
       std::unique_ptr<icu::RegexMatcher> matcher(pattern->matcher(text, status));
-      matcher->setTimeLimit(ChatExpression::kMatchTimeLimit, status);
+      matcher->setTimeLimit(kIcuOwnLimit, status);
       const bool found = matcher->find(0, status);
       gaveUp += U_FAILURE(status);
       if (found || U_FAILURE(status)) {
@@ -298,7 +301,7 @@ std::string icuMasked(const std::vector<std::unique_ptr<icu::RegexPattern>>& pat
   for (const auto& pattern : patterns) {
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::RegexMatcher> matcher(pattern->matcher(current, status));
-    matcher->setTimeLimit(ChatExpression::kMatchTimeLimit, status);
+    matcher->setTimeLimit(kIcuOwnLimit, status);
     icu::UnicodeString masked;
     bool found = false;
     while (matcher->find(status) && U_SUCCESS(status)) {
@@ -709,7 +712,7 @@ void BM_IcuGivingUp(benchmark::State& state) {
   for (auto _ : state) {
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::RegexMatcher> matcher(patterns[0]->matcher(text, status));
-    matcher->setTimeLimit(ChatExpression::kMatchTimeLimit, status);
+    matcher->setTimeLimit(kIcuOwnLimit, status);
     benchmark::DoNotOptimize(matcher->find(0, status));
     gaveUp += status == U_REGEX_TIME_OUT;
   }

@@ -14,6 +14,7 @@
 #include "engine/platform/ChatAlternation.h"
 #include "engine/platform/ChatIcuBudget.h"
 #include "engine/platform/ChatIcuEmptyMatch.h"
+#include "engine/platform/ChatIcuSyntax.h"
 #include "engine/platform/ChatMatcherCache.h"
 #include "engine/platform/ChatPatternTranslation.h"
 #include "engine/platform/ChatSearch.h"
@@ -106,6 +107,7 @@ void ChatExpression::matchWhole(std::unique_ptr<icu::RegexPattern> compiled) {
   }
   m_icu = std::move(compiled);
   m_matchesEmpty = icuCanMatchEmpty(m_source);
+  m_icuJudgesTheEndAside = icuMayJudgeTheEndAside(m_source);
 }
 
 int64_t ChatExpression::alternationMemory() const {

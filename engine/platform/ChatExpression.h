@@ -26,7 +26,7 @@ class ChatMatcherCache;
 /// (ChatAlternation); an expression whose syntax translates
 /// (translateToLinearSyntax) is matched by the linear-time matcher (RE2);
 /// all of these decide every text in time proportional to its length. Any
-/// other is matched by ICU under one limit of ICU's work for the line on
+/// other is matched by ICU under one limit of ICU's time for the line on
 /// the text, whatever the number of asks it takes (kMatchTimeLimit), and
 /// what ICU could not decide within it is answered as undecided, never as
 /// "no match". Texts are valid UTF-8.
@@ -81,6 +81,10 @@ class ChatExpression {
   /// Whether masks cannot make it match where it did not (LinearSyntax);
   /// false when ICU matches it.
   bool masksMakeNoMatch() const { return m_masksMakeNoMatch; }
+  /// Whether ICU matches it and, reading a text in chunks, may judge a word
+  /// boundary at the text's end otherwise than on the whole string
+  /// (icuMayJudgeTheEndAside).
+  bool icuJudgesTheEndAside() const { return m_icuJudgesTheEndAside; }
   /// The expression as ICU matches it; null when it does not.
   const icu::RegexPattern* icu() const { return m_icu.get(); }
   /// The same followed by "not where the search began", which, searched
@@ -118,13 +122,16 @@ class ChatExpression {
   std::string shownSource() const;
   static std::string shown(const std::string& source);
 
-  /// The work ICU may do for one line on one message, in steps of ICU's
-  /// match engine (10,000 state saves, or units read, or both: ChatIcuBudget),
-  /// summed over every ask the line makes. A step is ICU's own unit of work,
-  /// not a fixed time: an expression that backtracks without end gives up
-  /// after about 40 ms on a 2.1 GHz core (docs/measurements.md), a fifth of
-  /// a millisecond a step.
-  static constexpr int kMatchTimeLimit = 200;
+  /// The time ICU may spend for one line on one message, in milliseconds,
+  /// summed over every ask the line makes, counted from ICU's state saves
+  /// and the characters it reads at what each costs (ChatIcuBudget), never
+  /// read from a clock. Above what the lines that must be answered need: a
+  /// line that reads to the end and gives every character back, 1,450 x's
+  /// (44.3 ms counted), a word, `.*` and a word under `(?i)` on 10,240
+  /// characters of clean chat (31 ms); below what keeps the dearest reading
+  /// (look-aheads to the end, about 3.9 ns a unit in a loaded client) under
+  /// 60 ms (docs/measurements.md).
+  static constexpr int64_t kMatchTimeLimit = 45;
 
   /// The memory a linear-time matcher may use to find out whether it
   /// compiles at all, and to learn the size of its program; the matchers
@@ -148,6 +155,7 @@ class ChatExpression {
   int m_instructions = 0;
   int m_nonEmptyInstructions = 0;
   std::unique_ptr<icu::RegexPattern> m_icu;
+  bool m_icuJudgesTheEndAside = false;
   mutable std::unique_ptr<icu::RegexPattern> m_icuNonEmpty;
   mutable bool m_icuNonEmptyTried = false;
   mutable bool m_gaveUpBefore = false;

@@ -38,13 +38,17 @@ void stepAtNextSave(icu::RegexMatcher& matcher) { matcher.*icuStepCount(IcuStepC
 
 }  // namespace
 
-ChatIcuBudget::ChatIcuBudget() : m_limit(int64_t{ChatExpression::kMatchTimeLimit} * kSavesPerStep) {}
+ChatIcuBudget::ChatIcuBudget() : m_limit(ChatExpression::kMatchTimeLimit * int64_t{1000000000}) {}
 
 void ChatIcuBudget::watch(icu::RegexMatcher& matcher, const icu::UnicodeString& text, UErrorCode& status) {
   UText read = UTEXT_INITIALIZER;
   ChatIcuText::open(read, text, *this, status);
   if (U_SUCCESS(status)) matcher.reset(&read);
   utext_close(&read);
+  matcher.setMatchCallback(&ChatIcuBudget::onStep, this, status);
+}
+
+void ChatIcuBudget::watchWhole(icu::RegexMatcher& matcher, UErrorCode& status) {
   matcher.setMatchCallback(&ChatIcuBudget::onStep, this, status);
 }
 
@@ -68,12 +72,14 @@ void ChatIcuBudget::end(const icu::RegexMatcher& matcher) {
   m_asking = nullptr;
 }
 
-// Once what ICU read spends it, the ask under way is charged the saves it
-// made so far and stopped at its next one.
+// Once what ICU read, with the saves the ask under way made so far, spends
+// it, those saves are charged and the ask is stopped at its next one.
 void ChatIcuBudget::countRead(int64_t units) {
   m_read += units;
-  if (!spent() || m_asking == nullptr) return;
-  m_saves += m_toNextStep - icuSavesToNextStep(*m_asking);
+  if (m_asking == nullptr) return;
+  const int64_t saved = m_toNextStep - icuSavesToNextStep(*m_asking);
+  if (used() + saved * kSaveCost < m_limit) return;
+  m_saves += saved;
   m_toNextStep = 1;
   stepAtNextSave(*m_asking);
 }

@@ -4,6 +4,7 @@
 #include <unicode/utf16.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/platform/ChatIcuBudget.h"
@@ -29,9 +30,17 @@ int64_t chunkStart(const UText* text, int64_t n) {
   return start;
 }
 
-// Holds the chunk that holds unit `unit` (within the text), counted as
-// read unless it is the one held already, and stands at `at` in it.
+// Charges what ICU read in the chunk it holds: from where it entered it
+// (kept in `b`) to where it stands as it leaves it. A text served whole was
+// counted when it was opened.
+void chargeReading(UText* text) {
+  if (!servedWhole(text)) budgetOf(text).countRead(std::abs(text->chunkOffset - text->b));
+}
+
+// Holds the chunk that holds unit `unit` (within the text) and stands at
+// `at` in it, after charging what ICU read in the chunk it held.
 void holdChunkOf(UText* text, int64_t unit, int64_t at) {
+  chargeReading(text);
   int64_t n = servedWhole(text) ? 0 : unit / ChatIcuText::kChunkUnits;
   if (unit < chunkStart(text, n)) --n;
   const int64_t start = chunkStart(text, n);
@@ -42,9 +51,13 @@ void holdChunkOf(UText* text, int64_t unit, int64_t at) {
     text->chunkNativeLimit = limit;
     text->chunkLength = static_cast<int32_t>(limit - start);
     text->nativeIndexingLimit = text->chunkLength;
-    budgetOf(text).countRead(limit - start);
   }
-  text->chunkOffset = static_cast<int32_t>(std::clamp<int64_t>(at, start, limit) - start);
+  // ICU stands at a character's start: one unit back from inside a pair.
+  at = std::clamp<int64_t>(at, start, limit);
+  const UChar* units = unitsOf(text);
+  if (at > start && at < text->a && U16_IS_TRAIL(units[at]) && U16_IS_LEAD(units[at - 1])) --at;
+  text->chunkOffset = static_cast<int32_t>(at - start);
+  text->b = text->chunkOffset;
 }
 
 UBool accessChunk(UText* text, int64_t index, UBool forward) {
@@ -86,6 +99,7 @@ UText* cloneText(UText* dest, const UText* source, UBool deep, UErrorCode* statu
   made->chunkLength = source->chunkLength;
   made->nativeIndexingLimit = source->nativeIndexingLimit;
   made->chunkOffset = source->chunkOffset;
+  made->b = source->b;
   return made;
 }
 
@@ -133,11 +147,14 @@ void ChatIcuText::open(UText& text, const icu::UnicodeString& units, ChatIcuBudg
   text.context = units.getBuffer();
   text.p = &budget;
   text.a = units.length();
-  // No chunk held yet: the first one ICU is given is counted too.
   text.chunkContents = unitsOf(&text);
   text.chunkNativeStart = text.chunkNativeLimit = 0;
   text.chunkLength = text.nativeIndexingLimit = text.chunkOffset = 0;
+  text.b = 0;
   accessChunk(&text, 0, true);
+  // A text served whole is read on ICU's fast path, which tells nothing:
+  // its reading is counted once here.
+  if (servedWhole(&text)) budget.countRead(text.a);
 }
 
 }  // namespace gx

@@ -5,6 +5,7 @@
 #include <unicode/unistr.h>
 
 #include "engine/platform/ChatIcuBudget.h"
+#include "engine/platform/ChatIcuText.h"
 #include "engine/platform/ChatMatcherCache.h"
 #include "engine/platform/ChatText.h"
 
@@ -21,17 +22,28 @@ ChatSearch::ChatSearch(const ChatExpression& expression, ChatText& text, ChatMat
 ChatSearch::~ChatSearch() = default;
 ChatSearch::ChatSearch(ChatSearch&&) noexcept = default;
 
-icu::RegexMatcher* ChatSearch::icuMatcher(std::unique_ptr<icu::RegexMatcher>& matcher,
-                                          const icu::RegexPattern& pattern, UErrorCode& status) {
-  if (matcher == nullptr && U_SUCCESS(status)) {
-    matcher.reset(pattern.matcher(status));
-    if (U_SUCCESS(status)) {
-      m_budget->watch(*matcher, m_text->utf16(), status);
-      matcher->useTransparentBounds(true);
-      matcher->useAnchoringBounds(false);
+ChatSearch::IcuMatcher* ChatSearch::icuMatcher(IcuMatcher& matcher, const icu::RegexPattern& pattern,
+                                               UErrorCode& status) {
+  if (matcher.counted == nullptr && U_SUCCESS(status)) {
+    matcher.counted.reset(pattern.matcher(status));
+    if (U_SUCCESS(status)) m_budget->watch(*matcher.counted, m_text->utf16(), status);
+    if (U_SUCCESS(status) && m_expression->icuJudgesTheEndAside() &&
+        m_text->utf16().length() > ChatIcuText::kWholeUnits) {
+      matcher.whole.reset(pattern.matcher(m_text->utf16(), status));
+      if (U_SUCCESS(status)) m_budget->watchWhole(*matcher.whole, status);
+    }
+    for (icu::RegexMatcher* each : {matcher.counted.get(), matcher.whole.get()}) {
+      if (each == nullptr || U_FAILURE(status)) continue;
+      each->useTransparentBounds(true);
+      each->useAnchoringBounds(false);
     }
   }
-  return matcher.get();
+  return U_SUCCESS(status) ? &matcher : nullptr;
+}
+
+void ChatSearch::icuRegion(IcuMatcher& matcher, int64_t start, UErrorCode& status) const {
+  matcher.counted->region(start, m_text->utf16().length(), status);
+  if (matcher.whole != nullptr) matcher.whole->region(start, m_text->utf16().length(), status);
 }
 
 ChatSearch::Answer ChatSearch::gaveUp(UErrorCode status) const {
@@ -72,7 +84,7 @@ UBool ChatSearch::onFindProgress(const void* search, int64_t place) {
 
 // An ask stopped by the caller was ended at m_stopAt, or stopped once the
 // budget was spent (ChatIcuBudget).
-bool ChatSearch::icuAsk(icu::RegexMatcher& matcher, bool search, UErrorCode& status) {
+bool ChatSearch::icuAskOne(icu::RegexMatcher& matcher, bool search, UErrorCode& status) {
   if (U_SUCCESS(status) && m_budget->spent()) status = U_REGEX_TIME_OUT;
   if (U_FAILURE(status)) return false;
   m_stopped = false;
@@ -87,13 +99,40 @@ bool ChatSearch::icuAsk(icu::RegexMatcher& matcher, bool search, UErrorCode& sta
   return found && U_SUCCESS(status);
 }
 
-bool ChatSearch::icuAt(std::unique_ptr<icu::RegexMatcher>& matcher, const icu::RegexPattern& pattern,
-                       int32_t place, int32_t& end, UErrorCode& status) {
-  icu::RegexMatcher* asked = icuMatcher(matcher, pattern, status);
+// The twin is in the state the counted matcher was in before the ask; its
+// state saves are counted as it makes them. Where their answers differ,
+// the counted matcher goes on from the twin's: after its match, one
+// character past an empty one, or from the end.
+bool ChatSearch::icuAsk(IcuMatcher& matcher, bool search, UErrorCode& status) {
+  const int64_t readBefore = m_budget->read();
+  const bool counted = icuAskOne(*matcher.counted, search, status);
+  if (matcher.whole == nullptr || U_FAILURE(status)) return counted;
+  // The twin reads what the counted matcher read, on a path that tells
+  // nothing: that reading is charged again before it is asked.
+  m_budget->countRead(m_budget->read() - readBefore);
+  const bool found = icuAskOne(*matcher.whole, search, status);
   if (U_FAILURE(status)) return false;
-  asked->region(place, m_text->utf16().length(), status);
+  const auto spanOf = [&status](const icu::RegexMatcher& asked) {
+    return std::make_pair(asked.start(status), asked.end(status));
+  };
+  if (counted == found && (!found || spanOf(*matcher.counted) == spanOf(*matcher.whole))) return found;
+  const icu::UnicodeString& units = m_text->utf16();
+  int64_t next = units.length();
+  if (found) {
+    const auto [begin, end] = spanOf(*matcher.whole);
+    next = end != begin || end == units.length() ? end : units.moveIndex32(end, 1);
+  }
+  matcher.counted->region(next, units.length(), status);
+  return found && U_SUCCESS(status);
+}
+
+bool ChatSearch::icuAt(IcuMatcher& matcher, const icu::RegexPattern& pattern, int32_t place, int32_t& end,
+                       UErrorCode& status) {
+  IcuMatcher* asked = icuMatcher(matcher, pattern, status);
+  if (asked == nullptr) return false;
+  icuRegion(*asked, place, status);
   if (!icuAsk(*asked, false, status)) return false;
-  end = asked->end(status);
+  end = asked->answering().end(status);
   return U_SUCCESS(status);
 }
 
@@ -107,16 +146,20 @@ bool ChatSearch::icuAt(std::unique_ptr<icu::RegexMatcher>& matcher, const icu::R
 // from one match to the next.
 ChatSearch::Answer ChatSearch::icuNext(size_t from, size_t stop, bool emptyEnds, Span& span) {
   UErrorCode status = U_ZERO_ERROR;
-  icu::RegexMatcher* matcher = icuMatcher(m_icu, *m_expression->icu(), status);
-  if (U_FAILURE(status)) return gaveUp(status);
+  IcuMatcher* matcher = icuMatcher(m_icu, *m_expression->icu(), status);
+  if (matcher == nullptr) return gaveUp(status);
   const int32_t searchedFrom = m_text->unitOf(from);
-  if (searchedFrom != m_searchGoesOnAt) matcher->region(searchedFrom, m_text->utf16().length(), status);
+  if (searchedFrom != m_searchGoesOnAt) icuRegion(*matcher, searchedFrom, status);
   m_searchGoesOnAt = -1;
   m_stopAt = stop < m_text->bytes().size() ? m_text->unitOf(stop) : INT64_MAX;
-  matcher->setFindProgressCallback(m_stopAt != INT64_MAX ? &ChatSearch::onFindProgress : nullptr, this, status);
+  for (icu::RegexMatcher* each : {matcher->counted.get(), matcher->whole.get()}) {
+    if (each != nullptr) {
+      each->setFindProgressCallback(m_stopAt != INT64_MAX ? &ChatSearch::onFindProgress : nullptr, this, status);
+    }
+  }
   while (icuAsk(*matcher, true, status)) {
-    const int32_t begin = matcher->start(status);
-    int32_t end = matcher->end(status);
+    const int32_t begin = matcher->answering().start(status);
+    int32_t end = matcher->answering().end(status);
     if (end != begin) m_searchGoesOnAt = end;
     if (U_SUCCESS(status) && end == begin && !emptyEnds) {
       const icu::RegexPattern* nonEmpty = m_expression->icuNonEmpty();

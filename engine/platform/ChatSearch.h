@@ -23,6 +23,20 @@ class ChatText;
 /// ICU draws on one budget for the line on the text (ChatIcuBudget); once
 /// it is spent, each answers kUndecided (logged once).
 class ChatSearch {
+  // ICU's matcher of one expression over the text, reading it through the
+  // line's budget (ChatIcuBudget::watch); and, for an expression that checks
+  // word boundaries on a text served in chunks, a twin that holds the text
+  // whole, asked the same after it and whose answers are taken: on a text
+  // served in chunks ICU can judge a boundary at the text's end from a
+  // place it read before (after a grapheme, a look-behind, a second check,
+  // a "(?s).*" that jumps there), where on a text it holds whole it judges
+  // from the end.
+  struct IcuMatcher {
+    std::unique_ptr<icu::RegexMatcher> counted;
+    std::unique_ptr<icu::RegexMatcher> whole;
+    icu::RegexMatcher& answering() const { return whole != nullptr ? *whole : *counted; }
+  };
+
  public:
   using Answer = ChatExpression::Answer;
   using Span = ChatExpression::Span;
@@ -69,18 +83,24 @@ class ChatSearch {
 
  private:
   // ICU's matcher of `pattern` over the text, made at the first use.
-  icu::RegexMatcher* icuMatcher(std::unique_ptr<icu::RegexMatcher>& matcher, const icu::RegexPattern& pattern,
-                                UErrorCode& status);
+  IcuMatcher* icuMatcher(IcuMatcher& matcher, const icu::RegexPattern& pattern, UErrorCode& status);
+  // Sets the region of `matcher` (and its twin) from UTF-16 unit `start`
+  // to the text's end.
+  void icuRegion(IcuMatcher& matcher, int64_t start, UErrorCode& status) const;
   // Asks ICU through `matcher`: a search (from its region's start or its
   // last match) or a match at its region's start, drawing on the budget;
-  // U_REGEX_TIME_OUT once it is spent.
-  bool icuAsk(icu::RegexMatcher& matcher, bool search, UErrorCode& status);
+  // U_REGEX_TIME_OUT once it is spent. Where it has a twin, the twin is
+  // asked the same and answers (matcher.answering()), charged its saves and
+  // what the counted matcher read; the counted matcher then goes on from
+  // where the twin's answer leaves it.
+  bool icuAsk(IcuMatcher& matcher, bool search, UErrorCode& status);
+  bool icuAskOne(icu::RegexMatcher& matcher, bool search, UErrorCode& status);
   Answer icuNext(size_t from, size_t stop, bool emptyEnds, Span& span);
   Answer icuTakingAt(size_t place, size_t& end);
   // ICU's find loop is about to try UTF-16 unit `place`: false ends it there.
   static UBool onFindProgress(const void* search, int64_t place);
   // ICU's match of `pattern` at UTF-16 unit `place` through `matcher`, and its end.
-  bool icuAt(std::unique_ptr<icu::RegexMatcher>& matcher, const icu::RegexPattern& pattern, int32_t place,
+  bool icuAt(IcuMatcher& matcher, const icu::RegexPattern& pattern, int32_t place,
              int32_t& end, UErrorCode& status);
   // The linear-time matcher of `syntax` over the text from `from` on.
   bool linearMatch(const std::string& syntax, int instructions, size_t from, bool anchored, Span& span) const;
@@ -91,8 +111,8 @@ class ChatSearch {
   ChatText* m_text;
   ChatMatcherCache* m_matchers;
   ChatIcuBudget* m_budget;
-  std::unique_ptr<icu::RegexMatcher> m_icu;
-  std::unique_ptr<icu::RegexMatcher> m_icuNonEmpty;
+  IcuMatcher m_icu;
+  IcuMatcher m_icuNonEmpty;
   // The UTF-16 unit where m_icu's last search found a match that took text
   // ends, from which it can go on without a new region; -1 when it cannot.
   int32_t m_searchGoesOnAt = -1;

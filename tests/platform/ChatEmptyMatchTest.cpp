@@ -222,7 +222,7 @@ bool icuMatchesEmptyIn(const std::string& source, const std::string& text) {
   const icu::UnicodeString input = icu::UnicodeString::fromUTF8(text);
   UErrorCode status = U_ZERO_ERROR;
   std::unique_ptr<icu::RegexMatcher> matcher(pattern->matcher(input, status));
-  matcher->setTimeLimit(ChatExpression::kMatchTimeLimit, status);
+  matcher->setTimeLimit(test::kIcuOwnLimit, status);
   while (U_SUCCESS(status) && matcher->find(status)) {
     if (matcher->start(status) == matcher->end(status)) return true;
   }

@@ -14,6 +14,7 @@
 #include "engine/platform/ChatAlternation.h"
 #include "engine/platform/ChatExpression.h"
 #include "engine/platform/ChatIcuBudget.h"
+#include "engine/platform/ChatIcuSyntax.h"
 #include "engine/platform/ChatIcuText.h"
 #include "engine/platform/ChatMatcherCache.h"
 #include "engine/platform/ChatSearch.h"
@@ -212,24 +213,67 @@ TEST_F(ChatIcuBudgetTest, AWordWinningWhereThePartMatchesCostsThePartNothingTher
   EXPECT_EQ(filter->filter(message), masked);
 }
 
+// Chat words as kChat, with "u" and words starting with "i" among them.
+std::vector<std::string> longChatWords() {
+  std::vector<std::string> words = kChat;
+  for (const char* word : {"u", "I", "it", "is", "if"}) words.push_back(word);
+  return words;
+}
+
+// Lines that, from every place where their first word stands, read to the
+// message's end and back over it, checking at each character (a word, `.*`,
+// a word, with `(?i)` or `(?s)` too; a look-ahead to the end from each "i"):
+// ICU rereads a few characters for each it backs over, and saves a state.
+// On clean chat of 2,000 to 10,240 characters (5,000 for the look-ahead),
+// which ICU alone decides under its own limit and masks nothing in, each
+// is delivered unchanged, alone or split behind sixteen words, as a replace
+// line and as a forbid line: its time is well under the line's limit.
+TEST_F(ChatIcuBudgetTest, LongCleanChatIsDeliveredThroughLinesThatBackOverIt) {
+  const struct {
+    std::string line;
+    size_t longest;
+  } cases[] = {
+      {"\\byou\\b.*\\bidiot\\b", 10240},
+      {sixteenWords(spamAndUnseen(), false) + "|\\byou\\b.*\\bidiot\\b", 10240},
+      {"(?i)\\b(?:you|u)\\b.*\\b(?:idiot|noob)\\b", 10240},
+      {"(?is)\\bthe\\b.*\\bidiot\\b", 10240},
+      {"(?i)(?<![a-z])i(?=.*\\bhate\\b)", 5000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    auto replacing = load({{"forbid_re.txt", ""}, {"replace_re.txt", c.line + "\n"}});
+    auto forbidding = load({{"forbid_re.txt", c.line + "\n"}, {"replace_re.txt", ""}});
+    for (const size_t characters : {size_t{2000}, c.longest}) {
+      SCOPED_TRACE(characters);
+      const std::string message = chatOf("", longChatWords(), {}, 0, characters, 5);
+      ASSERT_EQ(test::icuMaskedAlone(c.line, message), message) << "ICU alone decides it and masks nothing";
+      EXPECT_EQ(replacing->filter(message), message);
+      EXPECT_EQ(forbidding->filter(message), message);
+    }
+  }
+}
+
 // Whether ICU's own find loop, its reading and its state saves counted
 // under the filter's limit, decides `source` on `text`.
 bool icuDecidesWithinItsLimit(const std::string& source, const std::string& text) {
   return test::icuMaskedWithinLimit(source, text).has_value();
 }
 
-// A line matched whole by ICU gives up where ICU's own find loop under the
-// same limit does. On n x's, each search for the middle way reads to the
-// end and gives every x back, reading the x's again on its way back: about
-// n^2/2 saves and 2n^2 units read over the message, 1.2 M on 700 x's,
-// under the limit of 2 M, and about 11 M on 2,100.
-TEST_F(ChatIcuBudgetTest, ALineWholeGivesUpWhereIcuUnderTheSameLimitDoes) {
+// A line matched whole by ICU is answered where ICU alone, on the whole
+// string under its own limit, answers, and gives up where it does. On n
+// x's, each search for the middle way reads to the end and gives every x
+// back: about n^2/2 saves (1.06 M on 1,450 x's, where ICU alone's limit is
+// 2 M) and n^2 units read, each x read again as it is given back (twice
+// that is counted where the text is served whole up to 256 units); 2.2 M
+// saves on 2,100 x's, past both limits.
+TEST_F(ChatIcuBudgetTest, ALineWholeIsAnsweredWhereIcuAloneAnswers) {
   const std::string line = "(?m:^\xf0\x90\x80\x80)|[^\\x{10000}-\\x{10FFFF}]+!\xc4\xb1|x";
   auto filter = load({{"forbid_re.txt", ""}, {"replace_re.txt", line + "\n"}});
-  for (const size_t count : {size_t{700}, size_t{2100}}) {
+  for (const size_t count : {size_t{700}, size_t{1300}, size_t{1450}, size_t{2100}}) {
     SCOPED_TRACE(count);
     const std::string message(count, 'x');
-    const bool decided = count == 700;
+    const bool decided = count != 2100;
+    ASSERT_EQ(test::icuMaskedAlone(line, message).has_value(), decided);
     EXPECT_EQ(icuDecidesWithinItsLimit(line, message), decided);
     EXPECT_EQ(filter->filter(message), decided ? std::string(count, '*') : "");
   }
@@ -280,9 +324,12 @@ const std::string kFourLookAheads = "(?<=\\s)b(?=.*g)(?=.*o)(?=.*l)(?=.*d)";
 // Lines whose look-arounds read far from where they are asked: whatever in
 // the line reads (its look-ahead, or four of them, behind a look-behind, in
 // a split line, with a look-behind elsewhere in the line or spelt in a
-// comment), what ICU reads there counts toward the line's limit, so each
-// long message is blocked where ICU's own find loop, its reading counted
-// under the same limit, gives up, and the line is named in the log;
+// comment), what ICU reads there counts toward the line's limit, so the
+// longest messages (40,960 and 102,400 bytes: each place reads to the end,
+// tens of millions of units) are blocked, as ICU's own find loop, its
+// reading counted under the same limit, gives up there, and the line is
+// named in the log; on 10,240 bytes each is answered as that loop answers
+// (or, charged its reading twice, blocked);
 // ordinary chat is masked as ICU masks it.
 TEST_F(ChatIcuBudgetTest, WhatALookAroundReadsSpendsTheLinesLimit) {
   const struct {
@@ -303,13 +350,22 @@ TEST_F(ChatIcuBudgetTest, WhatALookAroundReadsSpendsTheLinesLimit) {
     ASSERT_EQ(m_log.find("re error"), std::string::npos) << m_log;
     EXPECT_EQ(filter->filter(c.chat), test::icuMaskedWithoutEmptyMatches(c.line, c.chat));
     testing::internal::CaptureStdout();
+    std::vector<std::string> answers;
     for (const size_t bytes : {size_t{10240}, size_t{40960}, size_t{102400}}) {
-      SCOPED_TRACE(bytes);
       const std::string message = upTo(c.unit, c.end, bytes);
-      EXPECT_EQ(test::icuMaskedWithinLimit(c.line, message), std::nullopt);
-      EXPECT_EQ(filter->filter(message), "");
+      const std::optional<std::string> icu = test::icuMaskedWithinLimit(c.line, message);
+      answers.push_back(bytes == 10240 ? icu.value_or("") : icu.has_value() ? "decided" : "");
+      answers.push_back(filter->filter(message));
     }
     const std::string log = testing::internal::GetCapturedStdout();
+    // A line asked on the whole string too (it checks a word boundary
+    // beside a look-behind) is charged its reading twice, and may be
+    // blocked where one matcher's reading is not.
+    EXPECT_TRUE(answers[1] == answers[0] || (answers[1].empty() && icuMayJudgeTheEndAside(c.line))) << "10,240 bytes";
+    EXPECT_EQ(answers[2], "") << "40,960 bytes: ICU's loop gives up";
+    EXPECT_EQ(answers[3], "");
+    EXPECT_EQ(answers[4], "") << "102,400 bytes: ICU's loop gives up";
+    EXPECT_EQ(answers[5], "");
     EXPECT_NE(log.find("expression " + c.line + " gave up (U_REGEX_TIME_OUT)"), std::string::npos) << log;
   }
 }
@@ -364,6 +420,49 @@ TEST(ChatIcuBudgetReadTest, EveryUnitALookAheadReadsIsCounted) {
   }
 }
 
+// The limit is one amount of time whatever spends it: a line that saves
+// states without end (nested loops, a back-reference compared again, with
+// or without case folding) is stopped once its saves cost the limit, having
+// read next to nothing, and a line whose look-aheads read to the message's
+// end or far from every place without saving (40,960 bytes) once its
+// reading does; neither goes past it by more than a step of saves or one
+// reading.
+TEST(ChatIcuBudgetReadTest, ALineIsStoppedOnceWhatItDidCostsTheLimitWhateverItDid) {
+  const struct {
+    std::string line;
+    std::string message;
+    bool saving;  // its time goes on saves, not reads
+  } cases[] = {
+      {"(x+)+[^xc](?!z)", repeated(std::string(40, 'x') + "c", " ok", 1000), true},
+      {"(?i)(a+)+\\1b", repeated(std::string(40, 'a'), " ok", 1000), true},
+      {"(a+)+\\1b", repeated(std::string(40, 'a'), " ok", 1000), true},
+      {"(?<=^|\\s)buy(?=.*gold)", upTo("buy ", "gold", 40960), false},
+      {kFourLookAheads, upTo("b ", " gold", 40960), false},
+      {"\\bbuy(?=[^!]*!)", upTo("buy ", "! ok ok", 40960), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    ChatText text(c.message);
+    ChatMatcherCache matchers(1 << 20);
+    ChatIcuBudget budget;
+    const ChatExpression whole = ChatExpression::whole(c.line, test::icuPattern(c.line));
+    ASSERT_NE(whole.icu(), nullptr);
+    ChatSearch search(whole, text, matchers, nullptr, &budget);
+    ChatExpression::Answer answer = ChatExpression::Answer::kMatch;
+    ChatExpression::Span span;
+    testing::internal::CaptureStdout();
+    for (size_t from = 0; answer == ChatExpression::Answer::kMatch; from = span.second) answer = search.next(from, span);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(answer, ChatExpression::Answer::kUndecided);
+    const int64_t oneReading = static_cast<int64_t>(c.message.size()) + ChatIcuText::kChunkUnits + 1;
+    EXPECT_GE(budget.used(), budget.limit());
+    EXPECT_LE(budget.used(), budget.limit() + ChatIcuBudget::kSavesPerStep * ChatIcuBudget::kSaveCost +
+                                 oneReading * ChatIcuBudget::kReadCost);
+    const int64_t spentBy = c.saving ? budget.saves() * ChatIcuBudget::kSaveCost : budget.read() * ChatIcuBudget::kReadCost;
+    EXPECT_GT(spentBy, budget.limit() * 9 / 10);
+  }
+}
+
 // An ask is stopped at the state save after the reading that spent the
 // budget, not at ICU's next step 10,000 saves on:
 // - a search that finds nothing is one ask however long it runs: where each
@@ -393,8 +492,10 @@ TEST(ChatIcuBudgetReadTest, AnAskIsStoppedAtTheSaveAfterItsReadingSpentTheBudget
     testing::internal::CaptureStdout();
     EXPECT_EQ(search.next(0, span), ChatExpression::Answer::kUndecided);
     testing::internal::GetCapturedStdout();
-    // At most one reading (a place's, a turn's), a chunk more, past the limit.
-    EXPECT_LT(budget.used(), budget.limit() + static_cast<int64_t>(message.size()) + ChatIcuText::kChunkUnits + 1);
+    // At most one reading (a place's, a turn's), a chunk more, and one save
+    // past the limit.
+    const int64_t oneReading = static_cast<int64_t>(message.size()) + ChatIcuText::kChunkUnits + 1;
+    EXPECT_LE(budget.used(), budget.limit() + oneReading * ChatIcuBudget::kReadCost + ChatIcuBudget::kSaveCost);
   }
 }
 
@@ -454,6 +555,77 @@ TEST_F(ChatIcuBudgetTest, TheLooksForTextWhereALineMatchesEmptyDrawOnItsBudget) 
         << log;
     EXPECT_EQ(filter->filter("an apple a day"), "an apple a day");
     EXPECT_EQ(filter->filter("an apple a zoo"), "");
+  }
+}
+
+// `end` after chat words (ASCII) that fill the message to `units` UTF-16
+// units.
+std::string chatEndingIn(const std::string& end, size_t units) {
+  std::string text = chatOf("", kChat, {}, 0, units, 6);
+  text.resize(units - end.size(), ' ');
+  return text + end;
+}
+
+// A message longer than what is served whole reaches ICU in chunks; where
+// a line checks a word boundary at the message's end, ICU reading in
+// chunks can judge it from a place it read before (after a grapheme `\X`,
+// a look-behind, another boundary check), and answer otherwise than on the
+// whole string. Each message, from just over the whole size to the chat's
+// longest, is answered as ICU answers on the whole string.
+TEST_F(ChatIcuBudgetTest, LongMessagesAreAnsweredAsIcuAnswersOnTheWholeString) {
+  const struct {
+    std::string line;
+    std::string end;  // the message's end, after chat words or a's
+    bool chat;        // chat words before it, else a's
+  } cases[] = {
+      {"\\bfuck\\X?\\b", " see you fuck!", true},
+      {"\\bfuck\\X?\\b", " fuck?", true},
+      {"b\\X\\b", "b ", false},
+      {"b\\X\\B", "b ", false},
+      {"[ab]+(?<!x)\\b", " ab\xf0\x9f\x98\x80ba", false},
+      {"\\W+?.*\\B\\b", "a!", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    auto filter = load({{"forbid_re.txt", ""}, {"replace_re.txt", c.line + "\n"}});
+    for (const size_t units : {size_t{257}, size_t{300}, size_t{3000}, size_t{10240}}) {
+      SCOPED_TRACE(units);
+      const std::string message =
+          c.chat ? chatEndingIn(c.end, units) : std::string(units - icu::UnicodeString::fromUTF8(c.end).length(), 'a') + c.end;
+      ASSERT_EQ(static_cast<size_t>(icu::UnicodeString::fromUTF8(message).length()), units);
+      const std::string icu = test::icuMaskedWithoutEmptyMatches(c.line, message);
+      EXPECT_EQ(filter->filter(message), icu == "(none)" ? message : icu);
+    }
+  }
+}
+
+// Lines drawn at random from graphemes, boundary checks, look-arounds,
+// loops and `(?s)`, on messages of a few hundred units with an end drawn at random
+// (letters, punctuation, a combining mark, an emoji): every message the
+// line's limit covers is answered as ICU answers on the whole string.
+TEST_F(ChatIcuBudgetTest, RandomLinesCheckingBoundariesAnswerLongMessagesAsIcuOnTheWholeString) {
+  const char* const pieces[] = {"a",      "b",         "\\X",    "\\X?",       "\\b",    "\\B",  "(?<!x)", "(?<=a)",
+                                "(?<![a-z]{2})", "(?=a)", "(?!b)", ".*",       "[ab]+", "(?i)", "!",     "\\W+?",
+                                "(?s)", "(?s:.*)", "\\z"};
+  const char* const ends[] = {"a", "b", "!", " ", "x", "\xcc\x81", "\xf0\x9f\x98\x80", "A"};
+  std::mt19937 random(115);
+  auto pick = [&random](const auto& list) { return std::string(list[random() % std::size(list)]); };
+  for (int round = 0; round < 150; ++round) {
+    std::string line;
+    for (int i = 2 + static_cast<int>(random() % 3); i > 0; --i) line += pick(pieces);
+    if (test::icuPattern(line) == nullptr) continue;
+    std::string message(295, 'a');
+    for (int i = 1 + static_cast<int>(random() % 5); i > 0; --i) message += pick(ends);
+    SCOPED_TRACE(line + " on ..." + message.substr(290));
+    // Some lines cost a cube of the message over its searches: those the
+    // line's limit does not cover are not what this asks.
+    if (!test::icuMaskedWithinLimit(line, message).has_value()) continue;
+    auto filter = load({{"forbid_re.txt", ""}, {"replace_re.txt", line + "\n"}});
+    testing::internal::CaptureStdout();
+    const std::string masked = filter->filter(message);
+    testing::internal::GetCapturedStdout();
+    const std::string icu = test::icuMaskedWithoutEmptyMatches(line, message);
+    EXPECT_EQ(masked, icu == "(none)" ? message : icu);
   }
 }
 

@@ -23,15 +23,22 @@ namespace {
 
 enum class Loop { kNothing, kMasked, kMetAnEmptyMatch, kGaveUp };
 
+// How ICU's find loops are limited: not at all, by a ChatIcuBudget of
+// their own, or by ICU's own limit.
+enum class Limit { kNone, kBudget, kIcuOwn };
+
 // ICU's find loop with `pattern` over `text`, every match as one "*",
-// stopping at an empty match when `emptyStops`; where `limited`, reading
-// the text through a ChatIcuBudget of its own, all the loop's asks drawing
-// on it, and giving up once it is spent.
-Loop maskedBy(const icu::RegexPattern& pattern, icu::UnicodeString& text, bool emptyStops, bool limited) {
+// stopping at an empty match when `emptyStops`; under kBudget reading the
+// text through a ChatIcuBudget of its own, all the loop's asks drawing on
+// it, and giving up once it is spent; under kIcuOwn giving up where ICU's
+// own limit stops the loop.
+Loop maskedBy(const icu::RegexPattern& pattern, icu::UnicodeString& text, bool emptyStops, Limit limit) {
   UErrorCode status = U_ZERO_ERROR;
   std::unique_ptr<icu::RegexMatcher> matcher(pattern.matcher(text, status));
   ChatIcuBudget budget;
+  const bool limited = limit == Limit::kBudget;
   if (limited) budget.watch(*matcher, text, status);
+  if (limit == Limit::kIcuOwn) matcher->setTimeLimit(kIcuOwnLimit, status);
   icu::UnicodeString out;
   int32_t last = 0;
   bool found = false;
@@ -40,6 +47,7 @@ Loop maskedBy(const icu::RegexPattern& pattern, icu::UnicodeString& text, bool e
     const bool matched = matcher->find(status);
     budget.end(*matcher);
     if (limited && (budget.spent() || status == U_REGEX_STOPPED_BY_CALLER)) return Loop::kGaveUp;
+    if (status == U_REGEX_TIME_OUT) return Loop::kGaveUp;
     if (!matched) break;
     const int32_t start = matcher->start(status);
     if (emptyStops && matcher->end(status) == start) return Loop::kMetAnEmptyMatch;
@@ -56,7 +64,7 @@ Loop maskedBy(const icu::RegexPattern& pattern, icu::UnicodeString& text, bool e
 // Every match that takes text of `source` in `text` as one "*"; false when
 // there is none. Where ICU's own loop meets no empty match, its matches are
 // these; where it does, the look-aheads above turn the empty ways down.
-Loop masked(const std::string& source, icu::UnicodeString& text, bool limited = false) {
+Loop masked(const std::string& source, icu::UnicodeString& text, Limit limited = Limit::kNone) {
   std::unique_ptr<icu::RegexPattern> plain = icuPattern(source);
   if (plain == nullptr) return Loop::kNothing;
   const Loop own = maskedBy(*plain, text, true, limited);
@@ -78,7 +86,15 @@ std::string icuMaskedWithoutEmptyMatches(const std::string& source, const std::s
 
 std::optional<std::string> icuMaskedWithinLimit(const std::string& source, const std::string& text) {
   icu::UnicodeString current = icu::UnicodeString::fromUTF8(text);
-  if (masked(source, current, true) == Loop::kGaveUp) return std::nullopt;
+  if (masked(source, current, Limit::kBudget) == Loop::kGaveUp) return std::nullopt;
+  std::string out;
+  current.toUTF8String(out);
+  return out;
+}
+
+std::optional<std::string> icuMaskedAlone(const std::string& source, const std::string& text) {
+  icu::UnicodeString current = icu::UnicodeString::fromUTF8(text);
+  if (masked(source, current, Limit::kIcuOwn) == Loop::kGaveUp) return std::nullopt;
   std::string out;
   current.toUTF8String(out);
   return out;

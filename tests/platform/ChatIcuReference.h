@@ -10,6 +10,10 @@
 namespace gx {
 namespace test {
 
+/// ICU's own allowance of work for one search when it runs alone
+/// (RegexMatcher::setTimeLimit): 200 steps of 10,000 state saves.
+constexpr int32_t kIcuOwnLimit = 200;
+
 /// `source` compiled by ICU without options, or null when it does not
 /// compile.
 std::unique_ptr<icu::RegexPattern> icuPattern(const std::string& source);
@@ -33,6 +37,13 @@ std::string icuMaskedWithoutEmptyMatches(const std::string& source, const std::s
 /// of the filter's limit (ChatIcuBudget: what ICU reads and its state
 /// saves); nullopt where one of them spends it.
 std::optional<std::string> icuMaskedWithinLimit(const std::string& source, const std::string& text);
+
+/// What ICU alone makes of `text`, the whole string held by its matchers
+/// (as an application calling ICU would hold it), each of the find loops of
+/// icuMaskedWithoutEmptyMatches under ICU's own limit (kIcuOwnLimit, its
+/// state saves only): the masked text (the text itself where nothing is
+/// masked); nullopt where one of them gives up.
+std::optional<std::string> icuMaskedAlone(const std::string& source, const std::string& text);
 
 /// The same for a replace list: each expression in turn, on what the ones
 /// before it left; one that ICU does not compile is skipped.

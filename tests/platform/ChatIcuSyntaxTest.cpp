@@ -115,5 +115,34 @@ TEST(ChatIcuSyntaxTest, FreeSpacingSkipsSpacesAndCommentsToALinesEnd) {
   }
 }
 
+// Which lines may have a word boundary at the text's end judged from a
+// place read before when ICU reads the text in chunks: a boundary check
+// with a grapheme, a look-behind, `(?s)` or a second check at the same
+// place; not one whose checks each follow a reading.
+TEST(ChatIcuSyntaxTest, LinesThatMayJudgeTheEndAside) {
+  const struct {
+    std::string source;
+    bool aside;
+  } cases[] = {
+      {"\\bhi\\b", false},
+      {"\\byou\\b.*\\bidiot\\b", false},
+      {"(?i)\\b(?:you|u)\\b.*\\b(?:idiot|noob)\\b", false},
+      {"\\X+", false},
+      {"(?<=a)b", false},
+      {"a\\\\b\\X", false},
+      {"\\bfuck\\X?\\b", true},
+      {"b\\X\\B", true},
+      {"(?i)(?<![a-z])i(?=.*\\bhate\\b)", true},
+      {"(?is)\\bthe\\b.*\\bidiot\\b", true},
+      {"(?s:.*)\\b", true},
+      {"a\\b\\B", true},
+      {"\\w(?=\\b)\\b", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source);
+    EXPECT_EQ(icuMayJudgeTheEndAside(c.source), c.aside);
+  }
+}
+
 }  // namespace
 }  // namespace gx

@@ -47,10 +47,12 @@ std::vector<UChar32> forthAndBack(const icu::UnicodeString& text) {
 
 // A text read through its chunks, from its start to its end and back, reads
 // every character whole, wherever a character of two units stands against
-// a chunk's edge; each pass is counted as the units it went over, each
-// chunk once a pass but the one it turned in; a text served whole is
-// counted once however often it is read. A clone counts for the same text.
-TEST(ChatIcuTextTest, ReadsCountEveryChunkEachTimeItIsEntered) {
+// a chunk's edge; each pass is counted as the units it went over, however
+// the chunks fall; a chunk entered and left where it was entered counts
+// nothing, one left after a few characters counts those. A text served
+// whole is counted once however often it is read. A clone counts for the
+// same text.
+TEST(ChatIcuTextTest, ReadsCountHowFarEachChunkWasRead) {
   const int32_t chunk = ChatIcuText::kChunkUnits;
   const struct {
     const char* what;
@@ -74,22 +76,15 @@ TEST(ChatIcuTextTest, ReadsCountEveryChunkEachTimeItIsEntered) {
     EXPECT_EQ(utext_nativeLength(read), text.length());
     EXPECT_EQ(readForthAndBack(read), forthAndBack(text));
     const bool whole = text.length() <= ChatIcuText::kWholeUnits;
-    // The first chunk when opened, then the rest forth, and all but the
-    // last back; a chunk is at most one unit over kChunkUnits.
-    const int64_t twoPasses = 2 * int64_t{text.length()};
-    if (whole) {
-      EXPECT_EQ(budget.read(), text.length());
-    } else {
-      EXPECT_GE(budget.read(), twoPasses - (chunk + 1));
-      EXPECT_LE(budget.read(), twoPasses);
-    }
-    const int64_t before = budget.read();
+    EXPECT_EQ(budget.read(), whole ? text.length() : 2 * int64_t{text.length()});
+    int64_t before = budget.read();
     utext_setNativeIndex(read, text.length() / 2);
-    EXPECT_EQ(budget.read() - before, whole ? 0 : read->chunkNativeLimit - read->chunkNativeStart)
-        << "the chunk in the middle, entered again";
-    if (!whole) {
-      EXPECT_LE(read->chunkNativeLimit - read->chunkNativeStart, chunk + 1);
-    }
+    EXPECT_EQ(budget.read(), before) << "the first chunk, left where it was entered";
+    const int64_t middle = utext_getNativeIndex(read);
+    for (int i = 0; i < 5; ++i) UTEXT_NEXT32(read);
+    const int64_t went = utext_getNativeIndex(read) - middle;
+    utext_setNativeIndex(read, 0);
+    EXPECT_EQ(budget.read() - before, whole ? 0 : went) << "five characters read in the middle";
     utext_close(read);
     utext_close(&opened);
   }
