@@ -84,20 +84,25 @@ std::string icuMaskedWithoutEmptyMatches(const std::string& source, const std::s
   return out;
 }
 
-std::optional<std::string> icuMaskedWithinLimit(const std::string& source, const std::string& text) {
+namespace {
+
+// The text masked under `limit`; nothing when ICU gave up within it.
+std::optional<std::string> maskedUnder(Limit limit, const std::string& source, const std::string& text) {
   icu::UnicodeString current = icu::UnicodeString::fromUTF8(text);
-  if (masked(source, current, Limit::kBudget) == Loop::kGaveUp) return std::nullopt;
+  if (masked(source, current, limit) == Loop::kGaveUp) return std::nullopt;
   std::string out;
   current.toUTF8String(out);
   return out;
 }
 
+}  // namespace
+
+std::optional<std::string> icuMaskedWithinLimit(const std::string& source, const std::string& text) {
+  return maskedUnder(Limit::kBudget, source, text);
+}
+
 std::optional<std::string> icuMaskedAlone(const std::string& source, const std::string& text) {
-  icu::UnicodeString current = icu::UnicodeString::fromUTF8(text);
-  if (masked(source, current, Limit::kIcuOwn) == Loop::kGaveUp) return std::nullopt;
-  std::string out;
-  current.toUTF8String(out);
-  return out;
+  return maskedUnder(Limit::kIcuOwn, source, text);
 }
 
 std::string icuMaskedInTurn(const std::vector<std::string>& list, const std::string& text) {

@@ -27,6 +27,15 @@ local function fillPool(parent, count, pool, all)
   end
 end
 
+-- How many of `nodes` still show: a pooled sprite left visible is frozen.
+local function frozenIn(nodes)
+  local frozen = 0
+  for _, s in ipairs(nodes) do
+    if s:isVisible() then frozen = frozen + 1 end
+  end
+  return frozen
+end
+
 -- Pooled explosions: 6 sprites, one kept burst that hides its sprite and
 -- puts it back in the pool. An explosion every 5 frames, 60 of them.
 function kept.pool2()
@@ -439,10 +448,7 @@ function kept.recycle(stop)
     if s:numberOfRunningActions() == before then game.refused = game.refused + 1 end
   end
   function game.report()
-    local frozen = 0
-    for _, s in ipairs(all) do
-      if s:isVisible() then frozen = frozen + 1 end
-    end
+    local frozen = frozenIn(all)
     burst:release()
     return string.format("%s: fired %d, in the pool %d, frozen %d, refused %d", stop, game.fired, #pool, frozen,
       game.refused)
@@ -681,10 +687,7 @@ function kept.guidePool()
     chain[guide.live[#guide.live]] = 2
   end
   function game.report()
-    local frozen = 0
-    for _, s in ipairs(all) do
-      if s:isVisible() then frozen = frozen + 1 end
-    end
+    local frozen = frozenIn(all)
     return string.format("fired %d, chained %d, in the pool %d, frozen %d", game.fired, game.chained,
       #guide.pool, frozen)
   end
