@@ -14,7 +14,7 @@
 #include "engine/platform/ChatAlternation.h"
 #include "engine/platform/ChatIcuBudget.h"
 #include "engine/platform/ChatIcuEmptyMatch.h"
-#include "engine/platform/ChatIcuSyntax.h"
+#include "engine/platform/ChatIcuEndCheck.h"
 #include "engine/platform/ChatMatcherCache.h"
 #include "engine/platform/ChatPatternTranslation.h"
 #include "engine/platform/ChatSearch.h"

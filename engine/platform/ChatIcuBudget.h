@@ -88,6 +88,10 @@ class ChatIcuBudget {
 
   /// ICU read `units` more units of the text (ChatIcuText).
   void countRead(int64_t units);
+  /// Takes back `saves` state saves counted before: those of asks that a
+  /// second matcher makes again over the same text, whose saves are
+  /// charged in their place, so a search is charged once.
+  void takeBackSaves(int64_t saves) { m_saves -= saves; }
 
  private:
   static UBool onStep(const void* budget, int32_t steps);

@@ -1,8 +1,5 @@
 #include "engine/platform/ChatIcuSyntax.h"
 
-#include <cctype>
-#include <string_view>
-
 #include "engine/platform/ChatText.h"
 
 namespace gx {
@@ -111,50 +108,6 @@ size_t icuSetEnd(const std::string& s, size_t at, bool freeSpacing) {
     }
   }
   return std::string::npos;
-}
-
-namespace {
-
-bool isBoundaryEscape(const std::string& s, size_t at) {
-  return at + 1 < s.size() && s[at] == '\\' && (s[at + 1] == 'b' || s[at + 1] == 'B');
-}
-
-// Whether what stands from `at` to `end` reads nothing: group marks,
-// look-ahead openings, alternation, repeats and anchors.
-bool readsNothing(const std::string& s, size_t at, size_t end) {
-  for (; at < end; ++at) {
-    if (std::string_view("()?:=!|^$*+{},0123456789").find(s[at]) != std::string_view::npos) continue;
-    if (s[at] == '\\' && at + 1 < end && std::string_view("zZAG").find(s[at + 1]) != std::string_view::npos) {
-      ++at;
-      continue;
-    }
-    return false;
-  }
-  return true;
-}
-
-}  // namespace
-
-bool icuMayJudgeTheEndAside(const std::string& s) {
-  bool boundary = false;
-  bool aside = s.find("(?<") != std::string::npos;
-  size_t lastBoundary = std::string::npos;
-  for (size_t at = 0; at < s.size(); ++at) {
-    if (s[at] == '(' && at + 1 < s.size() && s[at + 1] == '?') {
-      for (size_t flag = at + 2; flag < s.size() && std::isalpha(static_cast<unsigned char>(s[flag])); ++flag) {
-        aside = aside || s[flag] == 's';
-      }
-    }
-    if (s[at] != '\\') continue;
-    if (isBoundaryEscape(s, at)) {
-      boundary = true;
-      aside = aside || (lastBoundary != std::string::npos && readsNothing(s, lastBoundary + 2, at));
-      lastBoundary = at;
-    }
-    aside = aside || (at + 1 < s.size() && s[at + 1] == 'X');
-    ++at;
-  }
-  return boundary && aside;
 }
 
 }  // namespace gx

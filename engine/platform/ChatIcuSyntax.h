@@ -26,14 +26,4 @@ size_t icuEscapeEnd(const std::string& source, size_t at);
 /// not close.
 size_t icuSetEnd(const std::string& source, size_t at, bool freeSpacing);
 
-/// Whether ICU, reading a text in chunks rather than whole, may judge a
-/// word boundary at the text's end from a place it read before, and so
-/// answer otherwise: where the expression checks a boundary (`\b`, `\B`)
-/// and something may leave ICU's place in the text behind it as it reaches
-/// the end (a grapheme `\X`, a look-behind, a loop of `.` under `(?s)`, or
-/// another boundary checked at the same place). Read loosely: an escape in
-/// a quotation or a comment counts too; a check that reads on first does
-/// not (`\bhi\b`).
-bool icuMayJudgeTheEndAside(const std::string& source);
-
 }  // namespace gx

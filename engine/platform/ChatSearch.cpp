@@ -25,17 +25,12 @@ ChatSearch::ChatSearch(ChatSearch&&) noexcept = default;
 ChatSearch::IcuMatcher* ChatSearch::icuMatcher(IcuMatcher& matcher, const icu::RegexPattern& pattern,
                                                UErrorCode& status) {
   if (matcher.counted == nullptr && U_SUCCESS(status)) {
+    matcher.pattern = &pattern;
     matcher.counted.reset(pattern.matcher(status));
     if (U_SUCCESS(status)) m_budget->watch(*matcher.counted, m_text->utf16(), status);
-    if (U_SUCCESS(status) && m_expression->icuJudgesTheEndAside() &&
-        m_text->utf16().length() > ChatIcuText::kWholeUnits) {
-      matcher.whole.reset(pattern.matcher(m_text->utf16(), status));
-      if (U_SUCCESS(status)) m_budget->watchWhole(*matcher.whole, status);
-    }
-    for (icu::RegexMatcher* each : {matcher.counted.get(), matcher.whole.get()}) {
-      if (each == nullptr || U_FAILURE(status)) continue;
-      each->useTransparentBounds(true);
-      each->useAnchoringBounds(false);
+    if (U_SUCCESS(status)) {
+      matcher.counted->useTransparentBounds(true);
+      matcher.counted->useAnchoringBounds(false);
     }
   }
   return U_SUCCESS(status) ? &matcher : nullptr;
@@ -44,6 +39,9 @@ ChatSearch::IcuMatcher* ChatSearch::icuMatcher(IcuMatcher& matcher, const icu::R
 void ChatSearch::icuRegion(IcuMatcher& matcher, int64_t start, UErrorCode& status) const {
   matcher.counted->region(start, m_text->utf16().length(), status);
   if (matcher.whole != nullptr) matcher.whole->region(start, m_text->utf16().length(), status);
+  matcher.regionStart = start;
+  matcher.searches = 0;
+  matcher.saves = 0;
 }
 
 ChatSearch::Answer ChatSearch::gaveUp(UErrorCode status) const {
@@ -99,17 +97,27 @@ bool ChatSearch::icuAskOne(icu::RegexMatcher& matcher, bool search, UErrorCode& 
   return found && U_SUCCESS(status);
 }
 
-// The twin is in the state the counted matcher was in before the ask; its
-// state saves are counted as it makes them. Where their answers differ,
-// the counted matcher goes on from the twin's: after its match, one
-// character past an empty one, or from the end.
+// Until an ask reaches the text's end, the counted matcher answers as the
+// twin would. Once the twin answers, where their answers differ the
+// counted matcher goes on from the twin's: after its match, one character
+// past an empty one, or from the end.
 bool ChatSearch::icuAsk(IcuMatcher& matcher, bool search, UErrorCode& status) {
-  const int64_t readBefore = m_budget->read();
+  const int64_t savesBefore = m_budget->saves();
   const bool counted = icuAskOne(*matcher.counted, search, status);
-  if (matcher.whole == nullptr || U_FAILURE(status)) return counted;
-  // The twin reads what the counted matcher read, on a path that tells
-  // nothing: that reading is charged again before it is asked.
-  m_budget->countRead(m_budget->read() - readBefore);
+  const int64_t saves = m_budget->saves() - savesBefore;
+  if (U_FAILURE(status)) return false;
+  if (matcher.whole != nullptr) {
+    m_budget->takeBackSaves(saves);
+  } else {
+    const int searchesBefore = matcher.searches;
+    matcher.searches += search ? 1 : 0;
+    matcher.saves += saves;
+    if (!m_expression->icuJudgesTheEndAside() || m_text->utf16().length() <= ChatIcuText::kWholeUnits ||
+        !matcher.counted->hitEnd()) {
+      return counted;
+    }
+    if (!icuWholeCatchesUp(matcher, searchesBefore, status)) return false;
+  }
   const bool found = icuAskOne(*matcher.whole, search, status);
   if (U_FAILURE(status)) return false;
   const auto spanOf = [&status](const icu::RegexMatcher& asked) {
@@ -124,6 +132,25 @@ bool ChatSearch::icuAsk(IcuMatcher& matcher, bool search, UErrorCode& status) {
   }
   matcher.counted->region(next, units.length(), status);
   return found && U_SUCCESS(status);
+}
+
+// The searches it repeats found what the counted matcher's found (they did
+// not reach the end), each before any place a search was to end at, so
+// they are repeated without one. Their state saves and the last ask's are
+// taken back: the twin's are charged in their place, what the counted
+// matcher read stays charged.
+bool ChatSearch::icuWholeCatchesUp(IcuMatcher& matcher, int searches, UErrorCode& status) {
+  matcher.whole.reset(matcher.pattern->matcher(m_text->utf16(), status));
+  if (U_FAILURE(status)) return false;
+  m_budget->watchWhole(*matcher.whole, status);
+  matcher.whole->useTransparentBounds(true);
+  matcher.whole->useAnchoringBounds(false);
+  matcher.whole->region(matcher.regionStart, m_text->utf16().length(), status);
+  m_budget->takeBackSaves(matcher.saves);
+  for (int i = 0; i < searches && U_SUCCESS(status); ++i) icuAskOne(*matcher.whole, true, status);
+  matcher.whole->setFindProgressCallback(m_stopAt != INT64_MAX ? &ChatSearch::onFindProgress : nullptr, this,
+                                         status);
+  return U_SUCCESS(status);
 }
 
 bool ChatSearch::icuAt(IcuMatcher& matcher, const icu::RegexPattern& pattern, int32_t place, int32_t& end,

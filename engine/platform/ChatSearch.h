@@ -24,16 +24,22 @@ class ChatText;
 /// it is spent, each answers kUndecided (logged once).
 class ChatSearch {
   // ICU's matcher of one expression over the text, reading it through the
-  // line's budget (ChatIcuBudget::watch); and, for an expression that checks
-  // word boundaries on a text served in chunks, a twin that holds the text
-  // whole, asked the same after it and whose answers are taken: on a text
-  // served in chunks ICU can judge a boundary at the text's end from a
-  // place it read before (after a grapheme, a look-behind, a second check,
-  // a "(?s).*" that jumps there), where on a text it holds whole it judges
-  // from the end.
+  // line's budget (ChatIcuBudget::watch); and, for an expression whose
+  // answers may differ on a text served in chunks (icuMayJudgeTheEndAside),
+  // a twin that holds the text whole, made and asked only once an ask of
+  // the counted matcher reached the text's end: until then the two answer
+  // alike. From then on the twin is asked the same after the counted
+  // matcher, and its answers are taken.
   struct IcuMatcher {
+    const icu::RegexPattern* pattern = nullptr;
     std::unique_ptr<icu::RegexMatcher> counted;
     std::unique_ptr<icu::RegexMatcher> whole;
+    // Where the counted matcher's region last began, and its searches
+    // since, each going on from the last: what the twin repeats to catch up.
+    int64_t regionStart = 0;
+    int searches = 0;
+    // The state saves of those asks, which the twin's take the place of.
+    int64_t saves = 0;
     icu::RegexMatcher& answering() const { return whole != nullptr ? *whole : *counted; }
   };
 
@@ -84,17 +90,22 @@ class ChatSearch {
  private:
   // ICU's matcher of `pattern` over the text, made at the first use.
   IcuMatcher* icuMatcher(IcuMatcher& matcher, const icu::RegexPattern& pattern, UErrorCode& status);
-  // Sets the region of `matcher` (and its twin) from UTF-16 unit `start`
-  // to the text's end.
+  // Sets the region of `matcher` (and of its twin, once it answers) from
+  // UTF-16 unit `start` to the text's end.
   void icuRegion(IcuMatcher& matcher, int64_t start, UErrorCode& status) const;
   // Asks ICU through `matcher`: a search (from its region's start or its
   // last match) or a match at its region's start, drawing on the budget;
-  // U_REGEX_TIME_OUT once it is spent. Where it has a twin, the twin is
-  // asked the same and answers (matcher.answering()), charged its saves and
-  // what the counted matcher read; the counted matcher then goes on from
-  // where the twin's answer leaves it.
+  // U_REGEX_TIME_OUT once it is spent. Where the ask reached the text's end
+  // and the expression may be answered otherwise there, the twin is asked
+  // the same and answers from then on (matcher.answering()): the search is
+  // charged once, what the counted matcher read and the twin's state saves
+  // in place of its own; the counted matcher then goes on from where the
+  // twin's answer leaves it.
   bool icuAsk(IcuMatcher& matcher, bool search, UErrorCode& status);
   bool icuAskOne(icu::RegexMatcher& matcher, bool search, UErrorCode& status);
+  // Makes the twin and brings it to where the counted matcher stood before
+  // its last ask: its region, and the `searches` made in it since.
+  bool icuWholeCatchesUp(IcuMatcher& matcher, int searches, UErrorCode& status);
   Answer icuNext(size_t from, size_t stop, bool emptyEnds, Span& span);
   Answer icuTakingAt(size_t place, size_t& end);
   // ICU's find loop is about to try UTF-16 unit `place`: false ends it there.

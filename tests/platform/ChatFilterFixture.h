@@ -44,6 +44,20 @@ inline std::string joined(const std::vector<std::string>& list) {
   return text;
 }
 
+/// The characters of UTF-8 `text`.
+inline size_t charactersOf(const std::string& text) {
+  size_t count = 0;
+  for (char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return count;
+}
+
+/// "spam" and fifteen words no chat holds.
+inline std::vector<std::string> spamAndUnseen() {
+  std::vector<std::string> words = {"spam"};
+  for (int i = 1; i < 16; ++i) words.push_back("w" + std::to_string(10 + i) + "q");
+  return words;
+}
+
 /// The CJK character `n` places after U+4E00, as UTF-8.
 inline std::string hanCharacter(unsigned n) {
   const unsigned c = 0x4E00 + n;

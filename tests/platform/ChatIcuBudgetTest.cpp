@@ -14,7 +14,6 @@
 #include "engine/platform/ChatAlternation.h"
 #include "engine/platform/ChatExpression.h"
 #include "engine/platform/ChatIcuBudget.h"
-#include "engine/platform/ChatIcuSyntax.h"
 #include "engine/platform/ChatIcuText.h"
 #include "engine/platform/ChatMatcherCache.h"
 #include "engine/platform/ChatSearch.h"
@@ -24,7 +23,9 @@ namespace gx {
 namespace {
 
 using test::hanCharacter;
+using test::charactersOf;
 using test::sixteenWords;
+using test::spamAndUnseen;
 
 class ChatIcuBudgetTest : public test::ChatFilterFixture {};
 
@@ -36,12 +37,6 @@ const std::vector<std::string> kChat = {"so",   "see",  "she",  "said", "some", 
                                         "hello", "the", "and",  "you",  "are",  "what", "this", "that",  "with",
                                         "have", "just", "like", "game", "play", "now",  "win",  "good",  "nice",
                                         "lol",  "yes",  "okay", "next", "round", "again", "soon"};
-
-size_t charactersOf(const std::string& text) {
-  size_t count = 0;
-  for (char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  return count;
-}
 
 // `start`, then words drawn from `chat` with a space after each and, every
 // `listedEvery` words (0: never), one of `listed` instead, up to about
@@ -55,13 +50,6 @@ std::string chatOf(const std::string& start, const std::vector<std::string>& cha
     text += (isListed ? listed[random() % listed.size()] : chat[random() % chat.size()]) + " ";
   }
   return text;
-}
-
-// "spam" and fifteen words no chat holds.
-std::vector<std::string> spamAndUnseen() {
-  std::vector<std::string> words = {"spam"};
-  for (int i = 1; i < 16; ++i) words.push_back("w" + std::to_string(10 + i) + "q");
-  return words;
 }
 
 // `start`, then `unit` as often as it fits in `characters` (ASCII).
@@ -329,7 +317,7 @@ const std::string kFourLookAheads = "(?<=\\s)b(?=.*g)(?=.*o)(?=.*l)(?=.*d)";
 // tens of millions of units) are blocked, as ICU's own find loop, its
 // reading counted under the same limit, gives up there, and the line is
 // named in the log; on 10,240 bytes each is answered as that loop answers
-// (or, charged its reading twice, blocked);
+;
 // ordinary chat is masked as ICU masks it.
 TEST_F(ChatIcuBudgetTest, WhatALookAroundReadsSpendsTheLinesLimit) {
   const struct {
@@ -358,10 +346,7 @@ TEST_F(ChatIcuBudgetTest, WhatALookAroundReadsSpendsTheLinesLimit) {
       answers.push_back(filter->filter(message));
     }
     const std::string log = testing::internal::GetCapturedStdout();
-    // A line asked on the whole string too (it checks a word boundary
-    // beside a look-behind) is charged its reading twice, and may be
-    // blocked where one matcher's reading is not.
-    EXPECT_TRUE(answers[1] == answers[0] || (answers[1].empty() && icuMayJudgeTheEndAside(c.line))) << "10,240 bytes";
+    EXPECT_EQ(answers[1], answers[0]) << "10,240 bytes";
     EXPECT_EQ(answers[2], "") << "40,960 bytes: ICU's loop gives up";
     EXPECT_EQ(answers[3], "");
     EXPECT_EQ(answers[4], "") << "102,400 bytes: ICU's loop gives up";
@@ -569,7 +554,8 @@ std::string chatEndingIn(const std::string& end, size_t units) {
 // A message longer than what is served whole reaches ICU in chunks; where
 // a line checks a word boundary at the message's end, ICU reading in
 // chunks can judge it from a place it read before (after a grapheme `\X`,
-// a look-behind, another boundary check), and answer otherwise than on the
+// a look-behind, another boundary check, a repeat that took nothing, a
+// check made again after a way back), and answer otherwise than on the
 // whole string. Each message, from just over the whole size to the chat's
 // longest, is answered as ICU answers on the whole string.
 TEST_F(ChatIcuBudgetTest, LongMessagesAreAnsweredAsIcuAnswersOnTheWholeString) {
@@ -584,6 +570,10 @@ TEST_F(ChatIcuBudgetTest, LongMessagesAreAnsweredAsIcuAnswersOnTheWholeString) {
       {"b\\X\\B", "b ", false},
       {"[ab]+(?<!x)\\b", " ab\xf0\x9f\x98\x80ba", false},
       {"\\W+?.*\\B\\b", "a!", false},
+      {"(?i)\\bb\\b\\w?\\b", " go b", true},
+      {"(?i)\\bu(?!b)\\b(?!\\w)\\b", " u", true},
+      {"\\bfuck.?$?\\b", " go fuck!", true},
+      {"(?i)\\bass\\S*\\B(?!b)\\b", " ass!", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
@@ -604,13 +594,15 @@ TEST_F(ChatIcuBudgetTest, LongMessagesAreAnsweredAsIcuAnswersOnTheWholeString) {
 // (letters, punctuation, a combining mark, an emoji): every message the
 // line's limit covers is answered as ICU answers on the whole string.
 TEST_F(ChatIcuBudgetTest, RandomLinesCheckingBoundariesAnswerLongMessagesAsIcuOnTheWholeString) {
-  const char* const pieces[] = {"a",      "b",         "\\X",    "\\X?",       "\\b",    "\\B",  "(?<!x)", "(?<=a)",
-                                "(?<![a-z]{2})", "(?=a)", "(?!b)", ".*",       "[ab]+", "(?i)", "!",     "\\W+?",
-                                "(?s)", "(?s:.*)", "\\z"};
-  const char* const ends[] = {"a", "b", "!", " ", "x", "\xcc\x81", "\xf0\x9f\x98\x80", "A"};
-  std::mt19937 random(115);
+  const char* const pieces[] = {"a",      "b",      "\\X",     "\\X?",    "\\b",      "\\B",     "(?<!x)",
+                                "(?<=a)", "(?<![a-z]{2})", "(?=a)", "(?!b)", ".*",     "[ab]+",  "(?i)",
+                                "!",      "\\W+?",  "(?s)",    "(?s:.*)", "\\z",     ".?",     "$?",
+                                "$",      "\\w?",   "\\S*",    "(?!\\w)", "(?:\\b|x)", "\\w+",  "(?:a|ab)",
+                                "\\1?",   "(a)",    "\\Qa!\\E", "(?:ab)+", "A",      "(?w)",   "\\s"};
+  const char* const ends[] = {"a", "b", "!", " ", "x", "\xcc\x81", "\xf0\x9f\x98\x80", "A", "ab", "\n", "\xe2\x80\x8d"};
+  std::mt19937 random(118);
   auto pick = [&random](const auto& list) { return std::string(list[random() % std::size(list)]); };
-  for (int round = 0; round < 150; ++round) {
+  for (int round = 0; round < 600; ++round) {
     std::string line;
     for (int i = 2 + static_cast<int>(random() % 3); i > 0; --i) line += pick(pieces);
     if (test::icuPattern(line) == nullptr) continue;

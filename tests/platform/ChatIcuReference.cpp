@@ -25,7 +25,7 @@ enum class Loop { kNothing, kMasked, kMetAnEmptyMatch, kGaveUp };
 
 // How ICU's find loops are limited: not at all, by a ChatIcuBudget of
 // their own, or by ICU's own limit.
-enum class Limit { kNone, kBudget, kIcuOwn };
+enum class Limit { kNone, kBudget, kIcuOwn, kIcuOwnHalf };
 
 // ICU's find loop with `pattern` over `text`, every match as one "*",
 // stopping at an empty match when `emptyStops`; under kBudget reading the
@@ -39,6 +39,7 @@ Loop maskedBy(const icu::RegexPattern& pattern, icu::UnicodeString& text, bool e
   const bool limited = limit == Limit::kBudget;
   if (limited) budget.watch(*matcher, text, status);
   if (limit == Limit::kIcuOwn) matcher->setTimeLimit(kIcuOwnLimit, status);
+  if (limit == Limit::kIcuOwnHalf) matcher->setTimeLimit(kIcuOwnLimit / 2, status);
   icu::UnicodeString out;
   int32_t last = 0;
   bool found = false;
@@ -103,6 +104,10 @@ std::optional<std::string> icuMaskedWithinLimit(const std::string& source, const
 
 std::optional<std::string> icuMaskedAlone(const std::string& source, const std::string& text) {
   return maskedUnder(Limit::kIcuOwn, source, text);
+}
+
+std::optional<std::string> icuMaskedAloneWithinHalf(const std::string& source, const std::string& text) {
+  return maskedUnder(Limit::kIcuOwnHalf, source, text);
 }
 
 std::string icuMaskedInTurn(const std::vector<std::string>& list, const std::string& text) {

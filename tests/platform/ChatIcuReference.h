@@ -45,6 +45,9 @@ std::optional<std::string> icuMaskedWithinLimit(const std::string& source, const
 /// masked); nullopt where one of them gives up.
 std::optional<std::string> icuMaskedAlone(const std::string& source, const std::string& text);
 
+/// The same under half of ICU's own limit (1 M state saves a find loop).
+std::optional<std::string> icuMaskedAloneWithinHalf(const std::string& source, const std::string& text);
+
 /// The same for a replace list: each expression in turn, on what the ones
 /// before it left; one that ICU does not compile is skipped.
 std::string icuMaskedInTurn(const std::vector<std::string>& list, const std::string& text);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ChatIcuReference.h"
+#include "engine/platform/ChatIcuEndCheck.h"
 
 namespace gx {
 namespace {
@@ -116,9 +117,10 @@ TEST(ChatIcuSyntaxTest, FreeSpacingSkipsSpacesAndCommentsToALinesEnd) {
 }
 
 // Which lines may have a word boundary at the text's end judged from a
-// place read before when ICU reads the text in chunks: a boundary check
-// with a grapheme, a look-behind, `(?s)` or a second check at the same
-// place; not one whose checks each follow a reading.
+// place read before when ICU reads the text in chunks: a check that does
+// not follow a reading up to it, where nothing after it must take a
+// character. A check after a jump, a look-around or a grapheme that a
+// word follows answers nothing at the end either way.
 TEST(ChatIcuSyntaxTest, LinesThatMayJudgeTheEndAside) {
   const struct {
     std::string source;
@@ -130,13 +132,33 @@ TEST(ChatIcuSyntaxTest, LinesThatMayJudgeTheEndAside) {
       {"\\X+", false},
       {"(?<=a)b", false},
       {"a\\\\b\\X", false},
+      {"(?i)(?<![a-z])i(?=.*\\bhate\\b)", false},
+      {"(?is)\\bthe\\b.*\\bidiot\\b", false},
+      {"(?s)\\byou\\b.*\\bidiot\\b", false},
+      {"(?<!\\w)you\\b.*\\bidiot\\b", false},
+      {"(?i)(?<![a-z])(?:you|u)\\b.*\\b(?:idiot|noob)\\b", false},
+      {"(?<=^|\\s)ass|\\byou\\b.*\\bidiot\\b", false},
+      {"\\bbuy(?=[^!]*!)", false},
+      {"[a-z]+\\b", false},
+      {"x(?i)\\b", false},
+      {"(?x) a \\b # \\b?", false},
       {"\\bfuck\\X?\\b", true},
       {"b\\X\\B", true},
-      {"(?i)(?<![a-z])i(?=.*\\bhate\\b)", true},
-      {"(?is)\\bthe\\b.*\\bidiot\\b", true},
       {"(?s:.*)\\b", true},
       {"a\\b\\B", true},
       {"\\w(?=\\b)\\b", true},
+      {"(?i)\\bb\\b\\w?\\b", true},
+      {"(?i)\\bu(?!b)\\b(?!\\w)\\b", true},
+      {"\\bfuck.?$?\\b", true},
+      {"(?i)\\bass\\S*\\B(?!b)\\b", true},
+      {"(?:\\b|x)(?!b)\\B", true},
+      {"(?:ab)+\\b", true},
+      {"(?s)a.+\\b", true},
+      {"a\\Qbc\\E?\\b", true},
+      {"(a)\\1\\b", true},
+      {"a\\b{2}x", true},
+      {"(?w)a\\bx", true},
+      {"a (?x) \\b? ", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.source);
