@@ -25,8 +25,8 @@ CCSpeed* CCSpeed::create(CCActionInterval* action, float speed) {
 CCSpeed::~CCSpeed() { releaseInner(m_innerAction); }
 
 void CCSpeed::setSpeed(float speed) {
-  if (std::isnan(speed) || speed < 0) {
-    CCLog("CCSpeed: speed %g is not a number of 0 or more; it stays %g", speed, m_speed);
+  if (std::isnan(speed) || speed == -INFINITY) {
+    CCLog("CCSpeed: speed %g is refused (a speed is a number above -inf); it stays %g", speed, m_speed);
     return;
   }
   m_speed = speed;

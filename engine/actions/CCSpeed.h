@@ -19,10 +19,12 @@ class CCSpeed : public CCAction {
   ~CCSpeed() override;
 
   float getSpeed() const { return m_speed; }
-  /// Takes effect at the next step. An infinite speed plays what is left of
-  /// the inner action in one step. A speed that is no number, or is below 0,
-  /// would leave the inner action never done: it is refused with a log line
-  /// and the factor kept.
+  /// Takes effect at the next step. A speed below 0 plays the inner action
+  /// backwards down to its start, where it holds, not done, until a speed
+  /// above 0 plays it forward again. An infinite speed plays what is left of
+  /// the inner action in one step. A speed that is no number, or minus
+  /// infinity, would leave the inner action never done: it is refused with
+  /// a log line and the factor kept.
   void setSpeed(float speed);
 
   /// A copy holding a copy of the inner action and the same factor.

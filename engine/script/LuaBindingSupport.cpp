@@ -388,7 +388,17 @@ bool isRecordArg(lua_State* L, int index, const char* type, int optional, tolua_
 }
 
 bool isLiveObjectArg(lua_State* L, int index, const char* type, tolua_Error* err) {
-  if (tolua_isvaluenil(L, index, err) || !tolua_isusertype(L, index, type, 0, err)) return false;
+  // The runtime's check walks the registry by class names at every call;
+  // an engine class it found to be `type` is remembered.
+  const void* metatable = nullptr;
+  if (lua_type(L, index) == LUA_TUSERDATA && lua_getmetatable(L, index)) {
+    metatable = lua_topointer(L, -1);
+    lua_pop(L, 1);
+  }
+  if (!metatable || !isKnownToBe(metatable, type)) {
+    if (tolua_isvaluenil(L, index, err) || !tolua_isusertype(L, index, type, 0, err)) return false;
+    if (metatable) rememberIsA(metatable, type);
+  }
   if (tolua_tousertype(L, index, nullptr)) return true;
   err->index = index;
   err->array = 0;
@@ -562,11 +572,15 @@ void pushObjectOfOwnClassAs(lua_State* L, CCObject* object, void* address, const
   pushObjectAs(L, object, address, type);
 }
 
-bool pushGivenValue(lua_State* L, int index, const void* address) {
+bool pushGivenValue(lua_State* L, int index, const CCObject* object, const void* address) {
   // An engine object's value holds its object's address in its first word
   // (nothing once the object died); a table that holds a value is not one.
   if (!address || lua_type(L, index) != LUA_TUSERDATA) return false;
   if (*static_cast<void**>(lua_touserdata(L, index)) != address) return false;
+  if (!lua_getmetatable(L, index)) return false;
+  const ObjectClass* held = objectClassOfMetatableAt(lua_topointer(L, -1));
+  lua_pop(L, 1);
+  if (!held || *held->type != typeid(*object)) return false;
   lua_pushvalue(L, index);
   return true;
 }

@@ -207,17 +207,20 @@ template <class T>
 void pushObjectOfOwnClass(lua_State* L, T* object, const char* type) {
   pushObjectOfOwnClassAs(L, object, object, type);
 }
-/// Pushes again the value at stack index `index` when it is an engine
-/// object's value that holds `address` (an argument the result of a call
-/// may be); false, pushing nothing, otherwise.
-bool pushGivenValue(lua_State* L, int index, const void* address);
+/// Pushes again the value at stack index `index` when it is the value of
+/// `object` (seen at `address`) as the object's own class (an argument the
+/// result of a call may be); false, pushing nothing, otherwise: another
+/// value, or the object's value held as a base class (`move:reverse()`
+/// answers a `CCActionInterval`).
+bool pushGivenValue(lua_State* L, int index, const CCObject* object, const void* address);
 /// The same for a result that may be the argument at stack index `given`:
-/// when it is, the script already has its value (its own, of its own class,
-/// kept as long as the object lives), and that value is pushed again, as a
-/// push by reference id would answer it, without looking anything up.
+/// when it is, and the script holds it as its own class, that value is
+/// pushed again, as a push by reference id would answer it, without looking
+/// its class up; otherwise the object is pushed as its own class (the value
+/// the script holds then takes that class).
 template <class T>
 void pushObjectOfOwnClassOrGiven(lua_State* L, T* object, int given, const char* type) {
-  if (!pushGivenValue(L, given, object)) pushObjectOfOwnClass(L, object, type);
+  if (!pushGivenValue(L, given, object, object)) pushObjectOfOwnClass(L, object, type);
 }
 
 /// A new object (one reference, the caller's) handed to the autorelease pool,

@@ -10,6 +10,7 @@
 // a script walking a class table (`pairs(CCNode)`) finds only names.
 
 #include <type_traits>
+#include <typeinfo>
 
 struct lua_State;
 
@@ -23,6 +24,9 @@ struct ObjectClass {
   /// The object seen as the class, as a value of the class holds it; null
   /// when the object is not one.
   void* (*cast)(CCObject* object);
+  /// The class's C++ type: the class is an object's own when this is the
+  /// object's dynamic type.
+  const std::type_info* type;
 };
 
 /// The ObjectClass of `T`; null when `T` is not a `CCObject` in C++ (a
@@ -33,6 +37,7 @@ const ObjectClass* objectClassOf() {
     static const ObjectClass kClass = {
         [](void* address) -> CCObject* { return static_cast<T*>(address); },
         [](CCObject* object) -> void* { return dynamic_cast<T*>(object); },
+        &typeid(T),
     };
     return &kClass;
   } else {
@@ -49,6 +54,19 @@ void registerObjectClass(lua_State* L, const char* type, const ObjectClass* obje
 
 /// The registered class of the metatable on top of the stack, or null.
 const ObjectClass* objectClassOfMetatable(lua_State* L);
+/// The same for the metatable at `metatable` (as `lua_topointer` gives it)
+/// of a state that is open, asked without the stack, at the cost of one
+/// hashed lookup.
+const ObjectClass* objectClassOfMetatableAt(const void* metatable);
+
+/// True when `rememberIsA` recorded that values of the registered class
+/// whose metatable is at `metatable` are `type`s (the same name pointer).
+bool isKnownToBe(const void* metatable, const char* type);
+/// Records that values of the registered class whose metatable is at
+/// `metatable` are `type`s, as the runtime's type check answered: its
+/// answer for a class never changes while the state is open (nothing for a
+/// metatable no class registered).
+void rememberIsA(const void* metatable, const char* type);
 
 /// The script type name of the metatable at `mt`, or null.
 const char* typeNameOf(lua_State* L, int mt);

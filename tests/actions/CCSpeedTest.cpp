@@ -29,6 +29,8 @@ TEST_F(CCSpeedTest, FactorScalesTheInnerActionsTime) {
       {2, {0, 0.25f, 0.25f}, {0, 0.5f, 1}, true},
       {0, {0, 1, 1}, {0, 0, 0}, false},
       {0.5f, {0, 1, 1}, {0, 0.5f, 1}, true},
+      // Made to play backwards: it holds at its start, not done.
+      {-1, {0, 1, 1}, {0, 0, 0}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.speed);
@@ -60,11 +62,35 @@ TEST_F(CCSpeedTest, NewFactorTakesEffectAtTheNextStep) {
   EXPECT_EQ(inner->progress, (std::vector<float>{0, 0.25f, 1}));
 }
 
+// A replay scrubbed: played forward, then backwards past its start, where
+// it holds, not done, then forward again, moving at once (no time below
+// the start is owed).
+TEST_F(CCSpeedTest, ANegativeFactorPlaysBackwardsDownToTheStartAndHoldsThere) {
+  ProgressAction* inner = ProgressAction::create(4);
+  CCSpeed* speed = CCSpeed::create(inner, 1);
+  speed->startWithTarget(CCNode::create());
+  speed->step(0);
+  speed->step(1);
+  speed->step(1);
+  speed->setSpeed(-1);
+  EXPECT_EQ(speed->getSpeed(), -1);
+  speed->step(1);
+  speed->step(1);
+  speed->step(1);
+  EXPECT_FALSE(speed->isDone());
+  speed->setSpeed(2);
+  speed->step(1);
+  EXPECT_FALSE(speed->isDone());
+  speed->step(1);
+  EXPECT_EQ(inner->progress, (std::vector<float>{0, 0.25f, 0.5f, 0.25f, 0, 0, 0.5f, 1}));
+  EXPECT_TRUE(speed->isDone());
+}
+
 // A factor that is no number would leave the inner action running for good
-// (its time never reaches its duration), one below 0 would take it back to
-// its start and leave it there.
-TEST_F(CCSpeedTest, AFactorThatIsNoNumberOrBelowZeroIsRefusedAndTheOldOneKept) {
-  for (float bad : {std::nanf(""), -INFINITY, -2.0f}) {
+// (its time never reaches its duration), minus infinity at its start for
+// good, whatever factor came later.
+TEST_F(CCSpeedTest, AFactorThatIsNoNumberOrMinusInfinityIsRefusedAndTheOldOneKept) {
+  for (float bad : {std::nanf(""), -INFINITY}) {
     SCOPED_TRACE(bad);
     ProgressAction* inner = ProgressAction::create(4);
     testing::internal::CaptureStdout();
@@ -73,8 +99,9 @@ TEST_F(CCSpeedTest, AFactorThatIsNoNumberOrBelowZeroIsRefusedAndTheOldOneKept) {
     speed->setSpeed(bad);
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(made->getSpeed(), 1);
-    char line[96];
-    std::snprintf(line, sizeof line, "GX: CCSpeed: speed %g is not a number of 0 or more; it stays 2", bad);
+    char line[112];
+    std::snprintf(line, sizeof line, "GX: CCSpeed: speed %g is refused (a speed is a number above -inf); it stays 2",
+                  bad);
     EXPECT_NE(out.find(line), std::string::npos) << out;
     speed->startWithTarget(CCNode::create());
     speed->step(0);

@@ -155,6 +155,15 @@ test("the README's slow motion with an enemy removed and toggled after the moves
   expect_eq(play(kept.guideSlowMotion(), 240), "script errors 0, frames off pace 0, enemies at 400 gone 400")
 end)
 
+test("the README's slow motion in a game that drops killed and escaped enemies from its list", function()
+  -- Seven enemies sent (three at the start, four later, during slow motion
+  -- and after it), the one running the kept pace itself killed twice during
+  -- slow motion and let escape once: every step of every enemy is the one
+  -- the speed asked, and every enemy reaches the end of its move.
+  expect_eq(play(kept.guidePruned(), 600),
+    "script errors 0, frames off pace 0, sent 7, killed 2, escaped 5, left 0")
+end)
+
 -- A cut-scene skipped with an infinite speed: its call-back comes in the
 -- frame after the one that set it, or in the first frame of one made so,
 -- with the actor at its end, and it is done. Each frame here steps the
@@ -178,6 +187,34 @@ test("runAction answers the value it was given, with its fields and class", func
     expect_eq(ran.note, "mine", "a field stored on it")
     expect_eq(tolua.type(ran), "CCSpeed", "its class")
     node:stopAction(fresh)
+  end
+  node:removeFromParentAndCleanup(true)
+end)
+
+test("runAction and addAction answer the action's own class whatever class the script held it as", function()
+  local node = CCNode:create()
+  scene():addChild(node)
+  local manager = CCDirector:sharedDirector():getActionManager()
+  local function heldAsBase(kind)
+    if kind == "reverse" then return CCMoveBy:create(1, CCPoint(10, 0)):reverse() end
+    -- A game's generic helper takes actions as CCAction.
+    local copy = tolua.cast(CCSpeed:create(CCMoveBy:create(1, CCPoint(1, 0)), 2):copy(), "CCAction")
+    copy:autorelease()
+    return copy
+  end
+  for _, case in ipairs({{"reverse", "CCActionInterval", "CCMoveBy"}, {"speed copy", "CCAction", "CCSpeed"}}) do
+    for _, run in ipairs({function(a) return node:runAction(a) end,
+                          function(a) return manager:addAction(a, node, false) end}) do
+      local given = heldAsBase(case[1])
+      given.note = case[1]
+      expect_eq(tolua.type(given), case[2], case[1] .. ": held as")
+      local ran = run(given)
+      expect_eq(tolua.type(ran), case[3], case[1] .. ": answered as")
+      expect_eq(rawequal(ran, given), true, case[1] .. ": the value given")
+      expect_eq(ran.note, case[1], case[1] .. ": a field stored on it")
+      if case[3] == "CCSpeed" then expect_eq(ran:getSpeed(), 2, "its speed") end
+      node:stopAction(ran)
+    end
   end
   node:removeFromParentAndCleanup(true)
 end)

@@ -124,8 +124,9 @@ class Arg:
 
 def push_result(rtype, expr, own_class=False, given=None):
     """Statement(s) that call the native and push its result; returns (code, count).
-    own_class: an engine object is pushed as its own class, unless it is
-    the argument at stack index given, which the result may be."""
+    own_class: an engine object is pushed as its own class; the argument at
+    stack index given, which the result may be, is pushed again when the
+    script holds it as that class."""
     k = rtype.kind
     if k == "void":
         return f"{expr};", 0

@@ -58,7 +58,8 @@ registered before (a text key stays a text even when it looks like a number);
 push=ownclass pushes an engine object result as its own class (the bound
 class of its C++ class) rather than the declared one, for a result the
 script may never have seen; a result that is the call's first argument of
-its class is that argument's value, pushed again without a lookup;
+its class, held by the script as its own class, is that argument's value,
+pushed again without a lookup;
 guard=EXPR, the last flag, is a C++ condition over $self and $1.. (the rest
 of the brackets, spaces allowed) that must hold before the native runs: when
 it does not, the call raises the precondition error and stores no script

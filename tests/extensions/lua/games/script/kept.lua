@@ -652,13 +652,14 @@ function kept.guide(scene)
     paces[i] = enemy:runAction(pace)
   end
   local function slowMotion(on)
+    pace:setSpeed(on and 0.25 or 1)  -- the enemies sent from now on
     for _, p in ipairs(paces) do
       -- a copy's answer is gone once its enemy died or its move ended
       if not tolua.isnull(p) then p:setSpeed(on and 0.25 or 1) end
     end
   end
   -- The README's blocks: to here
-  return {pool = pool, live = live, explode = explode, paces = paces, slowMotion = slowMotion}
+  return {pool = pool, live = live, explode = explode, pace = pace, paces = paces, slowMotion = slowMotion}
 end
 
 -- The README's pool of 8 sprites, an explosion every 10 frames (12 of
@@ -738,6 +739,91 @@ function kept.guideSlowMotion()
   return game
 end
 
+-- The README's slow motion in a shoot-'em-up that drops killed and escaped
+-- enemies from `paces` (and from its own list of enemies beside it). It
+-- sends more enemies as the README sends its three, toggles slow motion in
+-- every order (on twice, off twice), and kills the enemy that runs `pace`
+-- itself during slow motion, or lets it escape then. Counts the toggles that
+-- raised a script error and the frames an enemy moved another step than the
+-- speed asked (150 points a second at full speed).
+function kept.guidePruned()
+  local game = {errors = 0, off = 0, sent = 0, killed = 0, escaped = 0}
+  local guide, layer = nil, nil
+  local enemies, xs, fresh = {}, {}, {}
+  local speed = 1
+  local function toggle(on)
+    if not pcall(guide.slowMotion, on) then game.errors = game.errors + 1 end
+    speed = on and 0.25 or 1
+  end
+  local function drop(i)
+    enemies[i]:removeFromParentAndCleanup(true)
+    table.remove(guide.paces, i)
+    table.remove(enemies, i)
+    table.remove(xs, i)
+    table.remove(fresh, i)
+  end
+  local function send()
+    local enemy = CCLayerColor:create(ccc4(200, 40, 40, 255), 30, 30)
+    enemy:setPosition(CCPoint(100, 220 + 60 * (#enemies % 3 + 1)))
+    layer:addChild(enemy)
+    guide.paces[#guide.paces + 1] = enemy:runAction(guide.pace)
+    table.insert(enemies, enemy)
+    table.insert(xs, 100)
+    table.insert(fresh, true)
+    game.sent = game.sent + 1
+  end
+  local function killPaceItself()
+    for i, p in ipairs(guide.paces) do
+      if rawequal(p, guide.pace) then
+        drop(i)
+        game.killed = game.killed + 1
+        return
+      end
+    end
+  end
+  local plan = {
+    [20] = function() toggle(true) end, [30] = killPaceItself, [40] = function() toggle(false) end,
+    [50] = send, [60] = function() toggle(false) end, [70] = function() toggle(true) end, [80] = send,
+    [90] = function() toggle(true) end, [100] = killPaceItself, [110] = function() toggle(false) end,
+    [120] = send, [225] = function() toggle(true) end, [300] = function() toggle(false) end, [310] = send,
+  }
+  function game.start(parent)
+    layer = parent
+    guide = kept.guide(parent)
+    for i, p in ipairs(guide.paces) do
+      enemies[i], xs[i], fresh[i] = p:getTarget(), 100, true
+      game.sent = game.sent + 1
+    end
+  end
+  function game.frame(f)
+    for i = #enemies, 1, -1 do
+      local x = enemies[i]:getPositionX()
+      local step = x - xs[i]
+      -- The first step of a move counts no time in the client's frames (it
+      -- is the whole frame's in the test's, which steps no time first).
+      -- A step is the difference of two positions below 512, floats within
+      -- 1.6e-5 each of their sums, and 150 points a second times one
+      -- rounding of the elapsed time (within 1.2e-7 s below 2 s): within
+      -- 5e-5 of the speed's; 2e-4 leaves room for the move's own products.
+      local expected = 150 * speed / 60
+      if x < 400 and math.abs(step - expected) > 2e-4 and not (fresh[i] and step == 0) then
+        game.off = game.off + 1
+      end
+      xs[i], fresh[i] = x, false
+      if x >= 400 then
+        drop(i)
+        game.escaped = game.escaped + 1
+      end
+    end
+    if plan[f] then plan[f]() end
+  end
+  function game.report()
+    return string.format("script errors %d, frames off pace %d, sent %d, killed %d, escaped %d, left %d", game.errors,
+      game.off, game.sent, game.killed, game.escaped, #enemies)
+  end
+  return game
+end
+
 -- A cut-scene (a move by 100 over 2 s, then a call-back) in a speed action
 -- is skipped: by setSpeed(math.huge) at frame 10 ("set"), or made with an
 -- infinite speed ("made"). Reports the frame its call-back came, where the
@@ -767,6 +853,37 @@ function kept.skip(way)
   return game
 end
 
+-- A replay scrubbed: a move by 120 over 2 s (a point a frame), then a
+-- call-back, in a speed action. After frame 30 it plays backwards
+-- (setSpeed(-1)), after frame 50 forward at twice the pace. frame(f)
+-- answers where the actor stands; report() the last frame the game counted
+-- before the call-back came.
+function kept.scrub()
+  local game = {}
+  local replay, actor, ended = nil, nil, nil
+  local last = 0
+  function game.start(parent)
+    actor = sprite(parent, 0, 300)
+    local take = CCSequence:createWithTwoActions(CCMoveBy:create(2, CCPoint(120, 0)), CCCallFunc:create(function()
+      ended = last
+    end))
+    replay = CCSpeed:create(take, 1)
+    replay:retain()
+    actor:runAction(replay)
+  end
+  function game.frame(f)
+    last = f
+    if f == 30 then replay:setSpeed(-1) end
+    if f == 50 then replay:setSpeed(2) end
+    return string.format("frame %d x %.4f", f, actor:getPositionX())
+  end
+  function game.report()
+    replay:release()
+    return string.format("call-back after frame %s", tostring(ended))
+  end
+  return game
+end
+
 kept.stops = {"handle", "tag"}
 
 -- Every game above, for the figures.
@@ -788,7 +905,9 @@ function kept.all()
   table.insert(games, {"flash", kept.flash()})
   table.insert(games, {"guidepool", kept.guidePool()})
   table.insert(games, {"guideslowmotion", kept.guideSlowMotion()})
+  table.insert(games, {"guidepruned", kept.guidePruned()})
   for _, way in ipairs(kept.skips) do table.insert(games, {"skip", kept.skip(way)}) end
+  table.insert(games, {"scrub", kept.scrub()})
   return games
 end
 

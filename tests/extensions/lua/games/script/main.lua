@@ -3,8 +3,8 @@
 -- more); the random trees print their nodes' state every frame. The
 -- environment variable KEPT_GAMES, when set, names the one kind to play
 -- (pool2, match3, trees, burst, coins, death, reaim, instant, twomoves,
--- loop, recycle, hint, menu, slowmotion, flash, guidepool, guideslowmotion
--- or skip).
+-- loop, recycle, hint, menu, slowmotion, flash, guidepool, guideslowmotion,
+-- guidepruned, skip or scrub).
 local kept = require("kept")
 
 local scene = CCScene:create()
