@@ -44,9 +44,7 @@ void CCActionInterval::step(float dt) {
     m_firstTick = false;
     m_elapsed = 0;
   } else {
-    // A step back (a speed below 0) stops at the start and holds there, so
-    // the next step forward moves at once.
-    m_elapsed = std::max(m_elapsed + dt, 0.0f);
+    m_elapsed += dt;
   }
   const float progress = m_elapsed / std::max(m_duration, FLT_EPSILON);
   // Not-a-number counts as finished, like any progress of 1 or more.

@@ -8,8 +8,9 @@ namespace gx {
 /// progress from 0 to 1 and hands it to `update`. The frame time of the
 /// first step after a start is not counted, so the start state (progress 0)
 /// shows in that frame and progress 1 comes after the duration of later
-/// frames. A negative frame time (a `CCSpeed` below 0) takes the progress
-/// back, down to 0 at most. Subclasses capture start values in
+/// frames. A negative frame time (a `CCSpeed` below 0) takes the time back:
+/// the progress goes back to 0 and holds there while the time runs below
+/// the start, until later frames bring it back. Subclasses capture start values in
 /// `startWithTarget` and apply a progress in `update`.
 class CCActionInterval : public CCFiniteTimeAction {
  public:

@@ -20,8 +20,8 @@ class CCSpeed : public CCAction {
 
   float getSpeed() const { return m_speed; }
   /// Takes effect at the next step. A speed below 0 plays the inner action
-  /// backwards down to its start, where it holds, not done, until a speed
-  /// above 0 plays it forward again. An infinite speed plays what is left of
+  /// backwards: past its start it holds there, not done, its time running
+  /// on below the start, which a speed above 0 then plays back first. An infinite speed plays what is left of
   /// the inner action in one step. A speed that is no number, or minus
   /// infinity, would leave the inner action never done: it is refused with
   /// a log line and the factor kept.

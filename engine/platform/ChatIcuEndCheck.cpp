@@ -1,7 +1,6 @@
 #include "engine/platform/ChatIcuEndCheck.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <optional>
 #include <vector>
 
@@ -105,35 +104,16 @@ class EndCheckReader {
   }
 
   bool skippedComment() {
-    if (m_s.compare(m_at, 3, "(?#") != 0) return false;
-    const size_t close = m_s.find(')', m_at);
-    m_at = close == std::string::npos ? m_s.size() : close + 1;
-    return true;
+    const size_t length = icuCommentLength(m_s, m_at);
+    m_at += length;
+    return length > 0;
   }
 
-  // The least count of the quantifier that follows, if one does (its lazy
-  // or possessive mark read with it).
+  // The least count of the quantifier that follows, if one does.
   std::optional<int> quantifier(bool freeSpacing) {
     while (skippedSpacing(freeSpacing) || skippedComment()) {
     }
-    if (m_at >= m_s.size()) return std::nullopt;
-    int least = 0;
-    const char c = m_s[m_at];
-    if (c == '*' || c == '?') {
-      ++m_at;
-    } else if (c == '+') {
-      least = 1;
-      ++m_at;
-    } else if (c == '{') {
-      const size_t close = m_s.find('}', m_at);
-      if (close == std::string::npos) return std::nullopt;
-      least = std::atoi(m_s.c_str() + m_at + 1);
-      m_at = close + 1;
-    } else {
-      return std::nullopt;
-    }
-    if (m_at < m_s.size() && (m_s[m_at] == '?' || m_s[m_at] == '+')) ++m_at;
-    return least;
+    return icuQuantifier(m_s, m_at);
   }
 
   // One piece; none for spacing, comments, empty quotations and flag

@@ -1,5 +1,7 @@
 #include "engine/platform/ChatIcuSyntax.h"
 
+#include <cstdlib>
+
 #include "engine/platform/ChatText.h"
 
 namespace gx {
@@ -51,6 +53,32 @@ size_t icuFreeSpacingLength(const std::string& s, size_t at) {
     end += sequenceLength(static_cast<unsigned char>(s[end]));
   }
   return end - at;
+}
+
+size_t icuCommentLength(const std::string& s, size_t at) {
+  if (s.compare(at, 3, "(?#") != 0) return 0;
+  const size_t close = s.find(')', at);
+  return (close == std::string::npos ? s.size() : close + 1) - at;
+}
+
+std::optional<int> icuQuantifier(const std::string& s, size_t& at) {
+  if (at >= s.size()) return std::nullopt;
+  int least = 0;
+  size_t end = at + 1;
+  const char c = s[at];
+  if (c == '+') {
+    least = 1;
+  } else if (c == '{') {
+    const size_t close = s.find('}', at);
+    if (close == std::string::npos) return std::nullopt;
+    least = std::atoi(s.c_str() + at + 1);
+    end = close + 1;
+  } else if (c != '*' && c != '?') {
+    return std::nullopt;
+  }
+  if (end < s.size() && (s[end] == '?' || s[end] == '+')) ++end;
+  at = end;
+  return least;
 }
 
 size_t icuEscapeEnd(const std::string& s, size_t at) {

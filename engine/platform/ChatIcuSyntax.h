@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace gx {
@@ -11,6 +12,14 @@ namespace gx {
 /// makes nothing: one white space character, or a "#" and what follows it
 /// to the line's end. 0 when none is there.
 size_t icuFreeSpacingLength(const std::string& source, size_t at);
+
+/// The length of the comment `(?#...)` at `at`; 0 when none opens there.
+size_t icuCommentLength(const std::string& source, size_t at);
+
+/// The least count of the quantifier at `at` (`*`, `+`, `?`, `{n}`,
+/// `{n,}`, `{n,m}`, its lazy or possessive mark read with it), `at` moved
+/// past it; nullopt, `at` unmoved, when none stands there.
+std::optional<int> icuQuantifier(const std::string& source, size_t& at);
 
 /// The end of the escape at `at` (a backslash) that stands for one
 /// character or one class of them: `\xhh` (one or two hex digits),

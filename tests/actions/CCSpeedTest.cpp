@@ -63,9 +63,9 @@ TEST_F(CCSpeedTest, NewFactorTakesEffectAtTheNextStep) {
 }
 
 // A replay scrubbed: played forward, then backwards past its start, where
-// it holds, not done, then forward again, moving at once (no time below
-// the start is owed).
-TEST_F(CCSpeedTest, ANegativeFactorPlaysBackwardsDownToTheStartAndHoldsThere) {
+// it holds, not done, then forward again: the time it was played back
+// below its start is played forward first.
+TEST_F(CCSpeedTest, ANegativeFactorPlaysBackwardsAndHoldsAtTheStart) {
   ProgressAction* inner = ProgressAction::create(4);
   CCSpeed* speed = CCSpeed::create(inner, 1);
   speed->startWithTarget(CCNode::create());
@@ -80,9 +80,10 @@ TEST_F(CCSpeedTest, ANegativeFactorPlaysBackwardsDownToTheStartAndHoldsThere) {
   EXPECT_FALSE(speed->isDone());
   speed->setSpeed(2);
   speed->step(1);
+  speed->step(1);
   EXPECT_FALSE(speed->isDone());
   speed->step(1);
-  EXPECT_EQ(inner->progress, (std::vector<float>{0, 0.25f, 0.5f, 0.25f, 0, 0, 0.5f, 1}));
+  EXPECT_EQ(inner->progress, (std::vector<float>{0, 0.25f, 0.5f, 0.25f, 0, 0, 0.25f, 0.75f, 1}));
   EXPECT_TRUE(speed->isDone());
 }
 
