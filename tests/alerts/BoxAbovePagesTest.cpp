@@ -1,5 +1,6 @@
 // An alert box and the game's pages on a virtual X display without a window
-// manager: the box stays above a page opened after it and keeps the keys.
+// manager: the box stays above a page opened after it and keeps the keys,
+// and a box or page that another program destroys is closed.
 // Xlib's macros (None, Bool) come after GoogleTest's headers.
 #include <gtest/gtest.h>
 #include <X11/Xlib.h>
@@ -11,6 +12,7 @@
 #include "../webpages/XDisplay.h"
 #include "BoxesOnScreen.h"
 #include "engine/platform/CCCommon.h"
+#include "engine/platform/linux/GameWindows.h"
 #include "engine/platform/linux/MainThreadQueue.h"
 #include "engine/platform/linux/MessageBoxWindow.h"
 #include "engine/platform/linux/WebPageWindow.h"
@@ -108,6 +110,61 @@ TEST(BoxAbovePagesTest, APageOpenedOverABoxLeavesItAboveWithTheKeys) {
     page.reset();
     MessageBoxWindow::closeAll();
   }
+}
+
+// Destroyed outright (XDestroyWindow, as automation and kiosk tools do), a
+// box is closed as by the window manager's close and the one waiting shows;
+// a page is closed as by its done button and is gone for good. The requests
+// the toolkit made on either before it heard of the end fail: no such X
+// error ends this process.
+TEST(BoxAbovePagesTest, ABoxAndAPageThatAnotherProgramDestroysAreClosed) {
+  XConnection display = connectToDisplay();
+  ASSERT_NE(display, nullptr);
+  CCSetMessageBoxPresenter(MessageBoxWindow::show);
+  WebPageWindow::choose(WebPagePresentation::Window);
+  auto closed = std::make_shared<std::vector<std::string>>();
+  CCMessageBox("Destroyed outright.", "First", [closed] { closed->push_back("First"); });
+  CCMessageBox("Shown next.", "Second", [closed] { closed->push_back("Second"); });
+  const Window first = waitForBox(display.get(), "First");
+  ASSERT_NE(first, 0u) << "no box within " << kBoxSeconds << " s";
+  WebView view;
+  std::unique_ptr<WebPageWindow> page = WebPageWindow::create(&view, CCRect(0, 0, kScreenWidth, kScreenHeight));
+  ASSERT_NE(page, nullptr);
+  bool donePressed = false;
+  page->addToolbar(CCRect(0, 0, kScreenWidth, kToolbarHeight), "Done", "Page", [&] { donePressed = true; });
+  page->show();
+  Window pageWindow = 0;
+  ASSERT_TRUE(XDisplay::waitUntil([&] { return (pageWindow = screenCoveringWindow(display.get())) != 0; },
+                                  kBoxSeconds))
+      << "the page never showed";
+
+  XDestroyWindow(display.get(), first);
+  XSync(display.get(), False);
+  ASSERT_NE(waitForBox(display.get(), "Second"), 0u) << "the box waiting behind the destroyed one";
+  EXPECT_EQ(GameWindows::count(), 2u) << "the destroyed box forgotten";
+  MainThreadQueue::sharedQueue()->runPending();
+  EXPECT_EQ(*closed, std::vector<std::string>{"First"});
+
+  XDestroyWindow(display.get(), pageWindow);
+  XSync(display.get(), False);
+  ASSERT_TRUE(XDisplay::waitUntil([&] { return donePressed; }, kBoxSeconds)) << "the page's done block";
+  EXPECT_TRUE(page->gone());
+  EXPECT_FALSE(page->visible());
+  EXPECT_EQ(GameWindows::count(), 1u) << "the destroyed page forgotten";
+  // Nothing reaches the gone window: a show, a load, a move, a close.
+  page->show();
+  page->load("http://127.0.0.1:1/");
+  page->setFrame(CCRect(0, 0, kScreenWidth / 2, kScreenHeight / 2));
+  EXPECT_FALSE(page->isLoading());
+  page->hide();
+  page.reset();
+  EXPECT_EQ(GameWindows::count(), 1u);
+
+  ASSERT_TRUE(waitUntilAnswerable());
+  ASSERT_TRUE(MessageBoxWindow::pressShownButton());
+  MainThreadQueue::sharedQueue()->runPending();
+  EXPECT_EQ(*closed, (std::vector<std::string>{"First", "Second"}));
+  EXPECT_EQ(GameWindows::count(), 0u);
 }
 
 }  // namespace

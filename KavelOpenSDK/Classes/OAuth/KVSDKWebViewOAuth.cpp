@@ -120,7 +120,8 @@ void KVSDKWebViewOAuthController::showPageWindow() {
   const auto pixels = [scale](const KVSDKViewFrame& f) {
     return CCRect(f.x * scale, f.y * scale, f.width * scale, f.height * scale);
   };
-  if (m_pageWindow == nullptr) {
+  // A window another program destroyed is made again.
+  if (m_pageWindow == nullptr || m_pageWindow->gone()) {
     std::unique_ptr<WebPageWindow> box = WebPageWindow::create(&webview, pixels(wraperview));
     if (!box) return;
     box->addCloseButton(pixels(clsBtn), [this] { dismiss(); });

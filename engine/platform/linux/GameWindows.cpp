@@ -88,6 +88,24 @@ bool focusWithin(Display* display, Match matches) {
   return found;
 }
 
+/// Whether the keyboard focus is in no window: none, the pointer's root
+/// or the root window, where it falls when the window holding it goes and
+/// no window manager moves it (one round trip).
+bool focusInNoWindow(Display* display) {
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(display, &focus, &revert);
+  return focus == None || focus == PointerRoot || focus == DefaultRootWindow(display);
+}
+
+/// `game`'s X connection; null when it is not an X window.
+Display* displayOf(SDL_Window* game) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (game == nullptr || !SDL_GetWindowWMInfo(game, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
+  return info.info.x11.display;
+}
+
 /// Whether the keyboard focus is in `window`, asked of the X server through
 /// the toolkit's connection.
 bool holdsFocus(GtkWidget* window) {
@@ -99,6 +117,34 @@ bool holdsFocus(GtkWidget* window) {
   return focusWithin(display, [own](Window focus) { return focus == own; });
 }
 
+/// Forgets a window that closes or went, and hands the focus on: to the
+/// alert box when one shows, else to the top-most window left when `window`
+/// held the focus (`heldFocus`).
+void forget(std::vector<GtkWidget*>::iterator found, bool heldFocus);
+
+/// The toolkit destroys a window's widget when another program destroyed
+/// the window: that window is closed. Whether it held the focus can no
+/// longer be asked; the focus is handed on when it is in no window now.
+void destroyedOutside(GtkWidget* window, gpointer /*data*/) {
+  const auto found = std::find(s_shown.begin(), s_shown.end(), window);
+  if (found == s_shown.end()) return;
+  const WebKitFunctions& wk = *webKit();
+  forget(found, focusInNoWindow(wk.gdk_x11_display_get_xdisplay(wk.gtk_widget_get_display(window))));
+}
+
+void forget(std::vector<GtkWidget*>::iterator found, bool heldFocus) {
+  GtkWidget* window = *found;
+  s_shown.erase(found);
+  g_signal_handlers_disconnect_by_func(window, reinterpret_cast<gpointer>(focusChanged), nullptr);
+  g_signal_handlers_disconnect_by_func(window, reinterpret_cast<gpointer>(destroyedOutside), nullptr);
+  if (window == s_alertBox) s_alertBox = nullptr;
+  if (s_alertBox != nullptr) {
+    activate(s_alertBox);
+  } else if (heldFocus && !s_shown.empty()) {
+    activate(s_shown.back());
+  }
+}
+
 }  // namespace
 
 void GameWindows::opened(GtkWidget* window, Kind kind) {
@@ -106,6 +152,7 @@ void GameWindows::opened(GtkWidget* window, Kind kind) {
   s_shown.push_back(window);
   g_signal_connect(window, "focus-in-event", G_CALLBACK(focusChanged), nullptr);
   g_signal_connect(window, "focus-out-event", G_CALLBACK(focusChanged), nullptr);
+  g_signal_connect(window, "destroy", G_CALLBACK(destroyedOutside), nullptr);
   if (kind == Kind::AlertBox) {
     s_alertBox = window;
   } else if (s_alertBox != nullptr) {
@@ -118,15 +165,7 @@ void GameWindows::closed(GtkWidget* window) {
   if (found == s_shown.end()) return;
   // Asked while the window still shows: once it goes, the focus it held
   // falls to the root window unless a window manager moves it.
-  const bool heldFocus = holdsFocus(window);
-  s_shown.erase(found);
-  g_signal_handlers_disconnect_by_func(window, reinterpret_cast<gpointer>(focusChanged), nullptr);
-  if (window == s_alertBox) s_alertBox = nullptr;
-  if (s_alertBox != nullptr) {
-    activate(s_alertBox);
-  } else if (heldFocus && !s_shown.empty()) {
-    activate(s_shown.back());
-  }
+  forget(found, holdsFocus(window));
 }
 
 size_t GameWindows::count() { return s_shown.size(); }
@@ -138,12 +177,15 @@ bool GameWindows::takeFocusChange() {
 }
 
 bool GameWindows::haveFocus(SDL_Window* game) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (game == nullptr || !SDL_GetWindowWMInfo(game, &info) || info.subsystem != SDL_SYSWM_X11) return false;
-  Display* display = info.info.x11.display;
+  Display* display = displayOf(game);
+  if (display == nullptr) return false;
   const long self = getpid();
   return focusWithin(display, [display, self](Window focus) { return ownerOf(display, focus) == self; });
+}
+
+bool GameWindows::focusInNoWindow(SDL_Window* game) {
+  Display* display = displayOf(game);
+  return display != nullptr && gx::focusInNoWindow(display);
 }
 
 }  // namespace gx

@@ -18,7 +18,9 @@ namespace gx {
 /// A window that closes holding the focus hands it to the top-most one
 /// left (the alert box, else the page shown last), so that it never falls
 /// to the root window where no window manager moves it; when none is left,
-/// the game's window takes it back (`SdlEventSource`).
+/// the game's window takes it back (`SdlEventSource`). A window that
+/// another program destroys is closed in the same way: forgotten, and the
+/// focus handed on when it fell to no window.
 class GameWindows {
  public:
   enum class Kind { Page, AlertBox };
@@ -38,6 +40,11 @@ class GameWindows {
   /// server through `game`'s connection (a few round trips); false when
   /// `game` is not an X window.
   static bool haveFocus(SDL_Window* game);
+  /// Whether the display's keyboard focus is in no window (none, or the
+  /// root window, where it falls when the window holding it goes and no
+  /// window manager moves it), asked through `game`'s connection (one
+  /// round trip); false when `game` is not an X window.
+  static bool focusInNoWindow(SDL_Window* game);
 };
 
 }  // namespace gx

@@ -111,26 +111,49 @@ gboolean boxMapped(GtkWidget* window, GdkEvent* /*event*/, gpointer /*data*/) {
   return FALSE;
 }
 
-void destroyShown() {
+/// Forgets the shown box; its window.
+GtkWidget* forgetShown() {
   Boxes& all = boxes();
   GtkWidget* window = all.window;
   if (all.quietTimer != 0) g_source_remove(all.quietTimer);
   all.window = all.heading = all.label = all.scrolled = all.button = nullptr;
   all.answerable = false;
   all.quietTimer = 0;
+  return window;
+}
+
+void destroyShown() {
+  GtkWidget* window = forgetShown();
   const GameContextKept kept;
   GameWindows::closed(window);
   wk().gtk_widget_destroy(window);
 }
 
-/// The front alert's box closes; `pressed`: by the player, who is told.
-void closeShown(bool pressed) {
+/// The front alert is answered (`pressed`: by the player, who is told) and
+/// the next one shows.
+void answerFront(bool pressed) {
   Boxes& all = boxes();
-  destroyShown();
   Alert alert = std::move(all.held.front());
   all.held.pop_front();
   if (pressed && alert.closed) MainThreadQueue::sharedQueue()->post(std::move(alert.closed));
   showNext();
+}
+
+/// The front alert's box closes; `pressed`: by the player, who is told.
+void closeShown(bool pressed) {
+  destroyShown();
+  answerFront(pressed);
+}
+
+/// Another program destroyed the shown box's window (the toolkit then
+/// destroys its widgets): the box is closed as by the window manager's
+/// close, quiet time or not, since it cannot stay.
+void boxDestroyed(GtkWidget* window, gpointer /*data*/) {
+  Boxes& all = boxes();
+  if (window != all.window) return;
+  CCLog("alert \"%s\" closed: another program destroyed its window", all.held.front().title.c_str());
+  forgetShown();
+  answerFront(true);
 }
 
 /// The work area of the monitor under the pointer, where the toolkit
@@ -246,6 +269,7 @@ void openBox(const Alert& alert) {
   g_signal_connect(window, "delete-event", G_CALLBACK(windowClosing), nullptr);
   g_signal_connect(window, "key-press-event", G_CALLBACK(keyPressed), nullptr);
   g_signal_connect(window, "map-event", G_CALLBACK(boxMapped), nullptr);
+  g_signal_connect(window, "destroy", G_CALLBACK(boxDestroyed), nullptr);
   all.window = window;
   all.heading = heading;
   all.label = label;

@@ -19,7 +19,9 @@ namespace gx {
 /// it appears, with or without a window manager. It stays above the game's
 /// pages and keeps the focus while they open and close (see GameWindows).
 /// The player closes it with its button, Enter, Escape or the window
-/// manager's close, but not in its first `kQuietMilliseconds`.
+/// manager's close, but not in its first `kQuietMilliseconds`. A box whose
+/// window another program destroys is closed as by the window manager's
+/// close, at any time, with a log line.
 ///
 /// One box shows at a time: alerts wait in the order asked and the next
 /// shows when the player closes the one before. At most `kMostHeld` alerts

@@ -148,6 +148,9 @@ void SdlEventSource::focusLost(SDL_Window* window) {
     m_focusInOwnWindow = true;
     return;
   }
+  // Focus left in no window is no other application's: the window of the
+  // game's own that took it went (another program may destroy one).
+  if (window != nullptr && GameWindows::focusInNoWindow(window)) return;
   resign();
 }
 
@@ -171,10 +174,13 @@ void SdlEventSource::followFocus() {
   if (GameWindows::haveFocus(window)) {
     m_focusInOwnWindow = true;
     if (m_resigned) becomeActive();
-  } else {
+  } else if (!GameWindows::focusInNoWindow(window)) {
     m_focusInOwnWindow = false;
     if (!m_resigned) resign();
   }
+  // Else the focus is in no window: one of the game's windows that held it
+  // went (another program may destroy one) and it is being handed on, or
+  // falls back to the game's window when none is left.
 }
 
 }  // namespace gx

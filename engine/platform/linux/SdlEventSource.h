@@ -21,12 +21,13 @@ class EAGLView;
 ///   (`SdlTextFieldInput::deliver`); otherwise typed text becomes inserted text, composition text becomes marked
 ///   text, Backspace deletes backward and Return inserts "\n" while text
 ///   input is on (the view switches it on and off with the keyboard);
-/// - window focus lost and gained resign and become active; minimised and
+/// - window focus lost (to a window) and gained resign and become active; minimised and
 ///   restored enter the background and the foreground; a new size lays the
 ///   view out; closing the window quits. The game's own windows are part of
 ///   the game (`GameWindows`): focus moving from the window to one of them
 ///   keeps the application active, focus leaving them for another
-///   application resigns it, coming to them from there makes it active
+///   application resigns it (focus left in no window, as when one of them
+///   goes holding it, does not), coming to them from there makes it active
 ///   (also when it left the window before any of them opened), and when
 ///   the last of them closes with the focus the window takes it back. The
 ///   X server is asked where the focus is only when it moves to or from one

@@ -35,6 +35,14 @@ bool Toolkit::open() {
     CCLog("toolkit: the display cannot be opened");
     return false;
   }
+  // Another program may destroy one of the game's own windows at any
+  // moment (automation, kiosk and streaming tools do): a request the
+  // toolkit or the browser engine made on it before hearing of its end
+  // then fails, and the toolkit ends the process at an X error that no
+  // error trap of its own covers. One trap held open for the life of the
+  // process covers every request on the toolkit's display; the traps the
+  // toolkit sets around its own calls still see their errors.
+  wk->gdk_x11_display_error_trap_push(wk->gdk_display_get_default());
   GtkCssProvider* css = wk->gtk_css_provider_new();
   wk->gtk_css_provider_load_from_data(css, kStyle, -1, nullptr);
   wk->gtk_style_context_add_provider_for_screen(wk->gdk_screen_get_default(), reinterpret_cast<GtkStyleProvider*>(css),

@@ -242,6 +242,25 @@ class WebPageSignals {
     if (WebViewDelegate* delegate = self->m_view->delegate()) delegate->didFailLoad(kUntrustedServer, uri);
     return TRUE;
   }
+
+  /// Another program destroyed the window (the toolkit destroys its widgets
+  /// after this): nothing of it is touched again, its pending calls are
+  /// dropped, and the page closes as by its done button.
+  static void windowDestroyed(GtkWidget* window, gpointer data) {
+    auto* self = static_cast<WebPageWindow*>(data);
+    Widgets& w = *self->m_widgets;
+    if (window != w.window) return;
+    CCLog("web page closed: another program destroyed its window: %s", loggedAddress(self->m_view->currentURL()).c_str());
+    g_cancellable_cancel(w.cancellable);
+    g_signal_handlers_disconnect_by_data(w.page, self);
+    if (w.doneButton != nullptr) g_signal_handlers_disconnect_by_data(w.doneButton, &w);
+    w.window = w.overlay = w.fixed = w.page = w.doneButton = nullptr;
+    w.loading = false;
+    w.shown = false;
+    // The block may delete this window: run a copy.
+    std::function<void()> block = w.onDone;
+    if (block) block();
+  }
 };
 
 void WebPageWindow::choose(WebPagePresentation presentation) {
@@ -284,6 +303,7 @@ WebPageWindow::WebPageWindow(WebView* view, const CCRect& frame)
   wk().gtk_window_set_skip_taskbar_hint(as<GtkWindow>(w.window), TRUE);
   wk().gtk_window_set_resizable(as<GtkWindow>(w.window), FALSE);
   g_signal_connect(w.window, "delete-event", G_CALLBACK(wk().gtk_true), nullptr);  // closed by its own button only
+  g_signal_connect(w.window, "destroy", G_CALLBACK(WebPageSignals::windowDestroyed), this);
   w.overlay = wk().gtk_overlay_new();
   w.fixed = wk().gtk_fixed_new();
   wk().gtk_container_add(as<GtkContainer>(w.window), w.overlay);
@@ -306,18 +326,22 @@ WebPageWindow::~WebPageWindow() {
   s_windows.erase(std::remove(s_windows.begin(), s_windows.end(), this), s_windows.end());
   Widgets& w = *m_widgets;
   *w.alive = false;
-  g_cancellable_cancel(w.cancellable);
-  g_signal_handlers_disconnect_by_data(w.page, this);
-  wk().webkit_web_view_stop_loading(as<WebKitWebView>(w.page));
-  if (w.doneButton != nullptr) g_signal_handlers_disconnect_by_data(w.doneButton, &w);
-  GameWindows::closed(w.window);
-  wk().gtk_widget_destroy(w.window);
+  if (!gone()) {
+    g_cancellable_cancel(w.cancellable);
+    g_signal_handlers_disconnect_by_data(w.window, this);
+    g_signal_handlers_disconnect_by_data(w.page, this);
+    wk().webkit_web_view_stop_loading(as<WebKitWebView>(w.page));
+    if (w.doneButton != nullptr) g_signal_handlers_disconnect_by_data(w.doneButton, &w);
+    GameWindows::closed(w.window);
+    wk().gtk_widget_destroy(w.window);
+  }
   g_object_unref(w.cancellable);
   if (w.authorities != nullptr) g_object_unref(w.authorities);
 }
 
 void WebPageWindow::addToolbar(const CCRect& frame, const std::string& doneTitle, const std::string& title,
                                std::function<void()> onDone) {
+  if (gone()) return;
   Widgets& w = *m_widgets;
   GtkWidget* bar = wk().gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0);
   wk().gtk_widget_set_name(bar, "gx-web-toolbar");
@@ -334,6 +358,7 @@ void WebPageWindow::addToolbar(const CCRect& frame, const std::string& doneTitle
 }
 
 void WebPageWindow::addCloseButton(const CCRect& frame, std::function<void()> onClose) {
+  if (gone()) return;
   Widgets& w = *m_widgets;
   w.doneButton = wk().gtk_button_new_with_label("×");
   wk().gtk_widget_set_name(w.doneButton, "gx-web-close");
@@ -349,6 +374,7 @@ void WebPageWindow::addCloseButton(const CCRect& frame, std::function<void()> on
 }
 
 void WebPageWindow::placePage(const CCRect& frame) {
+  if (gone()) return;
   Widgets& w = *m_widgets;
   wk().gtk_widget_set_size_request(w.page, px(frame.size.width), px(frame.size.height));
   wk().gtk_fixed_move(as<GtkFixed>(w.fixed), w.page, px(frame.origin.x), px(frame.origin.y));
@@ -356,6 +382,7 @@ void WebPageWindow::placePage(const CCRect& frame) {
 
 void WebPageWindow::setFrame(const CCRect& frame) {
   m_frame = frame;
+  if (gone()) return;
   Widgets& w = *m_widgets;
   wk().gtk_widget_set_size_request(w.fixed, px(frame.size.width), px(frame.size.height));
   wk().gtk_window_resize(as<GtkWindow>(w.window), px(frame.size.width), px(frame.size.height));
@@ -364,6 +391,7 @@ void WebPageWindow::setFrame(const CCRect& frame) {
 }
 
 void WebPageWindow::place() {
+  if (gone()) return;
   const CCPoint origin = hostOrigin();
   if (origin.x == m_placedOrigin.x && origin.y == m_placedOrigin.y) return;
   m_placedOrigin = origin;
@@ -371,6 +399,7 @@ void WebPageWindow::place() {
 }
 
 void WebPageWindow::show() {
+  if (gone()) return;
   const GameContextKept kept;  // showing the page realises the browser engine's view
   m_widgets->shown = true;
   wk().gtk_widget_show_all(m_widgets->window);
@@ -379,6 +408,7 @@ void WebPageWindow::show() {
 }
 
 void WebPageWindow::hide() {
+  if (gone()) return;
   const GameContextKept kept;
   m_widgets->shown = false;
   GameWindows::closed(m_widgets->window);
@@ -387,6 +417,8 @@ void WebPageWindow::hide() {
 
 bool WebPageWindow::visible() const { return m_widgets->shown; }
 
+bool WebPageWindow::gone() const { return m_widgets->window == nullptr; }
+
 CCRect WebPageWindow::screenFrame() const {
   const CCPoint origin = hostOrigin();
   return CCRect(static_cast<float>(px(origin.x + m_frame.origin.x)), static_cast<float>(px(origin.y + m_frame.origin.y)),
@@ -394,10 +426,11 @@ CCRect WebPageWindow::screenFrame() const {
 }
 
 void WebPageWindow::activateDoneButton() {
-  if (m_widgets->doneButton != nullptr) wk().gtk_button_clicked(as<GtkButton>(m_widgets->doneButton));
+  if (!gone() && m_widgets->doneButton != nullptr) wk().gtk_button_clicked(as<GtkButton>(m_widgets->doneButton));
 }
 
 void WebPageWindow::load(const std::string& url) {
+  if (gone()) return;
   const GameContextKept kept;
   Widgets& w = *m_widgets;
   w.login = AddressLogin::split(url);
@@ -416,13 +449,18 @@ void WebPageWindow::load(const std::string& url) {
   wk().webkit_web_view_load_uri(as<WebKitWebView>(w.page), w.login.address.c_str());
 }
 
-void WebPageWindow::stop() { wk().webkit_web_view_stop_loading(as<WebKitWebView>(m_widgets->page)); }
+void WebPageWindow::stop() {
+  if (!gone()) wk().webkit_web_view_stop_loading(as<WebKitWebView>(m_widgets->page));
+}
 
 bool WebPageWindow::isLoading() const { return m_widgets->loading; }
 
-void WebPageWindow::setInteractive(bool interactive) { wk().gtk_widget_set_sensitive(m_widgets->page, interactive); }
+void WebPageWindow::setInteractive(bool interactive) {
+  if (!gone()) wk().gtk_widget_set_sensitive(m_widgets->page, interactive);
+}
 
 void WebPageWindow::evaluate(const std::string& script, std::function<void(const std::string&)> done) {
+  if (gone()) return;
   using Block = std::function<void(const std::string&)>;
   auto* pending = new Pending<Block>(std::move(done), m_widgets->cancellable, std::string());
   wk().webkit_web_view_evaluate_javascript(
@@ -448,6 +486,7 @@ void WebPageWindow::evaluate(const std::string& script, std::function<void(const
 
 void WebPageWindow::clearCookies(const std::string& domain,
                                  std::function<void(const std::vector<std::string>&)> done) {
+  if (gone()) return;
   using Block = std::function<void(const std::vector<std::string>&)>;
   WebKitWebsiteDataManager* manager = wk().webkit_web_view_get_website_data_manager(as<WebKitWebView>(m_widgets->page));
   char* lower = g_ascii_strdown(domain.c_str(), -1);

@@ -31,6 +31,10 @@ enum class WebPagePresentation {
 /// close button, and the browser engine's page, which it serves to one
 /// WebView as that view's engine.
 ///
+/// A window that another program destroys is gone: the page closes as by
+/// its done button (`onDone` runs), and from then on every call here does
+/// nothing, calls with a completion block dropping it unrun.
+///
 /// The toolkit's events are handled by `pumpEvents`, which the main run
 /// loop calls once per refresh without blocking. Main thread only.
 class WebPageWindow : public WebViewEngine {
@@ -66,6 +70,8 @@ class WebPageWindow : public WebViewEngine {
   void show();
   void hide();
   bool visible() const;
+  /// Whether another program destroyed the window.
+  bool gone() const;
 
   /// The window's frame on the display, in pixels.
   CCRect screenFrame() const;
