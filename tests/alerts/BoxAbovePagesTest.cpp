@@ -50,6 +50,19 @@ Window screenCoveringWindow(Display* display) {
   return 0;
 }
 
+/// A page of `view` covering the screen, its done button at the toolbar's
+/// left end (pressing it sets `donePressed`), shown; `pageWindow` its
+/// window once it shows, 0 when it never did.
+std::unique_ptr<WebPageWindow> showCoveringPage(Display* display, WebView& view, bool& donePressed,
+                                                Window& pageWindow) {
+  std::unique_ptr<WebPageWindow> page = WebPageWindow::create(&view, CCRect(0, 0, kScreenWidth, kScreenHeight));
+  if (page == nullptr) return page;
+  page->addToolbar(CCRect(0, 0, kScreenWidth, kToolbarHeight), "Done", "Page", [&donePressed] { donePressed = true; });
+  page->show();
+  XDisplay::waitUntil([&] { return (pageWindow = screenCoveringWindow(display)) != 0; }, kBoxSeconds);
+  return page;
+}
+
 /// How far up the stack `window` is; -1 when it is not viewable.
 long heightInStack(Display* display, Window window) {
   const std::vector<Window> windows = stacking(display);
@@ -79,18 +92,11 @@ TEST(BoxAbovePagesTest, APageOpenedOverABoxLeavesItAboveWithTheKeys) {
     ASSERT_NE(box, 0u) << "no box within " << kBoxSeconds << " s";
     ASSERT_TRUE(waitUntilAnswerable());
 
-    // The page covers the screen, its done button at the toolbar's left end.
     WebView view;
-    std::unique_ptr<WebPageWindow> page =
-        WebPageWindow::create(&view, CCRect(0, 0, kScreenWidth, kScreenHeight));
-    ASSERT_NE(page, nullptr);
     bool donePressed = false;
-    page->addToolbar(CCRect(0, 0, kScreenWidth, kToolbarHeight), "Done", "Page", [&] { donePressed = true; });
-    page->show();
     Window pageWindow = 0;
-    ASSERT_TRUE(XDisplay::waitUntil([&] { return (pageWindow = screenCoveringWindow(display.get())) != 0; },
-                                    kBoxSeconds))
-        << "the page never showed";
+    std::unique_ptr<WebPageWindow> page = showCoveringPage(display.get(), view, donePressed, pageWindow);
+    ASSERT_NE(pageWindow, 0u) << "the page never showed";
     handleEventsFor(0.3);  // whatever the page's showing still brings
     EXPECT_GT(heightInStack(display.get(), box), heightInStack(display.get(), pageWindow))
         << "the page covers the box";
@@ -128,15 +134,10 @@ TEST(BoxAbovePagesTest, ABoxAndAPageThatAnotherProgramDestroysAreClosed) {
   const Window first = waitForBox(display.get(), "First");
   ASSERT_NE(first, 0u) << "no box within " << kBoxSeconds << " s";
   WebView view;
-  std::unique_ptr<WebPageWindow> page = WebPageWindow::create(&view, CCRect(0, 0, kScreenWidth, kScreenHeight));
-  ASSERT_NE(page, nullptr);
   bool donePressed = false;
-  page->addToolbar(CCRect(0, 0, kScreenWidth, kToolbarHeight), "Done", "Page", [&] { donePressed = true; });
-  page->show();
   Window pageWindow = 0;
-  ASSERT_TRUE(XDisplay::waitUntil([&] { return (pageWindow = screenCoveringWindow(display.get())) != 0; },
-                                  kBoxSeconds))
-      << "the page never showed";
+  std::unique_ptr<WebPageWindow> page = showCoveringPage(display.get(), view, donePressed, pageWindow);
+  ASSERT_NE(pageWindow, 0u) << "the page never showed";
 
   XDestroyWindow(display.get(), first);
   XSync(display.get(), False);

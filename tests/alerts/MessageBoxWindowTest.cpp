@@ -48,19 +48,6 @@ namespace {
   WebPageWindow::choose(WebPagePresentation::Recording);
 });
 
-/// Asks the window to close through the X server, as a window manager's
-/// close button does.
-void closeWindow(Display* display, Window window) {
-  XEvent event{};
-  event.xclient.type = ClientMessage;
-  event.xclient.window = window;
-  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-  event.xclient.format = 32;
-  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-  XSendEvent(display, window, False, NoEventMask, &event);
-  XFlush(display);
-}
-
 /// Ends this program with a message when `seconds` pass before it is
 /// disarmed: a frame loop or a present that blocks fails the run instead of
 /// hanging it.
@@ -118,7 +105,7 @@ TEST(MessageBoxWindowTest, FramesGoOnWhileTheBoxShowsAndTheCloseIsToldOnTheMainT
     ++frames;
     if (shownAt < 0 && (box = findWindow(display.get(), "Notice")) != 0) shownAt = frames;
     if (!closeAsked && shownAt >= 0 && frames >= shownAt + 30 && MessageBoxWindow::shownTakesAnswers()) {
-      closeWindow(display.get(), box);
+      askToClose(display.get(), box);
       closeAsked = true;
     }
     if (closedAt < 0 && shownAt >= 0 && MessageBoxWindow::heldCount() == 0) closedAt = frames;
@@ -304,7 +291,7 @@ TEST(MessageBoxWindowTest, ABoxClosedAfterThePresenterWentTellsNobody) {
   ASSERT_TRUE(waitUntilAnswerable());
 
   // As the game ends: the close is on its way when the presenter goes.
-  closeWindow(display.get(), box);
+  askToClose(display.get(), box);
   CCSetMessageBoxPresenter(nullptr);
   MessageBoxWindow::closeAll();
   XDisplay::waitUntil([] { return false; }, 0.5);  // the close arrives and is handled
@@ -326,7 +313,7 @@ TEST(MessageBoxWindowTest, AGameEndingUnderAnOpenBoxEndsCleanly) {
         CCMessageBox("Never shown.", "Behind", [] { std::exit(4); });
         const Window box = display ? waitForBox(display.get(), "Left open") : 0;
         if (box == 0 || !waitUntilAnswerable()) std::exit(2);
-        closeWindow(display.get(), box);  // arrives while the game ends
+        askToClose(display.get(), box);  // arrives while the game ends
         // The game's teardown (as the application controller's), then the
         // toolkit's events, the close among them, and the main thread queue
         // handled: nobody is told, the waiting box never shows, and the

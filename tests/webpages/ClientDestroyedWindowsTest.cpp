@@ -159,16 +159,7 @@ class Windows {
   }
 
   /// Asks the window to close, as a window manager's close button does.
-  void askToClose(Window id) {
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = id;
-    event.xclient.message_type = XInternAtom(m_display, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(m_display, "WM_DELETE_WINDOW", False));
-    XSendEvent(m_display, id, False, NoEventMask, &event);
-    XSync(m_display, False);
-  }
+  void askToClose(Window id) { test::askToClose(m_display, id); }
 
  private:
   void collect(Window window, int depth, std::vector<GameWindow>& found) {

@@ -61,6 +61,17 @@ void XDisplay::stop() {
 
 bool XDisplay::running() { return s_display != nullptr; }
 
+void askToClose(Display* display, unsigned long window) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  XSendEvent(display, window, False, NoEventMask, &event);
+  XSync(display, False);
+}
+
 int64_t XDisplay::pixel(int x, int y) {
   if (s_display == nullptr) return -1;
   const Window root = DefaultRootWindow(s_display);

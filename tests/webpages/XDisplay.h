@@ -4,7 +4,13 @@
 #include <functional>
 #include <string>
 
+struct _XDisplay;
+
 namespace gx::test {
+
+/// Asks `window` on `display` to close, as a window manager's close button
+/// does (WM_DELETE_WINDOW), and waits until the X server has it.
+void askToClose(_XDisplay* display, unsigned long window);
 
 /// A virtual X display (Xvfb) of this test run: started on a free display
 /// number before the tests, its number in DISPLAY while they run. Tests
