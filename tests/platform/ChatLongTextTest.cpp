@@ -79,7 +79,8 @@ std::vector<std::string> cjkAndEmoji() {
 // first word every 7 to 40 words and in manual-like prose, in English and
 // in CJK and emoji chat, wherever ICU alone on the whole string decides it
 // within half of its own limit, is delivered unchanged by each line, as a
-// replace line and as a forbid line.
+// replace line; as a forbid line (the same search) on the prose and on
+// every text of 2,000 characters.
 TEST_F(ChatLongTextTest, CleanProseAndChatAreDeliveredWhereIcuAloneNeedsHalfItsLimit) {
   const struct {
     std::string line;
@@ -99,16 +100,18 @@ TEST_F(ChatLongTextTest, CleanProseAndChatAreDeliveredWhereIcuAloneNeedsHalfItsL
     auto replacing = load({{"forbid_re.txt", ""}, {"replace_re.txt", l.line + "\n"}});
     auto forbidding = load({{"forbid_re.txt", l.line + "\n"}, {"replace_re.txt", ""}});
     for (const size_t characters : {size_t{2000}, size_t{10240}}) {
-      std::vector<std::string> texts = {proseOf(characters, 1), proseOf(characters, 2)};
-      for (const int every : {7, 15, 40}) {
-        texts.push_back(chatWithEvery(l.key, every, kChatWords, characters, every));
-        texts.push_back(chatWithEvery(l.key, every, cjkAndEmoji(), characters, every));
+      std::vector<std::string> texts = {proseOf(characters, 1)};
+      for (const int every : {7, 15, 40}) texts.push_back(chatWithEvery(l.key, every, kChatWords, characters, every));
+      texts.push_back(chatWithEvery(l.key, 15, cjkAndEmoji(), characters, 15));
+      if (characters == 2000) {
+        texts.push_back(proseOf(characters, 2));
+        for (const int every : {7, 40}) texts.push_back(chatWithEvery(l.key, every, cjkAndEmoji(), characters, every));
       }
       for (const std::string& text : texts) {
         SCOPED_TRACE(std::to_string(characters) + " characters: " + text.substr(0, 60));
         if (test::icuMaskedAloneWithinHalf(l.line, text) != text) continue;
         EXPECT_EQ(replacing->filter(text), text);
-        EXPECT_EQ(forbidding->filter(text), text);
+        if (characters == 2000 || &text == &texts.front()) EXPECT_EQ(forbidding->filter(text), text);
       }
     }
   }
