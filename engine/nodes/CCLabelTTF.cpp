@@ -3,6 +3,7 @@
 #include <GLES2/gl2.h>
 
 #include "engine/core/CCDirector.h"
+#include "engine/core/ccUtils.h"
 #include "engine/platform/CCCommon.h"
 #include "engine/platform/CCImage.h"
 #include "engine/rendering/CCRenderTexture.h"
@@ -168,8 +169,8 @@ void CCLabelTTF::removeStroke() {
 void CCLabelTTF::drawStroke(float size, const ccColor3B& color) {
   removeStroke();
   const CCSize textSize = m_texture ? m_texture->getContentSize() : CCSize();
-  CCRenderTexture* stroke = CCRenderTexture::create(static_cast<int>(textSize.width + 2 * size),
-                                                    static_cast<int>(textSize.height + 2 * size),
+  CCRenderTexture* stroke = CCRenderTexture::create(ccSaturatedInt(textSize.width + 2 * size),
+                                                    ccSaturatedInt(textSize.height + 2 * size),
                                                     kCCTexture2DPixelFormat_RGBA8888);
   if (!stroke) return;
 

@@ -1,6 +1,7 @@
 #include "engine/platform/CCDirectorCaller.h"
 
 #include "engine/core/CCDirector.h"
+#include "engine/core/ccUtils.h"
 #include "engine/platform/linux/DisplayLink.h"
 
 namespace gx {
@@ -29,7 +30,7 @@ void CCDirectorCaller::startMainLoop() {
 }
 
 void CCDirectorCaller::setAnimationInterval(double seconds) {
-  m_interval = static_cast<int>(seconds * 60.0);
+  m_interval = ccSaturatedInt(seconds * 60.0);
   startMainLoop();
 }
 

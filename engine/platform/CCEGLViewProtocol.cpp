@@ -7,6 +7,7 @@
 #include "engine/core/CCSet.h"
 #include "engine/core/CCTouch.h"
 #include "engine/core/CCTouchDelegateProtocol.h"
+#include "engine/core/ccUtils.h"
 #include "engine/platform/CCCommon.h"
 #include "engine/rendering/GLCalls.h"
 
@@ -85,15 +86,15 @@ void CCEGLViewProtocol::setTouchDelegate(EGLTouchDelegate* delegate) { m_delegat
 // GL rectangles.
 
 void CCEGLViewProtocol::setViewPortInPoints(float x, float y, float w, float h) {
-  gl::viewport(static_cast<GLint>(x * m_scaleX + m_viewPortRect.origin.x),
-               static_cast<GLint>(y * m_scaleY + m_viewPortRect.origin.y),
-               static_cast<GLsizei>(w * m_scaleX), static_cast<GLsizei>(h * m_scaleY));
+  gl::viewport(ccSaturatedInt(x * m_scaleX + m_viewPortRect.origin.x),
+               ccSaturatedInt(y * m_scaleY + m_viewPortRect.origin.y), ccSaturatedInt(w * m_scaleX),
+               ccSaturatedInt(h * m_scaleY));
 }
 
 void CCEGLViewProtocol::setScissorInPoints(float x, float y, float w, float h) {
-  gl::scissor(static_cast<GLint>(x * m_scaleX + m_viewPortRect.origin.x),
-              static_cast<GLint>(y * m_scaleY + m_viewPortRect.origin.y),
-              static_cast<GLsizei>(w * m_scaleX), static_cast<GLsizei>(h * m_scaleY));
+  gl::scissor(ccSaturatedInt(x * m_scaleX + m_viewPortRect.origin.x),
+              ccSaturatedInt(y * m_scaleY + m_viewPortRect.origin.y), ccSaturatedInt(w * m_scaleX),
+              ccSaturatedInt(h * m_scaleY));
 }
 
 CCRect CCEGLViewProtocol::getScissorBox() {

@@ -11,6 +11,7 @@
 
 #include "engine/core/CCObject.h"
 #include "engine/core/TypeInfo.h"
+#include "engine/core/ccUtils.h"
 #include "engine/platform/CCCommon.h"
 #include "engine/script/ObjectClass.h"
 #include "engine/script/ScriptCast.h"
@@ -430,12 +431,7 @@ bool isNumberNotStringArg(lua_State* L, int index, int optional, tolua_Error* er
   return tolua_isnumber(L, index, optional, err);
 }
 
-int32_t toInt32(lua_Number n) {
-  if (std::isnan(n)) return 0;
-  if (n >= 2147483647.0) return INT32_MAX;
-  if (n <= -2147483648.0) return INT32_MIN;
-  return static_cast<int32_t>(n);
-}
+int32_t toInt32(lua_Number n) { return ccSaturatedInt(n); }
 
 uint32_t toUInt32(lua_Number n) {
   if (std::isnan(n) || n <= 0) return 0;

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
+#include <limits>
+
 #include "engine/core/CCVertex.h"
 #include "engine/core/ccUtils.h"
 
@@ -12,6 +16,19 @@ TEST(ccNextPOTTest, RoundsUpToAPowerOfTwo) {
   } cases[] = {{0, 0}, {1, 1}, {2, 2}, {3, 4}, {4096, 4096}, {4097, 8192},
                {0x80000000u, 0x80000000u}, {0x80000001u, 0}, {0xFFFFFFFFu, 0}};
   for (const auto& c : cases) EXPECT_EQ(ccNextPOT(c.in), c.out) << c.in;
+}
+
+// Sizes and rectangles a script gives in points reach GL as whole pixels:
+// what no int holds saturates instead of being undefined.
+TEST(ccSaturatedIntTest, TruncatesTowardZeroAndSaturates) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    double in;
+    int out;
+  } cases[] = {{0.0, 0},       {2.9, 2},          {-2.9, -2},          {std::nan(""), 0},
+               {inf, INT_MAX}, {-inf, INT_MIN},   {4294967295.0, INT_MAX}, {-1e300, INT_MIN},
+               {2147483646.5, 2147483646}, {-2147483648.0, INT_MIN}};
+  for (const auto& c : cases) EXPECT_EQ(ccSaturatedInt(c.in), c.out) << c.in;
 }
 
 TEST(CCVertexTest, LineIntersectParameterIsAFractionOfAB) {
