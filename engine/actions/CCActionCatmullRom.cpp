@@ -173,6 +173,16 @@ void CCCardinalSplineTo::update(float t) {
   CCPoint position;
   if (count == 1) {
     position = m_points->getControlPointAtIndex(0);
+  } else if (!(t >= 0) || t > 1) {
+    // Before the start or past the end (an overshooting ease) the path
+    // carries on straight along its first or last segment, as a move
+    // carries on past its ends: a segment's worth for each segment's share
+    // of the progress beyond.
+    const bool before = !(t > 1);
+    const CCPoint end = m_points->getControlPointAtIndex(before ? 0 : count - 1);
+    const CCPoint next = m_points->getControlPointAtIndex(before ? 1 : count - 2);
+    const float beyond = (before ? -t : t - 1) / m_deltaT;
+    position = ccpAdd(end, ccpMult(ccpSub(end, next), beyond));
   } else {
     unsigned int p;
     float lt;

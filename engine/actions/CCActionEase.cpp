@@ -109,7 +109,9 @@ CCObject* CCEaseIn::copyWithZone(CCZone* zone) {
   return CCEaseRateAction::copyWithZone(&base);
 }
 
-void CCEaseIn::update(float t) { updateEased(std::pow(t, m_rate)); }
+void CCEaseIn::update(float t) {
+  updateCurve(t, [this](float u) { return std::pow(u, m_rate); });
+}
 
 CCActionInterval* CCEaseIn::reverse() {
   CCActionInterval* inner = reverseInner();
@@ -127,7 +129,9 @@ CCObject* CCEaseOut::copyWithZone(CCZone* zone) {
   return CCEaseRateAction::copyWithZone(&base);
 }
 
-void CCEaseOut::update(float t) { updateEased(std::pow(t, 1 / m_rate)); }
+void CCEaseOut::update(float t) {
+  updateCurve(t, [this](float u) { return std::pow(u, 1 / m_rate); });
+}
 
 CCActionInterval* CCEaseOut::reverse() {
   CCActionInterval* inner = reverseInner();
@@ -146,8 +150,10 @@ CCObject* CCEaseInOut::copyWithZone(CCZone* zone) {
 }
 
 void CCEaseInOut::update(float t) {
-  const float u = t * 2;
-  updateEased(u < 1 ? 0.5f * std::pow(u, m_rate) : 1.0f - 0.5f * std::pow(2 - u, m_rate));
+  updateCurve(t, [this](float v) {
+    const float u = v * 2;
+    return u < 1 ? 0.5f * std::pow(u, m_rate) : 1.0f - 0.5f * std::pow(2 - u, m_rate);
+  });
 }
 
 CCActionInterval* CCEaseInOut::reverse() {

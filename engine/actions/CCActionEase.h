@@ -48,6 +48,18 @@ class CCActionEase : public CCActionInterval {
   CCActionInterval* reverseInner();
   /// Hands the inner action the eased progress `t`.
   void updateEased(float t);
+  /// Hands the inner action `curve` (the ease's curve over the progress
+  /// 0..1) at `t`. A progress outside 0..1, which an overshooting ease
+  /// around this one gives, carries on from the curve's end at its own
+  /// pace, as a move carries on past its ends: below 0 the curve's value at
+  /// 0 plus `t`, above 1 its value at 1 plus the excess. The node thus
+  /// overshoots as far as the outer ease does, and whatever a curve does
+  /// beyond its ends (an exponential's growth, the power of a negative base,
+  /// which is no number) never reaches it.
+  template <class Curve>
+  void updateCurve(float t, Curve curve) {
+    updateEased(t < 0 ? curve(0.0f) + t : t > 1 ? curve(1.0f) + (t - 1) : curve(t));
+  }
 
   CCActionInterval* m_inner = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "engine/actions/CCActionGrid.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -260,7 +261,9 @@ float CCAccelAmplitude::amplitudeAt(float t) const { return powf(t, m_rate); }
 float CCDeccelAmplitude::amplitudeAt(float t) const { return powf(1 - t, m_rate); }
 
 void CCAccelDeccelAmplitude::update(float t) {
-  m_other->setAmplitudeRate(amplitudeAt(t));
+  // Outside its time (under an overshooting ease) the amplitude holds what
+  // it has at the nearer end: a power of a negative base is no number.
+  m_other->setAmplitudeRate(amplitudeAt(std::clamp(t, 0.0f, 1.0f)));
   updateInner(m_other, t);
 }
 

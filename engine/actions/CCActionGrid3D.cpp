@@ -456,7 +456,9 @@ void CCPageTurn3D::update(float t) {
   if (!grid) return;
   const float tt = std::max(0.0f, t - 0.25f);
   const float ay = -100 - (tt * tt) * 500;
-  const float theta = kPi / 2 - (kPi / 2) * sqrtf(t);
+  // Before its start (under an overshooting ease) the page lies as at its
+  // start.
+  const float theta = kPi / 2 - (kPi / 2) * sqrtf(std::max(t, 0.0f));
   const float sinTheta = sinf(theta);
   const float cosTheta = cosf(theta);
   eachVertex(grid, m_gridSize, [&](ccVertex3F& v, int, int) {

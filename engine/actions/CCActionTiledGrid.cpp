@@ -1,5 +1,6 @@
 #include "engine/actions/CCActionTiledGrid.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -332,7 +333,8 @@ void CCTurnOffTiles::update(float t) {
   CCTiledGrid3D* grid = targetGrid();
   if (!grid) return;
   const unsigned int count = static_cast<unsigned int>(m_tileOrder.size());
-  const unsigned int off = static_cast<unsigned int>(static_cast<float>(count) * t);
+  // Before its start (under an overshooting ease) no tile is off.
+  const unsigned int off = static_cast<unsigned int>(static_cast<float>(count) * std::max(t, 0.0f));
   const ccQuad3* original = grid->originalTiles();
   ccQuad3* current = grid->tiles();
   // Tile k sits at (k / H, k mod H), which is index k.

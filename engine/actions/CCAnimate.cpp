@@ -103,12 +103,22 @@ void CCAnimate::update(float t) {
   auto* sprite = dynamic_cast<CCSprite*>(m_target);
   if (!sprite) return;
   if (t < 1) {
-    const float x = t * static_cast<float>(m_animation->getLoops());
-    if (static_cast<unsigned int>(x) > m_executedLoops) {
+    // Before its start (under an overshooting ease) an animation stands at
+    // its start.
+    const float x = std::max(t, 0.0f) * static_cast<float>(m_animation->getLoops());
+    const auto loop = static_cast<unsigned int>(x);
+    if (loop > m_executedLoops) {
       m_nextFrame = 0;
       ++m_executedLoops;
     }
     t = std::fmod(x, 1.0f);
+    // Played back (a negative speed, or an ease turning back) into an
+    // earlier loop or before the frame shown: that loop's frames are taken
+    // again from its first, up to `t`.
+    if (loop < m_executedLoops || (m_nextFrame > 0 && m_splitTimes[m_nextFrame - 1] > t)) {
+      m_executedLoops = loop;
+      m_nextFrame = 0;
+    }
   }
   CCArray* frames = m_animation->getFrames();
   const int count =

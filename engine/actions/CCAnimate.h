@@ -13,6 +13,8 @@ class CCSpriteFrame;
 /// loop, in order, even when one long frame time skips several. With the
 /// animation's restore flag, stopping puts back the frame the sprite showed
 /// at start. A target that is not a sprite is left alone (logged at start).
+/// Played back (its progress going down), it shows the frame of its
+/// progress again, down to its first, where it holds.
 class CCAnimate : public CCActionInterval {
  public:
   /// An animate of `animation` (retained) lasting its duration times its

@@ -19,7 +19,7 @@ CCObject* CCEaseBackIn::copyWithZone(CCZone* zone) {
 
 float CCEaseBackIn::ease(float t) { return t * t * (2.70158f * t - 1.70158f); }
 
-void CCEaseBackIn::update(float t) { updateEased(ease(t)); }
+void CCEaseBackIn::update(float t) { updateCurve(t, ease); }
 
 CCActionInterval* CCEaseBackIn::reverse() {
   CCActionInterval* inner = reverseInner();
@@ -42,7 +42,7 @@ float CCEaseBackOut::ease(float t) {
   return u * u * (2.70158f * u + 1.70158f) + 1;
 }
 
-void CCEaseBackOut::update(float t) { updateEased(ease(t)); }
+void CCEaseBackOut::update(float t) { updateCurve(t, ease); }
 
 CCActionInterval* CCEaseBackOut::reverse() {
   CCActionInterval* inner = reverseInner();
@@ -67,7 +67,7 @@ float CCEaseBackInOut::ease(float t) {
   return 0.5f * v * v * (3.5949094f * v + 2.5949094f) + 1;
 }
 
-void CCEaseBackInOut::update(float t) { updateEased(ease(t)); }
+void CCEaseBackInOut::update(float t) { updateCurve(t, ease); }
 
 CCActionInterval* CCEaseBackInOut::reverse() {
   CCActionInterval* inner = reverseInner();

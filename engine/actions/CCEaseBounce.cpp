@@ -50,7 +50,9 @@ CCObject* CCEaseBounceIn::copyWithZone(CCZone* zone) {
   return CCEaseBounce::copyWithZone(&base);
 }
 
-void CCEaseBounceIn::update(float t) { updateEased(1 - bounceTime(1 - t)); }
+void CCEaseBounceIn::update(float t) {
+  updateCurve(t, [](float u) { return 1 - bounceTime(1 - u); });
+}
 
 CCActionInterval* CCEaseBounceIn::reverse() {
   CCActionInterval* inner = reverseInner();
@@ -68,7 +70,7 @@ CCObject* CCEaseBounceOut::copyWithZone(CCZone* zone) {
   return CCEaseBounce::copyWithZone(&base);
 }
 
-void CCEaseBounceOut::update(float t) { updateEased(bounceTime(t)); }
+void CCEaseBounceOut::update(float t) { updateCurve(t, bounceTime); }
 
 CCActionInterval* CCEaseBounceOut::reverse() {
   CCActionInterval* inner = reverseInner();
@@ -87,8 +89,9 @@ CCObject* CCEaseBounceInOut::copyWithZone(CCZone* zone) {
 }
 
 void CCEaseBounceInOut::update(float t) {
-  updateEased(t < 0.5f ? 0.5f * (1 - bounceTime(1 - t * 2))
-                           : 0.5f * bounceTime(t * 2 - 1) + 0.5f);
+  updateCurve(t, [](float u) {
+    return u < 0.5f ? 0.5f * (1 - bounceTime(1 - u * 2)) : 0.5f * bounceTime(u * 2 - 1) + 0.5f;
+  });
 }
 
 CCActionInterval* CCEaseBounceInOut::reverse() {

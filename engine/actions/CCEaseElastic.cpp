@@ -57,13 +57,12 @@ CCObject* CCEaseElasticIn::copyWithZone(CCZone* zone) {
 }
 
 void CCEaseElasticIn::update(float t) {
-  if (t == 0 || t == 1) {
-    updateEased(t);
-    return;
-  }
   const float p = period();
-  const float u = t - 1;
-  updateEased(-std::exp2(10 * u) * std::sin((u - p / 4) * kTwoPi / p));
+  updateCurve(t, [p](float v) {
+    if (v == 0 || v == 1) return v;
+    const float u = v - 1;
+    return -std::exp2(10 * u) * std::sin((u - p / 4) * kTwoPi / p);
+  });
 }
 
 CCActionInterval* CCEaseElasticIn::reverse() {
@@ -83,12 +82,11 @@ CCObject* CCEaseElasticOut::copyWithZone(CCZone* zone) {
 }
 
 void CCEaseElasticOut::update(float t) {
-  if (t == 0 || t == 1) {
-    updateEased(t);
-    return;
-  }
   const float p = period();
-  updateEased(std::exp2(-10 * t) * std::sin((t - p / 4) * kTwoPi / p) + 1);
+  updateCurve(t, [p](float v) {
+    if (v == 0 || v == 1) return v;
+    return std::exp2(-10 * v) * std::sin((v - p / 4) * kTwoPi / p) + 1;
+  });
 }
 
 CCActionInterval* CCEaseElasticOut::reverse() {
@@ -108,21 +106,17 @@ CCObject* CCEaseElasticInOut::copyWithZone(CCZone* zone) {
 }
 
 void CCEaseElasticInOut::update(float t) {
-  if (t == 0 || t == 1) {
-    updateEased(t);
-    return;
-  }
-  if (m_period == 0) {
+  if (t != 0 && t != 1 && m_period == 0) {
     m_period = kDefaultPeriod * 1.5f;
   }
   const float p = m_period;
-  const float u = t * 2 - 1;
-  const float s = p / 4;
-  if (u < 0) {
-    updateEased(-0.5f * std::exp2(10 * u) * std::sin((u - s) * kTwoPi / p));
-  } else {
-    updateEased(0.5f * std::exp2(-10 * u) * std::sin((u - s) * kTwoPi / p) + 1);
-  }
+  updateCurve(t, [p](float v) {
+    if (v == 0 || v == 1) return v;
+    const float u = v * 2 - 1;
+    const float s = p / 4;
+    if (u < 0) return -0.5f * std::exp2(10 * u) * std::sin((u - s) * kTwoPi / p);
+    return 0.5f * std::exp2(-10 * u) * std::sin((u - s) * kTwoPi / p) + 1;
+  });
 }
 
 CCActionInterval* CCEaseElasticInOut::reverse() {

@@ -21,7 +21,7 @@ float CCEaseExponentialIn::ease(float t) {
   return t == 0 ? 0.0f : t == 1 ? 1.0f : std::exp2(10 * (t - 1)) - 0.001f;
 }
 
-void CCEaseExponentialIn::update(float t) { updateEased(ease(t)); }
+void CCEaseExponentialIn::update(float t) { updateCurve(t, ease); }
 
 CCActionInterval* CCEaseExponentialIn::reverse() {
   CCActionInterval* inner = reverseInner();
@@ -41,7 +41,7 @@ CCObject* CCEaseExponentialOut::copyWithZone(CCZone* zone) {
 
 float CCEaseExponentialOut::ease(float t) { return t == 1 ? 1.0f : 1 - std::exp2(-10 * t); }
 
-void CCEaseExponentialOut::update(float t) { updateEased(ease(t)); }
+void CCEaseExponentialOut::update(float t) { updateCurve(t, ease); }
 
 CCActionInterval* CCEaseExponentialOut::reverse() {
   CCActionInterval* inner = reverseInner();
@@ -66,7 +66,7 @@ float CCEaseExponentialInOut::ease(float t) {
   return u < 1 ? 0.5f * std::exp2(10 * (u - 1)) : 0.5f * (2 - std::exp2(-10 * (u - 1)));
 }
 
-void CCEaseExponentialInOut::update(float t) { updateEased(ease(t)); }
+void CCEaseExponentialInOut::update(float t) { updateCurve(t, ease); }
 
 CCActionInterval* CCEaseExponentialInOut::reverse() {
   CCActionInterval* inner = reverseInner();

@@ -26,7 +26,7 @@ CCObject* CCEaseSineIn::copyWithZone(CCZone* zone) {
 
 float CCEaseSineIn::ease(float t) { return 1 - std::cos(t * kHalfPi); }
 
-void CCEaseSineIn::update(float t) { updateEased(ease(t)); }
+void CCEaseSineIn::update(float t) { updateCurve(t, ease); }
 
 CCActionInterval* CCEaseSineIn::reverse() {
   CCActionInterval* inner = reverseInner();
@@ -46,7 +46,7 @@ CCObject* CCEaseSineOut::copyWithZone(CCZone* zone) {
 
 float CCEaseSineOut::ease(float t) { return std::sin(t * kHalfPi); }
 
-void CCEaseSineOut::update(float t) { updateEased(ease(t)); }
+void CCEaseSineOut::update(float t) { updateCurve(t, ease); }
 
 CCActionInterval* CCEaseSineOut::reverse() {
   CCActionInterval* inner = reverseInner();
@@ -66,7 +66,7 @@ CCObject* CCEaseSineInOut::copyWithZone(CCZone* zone) {
 
 float CCEaseSineInOut::ease(float t) { return -0.5f * (std::cos(kPi * t) - 1); }
 
-void CCEaseSineInOut::update(float t) { updateEased(ease(t)); }
+void CCEaseSineInOut::update(float t) { updateCurve(t, ease); }
 
 CCActionInterval* CCEaseSineInOut::reverse() {
   CCActionInterval* inner = reverseInner();

@@ -40,7 +40,10 @@ void CCJumpBy::startWithTarget(CCNode* target) {
 
 void CCJumpBy::update(float t) {
   if (!m_target) return;
-  const float f = std::fmod(t * static_cast<float>(m_jumps), 1.0f);
+  float f = std::fmod(t * static_cast<float>(m_jumps), 1.0f);
+  // Before the start (under an overshooting ease) the hops go on backwards,
+  // as high as the others, rather than down the parabola below the ground.
+  if (f < 0) f += 1;
   const float y = m_height * 4 * f * (1 - f) + m_delta.y * t;
   ccStackPosition(m_target, m_startPosition, m_previousPosition, CCPoint(m_delta.x * t, y));
 }

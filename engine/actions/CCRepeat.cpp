@@ -1,5 +1,6 @@
 #include "engine/actions/CCRepeat.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/actions/CCActionInstant.h"
@@ -92,8 +93,10 @@ void CCRepeat::update(float t) {
     }
   }
   if (m_total < m_times) {
-    // The current repetition's own progress.
-    updateInner(m_innerAction, static_cast<float>(reached - m_total));
+    // The current repetition's own progress; played back before its start
+    // (a negative speed or time scale, an overshooting ease) it stands at
+    // its start.
+    updateInner(m_innerAction, static_cast<float>(std::max(reached - m_total, 0.0)));
   }
 }
 

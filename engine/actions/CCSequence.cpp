@@ -1,5 +1,6 @@
 #include "engine/actions/CCSequence.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstddef>
 
@@ -161,7 +162,10 @@ void CCSequence::update(float t) {
   if (t == 1 && i == count - 1) {
     local = 1;
   }
-  updateInner(m_actions[i], local);
+  // The child plays within its own time: played back before its start (a
+  // negative speed or time scale) it stands at its start, and before or
+  // after the sequence's time (an overshooting ease) at its start or end.
+  updateInner(m_actions[i], std::clamp(local, 0.0f, 1.0f));
   if (m_starts == run) {
     m_last = i;
   }

@@ -1,5 +1,6 @@
 #include "engine/actions/CCSpawn.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstddef>
 #include <vector>
@@ -121,9 +122,12 @@ void CCSpawn::forgetTarget(CCNode* node) {
 void CCSpawn::update(float t) {
   ++ccSpawnUpdateCount;
   const unsigned int run = m_starts;
-  updateInner(m_first, t);
+  // Both actions play within their time: before or after it (an
+  // overshooting ease) they stand at their start or end.
+  const float local = std::clamp(t, 0.0f, 1.0f);
+  updateInner(m_first, local);
   if (carriesOn(run)) {
-    updateInner(m_second, t);
+    updateInner(m_second, local);
   }
 }
 

@@ -43,7 +43,10 @@ class CCScheduler : public CCObject {
   /// `unscheduleAll`, then the script entries are released.
   ~CCScheduler() override;
 
-  /// The factor applied to every frame time; 1 means real time.
+  /// The factor applied to every frame time; 1 means real time. A negative
+  /// factor runs time backwards: actions play backwards, every-frame
+  /// updates and timers of interval 0 run every frame with the negative
+  /// time, and timers with an interval count it back (see `CCTimer`).
   float getTimeScale() const { return m_timeScale; }
   /// A factor that is not a finite number is refused with a log line and
   /// the old one kept: it would make every timer's time not a number.

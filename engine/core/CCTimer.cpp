@@ -16,7 +16,8 @@ CCTimer* CCTimer::timerWithScriptHandler(int handler, float seconds) {
 
 bool CCTimer::initWithScriptHandler(int handler, float seconds) {
   m_scriptHandler = handler;
-  m_elapsed = -1;
+  m_elapsed = 0;
+  m_started = false;
   m_interval = seconds;
   return true;
 }
@@ -25,7 +26,8 @@ bool CCTimer::initWithTarget(CCObject* target, SEL_SCHEDULE callback, float seco
                              unsigned int repeat, float delay) {
   m_target = target;
   m_selector = callback;
-  m_elapsed = -1;
+  m_elapsed = 0;
+  m_started = false;
   m_interval = seconds;
   m_delay = delay;
   m_useDelay = delay > 0.0f;
@@ -60,15 +62,18 @@ bool CCTimer::reached(float due) const {
 
 double CCTimer::margin(float due) { return static_cast<double>(due) * 0x1p-21; }
 
+bool CCTimer::intervalOver() const { return m_interval <= 0 || reached(m_interval); }
+
 void CCTimer::update(float dt) {
-  if (m_elapsed == -1) {
+  if (!m_started) {
+    m_started = true;
     m_elapsed = 0;
     m_timesExecuted = 0;
     return;
   }
   m_elapsed += dt;
   if (m_runForever && !m_useDelay) {
-    if (reached(m_interval)) {
+    if (intervalOver()) {
       fire();
       m_elapsed = 0;
     }
@@ -87,7 +92,7 @@ void CCTimer::update(float dt) {
       m_timesExecuted += 1;
       m_useDelay = false;
     }
-  } else if (reached(m_interval)) {
+  } else if (intervalOver()) {
     fire();
     m_elapsed = 0;
     m_timesExecuted += 1;

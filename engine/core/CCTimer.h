@@ -36,9 +36,13 @@ class CCTimer : public CCObject {
   int getScriptHandler() const { return m_scriptHandler; }
 
   /// One step by the frame time `dt`: the first step after initialisation
-  /// only starts the clock; later steps fire when due. A finite timer with
-  /// a target asks the director's scheduler to unschedule it once it has
-  /// fired for the last time.
+  /// only starts the clock; later steps fire when due. A timer with an
+  /// interval of 0 (or less) is due every step, with that step's time
+  /// whatever its sign, so it runs on while a negative time scale plays time
+  /// backwards; one with an interval counts a negative time back and fires
+  /// again once that time is made up. A finite timer with a target asks the
+  /// director's scheduler to unschedule it once it has fired for the last
+  /// time.
   void update(float dt) override;
 
  private:
@@ -47,12 +51,17 @@ class CCTimer : public CCObject {
   // Whether the time counted has reached `due` seconds, allowing for the
   // rounding of the float frame times it was summed from.
   bool reached(float due) const;
+  // Whether the interval is over: every step for an interval of 0 or less.
+  bool intervalOver() const;
   // How far the time counted toward `due` may lie from it by rounding alone.
   static double margin(float due);
 
   CCObject* m_target = nullptr;
   // Summed in double so that no step is lost to the rounding of the sum.
-  double m_elapsed = -1;
+  // It may be negative (a negative time scale).
+  double m_elapsed = 0;
+  // False until the first step, which only starts the clock.
+  bool m_started = false;
   bool m_runForever = false;
   bool m_useDelay = false;
   unsigned int m_timesExecuted = 0;

@@ -88,6 +88,34 @@ TEST_F(CCAnimateTest, ALongFrameSkipsNoFrameAndLoopsRestart) {
   EXPECT_EQ(shown(), 3);
 }
 
+// Played back (a negative speed), an animation shows the frame of its
+// progress again, in an earlier pass too, down to its first frame.
+TEST_F(CCAnimateTest, PlayedBackItShowsEarlierFramesDownToTheFirst) {
+  CCAnimate* animate = CCAnimate::create(animation({1, 1, 1, 1}, 2));
+  animate->startWithTarget(sprite);
+  std::vector<float> seen;
+  // Passes of 0.5: 0.9 is 0.8 of the second, 0.6 0.2 of it, 0.3 0.6 of the
+  // first.
+  for (float t : {0.9f, 0.6f, 0.3f, 0.0f, 0.3f, 1.0f}) {
+    animate->update(t);
+    seen.push_back(shown());
+  }
+  EXPECT_EQ(seen, (std::vector<float>{3, 0, 2, 0, 2, 3}));
+}
+
+// Under an overshooting ease: a progress before the start, however many
+// loops it spans, shows the first frame; one past the end the last.
+TEST_F(CCAnimateTest, AProgressOutsideItsTimeShowsTheFirstOrLastFrame) {
+  CCAnimate* animate = CCAnimate::create(animation({1, 1, 1, 1}, 4));
+  animate->startWithTarget(sprite);
+  std::vector<float> seen;
+  for (float t : {-0.7f, 0.6f, 1.3f, -0.2f}) {
+    animate->update(t);
+    seen.push_back(shown());
+  }
+  EXPECT_EQ(seen, (std::vector<float>{0, 1, 3, 0}));
+}
+
 TEST_F(CCAnimateTest, RestoresTheOriginalFrameWhenAskedOnly) {
   CCAnimation* restoring = animation({1, 1});
   restoring->setRestoreOriginalFrame(true);

@@ -70,7 +70,15 @@ INSTANTIATE_TEST_SUITE_P(
                   {1, 1, 1}, {}},
         TimerCase{"TimeScaleZeroFiresIntervalZeroWithZero", 0, kCCRepeatForever, 0, 0, {1, 1, 1},
                   {0, 0}},
-        TimerCase{"TimeScaleHalvesTheFrameTime", 1, kCCRepeatForever, 0, 0.5f, {0, 1, 1}, {1}}),
+        TimerCase{"TimeScaleHalvesTheFrameTime", 1, kCCRepeatForever, 0, 0.5f, {0, 1, 1}, {1}},
+        // Time running backwards: an every-frame timer fires every frame
+        // with that frame's time; one with an interval counts it back.
+        TimerCase{"NegativeTimeScaleFiresIntervalZeroWithTheFrameTime", 0, kCCRepeatForever, 0, -1,
+                  {0.25f, 0.5f, 0.125f}, {-0.5f, -0.125f}},
+        TimerCase{"NegativeTimeScaleFiresAFiniteIntervalZeroTimer", 0, 1, 0, -1, {0, 0.5f, 0.5f, 0.5f},
+                  {-0.5f, -0.5f}},
+        TimerCase{"NegativeTimeScaleNeverReachesAPositiveInterval", 0.5f, kCCRepeatForever, 0, -1,
+                  {0, 1, 1}, {}}),
     [](const ::testing::TestParamInfo<TimerCase>& info) { return info.param.name; });
 
 // A fixed-step run's frame time as the director measures it: the clock

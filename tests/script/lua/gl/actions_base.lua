@@ -226,3 +226,50 @@ test("misuse raises script errors", function()
   drain_pool()
   expect_error(function() dead:getTag() end, "invalid 'self' in function 'getTag'", "a dead action")
 end)
+
+test("time running backwards: a game ends its rewind from its own every-frame function", function()
+  local node = running_node()
+  local scheduler = CCDirector:sharedDirector():getScheduler()
+  -- Right for 0.5 s, then up for 0.5 s, at 120 points a second.
+  node:runAction(CCSequence:createWithTwoActions(CCMoveBy:create(0.5, CCPoint(60, 0)),
+    CCMoveBy:create(0.5, CCPoint(0, 60))))
+  local times, rewound = {}, 0
+  local id = scheduler:scheduleScriptFunc(function(dt)
+    times[#times + 1] = dt
+    if dt < 0 then
+      rewound = rewound + 1
+      if rewound == 4 then scheduler:setTimeScale(1) end
+    end
+  end, 0, false)
+  advance(0.125)  -- starts the move and the function's clock
+  for _ = 1, 5 do advance(0.125) end  -- 0.625 s: 0.125 s up
+  expect_eq(node:getPositionX(), 60, "right done")
+  expect_near(node:getPositionY(), 15, "up", 1e-4)
+  scheduler:setTimeScale(-1)
+  for _ = 1, 6 do advance(0.125) end
+  expect_eq(scheduler:getTimeScale(), 1, "the game ended the rewind itself")
+  expect_eq(#times, 11, "the function ran every frame")
+  expect_eq(times[6], -0.125, "with the frame's time, backwards")
+  expect_eq(times[10], 0.125, "and forward from the frame after it ended the rewind")
+  -- Back 0.5 s from 0.625 s, forward 0.25: at 0.375 s, before the second
+  -- move's start, where the node holds.
+  expect_eq(node:getPositionX(), 60, "x at the second move's start")
+  expect_eq(node:getPositionY(), 0, "y at the second move's start")
+  scheduler:unscheduleScriptEntry(id)
+end)
+
+test("a speed action of -1 takes a sequence back to its current child's start", function()
+  local node = running_node()
+  local replay = CCSpeed:create(CCSequence:createWithTwoActions(CCDelayTime:create(0.5),
+    CCEaseOut:create(CCMoveTo:create(1, CCPoint(120, 0)), 2)), 1)
+  node:runAction(replay)
+  for _ = 1, 7 do advance(0.125) end  -- 0.75 s: sliding in
+  replay:setSpeed(-1)
+  for _ = 1, 8 do
+    advance(0.125)
+    local x, y = node:getPosition()
+    expect_eq(x == x and y == y, true, "a number")
+  end
+  expect_eq(node:getPositionX(), 0, "at the slide's start")
+  expect_eq(replay:isDone(), false, "not done")
+end)
