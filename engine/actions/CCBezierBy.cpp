@@ -44,8 +44,18 @@ void CCBezierBy::startWithTarget(CCNode* target) {
 void CCBezierBy::update(float t) {
   if (!m_target) return;
   const ccBezierConfig& c = m_config;
-  const CCPoint offset(bezierAt(c.controlPoint_1.x, c.controlPoint_2.x, c.endPosition.x, t),
-                       bezierAt(c.controlPoint_1.y, c.controlPoint_2.y, c.endPosition.y, t));
+  CCPoint offset;
+  if (t < 0) {
+    // Before its start or past its end (an overshooting ease) the curve
+    // carries on straight along its tangent there, at its pace there, as a
+    // move carries on past its ends; its cubic would bend away ever faster.
+    offset = ccpMult(c.controlPoint_1, 3 * t);
+  } else if (t > 1) {
+    offset = ccpAdd(c.endPosition, ccpMult(ccpSub(c.endPosition, c.controlPoint_2), 3 * (t - 1)));
+  } else {
+    offset = CCPoint(bezierAt(c.controlPoint_1.x, c.controlPoint_2.x, c.endPosition.x, t),
+                     bezierAt(c.controlPoint_1.y, c.controlPoint_2.y, c.endPosition.y, t));
+  }
   ccStackPosition(m_target, m_startPosition, m_previousPosition, offset);
 }
 

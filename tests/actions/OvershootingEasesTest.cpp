@@ -8,9 +8,19 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "actions/StageTest.h"
 #include "engine/actions/CCActionCatmullRom.h"
+#include "engine/actions/CCBezierBy.h"
+#include "engine/actions/CCBlink.h"
+#include "engine/actions/CCDelayTime.h"
+#include "engine/actions/CCFadeTo.h"
+#include "engine/actions/CCReverseTime.h"
+#include "engine/actions/CCScaleTo.h"
+#include "engine/actions/CCSkewTo.h"
+#include "engine/actions/CCSpeed.h"
+#include "engine/actions/CCTintTo.h"
 #include "engine/actions/CCActionEase.h"
 #include "engine/actions/CCEaseBack.h"
 #include "engine/actions/CCEaseBounce.h"
@@ -24,6 +34,7 @@
 #include "engine/actions/CCSpawn.h"
 #include "engine/actions/CCRotateTo.h"
 #include "engine/core/CCNode.h"
+#include "engine/nodes/CCLayerColor.h"
 
 namespace gx {
 namespace {
@@ -138,10 +149,10 @@ TEST_F(OvershootingEasesTest, EveryKindStaysANumberWithinThePathsReach) {
   }
 }
 
-// The figures: a rate ease under a back or elastic ease was no
-// number from the first frames; a Catmull-Rom path was thrown to -3.8e31.
-// Each now overshoots as its outer ease does: a back ease's dip, in the
-// rate ease's own path, before it.
+// A rate ease under a back or elastic ease once was no number from the
+// first frames, and a Catmull-Rom path was thrown to -3.8e31. Each now
+// overshoots as its outer ease does: a back ease's dip, in the rate ease's
+// own path, before it.
 TEST_F(OvershootingEasesTest, ARateEaseUnderABackEaseDipsAsAMoveDoes) {
   CCNode* eased = CCNode::create();
   CCNode* plain = CCNode::create();
@@ -158,6 +169,75 @@ TEST_F(OvershootingEasesTest, ARateEaseUnderABackEaseDipsAsAMoveDoes) {
     }
   }
   EXPECT_FLOAT_EQ(eased->getPositionX(), 120);
+}
+
+
+// The other kinds of interval action, under every overshooting ease and
+// played backwards by a speed of -1 past their start: what they set stays
+// a number (and the sanitizers' build sees every cast of it), and a
+// Bezier curve, carried on straight past its ends, stays near its control
+// points' box.
+TEST_F(OvershootingEasesTest, EveryOtherKindStaysANumberOverdrivenOrPlayedBack) {
+  ccBezierConfig curve;
+  curve.controlPoint_1 = CCPoint(0, 80);
+  curve.controlPoint_2 = CCPoint(120, 80);
+  curve.endPosition = CCPoint(120, 0);
+  const std::pair<const char*, Make> kinds[] = {
+      {"RotateTo", [] { return CCRotateTo::create(1, 90); }},
+      {"RotateBy", [] { return CCRotateBy::create(1, 90, 45); }},
+      {"ScaleTo", [] { return CCScaleTo::create(1, 2, 0.5f); }},
+      {"ScaleBy", [] { return CCScaleBy::create(1, 3); }},
+      {"SkewTo", [] { return CCSkewTo::create(1, 30, -30); }},
+      {"SkewBy", [] { return CCSkewBy::create(1, 20, 40); }},
+      {"BezierBy", [curve] { return CCBezierBy::create(1, curve); }},
+      {"BezierTo", [curve] { return CCBezierTo::create(1, curve); }},
+      {"FadeIn", [] { return CCFadeIn::create(1); }},
+      {"FadeOut", [] { return CCFadeOut::create(1); }},
+      {"FadeTo", [] { return CCFadeTo::create(1, 128); }},
+      {"TintTo", [] { return CCTintTo::create(1, 255, 0, 128); }},
+      {"TintBy", [] { return CCTintBy::create(1, -100, 50, 200); }},
+      {"Blink", [] { return CCBlink::create(1, 4); }},
+      {"DelayTime", [] { return CCDelayTime::create(1); }},
+      {"ReverseTime", [] { return CCReverseTime::create(move()); }},
+  };
+  const auto check = [](CCNode* node, int f) {
+    const float values[] = {node->getPositionX(), node->getPositionY(), node->getRotationX(),
+                            node->getRotationY(),  node->getScaleX(),    node->getScaleY(),
+                            node->getSkewX(),      node->getSkewY()};
+    for (float value : values) ASSERT_TRUE(std::isfinite(value)) << "frame " << f;
+    // The Bezier's box, (0, 0) to (120, 80), widened by 120 on every side:
+    // an ease's progress passes 0..1 by at most 0.36 (an elastic of period
+    // 0.3: 2^-1.5 at its first peak), and past its ends the curve carries
+    // on along its end tangents, at most 3 x 80 a unit of progress.
+    EXPECT_GE(node->getPositionX(), -120 - 1e-3f) << "frame " << f;
+    EXPECT_LE(node->getPositionX(), 240 + 1e-3f) << "frame " << f;
+    EXPECT_GE(node->getPositionY(), -120 - 1e-3f) << "frame " << f;
+    EXPECT_LE(node->getPositionY(), 200 + 1e-3f) << "frame " << f;
+  };
+  for (const auto& [name, make] : kinds) {
+    for (const Outer& outer : kOuters) {
+      SCOPED_TRACE(std::string(outer.name) + " around " + name);
+      CCLayerColor* node = CCLayerColor::create(ccc4(10, 20, 30, 255), 10, 10);
+      stage->addChild(node);
+      node->runAction(outer.wrap(make()));
+      for (int f = 0; f < 70; ++f) {
+        frame();
+        check(node, f);
+      }
+      node->removeFromParent();
+    }
+    SCOPED_TRACE(std::string("played back: ") + name);
+    CCLayerColor* node = CCLayerColor::create(ccc4(10, 20, 30, 255), 10, 10);
+    stage->addChild(node);
+    CCSpeed* speed = CCSpeed::create(make(), 1);
+    node->runAction(speed);
+    for (int f = 0; f < 100; ++f) {
+      if (f == 30) speed->setSpeed(-1);
+      frame();
+      check(node, f);
+    }
+    node->removeFromParent();
+  }
 }
 
 }  // namespace
