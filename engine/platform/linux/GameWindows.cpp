@@ -4,6 +4,7 @@
 #include <SDL2/SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/XI2.h>
 #include <glib-object.h>
 #include <unistd.h>
 
@@ -35,9 +36,8 @@ int s_inputOpcode = 0;
 GdkFilterReturn focusChanged(GdkXEvent* native, GdkEvent* /*event*/, gpointer /*data*/) {
   const XEvent* event = static_cast<const XEvent*>(native);
   if (event->type == FocusIn || event->type == FocusOut) s_focusChanged = true;
-  // The input extension's focus-in and focus-out (XI_FocusIn, XI_FocusOut).
   if (event->type == GenericEvent && event->xcookie.extension == s_inputOpcode &&
-      (event->xcookie.evtype == 9 || event->xcookie.evtype == 10)) {
+      (event->xcookie.evtype == XI_FocusIn || event->xcookie.evtype == XI_FocusOut)) {
     s_focusChanged = true;
   }
   return GDK_FILTER_CONTINUE;
