@@ -2,9 +2,11 @@
 // cycle: a script counts the scheduler's ticks and opens an in-game page;
 // the game goes on while the page shows and after its done button closes
 // it, also when an alert box over the page closed first, and stops when
-// another application takes the focus. There is no window manager: a page
-// or a box takes the focus when it opens, and nothing gives it back but
-// the client.
+// another application takes the focus, to a window of its own or to no
+// window, and goes on when the focus comes back. A box or page that another
+// program destroys hands the focus back without a stop. There is no window
+// manager: a page or a box takes the focus when it opens, and nothing gives
+// it back but the client.
 #include <gtest/gtest.h>
 
 #include <json/json.h>
@@ -133,6 +135,18 @@ class ClientPageFocusTest : public ::testing::Test {
     return false;
   }
 
+  /// Whether the ticks go on again (one per refresh between two sample
+  /// lines) within the bound.
+  bool resumes() {
+    const long first = nextSample();
+    for (long refresh = first; refresh < first + 100 * kSampleEvery; refresh += kSampleEvery) {
+      const long ticks = ticksBetween(refresh, refresh + kSampleEvery);
+      if (ticks == kSampleEvery) return true;
+      if (ticks < 0) return false;
+    }
+    return false;
+  }
+
   /// Whether the display's pixel at (x, y) of the client's window becomes
   /// `shows` (the page's colour or not) within the bound.
   bool pageShowsAt(int x, int y, bool shows) {
@@ -197,6 +211,98 @@ TEST_F(ClientPageFocusTest, APageTakingTheFocusFromAnotherApplicationResumesTheG
   if (HasFatalFailure()) return;
   XDisplay::destroyWindow(other);
 }
+
+// The game's own window shown over the game's, if any, while the focus
+// goes: nothing, the page (opened at tick 30) or a box (shown at tick 30).
+enum class Shown { Nothing, Page, Box };
+
+struct FocusAway {
+  const char* name;
+  Shown shown;
+};
+
+void PrintTo(const FocusAway& away, std::ostream* out) { *out << away.name; }
+
+class ClientFocusAwayTest : public ClientPageFocusTest, public ::testing::WithParamInterface<FocusAway> {
+ protected:
+  /// Starts the client with its own window `shown`; the window that then
+  /// holds the focus (the game's, the page or the box), or 0 (a failure).
+  unsigned long startWithTheFocusIn(Shown shown) {
+    startClient(shown == Shown::Page ? 30 : 0, std::string(), shown == Shown::Box ? 30 : 0);
+    if (!client->waitForLog("tick 30\n", kWaitSeconds)) return 0;
+    const unsigned long game = XDisplay::windowTitled("gxclient");
+    if (game == 0 || !XDisplay::windowOrigin("gxclient", originX, originY)) return 0;
+    // The page or the box takes the focus once it shows.
+    const auto holder = [&]() -> unsigned long {
+      switch (shown) {
+        case Shown::Nothing:
+          return game;
+        case Shown::Page: {
+          const unsigned long page = XDisplay::windowAt(originX + 100, originY + 700);
+          return page != game ? page : 0;
+        }
+        case Shown::Box:
+          return XDisplay::windowTitled("Notice");
+      }
+      return 0;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kWaitSeconds);
+    for (;;) {
+      const unsigned long window = holder();
+      if (window != 0 && XDisplay::focus() == window) return window;
+      if (std::chrono::steady_clock::now() > deadline) return 0;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  }
+};
+
+// Another program puts the focus in no window in each of the X server's
+// ways (a Wayland compositor for its own windows, a tiling window manager
+// on an empty workspace): the game stops; the focus back starts it again.
+// The pointer rests on the game's windows, where a focus in no window
+// sends the keys.
+TEST_P(ClientFocusAwayTest, TheFocusInNoWindowStopsTheGameAndItsReturnStartsItAgain) {
+  const unsigned long holder = startWithTheFocusIn(GetParam().shown);
+  ASSERT_NE(holder, 0u) << "the focus in the game's windows\n" << client->log();
+  ASSERT_TRUE(XDisplay::movePointer(originX + 100, originY + 700));
+  const struct {
+    const char* name;
+    unsigned long focus;
+  } nowhere[] = {{"none", 0}, {"the pointer's root", 1}, {"the root window", XDisplay::rootWindow()}};
+  for (const auto& each : nowhere) {
+    XDisplay::setFocus(each.focus);
+    EXPECT_TRUE(pauses()) << "the game stopping with the focus in " << each.name << "\n" << client->log();
+    XDisplay::setFocus(holder);
+    ASSERT_TRUE(resumes()) << "the game going on with the focus back from " << each.name << "\n" << client->log();
+  }
+}
+
+// A box or page that another program destroys while it holds the focus is
+// closed and hands the focus back to the game's window: not one tick is
+// missed on the way.
+TEST_P(ClientFocusAwayTest, AWindowOfTheGamesDestroyedByAnotherProgramHandsTheFocusBackWithoutAStop) {
+  if (GetParam().shown == Shown::Nothing) GTEST_SKIP() << "no window of the game's own to destroy";
+  const unsigned long holder = startWithTheFocusIn(GetParam().shown);
+  ASSERT_NE(holder, 0u) << "the focus in the game's windows\n" << client->log();
+  const long from = nextSample();
+  ASSERT_TRUE(client->waitForLog("sample: frame " + std::to_string(from) + ",", kWaitSeconds));
+  XDisplay::destroyWindow(holder);
+  ASSERT_TRUE(client->waitForLog("another program destroyed its window", kWaitSeconds)) << client->log();
+  const unsigned long game = XDisplay::windowTitled("gxclient");
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kWaitSeconds);
+  while (XDisplay::focus() != game && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_EQ(XDisplay::focus(), game) << "the focus back in the game's window\n" << client->log();
+  const long to = nextSample() + kSampleEvery;
+  EXPECT_EQ(ticksBetween(from, to), to - from) << "ticks from before the window went to after the focus came back\n"
+                                               << client->log();
+}
+
+INSTANTIATE_TEST_SUITE_P(Away, ClientFocusAwayTest,
+                         ::testing::Values(FocusAway{"NothingShown", Shown::Nothing},
+                                           FocusAway{"PageShown", Shown::Page}, FocusAway{"BoxShown", Shown::Box}),
+                         [](const ::testing::TestParamInfo<FocusAway>& info) { return std::string(info.param.name); });
 
 struct BoxOverPage {
   const char* name;

@@ -132,20 +132,24 @@ void XDisplay::destroyWindow(unsigned long window) {
 }
 
 bool XDisplay::windowOrigin(const std::string& title, int& x, int& y) {
-  if (s_display == nullptr) return false;
-  const Window root = DefaultRootWindow(s_display);
+  const Window window = windowTitled(title);
+  Window child = None;
+  return window != 0 && XTranslateCoordinates(s_display, window, DefaultRootWindow(s_display), 0, 0, &x, &y, &child);
+}
+
+unsigned long XDisplay::windowTitled(const std::string& title) {
+  if (s_display == nullptr) return 0;
   Window rootOut = None;
   Window parent = None;
   Window* children = nullptr;
   unsigned int count = 0;
-  if (!XQueryTree(s_display, root, &rootOut, &parent, &children, &count)) return false;
+  if (!XQueryTree(s_display, DefaultRootWindow(s_display), &rootOut, &parent, &children, &count)) return 0;
   XErrorHandler previous = XSetErrorHandler(ignoreError);
-  bool found = false;
-  for (unsigned int i = 0; i < count && !found; ++i) {
+  Window found = 0;
+  for (unsigned int i = 0; i < count && found == 0; ++i) {
     char* name = nullptr;
     if (XFetchName(s_display, children[i], &name) && name != nullptr) {
-      Window child = None;
-      found = title == name && XTranslateCoordinates(s_display, children[i], root, 0, 0, &x, &y, &child);
+      if (title == name) found = children[i];
       XFree(name);
     }
   }
@@ -155,16 +159,37 @@ bool XDisplay::windowOrigin(const std::string& title, int& x, int& y) {
 }
 
 bool XDisplay::focusWindowAt(int x, int y) {
-  if (s_display == nullptr) return false;
+  const unsigned long window = windowAt(x, y);
+  if (window == 0) return false;
+  setFocus(window);
+  return true;
+}
+
+unsigned long XDisplay::windowAt(int x, int y) {
+  if (s_display == nullptr) return 0;
   const Window root = DefaultRootWindow(s_display);
   Window child = None;
   int childX = 0;
   int childY = 0;
-  if (!XTranslateCoordinates(s_display, root, root, x, y, &childX, &childY, &child) || child == None) return false;
-  XSetInputFocus(s_display, child, RevertToParent, CurrentTime);
-  XSync(s_display, False);
-  return true;
+  if (!XTranslateCoordinates(s_display, root, root, x, y, &childX, &childY, &child)) return 0;
+  return child;
 }
+
+unsigned long XDisplay::focus() {
+  if (s_display == nullptr) return 0;
+  Window focus = None;
+  int revert = 0;
+  XGetInputFocus(s_display, &focus, &revert);
+  return focus;
+}
+
+void XDisplay::setFocus(unsigned long window) {
+  if (s_display == nullptr) return;
+  XSetInputFocus(s_display, window, window == PointerRoot ? RevertToPointerRoot : RevertToParent, CurrentTime);
+  XSync(s_display, False);
+}
+
+unsigned long XDisplay::rootWindow() { return s_display != nullptr ? DefaultRootWindow(s_display) : 0; }
 
 bool XDisplay::waitUntil(const std::function<bool()>& done, double seconds) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);

@@ -41,9 +41,20 @@ class XDisplay {
   /// The top-left corner of the top-level window titled `title`; false
   /// when there is none.
   static bool windowOrigin(const std::string& title, int& x, int& y);
+  /// The top-level window titled `title`; 0 when there is none.
+  static unsigned long windowTitled(const std::string& title);
   /// Gives the keyboard focus to the top-level window at (x, y), as a
   /// window manager does when it is clicked; false when there is none.
   static bool focusWindowAt(int x, int y);
+  /// The top-level window at (x, y); 0 when there is none.
+  static unsigned long windowAt(int x, int y);
+  /// The window with the keyboard focus: an id, or 0 (none), 1 (the
+  /// pointer's root), the root window's id.
+  static unsigned long focus();
+  /// Puts the keyboard focus where another program would: in a window, or
+  /// in no window (0: none, 1: the pointer's root, the root window's id).
+  static void setFocus(unsigned long window);
+  static unsigned long rootWindow();
   /// Handles the page windows' events until `done` holds or `seconds` pass;
   /// true when it held (the caller's failure says what it waited for).
   /// Loads are waited for, never timed.

@@ -4,6 +4,7 @@
 #include <SDL2/SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/XI2.h>
 #include <glib-object.h>
 #include <unistd.h>
 
@@ -19,11 +20,27 @@ namespace {
 std::vector<GtkWidget*> s_shown;
 GtkWidget* s_alertBox = nullptr;  // the alert box shown, one of s_shown
 bool s_focusChanged = false;
+// A window of the game's that held the focus closed or went, and the focus
+// is on its way to another of them or back to the game's window.
+bool s_handingOn = false;
 
-// The toolkit's focus-in-event and focus-out-event handler.
-gboolean focusChanged(GtkWidget* /*window*/, void* /*event*/, gpointer /*data*/) {
-  s_focusChanged = true;
-  return FALSE;
+// The X extension of input devices, whose focus events the toolkit may
+// take instead of the core ones; 0 until asked (once), -1 when absent.
+int s_inputOpcode = 0;
+
+// Sees every X event of a shown window before the toolkit does. The X
+// server's own focus events are watched, not the toolkit's, which tells
+// only when a window starts or stops taking keys: one that takes them
+// from the root window under the pointer tells nothing when the focus
+// goes from it to there.
+GdkFilterReturn focusChanged(GdkXEvent* native, GdkEvent* /*event*/, gpointer /*data*/) {
+  const XEvent* event = static_cast<const XEvent*>(native);
+  if (event->type == FocusIn || event->type == FocusOut) s_focusChanged = true;
+  if (event->type == GenericEvent && event->xcookie.extension == s_inputOpcode &&
+      (event->xcookie.evtype == XI_FocusIn || event->xcookie.evtype == XI_FocusOut)) {
+    s_focusChanged = true;
+  }
+  return GDK_FILTER_CONTINUE;
 }
 
 // A window may go while it is asked about: its error is no fault here.
@@ -89,8 +106,7 @@ bool focusWithin(Display* display, Match matches) {
 }
 
 /// Whether the keyboard focus is in no window: none, the pointer's root
-/// or the root window, where it falls when the window holding it goes and
-/// no window manager moves it (one round trip).
+/// or the root window (one round trip).
 bool focusInNoWindow(Display* display) {
   Window focus = 0;
   int revert = 0;
@@ -119,8 +135,27 @@ bool holdsFocus(GtkWidget* window) {
 
 /// Forgets a window that closes or went, and hands the focus on: to the
 /// alert box when one shows, else to the top-most window left when `window`
-/// held the focus (`heldFocus`).
+/// held the focus (`heldFocus`); a focus it held is being handed on until
+/// it is found in a window.
 void forget(std::vector<GtkWidget*>::iterator found, bool heldFocus);
+
+/// Whether another program destroyed one of the shown windows before the
+/// toolkit heard of it (one round trip each).
+bool oneWent(Display* display) {
+  const WebKitFunctions& wk = *webKit();
+  XErrorHandler previous = XSetErrorHandler(ignoreError);
+  bool went = false;
+  for (GtkWidget* window : s_shown) {
+    GdkWindow* shown = wk.gtk_widget_get_window(window);
+    XWindowAttributes attributes;
+    if (shown != nullptr && !XGetWindowAttributes(display, wk.gdk_x11_window_get_xid(shown), &attributes)) {
+      went = true;
+      break;
+    }
+  }
+  XSetErrorHandler(previous);
+  return went;
+}
 
 /// The toolkit destroys a window's widget when another program destroyed
 /// the window: that window is closed. Whether it held the focus can no
@@ -135,9 +170,12 @@ void destroyedOutside(GtkWidget* window, gpointer /*data*/) {
 void forget(std::vector<GtkWidget*>::iterator found, bool heldFocus) {
   GtkWidget* window = *found;
   s_shown.erase(found);
-  g_signal_handlers_disconnect_by_func(window, reinterpret_cast<gpointer>(focusChanged), nullptr);
+  const WebKitFunctions& wk = *webKit();
+  if (GdkWindow* shown = wk.gtk_widget_get_window(window)) wk.gdk_window_remove_filter(shown, focusChanged, nullptr);
   g_signal_handlers_disconnect_by_func(window, reinterpret_cast<gpointer>(destroyedOutside), nullptr);
   if (window == s_alertBox) s_alertBox = nullptr;
+  // To another of them, or back to the game's window when none is left.
+  if (heldFocus) s_handingOn = true;
   if (s_alertBox != nullptr) {
     activate(s_alertBox);
   } else if (heldFocus && !s_shown.empty()) {
@@ -150,8 +188,14 @@ void forget(std::vector<GtkWidget*>::iterator found, bool heldFocus) {
 void GameWindows::opened(GtkWidget* window, Kind kind) {
   if (std::find(s_shown.begin(), s_shown.end(), window) != s_shown.end()) return;
   s_shown.push_back(window);
-  g_signal_connect(window, "focus-in-event", G_CALLBACK(focusChanged), nullptr);
-  g_signal_connect(window, "focus-out-event", G_CALLBACK(focusChanged), nullptr);
+  const WebKitFunctions& wk = *webKit();
+  if (s_inputOpcode == 0) {
+    int event = 0;
+    int error = 0;
+    Display* display = wk.gdk_x11_display_get_xdisplay(wk.gtk_widget_get_display(window));
+    if (!XQueryExtension(display, "XInputExtension", &s_inputOpcode, &event, &error)) s_inputOpcode = -1;
+  }
+  if (GdkWindow* shown = wk.gtk_widget_get_window(window)) wk.gdk_window_add_filter(shown, focusChanged, nullptr);
   g_signal_connect(window, "destroy", G_CALLBACK(destroyedOutside), nullptr);
   if (kind == Kind::AlertBox) {
     s_alertBox = window;
@@ -176,16 +220,19 @@ bool GameWindows::takeFocusChange() {
   return changed;
 }
 
-bool GameWindows::haveFocus(SDL_Window* game) {
+GameWindows::Focus GameWindows::focus(SDL_Window* game) {
   Display* display = displayOf(game);
-  if (display == nullptr) return false;
+  if (display == nullptr) return Focus::Away;
   const long self = getpid();
-  return focusWithin(display, [display, self](Window focus) { return ownerOf(display, focus) == self; });
+  if (focusWithin(display, [display, self](Window focus) { return ownerOf(display, focus) == self; })) {
+    s_handingOn = false;
+    return Focus::Game;
+  }
+  if (focusInNoWindow(display) && (s_handingOn || oneWent(display))) return Focus::HandedOn;
+  s_handingOn = false;
+  return Focus::Away;
 }
 
-bool GameWindows::focusInNoWindow(SDL_Window* game) {
-  Display* display = displayOf(game);
-  return display != nullptr && gx::focusInNoWindow(display);
-}
+void GameWindows::focusReturned() { s_handingOn = false; }
 
 }  // namespace gx

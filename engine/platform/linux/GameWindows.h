@@ -20,7 +20,8 @@ namespace gx {
 /// to the root window where no window manager moves it; when none is left,
 /// the game's window takes it back (`SdlEventSource`). A window that
 /// another program destroys is closed in the same way: forgotten, and the
-/// focus handed on when it fell to no window.
+/// focus handed on when it fell to no window. While the focus is handed
+/// on, it is in no window without any other program having taken it.
 class GameWindows {
  public:
   enum class Kind { Page, AlertBox };
@@ -35,16 +36,26 @@ class GameWindows {
   /// Whether the keyboard focus came to or left one of the shown windows
   /// since the last call (the toolkit tells as it handles their events).
   static bool takeFocusChange();
-  /// Whether the display's keyboard focus is in a window of this process
-  /// (the game's window `game` or one of its own windows), asked of the X
-  /// server through `game`'s connection (a few round trips); false when
-  /// `game` is not an X window.
-  static bool haveFocus(SDL_Window* game);
-  /// Whether the display's keyboard focus is in no window (none, or the
-  /// root window, where it falls when the window holding it goes and no
-  /// window manager moves it), asked through `game`'s connection (one
-  /// round trip); false when `game` is not an X window.
-  static bool focusInNoWindow(SDL_Window* game);
+  /// Where the display's keyboard focus is, for the application's activity.
+  enum class Focus {
+    /// In a window of this process: the game's window or one of its own.
+    Game,
+    /// In no window (none, the pointer's root or the root window) while one
+    /// of the game's own windows that held it closed or went, another
+    /// program destroying it included: the focus is being handed on to
+    /// another of them or back to the game's window.
+    HandedOn,
+    /// Anywhere else: another program's window, or no window for any other
+    /// reason (a Wayland compositor puts it there for its own windows, a
+    /// tiling window manager on an empty workspace).
+    Away,
+  };
+  /// Where the focus is, asked of the X server through `game`'s connection
+  /// (a few round trips); `Away` when `game` is not an X window. Finding
+  /// it in a window ends a hand-over.
+  static Focus focus(SDL_Window* game);
+  /// The game's window has taken the focus: a hand-over has ended.
+  static void focusReturned();
 };
 
 }  // namespace gx

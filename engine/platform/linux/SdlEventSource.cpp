@@ -112,6 +112,7 @@ void SdlEventSource::handleWindowEvent(const SDL_Event& event) {
       break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
       m_focusInOwnWindow = false;
+      GameWindows::focusReturned();
       becomeActive();
       break;
     case SDL_WINDOWEVENT_MINIMIZED:
@@ -144,22 +145,22 @@ void SdlEventSource::becomeActive() {
 
 void SdlEventSource::focusLost(SDL_Window* window) {
   // A focus change made up by the shell has no window: it resigns.
-  if (window != nullptr && GameWindows::count() > 0 && GameWindows::haveFocus(window)) {
-    m_focusInOwnWindow = true;
+  const GameWindows::Focus focus = window != nullptr ? GameWindows::focus(window) : GameWindows::Focus::Away;
+  if (focus == GameWindows::Focus::Away) {
+    resign();
     return;
   }
-  // Focus left in no window is no other application's: the window of the
-  // game's own that took it went (another program may destroy one).
-  if (window != nullptr && GameWindows::focusInNoWindow(window)) return;
-  resign();
+  // To one of the game's own windows, or on its way back from one that
+  // went: the game's window takes it back when none is left.
+  m_focusInOwnWindow = true;
 }
 
 void SdlEventSource::followFocus() {
   const bool moved = GameWindows::takeFocusChange();
   SDL_Window* window = SDL_GetWindowFromID(m_windowId);
   if (GameWindows::count() == 0) {
-    // The last of the game's own windows closed with the focus: the
-    // game's window takes it back (raised for a window manager, given
+    // The last of the game's own windows closed or went with the focus:
+    // the game's window takes it back (raised for a window manager, given
     // directly without one).
     if (m_focusInOwnWindow && window != nullptr) {
       SDL_RaiseWindow(window);
@@ -171,16 +172,18 @@ void SdlEventSource::followFocus() {
   // While the game's window has the focus, its own focus-lost event tells
   // where the focus goes.
   if (!moved || window == nullptr || SDL_GetKeyboardFocus() == window) return;
-  if (GameWindows::haveFocus(window)) {
-    m_focusInOwnWindow = true;
-    if (m_resigned) becomeActive();
-  } else if (!GameWindows::focusInNoWindow(window)) {
-    m_focusInOwnWindow = false;
-    if (!m_resigned) resign();
+  switch (GameWindows::focus(window)) {
+    case GameWindows::Focus::Game:
+      m_focusInOwnWindow = true;
+      if (m_resigned) becomeActive();
+      break;
+    case GameWindows::Focus::HandedOn:
+      break;  // it comes to another of the game's windows or to the game's
+    case GameWindows::Focus::Away:
+      m_focusInOwnWindow = false;
+      if (!m_resigned) resign();
+      break;
   }
-  // Else the focus is in no window: one of the game's windows that held it
-  // went (another program may destroy one) and it is being handed on, or
-  // falls back to the game's window when none is left.
 }
 
 }  // namespace gx

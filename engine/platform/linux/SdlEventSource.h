@@ -21,17 +21,19 @@ class EAGLView;
 ///   (`SdlTextFieldInput::deliver`); otherwise typed text becomes inserted text, composition text becomes marked
 ///   text, Backspace deletes backward and Return inserts "\n" while text
 ///   input is on (the view switches it on and off with the keyboard);
-/// - window focus lost (to a window) and gained resign and become active; minimised and
+/// - window focus lost and gained resign and become active; minimised and
 ///   restored enter the background and the foreground; a new size lays the
 ///   view out; closing the window quits. The game's own windows are part of
 ///   the game (`GameWindows`): focus moving from the window to one of them
 ///   keeps the application active, focus leaving them for another
-///   application resigns it (focus left in no window, as when one of them
-///   goes holding it, does not), coming to them from there makes it active
-///   (also when it left the window before any of them opened), and when
-///   the last of them closes with the focus the window takes it back. The
-///   X server is asked where the focus is only when it moves to or from one
-///   of the game's windows, never in a steady frame;
+///   application resigns it (the focus put in no window or on the root
+///   window included), coming to them from there makes it active (also
+///   when it left the window before any of them opened), and when the last
+///   of them closes or goes with the focus the window takes it back. A
+///   focus in no window because one of them that held it closed or went
+///   (another program may destroy one) is the focus being handed on, not
+///   a resign. The X server is asked where the focus is only when it moves
+///   to or from one of the game's windows, never in a steady frame;
 /// - a file dropped on the window goes to the file handler (the photo
 ///   picker's file source), when one is set.
 /// The shell initialises SDL's event subsystem (and the video one for a

@@ -42,7 +42,8 @@ constexpr const char* kWebKitLibrary = "libwebkit2gtk-4.1.so.0";
   F(gdk_display_get_monitor_at_point) F(gdk_monitor_get_workarea) F(gdk_seat_get_pointer)       \
   F(gdk_window_focus) F(gdk_window_raise) F(gtk_label_set_justify)                              \
   F(gdk_x11_display_get_xdisplay) F(gdk_x11_window_get_xid) F(gdk_x11_display_error_trap_push)  \
-  F(gdk_display_get_default) F(gtk_label_set_line_wrap_mode)                                    \
+  F(gdk_display_get_default) F(gtk_label_set_line_wrap_mode) F(gdk_window_add_filter)           \
+  F(gdk_window_remove_filter)                                                                   \
   F(gtk_label_set_width_chars) F(gtk_scrolled_window_new)                                       \
   F(gtk_scrolled_window_set_max_content_height)                                                 \
   F(gtk_scrolled_window_set_policy) F(gtk_scrolled_window_set_propagate_natural_height)         \
