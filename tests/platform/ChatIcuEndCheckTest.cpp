@@ -83,6 +83,7 @@ TEST(ChatIcuEndCheckTest, PickedShapesAnswerOtherwiseInChunks) {
       {"[ab]+(?<!x)\\b", {"ab"}, true},
       {"(?i)\\bb\\b\\w?\\b", {"b"}, true},
       {"(?i)\\bu(?!b)\\b(?!\\w)\\b", {"u"}, true},
+      {"\\bu\\b\\b", {"u"}, true},
       {"(?s)\\byou\\b.*\\bidiot\\X?\\b", {"you idiot"}, true},
       {"(?s:.*)\\b", {"a"}, true},
       {"\\b", {"a"}, true},

@@ -197,6 +197,7 @@ TEST(ChatIcuSyntaxTest, LinesThatMayJudgeTheEndAside) {
       {"(?s)a.+\\b", true},
       {"(?s)\\byou\\b.*\\bidiot\\X?\\b", true},
       {"a\\b\\B", true},
+      {"\\bu\\b\\b", true},
       {"\\w(?=\\b)\\b", true},
       {"(?i)\\bb\\b\\w?\\b", true},
       {"(?i)\\bu(?!b)\\b(?!\\w)\\b", true},
