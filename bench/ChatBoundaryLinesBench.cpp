@@ -1,8 +1,10 @@
 // What ordinary chat costs through a replace list of eight lines that check
 // word boundaries beside a look-behind, (?s), a look-ahead to the end or a
-// grapheme (moderation lines: a word, anything, a word), through the
-// filter's public interface only (so the same file measures any version of
-// it). BM_ChatBoundaryLines: 32 distinct English chat messages of "units"
+// grapheme (moderation lines: a word, anything, a word), and through eight
+// lines as lists write them with plurals and word families (`s?`, `\w*`,
+// `(?:ing|er|ed)?`), through the filter's public interface only (so the
+// same file measures any version of it). BM_ChatBoundaryLines,
+// BM_ChatSuffixLines: 32 distinct English chat messages of "units"
 // characters (ASCII: as many UTF-16 units), where "the", "you" and "i" come
 // as often as chat has them, one message an iteration; messages up to 256
 // units are read whole, longer ones in chunks.
@@ -28,6 +30,16 @@ const char* const kLines =
     "\\bfuck\\X?\\b\n"
     "(?i)(?<![a-z])stfu\\b\n";
 
+const char* const kSuffixLines =
+    "(?i)\\bidiots?\\b\n"
+    "(?i)\\bnoobs?\\b\n"
+    "(?i)\\bfuck(?:ing|er|ed)?\\b\n"
+    "(?i)\\bshit\\w*\\b\n"
+    "(?i)\\bn[i1]gg\\w*\\b\n"
+    "(?i)\\bi\\b(?=.*\\bhate[sd]?\\b)\n"
+    "(?i)\\b(?:you|u)\\b.*\\b(?:idiot|noob)s?\\b\n"
+    "(?i)\\bstfu\\w*\\b\n";
+
 std::vector<std::string> messagesOf(size_t units) {
   static const std::vector<std::string> words = {
       "so",   "see",  "she",  "said", "some", "stop",  "sure",  "still", "say",  "hello", "and",  "are",
@@ -50,9 +62,9 @@ std::vector<std::string> messagesOf(size_t units) {
   return messages;
 }
 
-void BM_ChatBoundaryLines(benchmark::State& state) {
+void filterChat(benchmark::State& state, const char* lines) {
   const std::vector<std::string> messages = messagesOf(static_cast<size_t>(state.range(0)));
-  ChatListFolder folder("", kLines);
+  ChatListFolder folder("", lines);
   CChatFilter filter;
   size_t next = 0;
   double passed = 0;
@@ -62,16 +74,17 @@ void BM_ChatBoundaryLines(benchmark::State& state) {
   }
   state.counters["passed"] = passed / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_ChatBoundaryLines)
-    ->ArgName("units")
-    ->Arg(200)
-    ->Arg(256)
-    ->Arg(257)
-    ->Arg(300)
-    ->Arg(500)
-    ->Arg(1000)
-    ->Arg(2000)
-    ->Unit(benchmark::kMicrosecond);
+
+void BM_ChatBoundaryLines(benchmark::State& state) { filterChat(state, kLines); }
+void BM_ChatSuffixLines(benchmark::State& state) { filterChat(state, kSuffixLines); }
+
+void unitsFromJustWholeToLong(benchmark::internal::Benchmark* bench) {
+  bench->ArgName("units");
+  for (const int units : {200, 256, 257, 300, 500, 1000, 2000, 10240}) bench->Arg(units);
+  bench->Unit(benchmark::kMicrosecond);
+}
+BENCHMARK(BM_ChatBoundaryLines)->Apply(unitsFromJustWholeToLong);
+BENCHMARK(BM_ChatSuffixLines)->Apply(unitsFromJustWholeToLong);
 
 }  // namespace
 }  // namespace gx

@@ -108,6 +108,7 @@ void ChatExpression::matchWhole(std::unique_ptr<icu::RegexPattern> compiled) {
   m_icu = std::move(compiled);
   m_matchesEmpty = icuCanMatchEmpty(m_source);
   m_icuJudgesTheEndAside = icuMayJudgeTheEndAside(m_source);
+  m_icuReadsPastALookBehind = icuMayReadPastALookBehind(m_source);
 }
 
 int64_t ChatExpression::alternationMemory() const {

@@ -85,6 +85,10 @@ class ChatExpression {
   /// boundary at the text's end otherwise than on the whole string
   /// (icuMayJudgeTheEndAside).
   bool icuJudgesTheEndAside() const { return m_icuJudgesTheEndAside; }
+  /// Whether ICU matches it and, reading a text in chunks, may end a
+  /// look-behind otherwise than on the whole string where the text holds
+  /// "\r\n" (icuMayReadPastALookBehind).
+  bool icuReadsPastALookBehind() const { return m_icuReadsPastALookBehind; }
   /// The expression as ICU matches it; null when it does not.
   const icu::RegexPattern* icu() const { return m_icu.get(); }
   /// The same followed by "not where the search began", which, searched
@@ -156,6 +160,7 @@ class ChatExpression {
   int m_nonEmptyInstructions = 0;
   std::unique_ptr<icu::RegexPattern> m_icu;
   bool m_icuJudgesTheEndAside = false;
+  bool m_icuReadsPastALookBehind = false;
   mutable std::unique_ptr<icu::RegexPattern> m_icuNonEmpty;
   mutable bool m_icuNonEmptyTried = false;
   mutable bool m_gaveUpBefore = false;

@@ -49,6 +49,7 @@ void ChatIcuBudget::watch(icu::RegexMatcher& matcher, const icu::UnicodeString& 
 }
 
 void ChatIcuBudget::watchWhole(icu::RegexMatcher& matcher, UErrorCode& status) {
+  ++m_wholeMatchers;
   matcher.setMatchCallback(&ChatIcuBudget::onStep, this, status);
 }
 

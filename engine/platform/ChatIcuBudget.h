@@ -78,6 +78,9 @@ class ChatIcuBudget {
   int64_t read() const { return m_read; }
   /// The state saves counted so far.
   int64_t saves() const { return m_saves; }
+  /// The matchers holding their text whole whose asks draw on it
+  /// (watchWhole): the second looks taken at the text.
+  int wholeMatchers() const { return m_wholeMatchers; }
   /// The time it holds, in picoseconds: ChatExpression::kMatchTimeLimit.
   int64_t limit() const { return m_limit; }
 
@@ -99,6 +102,7 @@ class ChatIcuBudget {
   int64_t m_limit;
   int64_t m_read = 0;
   int64_t m_saves = 0;
+  int m_wholeMatchers = 0;
   // The ask under way, if any, and its saves up to ICU's next step.
   icu::RegexMatcher* m_asking = nullptr;
   int64_t m_toNextStep = 0;

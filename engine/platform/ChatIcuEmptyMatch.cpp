@@ -60,8 +60,8 @@ class EmptyWayReader {
         last = piece;
         lastIsQuotationTail = m_quotedMore;
       }
-      while (std::optional<int> least = quantifier(freeSpacing)) {
-        if (*least == 0 && last && !lastIsQuotationTail) last = Ways::kAlways;
+      while (std::optional<IcuQuantifier> repeat = quantifier(freeSpacing)) {
+        if (repeat->least == 0 && last && !lastIsQuotationTail) last = Ways::kAlways;
       }
     }
     return last ? followedBy(ways, *last) : ways;
@@ -74,8 +74,8 @@ class EmptyWayReader {
     return length > 0;
   }
 
-  // The least count of the quantifier that follows, if one does.
-  std::optional<int> quantifier(bool freeSpacing) {
+  // The quantifier that follows, if one does.
+  std::optional<IcuQuantifier> quantifier(bool freeSpacing) {
     while (skippedSpacing(freeSpacing) || skippedComment()) {
     }
     return icuQuantifier(m_s, m_at);

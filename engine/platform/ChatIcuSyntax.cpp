@@ -61,24 +61,36 @@ size_t icuCommentLength(const std::string& s, size_t at) {
   return (close == std::string::npos ? s.size() : close + 1) - at;
 }
 
-std::optional<int> icuQuantifier(const std::string& s, size_t& at) {
+std::optional<IcuQuantifier> icuQuantifier(const std::string& s, size_t& at) {
   if (at >= s.size()) return std::nullopt;
-  int least = 0;
+  IcuQuantifier quantifier;
   size_t end = at + 1;
   const char c = s[at];
   if (c == '+') {
-    least = 1;
+    quantifier.least = 1;
+  } else if (c == '?') {
+    quantifier.most = 1;
   } else if (c == '{') {
     const size_t close = s.find('}', at);
     if (close == std::string::npos) return std::nullopt;
-    least = std::atoi(s.c_str() + at + 1);
+    quantifier.least = std::atoi(s.c_str() + at + 1);
+    const size_t comma = s.find(',', at);
+    if (comma > close) {
+      quantifier.most = quantifier.least;
+    } else if (comma + 1 < close) {
+      quantifier.most = std::atoi(s.c_str() + comma + 1);
+    }
     end = close + 1;
-  } else if (c != '*' && c != '?') {
+  } else if (c != '*') {
     return std::nullopt;
   }
-  if (end < s.size() && (s[end] == '?' || s[end] == '+')) ++end;
+  if (end < s.size() && (s[end] == '?' || s[end] == '+')) {
+    quantifier.lazy = s[end] == '?';
+    quantifier.possessive = s[end] == '+';
+    ++end;
+  }
   at = end;
-  return least;
+  return quantifier;
 }
 
 size_t icuEscapeEnd(const std::string& s, size_t at) {

@@ -16,10 +16,19 @@ size_t icuFreeSpacingLength(const std::string& source, size_t at);
 /// The length of the comment `(?#...)` at `at`; 0 when none opens there.
 size_t icuCommentLength(const std::string& source, size_t at);
 
-/// The least count of the quantifier at `at` (`*`, `+`, `?`, `{n}`,
-/// `{n,}`, `{n,m}`, its lazy or possessive mark read with it), `at` moved
-/// past it; nullopt, `at` unmoved, when none stands there.
-std::optional<int> icuQuantifier(const std::string& source, size_t& at);
+/// A quantifier: the least and most counts it allows (most -1: no bound),
+/// and whether it is lazy (`*?`) or possessive (`*+`).
+struct IcuQuantifier {
+  int least = 0;
+  int most = -1;
+  bool lazy = false;
+  bool possessive = false;
+};
+
+/// The quantifier at `at` (`*`, `+`, `?`, `{n}`, `{n,}`, `{n,m}`, its lazy
+/// or possessive mark read with it), `at` moved past it; nullopt, `at`
+/// unmoved, when none stands there.
+std::optional<IcuQuantifier> icuQuantifier(const std::string& source, size_t& at);
 
 /// The end of the escape at `at` (a backslash) that stands for one
 /// character or one class of them: `\xhh` (one or two hex digits),

@@ -32,6 +32,9 @@ ChatSearch::IcuMatcher* ChatSearch::icuMatcher(IcuMatcher& matcher, const icu::R
       matcher.counted->useTransparentBounds(true);
       matcher.counted->useAnchoringBounds(false);
     }
+    const icu::UnicodeString& units = m_text->utf16();
+    matcher.wholeAtOnce = m_expression->icuReadsPastALookBehind() && units.length() > ChatIcuText::kWholeUnits &&
+                          units.indexOf(u"\r\n", 2, 0) >= 0;
   }
   return U_SUCCESS(status) ? &matcher : nullptr;
 }
@@ -98,10 +101,14 @@ bool ChatSearch::icuAskOne(icu::RegexMatcher& matcher, bool search, UErrorCode& 
 }
 
 // Until an ask reaches the text's end, the counted matcher answers as the
-// twin would. Once the twin answers, where their answers differ the
-// counted matcher goes on from the twin's: after its match, one character
-// past an empty one, or from the end.
+// twin would (but where a look-behind may read past a line break). Once
+// the twin answers, where their answers differ the counted matcher goes on
+// from the twin's: after its match, one character past an empty one, or
+// from the end.
 bool ChatSearch::icuAsk(IcuMatcher& matcher, bool search, UErrorCode& status) {
+  if (matcher.wholeAtOnce && matcher.whole == nullptr && !icuWholeCatchesUp(matcher, matcher.searches, status)) {
+    return false;
+  }
   const int64_t savesBefore = m_budget->saves();
   const bool counted = icuAskOne(*matcher.counted, search, status);
   const int64_t saves = m_budget->saves() - savesBefore;

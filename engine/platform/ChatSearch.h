@@ -25,15 +25,19 @@ class ChatText;
 class ChatSearch {
   // ICU's matcher of one expression over the text, reading it through the
   // line's budget (ChatIcuBudget::watch); and, for an expression whose
-  // answers may differ on a text served in chunks (icuMayJudgeTheEndAside),
-  // a twin that holds the text whole, made and asked only once an ask of
-  // the counted matcher reached the text's end: until then the two answer
-  // alike. From then on the twin is asked the same after the counted
-  // matcher, and its answers are taken.
+  // answers may differ on a text served in chunks, a twin that holds the
+  // text whole, made and asked only where they can differ: once an ask of
+  // the counted matcher reached the text's end (icuMayJudgeTheEndAside),
+  // or from the first ask on a text that holds "\r\n"
+  // (icuMayReadPastALookBehind); until then the two answer alike. From
+  // then on the twin is asked the same after the counted matcher, and its
+  // answers are taken.
   struct IcuMatcher {
     const icu::RegexPattern* pattern = nullptr;
     std::unique_ptr<icu::RegexMatcher> counted;
     std::unique_ptr<icu::RegexMatcher> whole;
+    // Whether the twin answers from the first ask.
+    bool wholeAtOnce = false;
     // Where the counted matcher's region last began, and its searches
     // since, each going on from the last: what the twin repeats to catch up.
     int64_t regionStart = 0;
@@ -95,12 +99,11 @@ class ChatSearch {
   void icuRegion(IcuMatcher& matcher, int64_t start, UErrorCode& status) const;
   // Asks ICU through `matcher`: a search (from its region's start or its
   // last match) or a match at its region's start, drawing on the budget;
-  // U_REGEX_TIME_OUT once it is spent. Where the ask reached the text's end
-  // and the expression may be answered otherwise there, the twin is asked
-  // the same and answers from then on (matcher.answering()): the search is
-  // charged once, what the counted matcher read and the twin's state saves
-  // in place of its own; the counted matcher then goes on from where the
-  // twin's answer leaves it.
+  // U_REGEX_TIME_OUT once it is spent. Where the two may answer otherwise
+  // (IcuMatcher), the twin is asked the same and answers from then on
+  // (matcher.answering()): the search is charged once, what the counted
+  // matcher read and the twin's state saves in place of its own; the
+  // counted matcher then goes on from where the twin's answer leaves it.
   bool icuAsk(IcuMatcher& matcher, bool search, UErrorCode& status);
   bool icuAskOne(icu::RegexMatcher& matcher, bool search, UErrorCode& status);
   // Makes the twin and brings it to where the counted matcher stood before

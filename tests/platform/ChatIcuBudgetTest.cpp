@@ -554,10 +554,11 @@ std::string chatEndingIn(const std::string& end, size_t units) {
 // A message longer than what is served whole reaches ICU in chunks; where
 // a line checks a word boundary at the message's end, ICU reading in
 // chunks can judge it from a place it read before (after a grapheme `\X`,
-// a look-behind, another boundary check, a repeat that took nothing, a
-// check made again after a way back), and answer otherwise than on the
-// whole string. Each message, from just over the whole size to the chat's
-// longest, is answered as ICU answers on the whole string.
+// a look-behind, another boundary check, a check made again after a way
+// back), and a look-behind's \R can take a "\r\n" past its place, and
+// answer otherwise than on the whole string. Each message, from just over
+// the whole size to the chat's longest, is answered as ICU answers on the
+// whole string.
 TEST_F(ChatIcuBudgetTest, LongMessagesAreAnsweredAsIcuAnswersOnTheWholeString) {
   const struct {
     std::string line;
@@ -568,12 +569,13 @@ TEST_F(ChatIcuBudgetTest, LongMessagesAreAnsweredAsIcuAnswersOnTheWholeString) {
       {"\\bfuck\\X?\\b", " fuck?", true},
       {"b\\X\\b", "b ", false},
       {"b\\X\\B", "b ", false},
-      {"[ab]+(?<!x)\\b", " ab\xf0\x9f\x98\x80ba", false},
+      {"[ab]+(?<!x)\\b", " ab\xf0\x9f\x98\x80" "ba", false},
       {"\\W+?.*\\B\\b", "a!", false},
       {"(?i)\\bb\\b\\w?\\b", " go b", true},
       {"(?i)\\bu(?!b)\\b(?!\\w)\\b", " u", true},
       {"\\bfuck.?$?\\b", " go fuck!", true},
       {"(?i)\\bass\\S*\\B(?!b)\\b", " ass!", true},
+      {"(?<=\\R)\\n", " ok\r\n", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "ChatIcuReference.h"
@@ -116,11 +117,42 @@ TEST(ChatIcuSyntaxTest, FreeSpacingSkipsSpacesAndCommentsToALinesEnd) {
   }
 }
 
+// A quantifier is read with its counts and its lazy or possessive mark;
+// what is no quantifier leaves the place where it was.
+TEST(ChatIcuSyntaxTest, AQuantifierIsReadWithItsCountsAndItsMark) {
+  const struct {
+    std::string source;
+    size_t end;  // 0: no quantifier
+    int least, most;
+    bool lazy, possessive;
+  } cases[] = {
+      {"*a", 1, 0, -1, false, false},   {"+?a", 2, 1, -1, true, false},  {"?+a", 2, 0, 1, false, true},
+      {"{3}a", 3, 3, 3, false, false},  {"{2,}?", 5, 2, -1, true, false}, {"{0,12}+", 7, 0, 12, false, true},
+      {"{1,1}", 5, 1, 1, false, false}, {"a*", 0, 0, 0, false, false},    {"{2", 0, 0, 0, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source);
+    size_t at = 0;
+    const std::optional<IcuQuantifier> quantifier = icuQuantifier(c.source, at);
+    EXPECT_EQ(at, c.end);
+    ASSERT_EQ(quantifier.has_value(), c.end > 0);
+    if (!quantifier) continue;
+    EXPECT_EQ(quantifier->least, c.least);
+    EXPECT_EQ(quantifier->most, c.most);
+    EXPECT_EQ(quantifier->lazy, c.lazy);
+    EXPECT_EQ(quantifier->possessive, c.possessive);
+  }
+}
+
 // Which lines may have a word boundary at the text's end judged from a
-// place read before when ICU reads the text in chunks: a check that does
-// not follow a reading up to it, where nothing after it must take a
-// character. A check after a jump, a look-around or a grapheme that a
-// word follows answers nothing at the end either way.
+// place that is not the end when ICU reads the text in chunks, where the
+// answer matters: a check after a grapheme, a jump of (?s) to the end, a
+// look-behind or another check judged at the end, one judged there twice
+// (two ways to it with nothing read between), one a match tried from the
+// end meets first. A check after a reading up to the end is judged from
+// the end, whatever takes nothing after that reading (a plural, a word
+// family: `s?`, `\w*`, `(?:ing|er|ed)?`); one that something must follow
+// answers nothing at the end, and (?w) asks a break iterator.
 TEST(ChatIcuSyntaxTest, LinesThatMayJudgeTheEndAside) {
   const struct {
     std::string source;
@@ -129,6 +161,14 @@ TEST(ChatIcuSyntaxTest, LinesThatMayJudgeTheEndAside) {
       {"\\bhi\\b", false},
       {"\\byou\\b.*\\bidiot\\b", false},
       {"(?i)\\b(?:you|u)\\b.*\\b(?:idiot|noob)\\b", false},
+      {"(?i)\\b(?:you|u)\\b.*\\b(?:idiot|noob)s?\\b", false},
+      {"(?i)\\bidiots?\\b", false},
+      {"(?i)\\bnoobs?\\b", false},
+      {"(?i)\\bfuck(?:ing|er|ed)?\\b", false},
+      {"(?i)\\bshit\\w*\\b", false},
+      {"(?i)\\bn[i1]gg\\w*\\b", false},
+      {"(?i)\\bi\\b(?=.*\\bhate[sd]?\\b)", false},
+      {"\\bclass(?:es)?\\b|\\bscams*\\b", false},
       {"\\X+", false},
       {"(?<=a)b", false},
       {"a\\\\b\\X", false},
@@ -142,27 +182,62 @@ TEST(ChatIcuSyntaxTest, LinesThatMayJudgeTheEndAside) {
       {"[a-z]+\\b", false},
       {"x(?i)\\b", false},
       {"(?x) a \\b # \\b?", false},
+      {"(?:ab)+\\b", false},
+      {"a\\Qbc\\E?\\b", false},
+      {"(a)\\1\\b", false},
+      {"a\\b{2}x", false},
+      {"(?w)a\\bx", false},
+      {"(?w)a\\b\\b", false},
+      {"a (?x) \\b? ", false},
+      {"a(?s).*?\\b", false},
+      {"a(?s).{2,}+\\b", false},
       {"\\bfuck\\X?\\b", true},
       {"b\\X\\B", true},
       {"(?s:.*)\\b", true},
+      {"(?s)a.+\\b", true},
+      {"(?s)\\byou\\b.*\\bidiot\\X?\\b", true},
       {"a\\b\\B", true},
+      {"\\bu\\b\\b", true},
       {"\\w(?=\\b)\\b", true},
       {"(?i)\\bb\\b\\w?\\b", true},
       {"(?i)\\bu(?!b)\\b(?!\\w)\\b", true},
       {"\\bfuck.?$?\\b", true},
       {"(?i)\\bass\\S*\\B(?!b)\\b", true},
       {"(?:\\b|x)(?!b)\\B", true},
-      {"(?:ab)+\\b", true},
-      {"(?s)a.+\\b", true},
-      {"a\\Qbc\\E?\\b", true},
-      {"(a)\\1\\b", true},
-      {"a\\b{2}x", true},
-      {"(?w)a\\bx", true},
-      {"a (?x) \\b? ", true},
+      {"[ab]+(?<!x)\\b", true},
+      {"a(?m)^?\\b", true},
+      {"(?:a\\b)+\\b", true},
+      {"(?:\\ba)+", false},
+      {"\\b", true},
+      {"x?\\B", true},
+      {"\\W+?.*\\B\\b", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.source);
     EXPECT_EQ(icuMayJudgeTheEndAside(c.source), c.aside);
+  }
+}
+
+// Which lines hold a \R in a look-behind's body, which ICU reading in
+// chunks may take past the look-behind's place.
+TEST(ChatIcuSyntaxTest, LinesThatMayReadPastALookBehind) {
+  const struct {
+    std::string source;
+    bool past;
+  } cases[] = {
+      {"(?<=\\R|x)", true},
+      {"$?(?<!\\R)", true},
+      {"(?<=(?m)\\R(?s:.{0,2}|){0,1})", true},
+      {"(?<=a(?:b|\\R))c", true},
+      {"(?<=a)\\R", false},
+      {"(?=\\R)", false},
+      {"(?<=\\r\\n|\\v)", false},
+      {"(?<=a)b\\R*", false},
+      {"(?<=\\Qa\\R\\E)", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source);
+    EXPECT_EQ(icuMayReadPastALookBehind(c.source), c.past);
   }
 }
 
