@@ -412,26 +412,42 @@ TEST_F(OvershootingEasesTest, EveryOtherKindStaysANumberOverdrivenOrPlayedBack) 
                             node->getRotationY(),  node->getScaleX(),    node->getScaleY(),
                             node->getSkewX(),      node->getSkewY()};
     for (float value : values) ASSERT_TRUE(std::isfinite(value)) << "frame " << f;
-    // The Bezier's box, (0, 0) to (120, 80), widened by 120 on every side:
+    // The Bezier's box, (0, 0) to (120, 80), widened by 180 on every side:
     // an ease's progress passes 0..1 by at most 0.36 (an elastic of period
-    // 0.3: 2^-1.5 at its first peak), and past its ends the curve carries
-    // on along its end tangents, at most 3 x 80 a unit of progress.
-    EXPECT_GE(node->getPositionX(), -120 - 1e-3f) << "frame " << f;
-    EXPECT_LE(node->getPositionX(), 240 + 1e-3f) << "frame " << f;
-    EXPECT_GE(node->getPositionY(), -120 - 1e-3f) << "frame " << f;
-    EXPECT_LE(node->getPositionY(), 200 + 1e-3f) << "frame " << f;
+    // 0.3: 2^-1.5 at its first peak), a composite below hands it on at
+    // most twice that (two passes of a repeat), and past its ends the curve
+    // carries on along its end tangents, at most 3 x 80 a unit of progress:
+    // 173.
+    EXPECT_GE(node->getPositionX(), -180 - 1e-3f) << "frame " << f;
+    EXPECT_LE(node->getPositionX(), 300 + 1e-3f) << "frame " << f;
+    EXPECT_GE(node->getPositionY(), -180 - 1e-3f) << "frame " << f;
+    EXPECT_LE(node->getPositionY(), 260 + 1e-3f) << "frame " << f;
+  };
+  // The kind alone, and inside each composite at the end that an ease's
+  // overshoot reaches.
+  const std::pair<const char*, std::function<CCActionInterval*(CCFiniteTimeAction*)>> shapes[] = {
+      {"", [](CCFiniteTimeAction* a) { return static_cast<CCActionInterval*>(a); }},
+      {" first in a sequence",
+       [](CCFiniteTimeAction* a) { return CCSequence::createWithTwoActions(a, CCDelayTime::create(0.5f)); }},
+      {" last in a sequence",
+       [](CCFiniteTimeAction* a) { return CCSequence::createWithTwoActions(CCDelayTime::create(0.5f), a); }},
+      {" in a spawn",
+       [](CCFiniteTimeAction* a) { return CCSpawn::createWithTwoActions(a, CCDelayTime::create(0.5f)); }},
+      {" repeated", [](CCFiniteTimeAction* a) { return CCRepeat::create(a, 2); }},
   };
   for (const auto& [name, make] : kinds) {
     for (const Outer& outer : kOuters) {
-      SCOPED_TRACE(std::string(outer.name) + " around " + name);
-      CCLayerColor* node = CCLayerColor::create(ccc4(10, 20, 30, 255), 10, 10);
-      stage->addChild(node);
-      node->runAction(outer.wrap(make()));
-      for (int f = 0; f < 70; ++f) {
-        frame();
-        check(node, f);
+      for (const auto& [shapeName, shape] : shapes) {
+        SCOPED_TRACE(std::string(outer.name) + " around " + name + shapeName);
+        CCLayerColor* node = CCLayerColor::create(ccc4(10, 20, 30, 255), 10, 10);
+        stage->addChild(node);
+        node->runAction(outer.wrap(shape(make())));
+        for (int f = 0; f < 70; ++f) {
+          frame();
+          check(node, f);
+        }
+        node->removeFromParent();
       }
-      node->removeFromParent();
     }
     SCOPED_TRACE(std::string("played back: ") + name);
     CCLayerColor* node = CCLayerColor::create(ccc4(10, 20, 30, 255), 10, 10);
