@@ -195,24 +195,24 @@ TEST_P(PlayedBackwardsTest, EveryShapeHoldsWhereTheReadmeSaysOnEveryProperty) {
     Leaf leaf;
     std::function<float(CCSprite*)> read;
     // Where it holds in each shape below, in order.
-    float holds[7];
+    float holds[8];
   };
   const Property properties[] = {
       {"Position", [](float d, int) { return CCMoveBy::create(d, CCPoint(30, 0)); },
-       [](CCSprite* s) { return s->getPositionX(); }, {0, 30, 0, 30, 60, 90, 60}},
+       [](CCSprite* s) { return s->getPositionX(); }, {0, 30, 0, 30, 60, 90, 60, 90}},
       {"Rotation", [](float d, int) { return CCRotateBy::create(d, 30); },
-       [](CCSprite* s) { return s->getRotation(); }, {0, 30, 0, 30, 60, 90, 60}},
+       [](CCSprite* s) { return s->getRotation(); }, {0, 30, 0, 30, 60, 90, 60, 90}},
       {"Scale", [](float d, int) { return CCScaleBy::create(d, 2); },
-       [](CCSprite* s) { return s->getScale(); }, {1, 2, 1, 2, 4, 8, 4}},
+       [](CCSprite* s) { return s->getScale(); }, {1, 2, 1, 2, 4, 8, 4, 8}},
       // Out then in: every repetition of a fade out starts at 255.
       {"Opacity",
        [](float d, int k) -> CCFiniteTimeAction* {
          if (k == 0) return CCFadeOut::create(d);
          return CCFadeIn::create(d);
        },
-       [](CCSprite* s) { return s->getOpacity(); }, {255, 0, 255, 0, 255, 0, 255}},
+       [](CCSprite* s) { return s->getOpacity(); }, {255, 0, 255, 0, 255, 0, 255, 0}},
       {"Colour", [](float d, int) { return CCTintBy::create(d, -40, 0, 0); },
-       [](CCSprite* s) { return s->getColor().r; }, {255, 215, 255, 215, 175, 135, 175}},
+       [](CCSprite* s) { return s->getColor().r; }, {255, 215, 255, 215, 175, 135, 175, 135}},
       // The k-th animation shows frames 2k and 2k + 1.
       {"Frame",
        [frameAt](float d, int k) {
@@ -222,7 +222,7 @@ TEST_P(PlayedBackwardsTest, EveryShapeHoldsWhereTheReadmeSaysOnEveryProperty) {
          animation->setDelayPerUnit(d / 2);
          return CCAnimate::create(animation);
        },
-       [](CCSprite* s) { return s->getTextureRect().origin.x / 4; }, {0, 2, 0, 1, 0, 2, 0}},
+       [](CCSprite* s) { return s->getTextureRect().origin.x / 4; }, {0, 2, 0, 1, 0, 2, 0, 2}},
   };
   struct Shape {
     const char* name;
@@ -248,6 +248,11 @@ TEST_P(PlayedBackwardsTest, EveryShapeHoldsWhereTheReadmeSaysOnEveryProperty) {
       {"RepeatForever",
        [](const Leaf& leaf) {
          return CCRepeatForever::create(static_cast<CCActionInterval*>(leaf(0.25f, 0)));
+       }},
+      // The coin that bobs: the same passes as above, forever.
+      {"RepeatForeverOfASequence",
+       [](const Leaf& leaf) {
+         return CCRepeatForever::create(CCSequence::createWithTwoActions(leaf(0.2f, 0), leaf(0.3f, 1)));
        }},
   };
   for (const Property& property : properties) {
