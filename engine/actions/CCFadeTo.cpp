@@ -1,7 +1,5 @@
 #include "engine/actions/CCFadeTo.h"
 
-#include <cstdint>
-
 #include "engine/core/CCNode.h"
 #include "engine/rendering/CCProtocols.h"
 #include "engine/core/CCZone.h"
@@ -11,7 +9,9 @@ namespace gx {
 CCRGBAProtocol* ccRGBATarget(CCNode* target) { return dynamic_cast<CCRGBAProtocol*>(target); }
 
 unsigned char ccByteOf(float value) {
-  return static_cast<unsigned char>(static_cast<uint32_t>(static_cast<int32_t>(value)) & 0xff);
+  if (!(value > 0)) return 0;
+  if (value >= 255) return 255;
+  return static_cast<unsigned char>(value);
 }
 
 CCFadeIn* CCFadeIn::create(float duration) {

@@ -54,7 +54,8 @@ class CCFadeTo : public CCActionInterval {
 /// The target's colour interface, or null when it has none.
 CCRGBAProtocol* ccRGBATarget(CCNode* target);
 /// A colour or opacity value computed in float, truncated toward zero and
-/// kept to its low 8 bits.
+/// held within 0 to 255 (an overshooting ease carries a fade or a tint past
+/// its ends); 0 for a value that is no number.
 unsigned char ccByteOf(float value);
 
 }  // namespace gx

@@ -162,10 +162,12 @@ void CCSequence::update(float t) {
   if (t == 1 && i == count - 1) {
     local = 1;
   }
-  // The child plays within its own time: played back before its start (a
-  // negative speed or time scale) it stands at its start, and before or
-  // after the sequence's time (an overshooting ease) at its start or end.
-  updateInner(m_actions[i], std::clamp(local, 0.0f, 1.0f));
+  // An overshooting ease's progress before the sequence's start or past its
+  // end carries the first or the last child on past its own. Within the
+  // sequence's time, a child played back before its start (a negative speed
+  // or time scale, an ease turning back) stands at its start.
+  const bool carriedOn = (t < 0 && i == 0) || (t > 1 && i == count - 1);
+  updateInner(m_actions[i], carriedOn ? local : std::clamp(local, 0.0f, 1.0f));
   if (m_starts == run) {
     m_last = i;
   }

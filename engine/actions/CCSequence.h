@@ -23,6 +23,10 @@ class CCArray;
 /// started or updated. One that removes or stops the sequence's node lets
 /// the update run on: the node stays its target to the end of the step.
 ///
+/// A progress below 0 or above 1 (an overshooting ease around the sequence)
+/// carries the first or the last child on past its own start or end.
+/// Within 0..1, a child played back before its start stands at its start.
+///
 /// A sequence owns its children: copies hold copies of them and the reverse
 /// holds their reverses, so a sequence, its copies and its reverse may run
 /// at the same time on different nodes. A child that another player plays

@@ -1,6 +1,5 @@
 #include "engine/actions/CCSpawn.h"
 
-#include <algorithm>
 #include <cstdarg>
 #include <cstddef>
 #include <vector>
@@ -122,12 +121,11 @@ void CCSpawn::forgetTarget(CCNode* node) {
 void CCSpawn::update(float t) {
   ++ccSpawnUpdateCount;
   const unsigned int run = m_starts;
-  // Both actions play within their time: before or after it (an
-  // overshooting ease) they stand at their start or end.
-  const float local = std::clamp(t, 0.0f, 1.0f);
-  updateInner(m_first, local);
+  // Both actions last the spawn's time, so each takes its progress as it
+  // is, an overshooting ease's beyond 0..1 included.
+  updateInner(m_first, t);
   if (carriesOn(run)) {
-    updateInner(m_second, local);
+    updateInner(m_second, t);
   }
 }
 

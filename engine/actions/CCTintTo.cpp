@@ -1,7 +1,5 @@
 #include "engine/actions/CCTintTo.h"
 
-#include <algorithm>
-
 #include "engine/actions/CCFadeTo.h"
 #include "engine/core/CCNode.h"
 #include "engine/rendering/CCProtocols.h"
@@ -13,9 +11,9 @@ namespace {
 
 unsigned char mix(float from, float to, float t) { return ccByteOf(from + (to - from) * t); }
 
-// A channel moved by a delta, held within 0 to 255.
+// A channel moved by a delta.
 unsigned char channel(short from, short delta, float t) {
-  return static_cast<unsigned char>(std::clamp(static_cast<float>(from) + delta * t, 0.0f, 255.0f));
+  return ccByteOf(static_cast<float>(from) + delta * t);
 }
 
 }  // namespace

@@ -34,6 +34,7 @@
 #include "engine/actions/CCSpawn.h"
 #include "engine/actions/CCRotateTo.h"
 #include "engine/core/CCNode.h"
+#include "engine/core/CCPointExtension.h"
 #include "engine/nodes/CCLayerColor.h"
 
 namespace gx {
@@ -87,21 +88,44 @@ const Inner kInners[] = {
     {"CardinalSplineBy", [] { return CCCardinalSplineBy::create(1, bentPath(), 0.2f); },
      {0, 120, 0, 80}, 200, 0},
     {"JumpBy", [] { return CCJumpBy::create(1, CCPoint(120, 0), 40, 2); }, {0, 120, 0, 40}, 120, 0},
-    // Composites hand their children a progress within 0..1.
+    // Composites pass the overshoot on to the actions at the end it passed:
+    // their path, 120 long, carries on as a move's does.
     {"Sequence",
      [] {
        return CCSequence::createWithTwoActions(CCMoveBy::create(0.5f, CCPoint(60, 0)),
                                                CCEaseIn::create(CCMoveBy::create(0.5f, CCPoint(60, 0)), 2.5f));
      },
-     {0, 120, 0, 0}, 0, 0},
+     {0, 120, 0, 0}, 120, 0},
     {"Spawn",
      [] {
        return CCSpawn::createWithTwoActions(CCEaseOut::create(move(), 2.5f), CCRotateBy::create(0.5f, 90));
      },
-     {0, 120, 0, 0}, 0, 0},
+     {0, 120, 0, 0}, 120, 0},
     {"Repeat",
      [] { return CCRepeat::create(CCEaseExponentialOut::create(CCMoveBy::create(0.25f, CCPoint(30, 0))), 4); },
-     {0, 120, 0, 0}, 0, 0},
+     {0, 120, 0, 0}, 120, 0},
+    // A spawn in a sequence in a repeat: two passes of a 30 move beside a
+    // scale, then another 30 move.
+    {"SpawnInSequenceInRepeat",
+     [] {
+       CCActionInterval* spawn = CCSpawn::createWithTwoActions(
+           CCMoveBy::create(0.25f, CCPoint(30, 0)), CCScaleTo::create(0.125f, 2));
+       return CCRepeat::create(
+           CCSequence::createWithTwoActions(spawn, CCMoveBy::create(0.25f, CCPoint(30, 0))), 2);
+     },
+     {0, 120, 0, 0}, 120, 0},
+    // A sequence in a spawn in a sequence: a wait, then a 120 move in two
+    // halves beside a rotation. The move takes 0.8 of the time: 150 of path
+    // for each unit of progress past the end.
+    {"SequenceInSpawnInSequence",
+     [] {
+       CCActionInterval* halves = CCSequence::createWithTwoActions(
+           CCMoveBy::create(0.4f, CCPoint(60, 0)), CCMoveBy::create(0.4f, CCPoint(60, 0)));
+       return CCSequence::createWithTwoActions(
+           CCDelayTime::create(0.2f),
+           CCSpawn::createWithTwoActions(halves, CCRotateBy::create(0.3f, 90)));
+     },
+     {0, 120, 0, 0}, 150, 0},
 };
 
 struct Outer {
@@ -172,6 +196,189 @@ TEST_F(OvershootingEasesTest, ARateEaseUnderABackEaseDipsAsAMoveDoes) {
 }
 
 
+// An ease around a spawn, a sequence or a repeat overshoots as it does
+// around a single action: the composite passes its progress beyond 0..1 on
+// to the actions at the end it passed. The figures are what games saw
+// before composites held their actions at their ends, to the digits shown.
+TEST_F(OvershootingEasesTest, AnEasedCompositeOvershootsAsItsActionsDo) {
+  const auto x = [](CCNode* node) { return node->getPositionX(); };
+  const auto scale = [](CCNode* node) { return node->getScale(); };
+  const auto spawn = [] {
+    return CCSpawn::createWithTwoActions(CCMoveTo::create(1, CCPoint(400, 0)),
+                                         CCScaleTo::create(1, 2));
+  };
+  const auto halves = [] {
+    return CCSequence::createWithTwoActions(CCMoveBy::create(0.5f, CCPoint(150, 0)),
+                                            CCMoveBy::create(0.5f, CCPoint(150, 0)));
+  };
+  struct Figure {
+    const char* name;
+    std::function<CCActionInterval*()> make;
+    float startScale;
+    std::function<float(CCNode*)> read;
+    bool lowest;  // the lowest value rather than the highest
+    float expected;
+    float digit;  // the last digit shown
+  };
+  const Figure figures[] = {
+      {"BackOutSpawnX", [&] { return CCEaseBackOut::create(spawn()); }, 1, x, false, 430, 0.01f},
+      {"BackOutSpawnScale", [&] { return CCEaseBackOut::create(spawn()); }, 1, scale, false, 2.1f,
+       0.001f},
+      {"ElasticOutSpawnX", [&] { return CCEaseElasticOut::create(spawn(), 0.3f); }, 1, x, false,
+       511.88f, 0.01f},
+      {"ElasticOutSpawnScale", [&] { return CCEaseElasticOut::create(spawn(), 0.3f); }, 1, scale,
+       false, 2.373f, 0.001f},
+      {"PopIn",
+       [] {
+         return CCEaseBackOut::create(
+             CCSpawn::createWithTwoActions(CCScaleTo::create(1, 1), CCFadeIn::create(1)));
+       },
+       0.1f, scale, false, 1.09f, 0.001f},
+      {"BackOutSequence", [&] { return CCEaseBackOut::create(halves()); }, 1, x, false, 430, 0.01f},
+      {"BackInSequenceWindUp", [&] { return CCEaseBackIn::create(halves()); }, 1, x, true, 70, 0.01f},
+      {"ElasticOutWaitThenScale",
+       [] {
+         return CCEaseElasticOut::create(
+             CCSequence::createWithTwoActions(CCDelayTime::create(0.2f), CCScaleTo::create(0.8f, 2)),
+             0.3f);
+       },
+       1, scale, false, 2.466f, 0.001f},
+      // Four passes of a quarter of the move: as far as the sequence.
+      {"BackOutRepeat",
+       [] { return CCEaseBackOut::create(CCRepeat::create(CCMoveBy::create(0.25f, CCPoint(75, 0)), 4)); },
+       1, x, false, 430, 0.01f},
+  };
+  for (const Figure& figure : figures) {
+    SCOPED_TRACE(figure.name);
+    CCLayerColor* node = CCLayerColor::create(ccc4(10, 20, 30, 0), 10, 10);
+    node->setPosition(CCPoint(100, 0));
+    node->setScale(figure.startScale);
+    stage->addChild(node);
+    node->runAction(figure.make());
+    float extreme = figure.read(node);
+    for (int f = 0; f < 70; ++f) {
+      frame();
+      const float value = figure.read(node);
+      extreme = figure.lowest ? std::min(extreme, value) : std::max(extreme, value);
+    }
+    EXPECT_NEAR(extreme, figure.expected, figure.digit / 2);
+    node->removeFromParent();
+  }
+}
+
+// Past their ends (an overshooting ease) curves carry on straight: a spline
+// along its first or last chord, a chord's length for each chord's share of
+// the progress beyond; a Bezier curve along its tangent there, at its pace
+// there (three times the first or the last control leg a unit of progress).
+// A plain move under the same ease gives the progress of every frame.
+TEST_F(OvershootingEasesTest, ACurveCarriesOnStraightPastItsEnds) {
+  ccBezierConfig arch;
+  arch.controlPoint_1 = CCPoint(0, 80);
+  arch.controlPoint_2 = CCPoint(120, 80);
+  arch.endPosition = CCPoint(120, 0);
+  // Where the curve is at a progress `e` below 0 or above 1.
+  const auto alongChords = [](float e) {
+    // Two chords, each half the progress: (0, 0) to (60, 80) to (120, 0).
+    return e < 0 ? ccpMult(CCPoint(-60, -80), -e / 0.5f)
+                 : ccpAdd(CCPoint(120, 0), ccpMult(CCPoint(60, -80), (e - 1) / 0.5f));
+  };
+  const auto alongTangents = [arch](float e) {
+    return e < 0 ? ccpMult(arch.controlPoint_1, 3 * e)
+                 : ccpAdd(arch.endPosition,
+                          ccpMult(ccpSub(arch.endPosition, arch.controlPoint_2), 3 * (e - 1)));
+  };
+  struct Curve {
+    const char* name;
+    std::function<CCActionInterval*()> make;
+    std::function<CCPoint(float)> beyond;
+  };
+  const Curve curves[] = {
+      {"CatmullRomTo", [] { return CCCatmullRomTo::create(1, bentPath()); }, alongChords},
+      {"CardinalSplineBy", [] { return CCCardinalSplineBy::create(1, bentPath(), 0.2f); },
+       alongChords},
+      {"BezierBy", [arch] { return CCBezierBy::create(1, arch); }, alongTangents},
+  };
+  for (const auto& [name, make, beyond] : curves) {
+    for (const Outer& outer : kOuters) {
+      SCOPED_TRACE(std::string(outer.name) + " around " + name);
+      CCNode* node = CCNode::create();
+      CCNode* progress = CCNode::create();
+      stage->addChild(node);
+      stage->addChild(progress);
+      node->runAction(outer.wrap(make()));
+      progress->runAction(outer.wrap(move()));
+      int past = 0;
+      for (int f = 0; f < 70; ++f) {
+        frame();
+        const float e = progress->getPositionX() / 120;
+        if (e >= 0 && e <= 1) continue;
+        ++past;
+        // The progress read back from a position below 300 is within 3e-5
+        // of the ease's own, 1e-5 of a unit: at most 3 x 80 = 240 points a
+        // unit, 3e-3 points; the curve's own rounding is far below.
+        const CCPoint expected = beyond(e);
+        EXPECT_NEAR(node->getPositionX(), expected.x, 5e-3f) << "frame " << f << ", progress " << e;
+        EXPECT_NEAR(node->getPositionY(), expected.y, 5e-3f) << "frame " << f << ", progress " << e;
+      }
+      EXPECT_GT(past, 0) << "the ease overshoots";
+      node->removeFromParent();
+      progress->removeFromParent();
+    }
+  }
+}
+
+// A fade or a tint carried past its ends stops at 0 and 255: a byte never
+// wraps round to the other end.
+TEST_F(OvershootingEasesTest, AFadeOrATintStopsAt0And255) {
+  struct Colour {
+    const char* name;
+    std::function<CCActionInterval*()> make;
+    ccColor4B start;
+    std::function<float(CCLayerColor*)> read;
+    // From which frame on, the bounds the byte keeps to: wrapped round, it
+    // would leave them.
+    int from;
+    float low, high;
+  };
+  const auto opacity = [](CCLayerColor* node) { return node->getOpacity(); };
+  const auto green = [](CCLayerColor* node) { return node->getColor().g; };
+  const Colour colours[] = {
+      // A back ease past 1 for half the time: the fade stands at 255 once
+      // there, and the green of a tint to red at 0.
+      {"BackOutFadeIn", [] { return CCEaseBackOut::create(CCFadeIn::create(1)); },
+       ccc4(255, 255, 255, 0), opacity, 25, 255, 255},
+      {"BackOutTintToRed", [] { return CCEaseBackOut::create(CCTintTo::create(1, 255, 0, 0)); },
+       ccc4(255, 255, 255, 255), green, 25, 0, 0},
+      {"BackOutTintByDown",
+       [] { return CCEaseBackOut::create(CCTintBy::create(1, 0, -255, 0)); },
+       ccc4(255, 255, 255, 255), green, 25, 0, 0},
+      // An elastic ease is past 0.5 from 0.1 s on: a fade from 255 to 20 is
+      // below 255 - 235 / 2 from there.
+      {"ElasticOutFadeTo", [] { return CCEaseElasticOut::create(CCFadeTo::create(1, 20), 0.3f); },
+       ccc4(255, 255, 255, 255), opacity, 6, 0, 137.5f},
+      {"PopIn",
+       [] {
+         return CCEaseBackOut::create(
+             CCSpawn::createWithTwoActions(CCScaleTo::create(1, 1), CCFadeIn::create(1)));
+       },
+       ccc4(255, 255, 255, 0), opacity, 25, 255, 255},
+  };
+  for (const Colour& colour : colours) {
+    SCOPED_TRACE(colour.name);
+    CCLayerColor* node = CCLayerColor::create(colour.start, 10, 10);
+    stage->addChild(node);
+    node->runAction(colour.make());
+    for (int f = 0; f < 70; ++f) {
+      frame();
+      if (f < colour.from) continue;
+      EXPECT_GE(colour.read(node), colour.low) << "frame " << f;
+      EXPECT_LE(colour.read(node), colour.high) << "frame " << f;
+    }
+    node->removeFromParent();
+  }
+}
+
+
 // The other kinds of interval action, under every overshooting ease and
 // played backwards by a speed of -1 past their start: what they set stays
 // a number (and the sanitizers' build sees every cast of it), and a
@@ -205,26 +412,42 @@ TEST_F(OvershootingEasesTest, EveryOtherKindStaysANumberOverdrivenOrPlayedBack) 
                             node->getRotationY(),  node->getScaleX(),    node->getScaleY(),
                             node->getSkewX(),      node->getSkewY()};
     for (float value : values) ASSERT_TRUE(std::isfinite(value)) << "frame " << f;
-    // The Bezier's box, (0, 0) to (120, 80), widened by 120 on every side:
+    // The Bezier's box, (0, 0) to (120, 80), widened by 180 on every side:
     // an ease's progress passes 0..1 by at most 0.36 (an elastic of period
-    // 0.3: 2^-1.5 at its first peak), and past its ends the curve carries
-    // on along its end tangents, at most 3 x 80 a unit of progress.
-    EXPECT_GE(node->getPositionX(), -120 - 1e-3f) << "frame " << f;
-    EXPECT_LE(node->getPositionX(), 240 + 1e-3f) << "frame " << f;
-    EXPECT_GE(node->getPositionY(), -120 - 1e-3f) << "frame " << f;
-    EXPECT_LE(node->getPositionY(), 200 + 1e-3f) << "frame " << f;
+    // 0.3: 2^-1.5 at its first peak), a composite below hands it on at
+    // most twice that (two passes of a repeat), and past its ends the curve
+    // carries on along its end tangents, at most 3 x 80 a unit of progress:
+    // 173.
+    EXPECT_GE(node->getPositionX(), -180 - 1e-3f) << "frame " << f;
+    EXPECT_LE(node->getPositionX(), 300 + 1e-3f) << "frame " << f;
+    EXPECT_GE(node->getPositionY(), -180 - 1e-3f) << "frame " << f;
+    EXPECT_LE(node->getPositionY(), 260 + 1e-3f) << "frame " << f;
+  };
+  // The kind alone, and inside each composite at the end that an ease's
+  // overshoot reaches.
+  const std::pair<const char*, std::function<CCActionInterval*(CCFiniteTimeAction*)>> shapes[] = {
+      {"", [](CCFiniteTimeAction* a) { return static_cast<CCActionInterval*>(a); }},
+      {" first in a sequence",
+       [](CCFiniteTimeAction* a) { return CCSequence::createWithTwoActions(a, CCDelayTime::create(0.5f)); }},
+      {" last in a sequence",
+       [](CCFiniteTimeAction* a) { return CCSequence::createWithTwoActions(CCDelayTime::create(0.5f), a); }},
+      {" in a spawn",
+       [](CCFiniteTimeAction* a) { return CCSpawn::createWithTwoActions(a, CCDelayTime::create(0.5f)); }},
+      {" repeated", [](CCFiniteTimeAction* a) { return CCRepeat::create(a, 2); }},
   };
   for (const auto& [name, make] : kinds) {
     for (const Outer& outer : kOuters) {
-      SCOPED_TRACE(std::string(outer.name) + " around " + name);
-      CCLayerColor* node = CCLayerColor::create(ccc4(10, 20, 30, 255), 10, 10);
-      stage->addChild(node);
-      node->runAction(outer.wrap(make()));
-      for (int f = 0; f < 70; ++f) {
-        frame();
-        check(node, f);
+      for (const auto& [shapeName, shape] : shapes) {
+        SCOPED_TRACE(std::string(outer.name) + " around " + name + shapeName);
+        CCLayerColor* node = CCLayerColor::create(ccc4(10, 20, 30, 255), 10, 10);
+        stage->addChild(node);
+        node->runAction(outer.wrap(shape(make())));
+        for (int f = 0; f < 70; ++f) {
+          frame();
+          check(node, f);
+        }
+        node->removeFromParent();
       }
-      node->removeFromParent();
     }
     SCOPED_TRACE(std::string("played back: ") + name);
     CCLayerColor* node = CCLayerColor::create(ccc4(10, 20, 30, 255), 10, 10);

@@ -5,20 +5,31 @@
 
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "actions/StageTest.h"
 #include "engine/actions/CCActionCatmullRom.h"
 #include "engine/actions/CCActionEase.h"
+#include "engine/actions/CCAnimate.h"
 #include "engine/actions/CCDelayTime.h"
 #include "engine/actions/CCEaseExponential.h"
+#include "engine/actions/CCFadeTo.h"
 #include "engine/actions/CCMoveBy.h"
 #include "engine/actions/CCRepeat.h"
 #include "engine/actions/CCRotateTo.h"
+#include "engine/actions/CCScaleTo.h"
 #include "engine/actions/CCSequence.h"
 #include "engine/actions/CCSpawn.h"
 #include "engine/actions/CCSpeed.h"
+#include "engine/actions/CCTintTo.h"
 #include "engine/core/CCNode.h"
+#include "engine/rendering/CCAnimation.h"
+#include "engine/rendering/CCSprite.h"
+#include "engine/rendering/CCSpriteFrame.h"
+#include "engine/rendering/CCTexture2D.h"
+#include "support/GLTestContext.h"
 
 namespace gx {
 namespace {
@@ -157,6 +168,108 @@ TEST_P(PlayedBackwardsTest, PlayedForwardAgainASequenceMakesUpItsTimeFirst) {
   EXPECT_EQ(node->getPositionX(), 60);
   for (int f = 0; f < 6; ++f) frame();  // 0.6 s: 0.2 of the way up
   EXPECT_NEAR(node->getPositionY(), 12, slack);
+}
+
+// Every shape the README names, played back from 0.733 s, on every property
+// an action changes: each action goes back to the start of the part it is
+// playing (a sequence's child, a repetition, and within a repetition what
+// that action does alone), and an action a spawn ended stays at its end.
+TEST_P(PlayedBackwardsTest, EveryShapeHoldsWhereTheReadmeSaysOnEveryProperty) {
+  ASSERT_NE(test::sharedGLContext(), nullptr);  // the sprites' textures
+  CCDirector::sharedDirector()->setContentScaleFactor(1);
+  // Four frames, 4 texels wide each, side by side; a frame is known by the
+  // x of its rect.
+  const std::vector<unsigned char> pixels(16 * 4 * 4, 255);
+  CCTexture2D* texture = new CCTexture2D();
+  texture->autorelease();
+  ASSERT_TRUE(texture->initWithData(pixels.data(), kCCTexture2DPixelFormat_RGBA8888, 16, 4,
+                                    CCSize(16, 4)));
+  const auto frameAt = [texture](int i) {
+    return CCSpriteFrame::createWithTexture(texture, CCRect(4.0f * i, 0, 4, 4));
+  };
+
+  using Leaf = std::function<CCFiniteTimeAction*(float, int)>;
+  struct Property {
+    const char* name;
+    // The k-th action (from 0) of a shape, lasting `d`.
+    Leaf leaf;
+    std::function<float(CCSprite*)> read;
+    // Where it holds in each shape below, in order.
+    float holds[8];
+  };
+  const Property properties[] = {
+      {"Position", [](float d, int) { return CCMoveBy::create(d, CCPoint(30, 0)); },
+       [](CCSprite* s) { return s->getPositionX(); }, {0, 30, 0, 30, 60, 90, 60, 90}},
+      {"Rotation", [](float d, int) { return CCRotateBy::create(d, 30); },
+       [](CCSprite* s) { return s->getRotation(); }, {0, 30, 0, 30, 60, 90, 60, 90}},
+      {"Scale", [](float d, int) { return CCScaleBy::create(d, 2); },
+       [](CCSprite* s) { return s->getScale(); }, {1, 2, 1, 2, 4, 8, 4, 8}},
+      // Out then in: every repetition of a fade out starts at 255.
+      {"Opacity",
+       [](float d, int k) -> CCFiniteTimeAction* {
+         if (k == 0) return CCFadeOut::create(d);
+         return CCFadeIn::create(d);
+       },
+       [](CCSprite* s) { return s->getOpacity(); }, {255, 0, 255, 0, 255, 0, 255, 0}},
+      {"Colour", [](float d, int) { return CCTintBy::create(d, -40, 0, 0); },
+       [](CCSprite* s) { return s->getColor().r; }, {255, 215, 255, 215, 175, 135, 175, 135}},
+      // The k-th animation shows frames 2k and 2k + 1.
+      {"Frame",
+       [frameAt](float d, int k) {
+         CCAnimation* animation = CCAnimation::create();
+         animation->addSpriteFrame(frameAt(2 * k));
+         animation->addSpriteFrame(frameAt(2 * k + 1));
+         animation->setDelayPerUnit(d / 2);
+         return CCAnimate::create(animation);
+       },
+       [](CCSprite* s) { return s->getTextureRect().origin.x / 4; }, {0, 2, 0, 1, 0, 2, 0, 2}},
+  };
+  struct Shape {
+    const char* name;
+    std::function<CCActionInterval*(const Leaf&)> make;
+  };
+  const Shape shapes[] = {
+      {"Single", [](const Leaf& leaf) { return static_cast<CCActionInterval*>(leaf(1, 0)); }},
+      {"Sequence",
+       [](const Leaf& leaf) { return CCSequence::createWithTwoActions(leaf(0.5f, 0), leaf(0.5f, 1)); }},
+      {"Spawn",
+       [](const Leaf& leaf) { return CCSpawn::createWithTwoActions(leaf(1, 0), CCDelayTime::create(0.5f)); }},
+      // The action ended at 0.5 s, before the spawn is played back.
+      {"SpawnOfAShorterAction",
+       [](const Leaf& leaf) { return CCSpawn::createWithTwoActions(leaf(0.5f, 0), CCDelayTime::create(1)); }},
+      // Passes of 0.25 s: the third, from 0.5 s, goes back to its start.
+      {"Repeat", [](const Leaf& leaf) { return CCRepeat::create(leaf(0.25f, 0), 4); }},
+      // Passes of 0.5 s: the second's second child, from 0.7 s, goes back to
+      // its start.
+      {"RepeatOfASequence",
+       [](const Leaf& leaf) {
+         return CCRepeat::create(CCSequence::createWithTwoActions(leaf(0.2f, 0), leaf(0.3f, 1)), 2);
+       }},
+      {"RepeatForever",
+       [](const Leaf& leaf) {
+         return CCRepeatForever::create(static_cast<CCActionInterval*>(leaf(0.25f, 0)));
+       }},
+      // The coin that bobs: the same passes as above, forever.
+      {"RepeatForeverOfASequence",
+       [](const Leaf& leaf) {
+         return CCRepeatForever::create(CCSequence::createWithTwoActions(leaf(0.2f, 0), leaf(0.3f, 1)));
+       }},
+  };
+  for (const Property& property : properties) {
+    for (size_t i = 0; i < std::size(shapes); ++i) {
+      SCOPED_TRACE(std::string(shapes[i].name) + " of " + property.name);
+      CCSprite* sprite = CCSprite::createWithSpriteFrame(frameAt(0));
+      CCSpeed* speed = run(sprite, shapes[i].make(property.leaf));
+      for (int f = 0; f < 45; ++f) frame();
+      playBackwards(speed);
+      for (int f = 0; f < 90; ++f) frame();
+      // Ends of moves, turns, doublings and tints are exact.
+      EXPECT_EQ(property.read(sprite), property.holds[i]);
+      EXPECT_EQ(sprite->numberOfRunningActions(), 1u) << "not done";
+      playForward(speed);
+      sprite->removeFromParent();
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, PlayedBackwardsTest,
