@@ -171,6 +171,11 @@ CCPoint CCParticleSystem::currentPosition() {
 }
 
 void CCParticleSystem::update(float dt) {
+  // Time played backwards (a negative time scale) holds the system still,
+  // as a frame of no time does: it emits nothing and its particles neither
+  // age nor move. Run back, they would leave the colours, sizes and places
+  // they were born with.
+  if (!(dt >= 0)) dt = 0;
   if (m_isActive && m_emissionRate != 0) {
     const float rate = 1.0f / m_emissionRate;
     if (m_particleCount < m_totalParticles) {
