@@ -21,7 +21,8 @@ inline float randomMinus1To1() {
   return 2.0f * (static_cast<float>(std::rand()) / 2147483648.0f) - 1.0f;
 }
 
-inline float clamp01(float value) { return std::min(std::max(value, 0.0f), 1.0f); }
+// NaN gives 0, like a value below 0.
+inline float clamp01(float value) { return value > 0 ? std::min(value, 1.0f) : 0.0f; }
 
 // The change per second that takes `delta` over `life` seconds. A particle
 // born without life dies at its first update and never uses it.
@@ -170,6 +171,11 @@ CCPoint CCParticleSystem::currentPosition() {
 }
 
 void CCParticleSystem::update(float dt) {
+  // Time played backwards (a negative time scale) holds the system still,
+  // as a frame of no time does: it emits nothing and its particles neither
+  // age nor move. Run back, they would leave the colours, sizes and places
+  // they were born with.
+  if (!(dt >= 0)) dt = 0;
   if (m_isActive && m_emissionRate != 0) {
     const float rate = 1.0f / m_emissionRate;
     if (m_particleCount < m_totalParticles) {

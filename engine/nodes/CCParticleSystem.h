@@ -117,7 +117,8 @@ class CCParticleSystem : public CCNode, public CCTextureProtocol {
   bool isFull() const { return m_particleCount >= m_totalParticles; }
 
   /// Emits, ages, moves and retires particles over `dt` seconds and hands
-  /// each live one to `updateQuadWithParticle`.
+  /// each live one to `updateQuadWithParticle`. A `dt` below 0 (time played
+  /// backwards) counts as 0: the system stands still.
   void update(float dt) override;
   /// Schedules the update at priority 1, then enters.
   void onEnter() override;

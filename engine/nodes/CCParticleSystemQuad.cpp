@@ -27,7 +27,14 @@ constexpr size_t kQuadSize = sizeof(ccV3F_C4B_T2F_Quad);
 constexpr size_t kIndicesPerQuad = 6;
 constexpr float kDegreesToRadians = 0.017453292f;
 
-inline GLubyte colorByte(float channel) { return static_cast<GLubyte>(channel * 255); }
+// A channel of 0..1 as a byte, truncated; beyond the ends it stops at 0 and
+// 255, and NaN (a particle born with next to no life, seen at a frame of no
+// time) gives 0.
+inline GLubyte colorByte(float channel) {
+  const float value = channel * 255;
+  if (!(value > 0)) return 0;
+  return value < 255 ? static_cast<GLubyte>(value) : 255;
+}
 }  // namespace
 
 CCParticleSystemQuad::~CCParticleSystemQuad() {

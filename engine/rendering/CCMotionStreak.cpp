@@ -115,7 +115,10 @@ void CCMotionStreak::tintWithColor(const ccColor3B& color) {
 void CCMotionStreak::reset() { m_numberOfPoints = 0; }
 
 void CCMotionStreak::update(float delta) {
-  if (!m_startingPositionInitialized) {
+  // Time played backwards (a negative time scale) holds the ribbon as it
+  // stands: aged back, its points would pass full opacity, and what it
+  // recorded going forward cannot be taken back.
+  if (!m_startingPositionInitialized || !(delta >= 0)) {
     return;
   }
 

@@ -47,6 +47,8 @@ class CCMotionStreak : public CCNode, public CCTextureProtocol, public CCRGBAPro
   /// Follows `position` (and starts recording); the node does not move.
   void setPosition(const CCPoint& position) override;
   /// Ages the points by `delta` seconds and records the followed position.
+  /// A `delta` below 0 (time played backwards) does neither: the ribbon
+  /// stands still.
   void update(float delta) override;
   /// One triangle strip; nothing with fewer than two points or no texture.
   void draw() override;

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "ArmatureRig.h"
+#include "engine/core/CCDirector.h"
+#include "engine/core/CCScheduler.h"
 #include "engine/extensions/armature/CCArmatureAnimation.h"
 #include "engine/extensions/armature/CCBone.h"
 #include "engine/core/CCArray.h"
@@ -227,6 +231,67 @@ TEST_F(ArmaturePlayTest, ANestedArmatureFollowsItsOuterBoneAndKeepsMoving) {
   const Matrix outer = concat(local({-60 + 20 * 0.6L, 10 * 0.6L, 0}), root);
   expectTransform(pack, outer);
   expectTransform(gizmo->getBone("base"), outer);
+}
+
+// Every bone's world transform, the nested armature's included when the
+// pack shows it.
+std::vector<float> worldPoses(CCArmature* armature) {
+  std::vector<float> values;
+  auto add = [&](CCBone* bone) {
+    const CCAffineTransform& t = bone->getWorldTransform();
+    values.insert(values.end(), {t.a, t.b, t.c, t.d, t.tx, t.ty});
+  };
+  for (const char* name : {"root", "arm", "hand", "spark", "leg", "pack"}) add(armature->getBone(name));
+  if (CCArmature* gizmo = armature->getBone("pack")->getChildArmature()) {
+    for (const char* name : {"base", "tip"}) add(gizmo->getBone(name));
+  }
+  return values;
+}
+
+TEST_F(ArmaturePlayTest, TimePlayedBackwardsHoldsThePose) {
+  // In the running scene, three frames in, a second of time played
+  // backwards (a time scale of -1), then twenty frames forward.
+  CCNode* stage = CCNode::create();
+  stage->retain();
+  stage->onEnter();
+  CCScheduler* scheduler = CCDirector::sharedDirector()->getScheduler();
+  auto frames = [&](int count, float timeScale) {
+    scheduler->setTimeScale(timeScale);
+    for (int i = 0; i < count; ++i) scheduler->update(frame());
+  };
+  struct Run {
+    std::vector<float> pose;
+    std::vector<std::string> events;
+  };
+  auto run = [&](const char* movement, bool rewind) {
+    RecordingArmature* armature = RecordingArmature::create("walker");
+    stage->addChild(armature);
+    armature->getAnimation()->play(movement);
+    frames(3, 1);
+    if (rewind) {
+      const std::vector<float> held = worldPoses(armature);
+      const std::vector<std::string> events = armature->events;
+      frames(60, -1);
+      EXPECT_EQ(worldPoses(armature), held);
+      EXPECT_EQ(armature->events, events);
+    }
+    frames(20, 1);
+    Run result{worldPoses(armature), armature->events};
+    stage->removeChild(armature, true);
+    return result;
+  };
+  // The walk moves the nested armature's bone (eight bones in all); the
+  // swing, which hides it (six), is caught in its blend-in.
+  for (const char* movement : {"walk", "swing"}) {
+    SCOPED_TRACE(movement);
+    const Run rewound = run(movement, true);
+    const Run forward = run(movement, false);
+    EXPECT_EQ(rewound.pose.size(), std::string(movement) == "walk" ? 48u : 36u);
+    EXPECT_EQ(rewound.pose, forward.pose);
+    EXPECT_EQ(rewound.events, forward.events);
+  }
+  stage->onExit();
+  stage->release();
 }
 
 TEST_F(ArmaturePlayTest, ScalePauseResumeAndStop) {

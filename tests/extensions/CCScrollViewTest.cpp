@@ -159,6 +159,42 @@ TEST_F(ScrollViewTest, ABouncedDragIsPulledBackByTheFirstFlingStep) {
   EXPECT_TRUE(view->getContentOffset().equals(CCPoint(0, -300)));
 }
 
+TEST_F(ScrollViewTest, TimePlayedBackwardsHoldsAFlingAndItsPullBack) {
+  // A fling of 500 points per second to the left, a second of time played
+  // backwards (a time scale of -1) after `framesBefore` frames, then forward
+  // to the fling's end and beyond.
+  const struct {
+    const char* name;
+    float start;  // the offset the drag starts from
+    int framesBefore;
+    float held, end;
+  } cases[] = {
+      {"inside the limits, half a second in", 0, 8, -178.05148f, -239.87791f},
+      // Bounceable: the drag ends at 40, beyond the upper limit 0. The first
+      // fling step, played backwards, only pulls it back; the whole fling
+      // follows forward.
+      {"dragged beyond a limit, from the lift", 80, 0, 0, -flungBy(32)},
+  };
+  CCScheduler* scheduler = CCDirector::sharedDirector()->getScheduler();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    scene()->removeAllChildrenWithCleanup(true);
+    CCScrollView* view = addView();
+    view->setDeaccelerateable(true);
+    view->setContentOffset(CCPoint(c.start, 0));
+    drag(-10, 4, 20, 0);
+    frames(c.framesBefore);
+    scheduler->setTimeScale(-1);
+    for (int i = 0; i < 16; ++i) {
+      frames(1);
+      EXPECT_NEAR(view->getContentOffset().x, c.held, 0.002) << "frame " << i << " played backwards";
+    }
+    scheduler->setTimeScale(1);
+    frames(36);
+    EXPECT_NEAR(view->getContentOffset().x, c.end, 0.002);
+  }
+}
+
 TEST_F(ScrollViewTest, AutoScaleStepsDownBelowTheTopOfTheRange) {
   CCScrollView* view = addView();
   view->setScaleRange(0.5f, 2.0f);
@@ -179,6 +215,27 @@ TEST_F(ScrollViewTest, AutoScaleStepsDownBelowTheTopOfTheRange) {
   frames(3);
   EXPECT_NEAR(view->getZoomScale(), 1.79f, 1e-5);
   EXPECT_EQ(takeNames(), "");
+}
+
+TEST_F(ScrollViewTest, TimePlayedBackwardsHoldsTheAutoScale) {
+  CCScrollView* view = addView();
+  view->setScaleRange(0.5f, 2.0f);
+  view->setAutoScale(true);
+  view->setZoomScale(1.95f);
+  began(100, 100);
+  ended(100, 100);
+  startFrame();
+  frames(2);
+  EXPECT_NEAR(view->getZoomScale(), 1.91f, 1e-5);
+  takeNames();
+  CCScheduler* scheduler = CCDirector::sharedDirector()->getScheduler();
+  scheduler->setTimeScale(-1);
+  frames(5);
+  EXPECT_NEAR(view->getZoomScale(), 1.91f, 1e-5);
+  EXPECT_EQ(takeNames(), "");
+  scheduler->setTimeScale(1);
+  frames(1);
+  EXPECT_NEAR(view->getZoomScale(), 1.89f, 1e-5);
 }
 
 TEST_F(ScrollViewTest, ScriptsHearScrollsZoomsAndEnds) {

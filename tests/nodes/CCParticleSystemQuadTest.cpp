@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "ParticleDrawing.h"
 #include "engine/rendering/CCSpriteFrame.h"
 #include "engine/rendering/CCTexture2D.h"
@@ -61,6 +63,49 @@ TEST_F(CCParticleSystemQuadTest, RotationTurnsTheQuadClockwise) {
           << "screen quarter " << i;
     }
   }
+}
+
+TEST_F(CCParticleSystemQuadTest, ColourChannelsStopAtTheirEndsAndNaNIsZero) {
+  // One particle of a life of 100 s, drawn after `seconds`: half the life
+  // takes a channel half-way from its start to its end, 0.5 x 255 truncated.
+  const float nan = std::nanf("");
+  const struct {
+    const char* name;
+    ccColor4F start, end;
+    float seconds;
+    Rgba pixel;
+  } cases[] = {
+      {"a NaN start is 0 and changes to the end", {nan, 0, 0, 1}, {1, 0, 0, 1}, 50, {127, 0, 0, 255}},
+      {"a NaN end is 0", {1, 0, 0, 1}, {nan, 0, 0, 1}, 50, {127, 0, 0, 255}},
+      {"beyond 0 and 1", {2, -1, INFINITY, 1e30f}, {2, -1, INFINITY, 1e30f}, 50, {255, 0, 255, 255}},
+      {"minus infinity and a NaN alpha", {1, -INFINITY, 1, nan}, {1, -INFINITY, 1, nan}, 0.01f, kBlack},
+  };
+  CCTexture2D* white = solidTexture(m_folder, "white.png", kWhite);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CCParticleSystemQuad* system = restingSystem(1, white, 8, CCPoint(100, 100));
+    system->setStartColor(c.start);
+    system->setEndColor(c.end);
+    system->update(c.seconds);
+    beginPixelFrame(kBlack);
+    system->visit();
+    EXPECT_TRUE(colorNear(readPixel(100, 100), c.pixel, 0));
+  }
+}
+
+TEST_F(CCParticleSystemQuadTest, AColourThatIsNoNumberDrawsAsZero) {
+  // Next to no life makes the colour's change per second infinite; a frame
+  // of no time then multiplies it by 0.
+  CCParticleSystemQuad* system =
+      restingSystem(1, solidTexture(m_folder, "white.png", kWhite), 8, CCPoint(100, 100));
+  system->setEndColor({0, 0, 0, 0});
+  system->setLife(1e-39f);
+  ASSERT_TRUE(system->addParticle());
+  system->updateNow();
+  ASSERT_EQ(system->getParticleCount(), 1u);
+  beginPixelFrame(kBlack);
+  system->visit();
+  EXPECT_TRUE(colorNear(readPixel(100, 100), kBlack, 0));
 }
 
 TEST_F(CCParticleSystemQuadTest, WithoutATextureNothingIsDrawn) {

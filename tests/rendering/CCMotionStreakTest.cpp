@@ -156,6 +156,36 @@ TEST_F(CCMotionStreakTest, AStreakWithoutATextureRecordsButDrawsNothing) {
   }
 }
 
+// The followed point goes 4 to the right each frame for half a second, then
+// back the way it came for a second of time played backwards (the frame
+// times a time scale of -1 gives).
+TEST_F(CCMotionStreakTest, TimePlayedBackwardsHoldsTheRibbon) {
+  auto ribbon = [](CCMotionStreak* s) {
+    beginPixelFrame(kClear);
+    s->visit();
+    return readFrame();
+  };
+  auto follow = [](CCMotionStreak* s, int from, int to, float dt) {
+    for (int i = from; i != to; i += from < to ? 1 : -1) moveTo(s, 20.0f + 4 * i, 128, dt);
+  };
+  CCMotionStreak* rewound = streak(1, -1, 8);
+  CCMotionStreak* forward = streak(1, -1, 8);
+  for (CCMotionStreak* s : {rewound, forward}) follow(s, 0, 30, kFrame);
+  const std::vector<Rgba> held = ribbon(rewound);
+  follow(rewound, 29, -31, -kFrame);
+  ASSERT_EQ(rewound->getNumberOfPoints(), 30u);
+  EXPECT_EQ(rewound->getPointAlphaAt(29), 255);
+  EXPECT_TRUE(ribbon(rewound) == held) << "the ribbon drawn as it stood";
+
+  // Forward again, it goes on as a ribbon that never went back.
+  for (CCMotionStreak* s : {rewound, forward}) follow(s, 30, 45, kFrame);
+  ASSERT_EQ(rewound->getNumberOfPoints(), forward->getNumberOfPoints());
+  for (unsigned int i = 0; i < forward->getNumberOfPoints(); ++i) {
+    EXPECT_TRUE(rewound->getPointAt(i).equals(forward->getPointAt(i))) << i;
+    EXPECT_EQ(rewound->getPointAlphaAt(i), forward->getPointAlphaAt(i)) << i;
+  }
+}
+
 // A white ribbon, 8 wide, moving 4 pixels right each frame along y = 128:
 // 51 points from x = 20 to x = 220, the newest (right) end brightest.
 TEST_F(CCMotionStreakTest, RibbonPixelsFollowThePointsAge) {

@@ -39,6 +39,10 @@ int CCProcessBase::getCurrentFrameIndex() { return m_currentFrameIndex; }
 
 void CCProcessBase::update(float dt) {
   if (m_complete || m_paused || m_rawDuration < 1) return;
+  // Time played backwards (a negative time scale) holds the pose, as a frame
+  // of no time does: counted back, the frames would run before the
+  // movement's start, where no key frame says where the bones go.
+  if (!(dt >= 0)) dt = 0;
   m_elapsedTime += dt;
   if (m_totalFrames < 1) {
     m_totalFrames = 1;

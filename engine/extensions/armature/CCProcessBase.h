@@ -34,7 +34,8 @@ class CCProcessBase : public CCObject {
   /// Remembers the index, then stops.
   virtual void gotoFrame(int frameIndex);
   virtual int getCurrentFrameIndex();
-  /// Counts `dt` seconds (scaled) as frames, then runs `updateHandler`.
+  /// Counts `dt` seconds (scaled) as frames, then runs `updateHandler`. A
+  /// `dt` below 0 (time played backwards) counts as 0: the pose holds.
   void update(float dt) override;
   /// Runs after each counter step; nothing here.
   virtual void updateHandler();

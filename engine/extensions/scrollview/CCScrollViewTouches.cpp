@@ -218,6 +218,9 @@ void CCScrollView::deaccelerateScrolling(float dt) {
     stopScrolling();
     return;
   }
+  // Time played backwards (a negative time scale) holds the fling where it
+  // is: counted back, its speed would grow tenfold each second.
+  dt = std::max(dt, 0.0f);
   m_flingElapsed += dt;
   const float step = std::max(0.0f, std::pow(1.0f / m_flingBase, m_flingElapsed + m_flingTimeOffset) * dt);
   CCPoint position = ccpAdd(container->getPosition(), ccpMult(m_flingDirection, step));
@@ -233,7 +236,12 @@ void CCScrollView::deaccelerateScrolling(float dt) {
   fireScriptNodeEvent(kCCScrollDidScroll);
 }
 
-void CCScrollView::autoScaleStep(float /*dt*/) {
+void CCScrollView::autoScaleStep(float dt) {
+  // A step a frame, but none while time is played backwards: the zoom holds
+  // as the fling does.
+  if (dt < 0) {
+    return;
+  }
   CCNode* container = liveContainer();
   if (!container || container->getScale() < m_maxScale - kAutoScaleMargin) {
     unschedule(static_cast<SEL_SCHEDULE>(&CCScrollView::autoScaleStep));
