@@ -59,7 +59,9 @@ float lightLevel(float time, float phase, float lightInterval, float lightDurati
   if (!(cycle > 0)) {
     return 0;
   }
-  const float tau = std::fmod(time + phase, cycle);
+  // Time played backwards (a negative time scale) runs the cycle backwards.
+  float tau = std::fmod(time + phase, cycle);
+  if (tau < 0) tau += cycle;
   if (tau <= lightInterval) {
     return 0;
   }

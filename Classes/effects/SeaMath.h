@@ -40,7 +40,8 @@ ccColor4B seaColorAt(const SeaView& view, float px, float py);
 /// How strongly lights show at a window point (at most 1).
 float lightFactorAt(const SeaView& view, float x, float y);
 /// The light level of a tile at time `time` with its phase: 0 through the
-/// dark part of the cycle, then up to 1 and back down over the lit part.
+/// dark part of the cycle, then up to 1 and back down over the lit part;
+/// a time before 0 (played backwards) counts back through the cycle.
 float lightLevel(float time, float phase, float lightInterval, float lightDuration);
 
 /// The tiled grid of one frame: tile steps a, b, grid size GW, GH, the

@@ -83,7 +83,9 @@ TEST(SeaMathTest, LightLevelOverACycle) {
     float time, phase, level;
   };
   const Case cases[] = {{0, 0, 0},   {0.5f, 0, 0},    {1, 0, 0},      {1.75f, 0, 0.5f}, {2.5f, 0, 1},
-                        {3.25f, 0, 0.5f}, {4, 0, 0}, {2, 0.5f, 1}, {6.5f, 0, 1}};
+                        {3.25f, 0, 0.5f}, {4, 0, 0}, {2, 0.5f, 1}, {6.5f, 0, 1},
+                        // Time played backwards: the cycle runs backwards.
+                        {-0.5f, 0, 1.0f / 3}, {-1.5f, 0, 1}, {-4, 0, 0}, {-3, 0.5f, 1.0f / 3}};
   for (const Case& c : cases) {
     EXPECT_NEAR(lightLevel(c.time, c.phase, 1, 3), c.level, 1e-6) << c.time << " + " << c.phase;
   }
