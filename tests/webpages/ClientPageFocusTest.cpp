@@ -4,9 +4,11 @@
 // it, also when an alert box over the page closed first, and stops when
 // another application takes the focus, to a window of its own or to no
 // window, and goes on when the focus comes back. A box or page that another
-// program destroys hands the focus back without a stop. There is no window
-// manager: a page or a box takes the focus when it opens, and nothing gives
-// it back but the client.
+// program destroys hands the focus back without a stop, and so does a box
+// closed under a compositor that puts the focus in no window for a moment
+// after the game took it back. There is no window manager: a page or a box
+// takes the focus when it opens, and nothing gives it back but the client
+// (and this test, where it plays the compositor).
 #include <gtest/gtest.h>
 
 #include <json/json.h>
