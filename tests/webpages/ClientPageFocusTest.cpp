@@ -4,9 +4,11 @@
 // it, also when an alert box over the page closed first, and stops when
 // another application takes the focus, to a window of its own or to no
 // window, and goes on when the focus comes back. A box or page that another
-// program destroys hands the focus back without a stop. There is no window
-// manager: a page or a box takes the focus when it opens, and nothing gives
-// it back but the client.
+// program destroys hands the focus back without a stop, and so does a box
+// closed under a compositor that puts the focus in no window for a moment
+// after the game took it back. There is no window manager: a page or a box
+// takes the focus when it opens, and nothing gives it back but the client
+// (and this test, where it plays the compositor).
 #include <gtest/gtest.h>
 
 #include <json/json.h>
@@ -65,6 +67,10 @@ long lastTickBefore(const std::string& log, size_t end) {
   const size_t at = log.rfind("\ntick ", end);
   return at == std::string::npos ? 0 : std::stol(log.substr(at + 6));
 }
+
+// The game's own window shown over the game's, if any, while the focus
+// goes: nothing, the page (opened at tick 30) or a box (shown at tick 30).
+enum class Shown { Nothing, Page, Box };
 
 class ClientPageFocusTest : public ::testing::Test {
  protected:
@@ -174,6 +180,67 @@ class ClientPageFocusTest : public ::testing::Test {
                                                                              << client->log();
   }
 
+  /// Starts the client with its own window `shown`; the window that then
+  /// holds the focus (the game's, the page or the box), or 0 (a failure).
+  unsigned long startWithTheFocusIn(Shown shown) {
+    startClient(shown == Shown::Page ? 30 : 0, std::string(), shown == Shown::Box ? 30 : 0);
+    if (!client->waitForLog("tick 30\n", kWaitSeconds)) return 0;
+    const unsigned long game = XDisplay::windowTitled("gxclient");
+    if (game == 0 || !XDisplay::windowOrigin("gxclient", originX, originY)) return 0;
+    // The page or the box takes the focus once it shows.
+    const auto holder = [&]() -> unsigned long {
+      switch (shown) {
+        case Shown::Nothing:
+          return game;
+        case Shown::Page: {
+          const unsigned long page = XDisplay::windowAt(originX + 100, originY + 700);
+          return page != game ? page : 0;
+        }
+        case Shown::Box:
+          return XDisplay::windowTitled("Notice");
+      }
+      return 0;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kWaitSeconds);
+    for (;;) {
+      const unsigned long window = holder();
+      if (window != 0 && XDisplay::focus() == window) return window;
+      if (std::chrono::steady_clock::now() > deadline) return 0;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  }
+
+  /// Whether a top-level window titled `title` is on the display.
+  static bool windowTitled(const std::string& title) {
+    int x = 0;
+    int y = 0;
+    return XDisplay::windowOrigin(title, x, y);
+  }
+
+  /// Types Escape until the box titled `title` has gone (it takes answers
+  /// only after its quiet time); false when it stays past the bound. A page
+  /// takes no action on Escape, so a key typed as the box went does nothing.
+  static bool closeBoxByEscape(const std::string& title) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kWaitSeconds);
+    while (windowTitled(title)) {
+      if (std::chrono::steady_clock::now() > deadline || !XDisplay::pressKey("Escape")) return false;
+      for (int wait = 0; wait < 40 && windowTitled(title); ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+    }
+    return true;
+  }
+
+  /// Whether the focus comes to `window` within the bound.
+  static bool focusComesTo(unsigned long window) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kWaitSeconds);
+    while (XDisplay::focus() != window) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+  }
+
   TemporaryFolder scratch;
   LoopbackServer* server = nullptr;
   std::unique_ptr<ClientProcess> client;
@@ -212,10 +279,6 @@ TEST_F(ClientPageFocusTest, APageTakingTheFocusFromAnotherApplicationResumesTheG
   XDisplay::destroyWindow(other);
 }
 
-// The game's own window shown over the game's, if any, while the focus
-// goes: nothing, the page (opened at tick 30) or a box (shown at tick 30).
-enum class Shown { Nothing, Page, Box };
-
 struct FocusAway {
   const char* name;
   Shown shown;
@@ -223,38 +286,7 @@ struct FocusAway {
 
 void PrintTo(const FocusAway& away, std::ostream* out) { *out << away.name; }
 
-class ClientFocusAwayTest : public ClientPageFocusTest, public ::testing::WithParamInterface<FocusAway> {
- protected:
-  /// Starts the client with its own window `shown`; the window that then
-  /// holds the focus (the game's, the page or the box), or 0 (a failure).
-  unsigned long startWithTheFocusIn(Shown shown) {
-    startClient(shown == Shown::Page ? 30 : 0, std::string(), shown == Shown::Box ? 30 : 0);
-    if (!client->waitForLog("tick 30\n", kWaitSeconds)) return 0;
-    const unsigned long game = XDisplay::windowTitled("gxclient");
-    if (game == 0 || !XDisplay::windowOrigin("gxclient", originX, originY)) return 0;
-    // The page or the box takes the focus once it shows.
-    const auto holder = [&]() -> unsigned long {
-      switch (shown) {
-        case Shown::Nothing:
-          return game;
-        case Shown::Page: {
-          const unsigned long page = XDisplay::windowAt(originX + 100, originY + 700);
-          return page != game ? page : 0;
-        }
-        case Shown::Box:
-          return XDisplay::windowTitled("Notice");
-      }
-      return 0;
-    };
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kWaitSeconds);
-    for (;;) {
-      const unsigned long window = holder();
-      if (window != 0 && XDisplay::focus() == window) return window;
-      if (std::chrono::steady_clock::now() > deadline) return 0;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-  }
-};
+class ClientFocusAwayTest : public ClientPageFocusTest, public ::testing::WithParamInterface<FocusAway> {};
 
 // Another program puts the focus in no window in each of the X server's
 // ways (a Wayland compositor for its own windows, a tiling window manager
@@ -304,6 +336,68 @@ INSTANTIATE_TEST_SUITE_P(Away, ClientFocusAwayTest,
                                            FocusAway{"PageShown", Shown::Page}, FocusAway{"BoxShown", Shown::Box}),
                          [](const ::testing::TestParamInfo<FocusAway>& info) { return std::string(info.param.name); });
 
+// What moves the focus after the player closed the game's box with Escape:
+// nothing (no window manager), or also a compositor that names the active
+// window and, as the game's window takes the focus back without it, puts
+// the focus in no window for a moment before it gives it to that window.
+struct AfterTheBox {
+  const char* name;
+  bool compositor;
+};
+
+void PrintTo(const AfterTheBox& after, std::ostream* out) { *out << after.name; }
+
+class ClientBoxClosedTest : public ClientPageFocusTest, public ::testing::WithParamInterface<AfterTheBox> {
+ protected:
+  void TearDown() override {
+    XDisplay::stopNamingActiveWindow();
+    ClientPageFocusTest::TearDown();
+  }
+};
+
+// Closing the box hands the focus back to the game's window without one
+// tick missed, whatever the compositor does with it on the way; once it has
+// settled, another program putting the focus in no window stops the game.
+TEST_P(ClientBoxClosedTest, ClosingTheBoxNeverStopsTheGameAndAnotherProgramTakingTheFocusAfterDoes) {
+  const bool compositor = GetParam().compositor;
+  const unsigned long box = startWithTheFocusIn(Shown::Box);
+  ASSERT_NE(box, 0u) << "the focus in the box\n" << client->log();
+  const unsigned long game = XDisplay::windowTitled("gxclient");
+  if (compositor) XDisplay::nameActiveWindow(box);
+  const long from = nextSample();
+  ASSERT_TRUE(client->waitForLog("sample: frame " + std::to_string(from) + ",", kWaitSeconds));
+  ASSERT_TRUE(closeBoxByEscape("Notice")) << "Escape did not close the box\n" << client->log();
+  ASSERT_TRUE(focusComesTo(game)) << "the game's window taking the focus back\n" << client->log();
+  if (compositor) {
+    // The compositor answers the game's taking the focus: none for a
+    // while (two sample lines of the game's), then the game's window.
+    XDisplay::setFocus(0);
+    const long blank = nextSample();
+    ASSERT_TRUE(client->waitForLog("sample: frame " + std::to_string(blank + kSampleEvery) + ",", kWaitSeconds));
+    // The game leaves the focus to the compositor rather than take it back
+    // again at every frame.
+    EXPECT_EQ(XDisplay::focus(), 0u) << "the focus while the compositor holds it\n" << client->log();
+    XDisplay::nameActiveWindow(game);
+    XDisplay::setFocus(game);
+  }
+  const long to = nextSample() + kSampleEvery;
+  EXPECT_EQ(ticksBetween(from, to), to - from) << "ticks from before the box closed to after the focus settled\n"
+                                               << client->log();
+
+  // The pointer rests on the game's window, where a focus in no window
+  // sends the keys.
+  ASSERT_TRUE(XDisplay::movePointer(originX + 100, originY + 700));
+  XDisplay::setFocus(0);
+  EXPECT_TRUE(pauses()) << "the game stopping with the focus in no window\n" << client->log();
+  XDisplay::setFocus(game);
+  EXPECT_TRUE(resumes()) << "the game going on with the focus back\n" << client->log();
+}
+
+INSTANTIATE_TEST_SUITE_P(Closed, ClientBoxClosedTest,
+                         ::testing::Values(AfterTheBox{"NoWindowManager", false},
+                                           AfterTheBox{"CompositorPuttingTheFocusInNoWindowFirst", true}),
+                         [](const ::testing::TestParamInfo<AfterTheBox>& info) { return std::string(info.param.name); });
+
 struct BoxOverPage {
   const char* name;
   bool pageLoads;  // else it fails and the engine's "Network Error" box shows over it
@@ -311,29 +405,7 @@ struct BoxOverPage {
 
 void PrintTo(const BoxOverPage& box, std::ostream* out) { *out << box.name; }
 
-class ClientBoxOverPageTest : public ClientPageFocusTest, public ::testing::WithParamInterface<BoxOverPage> {
- protected:
-  /// Whether a top-level window titled `title` is on the display.
-  static bool windowTitled(const std::string& title) {
-    int x = 0;
-    int y = 0;
-    return XDisplay::windowOrigin(title, x, y);
-  }
-
-  /// Types Escape until the box titled `title` has gone (it takes answers
-  /// only after its quiet time); false when it stays past the bound. A page
-  /// takes no action on Escape, so a key typed as the box went does nothing.
-  static bool closeBoxByEscape(const std::string& title) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kWaitSeconds);
-    while (windowTitled(title)) {
-      if (std::chrono::steady_clock::now() > deadline || !XDisplay::pressKey("Escape")) return false;
-      for (int wait = 0; wait < 40 && windowTitled(title); ++wait) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      }
-    }
-    return true;
-  }
-};
+class ClientBoxOverPageTest : public ClientPageFocusTest, public ::testing::WithParamInterface<BoxOverPage> {};
 
 TEST_P(ClientBoxOverPageTest, TheGameTicksOnAfterTheBoxClosesAndAfterThePageClosesByItsDoneButton) {
   const std::string title = GetParam().pageLoads ? "Notice" : "Network Error";

@@ -1,5 +1,6 @@
 #include "XDisplay.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -27,6 +28,15 @@ std::unique_ptr<VirtualXServer> s_server;
 // restored when the display stops.
 std::vector<std::unique_ptr<ScopedEnvironment>> s_environment;
 Display* s_display = nullptr;
+// The check window named while this connection names the active window.
+Window s_checkWindow = None;
+
+// Sets `window`'s property `name` to the window `value`.
+void setWindowProperty(Window window, const char* name, Window value) {
+  const unsigned long data = value;
+  XChangeProperty(s_display, window, XInternAtom(s_display, name, False), XA_WINDOW, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&data), 1);
+}
 
 }  // namespace
 
@@ -190,6 +200,28 @@ void XDisplay::setFocus(unsigned long window) {
 }
 
 unsigned long XDisplay::rootWindow() { return s_display != nullptr ? DefaultRootWindow(s_display) : 0; }
+
+void XDisplay::nameActiveWindow(unsigned long window) {
+  if (s_display == nullptr) return;
+  const Window root = DefaultRootWindow(s_display);
+  if (s_checkWindow == None) {
+    s_checkWindow = XCreateSimpleWindow(s_display, root, -10, -10, 1, 1, 0, 0, 0);
+    setWindowProperty(s_checkWindow, "_NET_SUPPORTING_WM_CHECK", s_checkWindow);
+    setWindowProperty(root, "_NET_SUPPORTING_WM_CHECK", s_checkWindow);
+  }
+  setWindowProperty(root, "_NET_ACTIVE_WINDOW", window);
+  XSync(s_display, False);
+}
+
+void XDisplay::stopNamingActiveWindow() {
+  if (s_display == nullptr || s_checkWindow == None) return;
+  const Window root = DefaultRootWindow(s_display);
+  XDeleteProperty(s_display, root, XInternAtom(s_display, "_NET_ACTIVE_WINDOW", False));
+  XDeleteProperty(s_display, root, XInternAtom(s_display, "_NET_SUPPORTING_WM_CHECK", False));
+  XDestroyWindow(s_display, s_checkWindow);
+  s_checkWindow = None;
+  XSync(s_display, False);
+}
 
 bool XDisplay::waitUntil(const std::function<bool()>& done, double seconds) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);

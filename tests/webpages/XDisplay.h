@@ -55,6 +55,13 @@ class XDisplay {
   /// in no window (0: none, 1: the pointer's root, the root window's id).
   static void setFocus(unsigned long window);
   static unsigned long rootWindow();
+  /// Names `window` (0: none) the active window on the root window, as a
+  /// window manager that follows the desktop conventions does; the first
+  /// call also names a check window of this test's connection there, as
+  /// such a manager's. No window is moved.
+  static void nameActiveWindow(unsigned long window);
+  /// Takes those names off the root window and destroys the check window.
+  static void stopNamingActiveWindow();
   /// Handles the page windows' events until `done` holds or `seconds` pass;
   /// true when it held (the caller's failure says what it waited for).
   /// Loads are waited for, never timed.

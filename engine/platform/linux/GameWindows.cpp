@@ -20,9 +20,22 @@ namespace {
 std::vector<GtkWidget*> s_shown;
 GtkWidget* s_alertBox = nullptr;  // the alert box shown, one of s_shown
 bool s_focusChanged = false;
-// A window of the game's that held the focus closed or went, and the focus
-// is on its way to another of them or back to the game's window.
-bool s_handingOn = false;
+
+// Where a hand-over stands: a window of the game's that held the focus
+// closed or went, and the focus is on its way to another of them or back
+// to the game's window.
+enum class HandOver {
+  /// None under way.
+  Ended,
+  /// The focus has not been seen in a window since.
+  Pending,
+  /// It has come back to a window of the game's, but a window manager
+  /// that names the active window has yet to name one of the game's: what
+  /// the manager does with the focus until then (a compositor may put it
+  /// in no window first) is still the hand-over.
+  Returned,
+};
+HandOver s_handOver = HandOver::Ended;
 
 // The X extension of input devices, whose focus events the toolkit may
 // take instead of the core ones; 0 until asked (once), -1 when absent.
@@ -46,24 +59,58 @@ GdkFilterReturn focusChanged(GdkXEvent* native, GdkEvent* /*event*/, gpointer /*
 // A window may go while it is asked about: its error is no fault here.
 int ignoreError(Display* /*display*/, XErrorEvent* /*error*/) { return 0; }
 
-// The process that made `window`, from the property each toolkit sets on
-// its top-level windows; 0 when it has none.
-long ownerOf(Display* display, Window window) {
-  const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", True);
-  if (pidAtom == 0) return 0;
-  Atom type = 0;
+// `window`'s property `name` of one 32-bit value of `type`, in `value`;
+// false when it has none (or the window has gone: the caller ignores the
+// error).
+bool property32(Display* display, Window window, const char* name, Atom type, long& value) {
+  const Atom atom = XInternAtom(display, name, True);
+  if (atom == 0) return false;
+  Atom actualType = 0;
   int format = 0;
   unsigned long count = 0;
   unsigned long after = 0;
   unsigned char* data = nullptr;
-  long pid = 0;
-  if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) ==
-          Success &&
-      data != nullptr && format == 32 && count == 1) {
-    pid = *reinterpret_cast<long*>(data);
-  }
+  const bool found = XGetWindowProperty(display, window, atom, 0, 1, False, type, &actualType, &format, &count, &after,
+                                        &data) == Success &&
+                     data != nullptr && actualType == type && format == 32 && count == 1;
+  if (found) value = *reinterpret_cast<long*>(data);
   if (data != nullptr) XFree(data);
-  return pid;
+  return found;
+}
+
+// The process that made `window`, from the property each toolkit sets on
+// its top-level windows; 0 when it has none.
+long ownerOf(Display* display, Window window) {
+  long pid = 0;
+  return property32(display, window, "_NET_WM_PID", XA_CARDINAL, pid) ? pid : 0;
+}
+
+/// Whether the focus that came back to the game's windows is where the
+/// window manager means it to stay: a manager that names the active window
+/// on the root window (its check window alive, as managers that follow the
+/// desktop conventions keep it) names one of this process's; with no such
+/// manager, nobody moves the focus after the game, and it has settled (a
+/// few round trips).
+bool settled(Display* display) {
+  XErrorHandler previous = XSetErrorHandler(ignoreError);
+  const Window root = DefaultRootWindow(display);
+  long check = 0;
+  long checkOfCheck = 0;
+  long active = 0;
+  const bool managerNamesActive =
+      property32(display, root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, check) &&
+      property32(display, Window(check), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, checkOfCheck) &&
+      checkOfCheck == check && property32(display, root, "_NET_ACTIVE_WINDOW", XA_WINDOW, active);
+  const bool answer = !managerNamesActive || (active != 0 && ownerOf(display, Window(active)) == getpid());
+  XSetErrorHandler(previous);
+  return answer;
+}
+
+/// The focus is in a window of the game's: a hand-over ends once it has
+/// settled there.
+void focusSeenInTheGame(Display* display) {
+  if (s_handOver == HandOver::Ended) return;
+  s_handOver = settled(display) ? HandOver::Ended : HandOver::Returned;
 }
 
 /// `window` goes to the top of the stack and takes the keyboard focus: a
@@ -175,7 +222,7 @@ void forget(std::vector<GtkWidget*>::iterator found, bool heldFocus) {
   g_signal_handlers_disconnect_by_func(window, reinterpret_cast<gpointer>(destroyedOutside), nullptr);
   if (window == s_alertBox) s_alertBox = nullptr;
   // To another of them, or back to the game's window when none is left.
-  if (heldFocus) s_handingOn = true;
+  if (heldFocus) s_handOver = HandOver::Pending;
   if (s_alertBox != nullptr) {
     activate(s_alertBox);
   } else if (heldFocus && !s_shown.empty()) {
@@ -225,14 +272,28 @@ GameWindows::Focus GameWindows::focus(SDL_Window* game) {
   if (display == nullptr) return Focus::Away;
   const long self = getpid();
   if (focusWithin(display, [display, self](Window focus) { return ownerOf(display, focus) == self; })) {
-    s_handingOn = false;
+    focusSeenInTheGame(display);
     return Focus::Game;
   }
-  if (focusInNoWindow(display) && (s_handingOn || oneWent(display))) return Focus::HandedOn;
-  s_handingOn = false;
+  if (focusInNoWindow(display)) {
+    if (s_handOver == HandOver::Pending || (s_handOver == HandOver::Returned && !settled(display))) {
+      return Focus::HandedOn;
+    }
+    if (oneWent(display)) return Focus::HandedOn;
+  }
+  s_handOver = HandOver::Ended;
   return Focus::Away;
 }
 
-void GameWindows::focusReturned() { s_handingOn = false; }
+bool GameWindows::handedBack() { return s_handOver == HandOver::Returned; }
+
+void GameWindows::focusReturned(SDL_Window* game) {
+  Display* display = displayOf(game);
+  if (display == nullptr) {
+    s_handOver = HandOver::Ended;
+    return;
+  }
+  focusSeenInTheGame(display);
+}
 
 }  // namespace gx

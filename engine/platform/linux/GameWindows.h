@@ -22,6 +22,15 @@ namespace gx {
 /// another program destroys is closed in the same way: forgotten, and the
 /// focus handed on when it fell to no window. While the focus is handed
 /// on, it is in no window without any other program having taken it.
+///
+/// The hand-over ends when the focus has settled in a window of the game's.
+/// Without a window manager nobody moves it after the game, and that is as
+/// soon as it is seen there. A window manager that names the active window
+/// on the root window may still move it after the game took it: a
+/// compositor puts it in no window for a moment when the game's window
+/// takes it back without the compositor (weston does), then gives it to the
+/// window. The hand-over then ends once the manager names a window of the
+/// game's as active; the X server is asked, no time is waited.
 class GameWindows {
  public:
   enum class Kind { Page, AlertBox };
@@ -43,7 +52,8 @@ class GameWindows {
     /// In no window (none, the pointer's root or the root window) while one
     /// of the game's own windows that held it closed or went, another
     /// program destroying it included: the focus is being handed on to
-    /// another of them or back to the game's window.
+    /// another of them or back to the game's window, and has not settled
+    /// there.
     HandedOn,
     /// Anywhere else: another program's window, or no window for any other
     /// reason (a Wayland compositor puts it there for its own windows, a
@@ -52,10 +62,17 @@ class GameWindows {
   };
   /// Where the focus is, asked of the X server through `game`'s connection
   /// (a few round trips); `Away` when `game` is not an X window. Finding
-  /// it in a window ends a hand-over.
+  /// it settled in a window of the game's ends a hand-over; finding it in
+  /// another program's window, or in no window once it had settled, ends
+  /// one too.
   static Focus focus(SDL_Window* game);
-  /// The game's window has taken the focus: a hand-over has ended.
-  static void focusReturned();
+  /// The game's window has taken the focus: a hand-over ends once it has
+  /// settled (a few round trips).
+  static void focusReturned(SDL_Window* game);
+  /// Whether the focus came back to a window of the game's and a window
+  /// manager is yet to name one of them active: it gives the focus back
+  /// itself.
+  static bool handedBack();
 };
 
 }  // namespace gx

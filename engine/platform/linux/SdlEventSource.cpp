@@ -112,7 +112,7 @@ void SdlEventSource::handleWindowEvent(const SDL_Event& event) {
       break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
       m_focusInOwnWindow = false;
-      GameWindows::focusReturned();
+      GameWindows::focusReturned(SDL_GetWindowFromID(event.window.windowID));
       becomeActive();
       break;
     case SDL_WINDOWEVENT_MINIMIZED:
@@ -151,8 +151,9 @@ void SdlEventSource::focusLost(SDL_Window* window) {
     return;
   }
   // To one of the game's own windows, or on its way back from one that
-  // went: the game's window takes it back when none is left.
-  m_focusInOwnWindow = true;
+  // went: the game's window takes it back when none is left. Once it has, a
+  // window manager yet to make it active gives it back itself.
+  if (!GameWindows::handedBack()) m_focusInOwnWindow = true;
 }
 
 void SdlEventSource::followFocus() {

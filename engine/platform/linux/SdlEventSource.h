@@ -32,8 +32,11 @@ class EAGLView;
 ///   of them closes or goes with the focus the window takes it back. A
 ///   focus in no window because one of them that held it closed or went
 ///   (another program may destroy one) is the focus being handed on, not
-///   a resign. The X server is asked where the focus is only when it moves
-///   to or from one of the game's windows, never in a steady frame;
+///   a resign, until it has settled in the game's windows (a window
+///   manager may first put it in no window after the window took it back,
+///   and then gives it back itself). The X server is asked where the focus
+///   is only when it moves to or from one of the game's windows, never in
+///   a steady frame;
 /// - a file dropped on the window goes to the file handler (the photo
 ///   picker's file source), when one is set.
 /// The shell initialises SDL's event subsystem (and the video one for a
