@@ -676,15 +676,15 @@ bool readsLineBreakBehind(const Piece& piece, bool behind) {
 
 }  // namespace
 
-bool icuMayJudgeTheEndAside(const std::string& source) {
+IcuChunkedDifferences icuChunkedDifferences(const std::string& source) {
+  const Piece line = SyntaxReader(source).line();
+  IcuChunkedDifferences differences;
   // Ways of a few nodes for each character of the line, and repeats of
   // what may take nothing counted twice; past that (such repeats nested
   // deep), the line is taken to be judged aside.
-  return EndWays(SyntaxReader(source).line(), 64 * source.size() + 4096).mayJudgeTheEndAside();
-}
-
-bool icuMayReadPastALookBehind(const std::string& source) {
-  return readsLineBreakBehind(SyntaxReader(source).line(), false);
+  differences.judgesTheEndAside = EndWays(line, 64 * source.size() + 4096).mayJudgeTheEndAside();
+  differences.readsPastALookBehind = readsLineBreakBehind(line, false);
+  return differences;
 }
 
 }  // namespace gx

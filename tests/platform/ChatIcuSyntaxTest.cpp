@@ -117,7 +117,8 @@ TEST(ChatIcuSyntaxTest, AnEscapedSurrogatePairIsOneCharacter) {
     SCOPED_TRACE(c.source);
     EXPECT_EQ(icuEscapeEnd(c.source, 0, c.freeSpacing), c.end);
     const std::string flags = c.freeSpacing ? "(?x)" : "";
-    EXPECT_TRUE(test::icuFinds(flags + "^" + c.source.substr(0, c.end) + "{0}" + c.source.substr(c.end) + "$", c.matched));
+    const std::string withoutPair = c.source.substr(0, c.end) + "{0}" + c.source.substr(c.end);
+    EXPECT_TRUE(test::icuFinds(flags + "^" + withoutPair + "$", c.matched));
   }
   // Not joined: the escapes stand for no emoji, and the first is read alone.
   const struct {
@@ -245,6 +246,7 @@ TEST(ChatIcuSyntaxTest, LinesThatMayJudgeTheEndAside) {
       {"(?i)\\bb\\b\\w?\\b", true},
       {"(?i)\\bu(?!b)\\b(?!\\w)\\b", true},
       {"\\bfuck.?$?\\b", true},
+      {"a$*\\b", true},
       {"(?i)\\bass\\S*\\B(?!b)\\b", true},
       {"(?:\\b|x)(?!b)\\B", true},
       {"[ab]+(?<!x)\\b", true},
@@ -269,7 +271,7 @@ TEST(ChatIcuSyntaxTest, LinesThatMayJudgeTheEndAside) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.source);
-    EXPECT_EQ(icuMayJudgeTheEndAside(c.source), c.aside);
+    EXPECT_EQ(icuChunkedDifferences(c.source).judgesTheEndAside, c.aside);
   }
 }
 
@@ -292,7 +294,7 @@ TEST(ChatIcuSyntaxTest, LinesThatMayReadPastALookBehind) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.source);
-    EXPECT_EQ(icuMayReadPastALookBehind(c.source), c.past);
+    EXPECT_EQ(icuChunkedDifferences(c.source).readsPastALookBehind, c.past);
   }
 }
 

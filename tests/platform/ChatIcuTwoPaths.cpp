@@ -150,7 +150,8 @@ std::string listWord(std::mt19937& random) {
   const char* const ends[] = {"\\b",     "\\b", "\\b",  "\\B",     "(?!\\w)",      "(?![a-z])",
                               "",        "$",   "\\b$", "(?=\\s|$)", "\\b(?!\\w)", "\\b\\b"};
   // A word and its family, or a word and an emoji after it.
-  const std::string after = random() % 4 == 0 ? pick(random, kEmoji) + pick(random, emojiCounts) : pick(random, families);
+  const std::string after =
+      random() % 4 == 0 ? pick(random, kEmoji) + pick(random, emojiCounts) : pick(random, families);
   return pick(random, leads) + pick(random, words) + after + pick(random, ends);
 }
 
