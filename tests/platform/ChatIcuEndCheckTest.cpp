@@ -106,7 +106,7 @@ TEST(ChatIcuEndCheckTest, PickedShapesAnswerOtherwiseInChunks) {
 // on the whole string, the line is picked by the rule that covers the
 // message (a message without "\r\n" by judgesTheEndAside).
 TEST(ChatIcuEndCheckTest, RandomLinesAnsweredOtherwiseInChunksArePicked) {
-  std::mt19937 random(124);
+  std::mt19937 random(127);
   int differing = 0;
   for (int round = 0; round < 500; ++round) {
     const std::string line = test::randomListLine(random);
