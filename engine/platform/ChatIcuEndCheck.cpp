@@ -1,273 +1,14 @@
 #include "engine/platform/ChatIcuEndCheck.h"
 
 #include <algorithm>
-#include <optional>
 #include <utility>
 #include <vector>
 
-#include "engine/platform/ChatIcuSyntax.h"
-#include "engine/platform/ChatText.h"
+#include "engine/platform/ChatIcuPieces.h"
 
 namespace gx {
 
 namespace {
-
-// A piece of the line, by what it does to ICU's place in its text.
-struct Piece {
-  enum class Kind {
-    kSequence,     // its parts one after another
-    kAlternation,  // one of its parts
-    kRepeat,       // its one part, from `least` to `most` times (-1: no bound)
-    kReads,        // takes characters, reading them
-    kJumps,        // takes characters without reading them
-    kCheck,        // \b or \B
-    kMoves,        // reads behind its place, taking nothing
-    kNothing,      // takes and reads nothing
-    kAhead,        // a look-ahead, its body the one part
-    kNotAhead,     // a negative look-ahead
-    kBehind,       // a look-behind, either way
-  };
-  Kind kind = Kind::kSequence;
-  std::vector<Piece> parts;
-  int least = 1;
-  int most = 1;
-  bool dotAll = false;     // a "." under (?s)
-  bool lineBreak = false;  // \R
-};
-
-Piece pieceOf(Piece::Kind kind) {
-  Piece piece;
-  piece.kind = kind;
-  return piece;
-}
-
-// Whether `piece` has a way that takes no character.
-bool mayTakeNothing(const Piece& piece) {
-  switch (piece.kind) {
-    case Piece::Kind::kReads: case Piece::Kind::kJumps:
-      return false;
-    case Piece::Kind::kSequence:
-      return std::all_of(piece.parts.begin(), piece.parts.end(), mayTakeNothing);
-    case Piece::Kind::kAlternation:
-      return std::any_of(piece.parts.begin(), piece.parts.end(), mayTakeNothing);
-    case Piece::Kind::kRepeat:
-      return piece.least == 0 || mayTakeNothing(piece.parts.front());
-    default:
-      return true;
-  }
-}
-
-Piece repeated(Piece part, int least, int most) {
-  Piece piece = pieceOf(Piece::Kind::kRepeat);
-  piece.least = least;
-  piece.most = most;
-  piece.parts.push_back(std::move(part));
-  return piece;
-}
-
-// The flags that change what a piece does; (?flags) holds to the end of
-// the group it stands in, past "|".
-struct Flags {
-  bool freeSpacing = false;
-  bool dotAll = false;
-  bool multiLine = false;
-  bool unicodeWords = false;
-};
-
-// Reads the line's syntax into pieces.
-class SyntaxReader {
- public:
-  explicit SyntaxReader(const std::string& source) : m_s(source) {}
-
-  Piece line() {
-    Flags flags;
-    return alternation(flags);
-  }
-
- private:
-  // A group of one alternative, or a sequence of one piece, is that piece.
-  Piece alternation(Flags& flags) {
-    Piece group = pieceOf(Piece::Kind::kAlternation);
-    group.parts.push_back(sequence(flags));
-    while (m_at < m_s.size() && m_s[m_at] == '|') {
-      ++m_at;
-      group.parts.push_back(sequence(flags));
-    }
-    if (group.parts.size() > 1) return group;
-    Piece only = std::move(group.parts.front());
-    only.dotAll = false;  // a group is no "."
-    return only;
-  }
-
-  Piece sequence(Flags& flags) {
-    Piece sequence = pieceOf(Piece::Kind::kSequence);
-    while (m_at < m_s.size() && m_s[m_at] != '|' && m_s[m_at] != ')') {
-      if (std::optional<Piece> piece = atom(flags)) {
-        joinLastReadings(sequence.parts);
-        sequence.parts.push_back(std::move(*piece));
-      }
-      while (std::optional<IcuQuantifier> quantifier = quantifierAfter(flags.freeSpacing)) {
-        if (!sequence.parts.empty()) sequence.parts.back() = repeat(std::move(sequence.parts.back()), *quantifier);
-      }
-    }
-    joinLastReadings(sequence.parts);
-    return sequence.parts.size() == 1 ? std::move(sequence.parts.front()) : sequence;
-  }
-
-  // Two readings one after another, no repeat on either, read as one: the
-  // first one's ways at the end stop at the second. Only the last two
-  // pieces are joined, once no repeat can come after them.
-  static void joinLastReadings(std::vector<Piece>& parts) {
-    const auto plain = [](const Piece& piece) { return piece.kind == Piece::Kind::kReads && !piece.lineBreak; };
-    if (parts.size() >= 2 && plain(parts.back()) && plain(parts[parts.size() - 2])) parts.pop_back();
-  }
-
-  // A greedy "*" or "+" of a "." under (?s) jumps to the end without
-  // reading, then gives characters back one by one, reading each; "{n,}"
-  // reads each turn, but is taken as jumping too.
-  static Piece repeat(Piece piece, const IcuQuantifier& quantifier) {
-    if (piece.dotAll && quantifier.most < 0 && !quantifier.lazy && !quantifier.possessive) {
-      Piece jump = repeated(pieceOf(Piece::Kind::kJumps), 0, 1);
-      if (quantifier.least == 0) return jump;
-      Piece sequence = pieceOf(Piece::Kind::kSequence);
-      sequence.parts.push_back(std::move(piece));
-      sequence.parts.push_back(std::move(jump));
-      return sequence;
-    }
-    return repeated(std::move(piece), quantifier.least, quantifier.most);
-  }
-
-  bool skippedSpacing(bool freeSpacing) {
-    const size_t length = freeSpacing ? icuFreeSpacingLength(m_s, m_at) : 0;
-    m_at += length;
-    return length > 0;
-  }
-
-  bool skippedComment() {
-    const size_t length = icuCommentLength(m_s, m_at);
-    m_at += length;
-    return length > 0;
-  }
-
-  std::optional<IcuQuantifier> quantifierAfter(bool freeSpacing) {
-    while (skippedSpacing(freeSpacing) || skippedComment()) {
-    }
-    return icuQuantifier(m_s, m_at);
-  }
-
-  // One piece; none for spacing, comments, empty quotations and flag
-  // groups, which ICU reads as nothing.
-  std::optional<Piece> atom(Flags& flags) {
-    if (skippedSpacing(flags.freeSpacing) || skippedComment()) return std::nullopt;
-    const char c = m_s[m_at];
-    if (c == '\\') return escape(flags);
-    if (c == '(') return group(flags);
-    if (c == '[') {
-      m_at = std::min(icuSetEnd(m_s, m_at, flags.freeSpacing), m_s.size());
-      return pieceOf(Piece::Kind::kReads);
-    }
-    m_at += sequenceLength(static_cast<unsigned char>(c));
-    if (c == '$') return pieceOf(Piece::Kind::kNothing);
-    if (c == '^') return pieceOf(flags.multiLine ? Piece::Kind::kMoves : Piece::Kind::kNothing);
-    Piece piece = pieceOf(Piece::Kind::kReads);
-    piece.dotAll = c == '.' && flags.dotAll;
-    return piece;
-  }
-
-  std::optional<Piece> escape(const Flags& flags) {
-    const size_t backslash = m_at;
-    const char e = backslash + 1 < m_s.size() ? m_s[backslash + 1] : '\0';
-    m_at = backslash + 2;
-    switch (e) {
-      case 'b': case 'B':
-        return pieceOf(flags.unicodeWords ? Piece::Kind::kNothing : Piece::Kind::kCheck);
-      case 'A': case 'z': case 'Z': case 'G':
-        return pieceOf(Piece::Kind::kNothing);
-      case 'X':
-        return pieceOf(Piece::Kind::kJumps);
-      case 'R': {
-        Piece lineBreak = pieceOf(Piece::Kind::kReads);
-        lineBreak.lineBreak = true;
-        return lineBreak;
-      }
-      case 'k':
-        m_at = std::min(m_s.find('>', m_at), m_s.size() - 1) + 1;
-        return backReference();
-      case 'Q':
-        return quotation();
-      default:
-        break;
-    }
-    if (e >= '1' && e <= '9') {
-      // Its digits read as one.
-      while (m_at < m_s.size() && m_s[m_at] >= '0' && m_s[m_at] <= '9') ++m_at;
-      return backReference();
-    }
-    m_at = icuEscapeEnd(m_s, backslash, flags.freeSpacing);
-    return pieceOf(Piece::Kind::kReads);
-  }
-
-  // It reads what its group took, which may be nothing.
-  static Piece backReference() { return repeated(pieceOf(Piece::Kind::kReads), 0, 1); }
-
-  // Read as one piece: a repeat after it, which ICU applies to its last
-  // character, is taken as applied to all of it (so it may take none).
-  std::optional<Piece> quotation() {
-    const size_t end = std::min(m_s.find("\\E", m_at), m_s.size());
-    const bool empty = end == m_at;
-    m_at = std::min(end + 2, m_s.size());
-    if (empty) return std::nullopt;
-    return pieceOf(Piece::Kind::kReads);
-  }
-
-  std::optional<Piece> group(Flags& flags) {
-    ++m_at;
-    Flags inner = flags;
-    Piece::Kind kind = Piece::Kind::kSequence;
-    if (m_at < m_s.size() && m_s[m_at] == '?') {
-      ++m_at;
-      const char what = m_at < m_s.size() ? m_s[m_at] : '\0';
-      const char next = m_at + 1 < m_s.size() ? m_s[m_at + 1] : '\0';
-      if (what == ':' || what == '>') {
-        ++m_at;
-      } else if (what == '=' || what == '!') {
-        kind = what == '=' ? Piece::Kind::kAhead : Piece::Kind::kNotAhead;
-        ++m_at;
-      } else if (what == '<' && (next == '=' || next == '!')) {
-        kind = Piece::Kind::kBehind;
-        m_at += 2;
-      } else if (what == '<') {
-        m_at = std::min(m_s.find('>', m_at), m_s.size() - 1) + 1;
-      } else {
-        // Flags: (?imsx-w) holds to the enclosing group's end, (?i-s:...) inside.
-        bool on = true;
-        while (m_at < m_s.size() && m_s[m_at] != ')' && m_s[m_at] != ':') {
-          const char flag = m_s[m_at++];
-          if (flag == '-') on = false;
-          if (flag == 'x') inner.freeSpacing = on;
-          if (flag == 's') inner.dotAll = on;
-          if (flag == 'm') inner.multiLine = on;
-          if (flag == 'w') inner.unicodeWords = on;
-        }
-        if (m_at >= m_s.size() || m_s[m_at] == ')') {
-          flags = inner;
-          ++m_at;
-          return std::nullopt;
-        }
-        ++m_at;
-      }
-    }
-    Piece body = alternation(inner);
-    if (m_at < m_s.size()) ++m_at;  // ")"
-    if (kind == Piece::Kind::kSequence) return body;
-    Piece look = pieceOf(kind);
-    look.parts.push_back(std::move(body));
-    return look;
-  }
-
-  const std::string& m_s;
-  size_t m_at = 0;
-};
 
 // The line's ways at the text's end, where nothing can be read any more:
 // a node for each thing done there, linked to what may come next. A node
@@ -284,7 +25,7 @@ class SyntaxReader {
 class EndWays {
  public:
   // A line whose ways would pass `mostNodes` nodes is not judged.
-  EndWays(const Piece& line, size_t mostNodes) : m_mostNodes(mostNodes) {
+  EndWays(const IcuPiece& line, size_t mostNodes) : m_mostNodes(mostNodes) {
     m_bodies.push_back(Body{-1, 0, 0, -1, -1, false});  // body 0: the line itself
     const Ends ends = build(line, 0);
     m_bodies[0].entry = ends.in;
@@ -407,10 +148,10 @@ class EndWays {
   // The first node node `n` links to.
   int firstNext(int n) const { return m_next[m_firstLink[n]]; }
 
-  Ends build(const Piece& piece, int body) {
+  Ends build(const IcuPiece& piece, int body) {
     if (tooMany()) return single(Step::kNone, body);
     switch (piece.kind) {
-      case Piece::Kind::kSequence: {
+      case IcuPiece::Kind::kSequence: {
         if (piece.parts.empty()) return single(Step::kNone, body);
         const Ends first = build(piece.parts.front(), body);
         int out = first.out;
@@ -421,25 +162,25 @@ class EndWays {
         }
         return {first.in, out};
       }
-      case Piece::Kind::kAlternation: {
+      case IcuPiece::Kind::kAlternation: {
         const int in = add(Step::kNone, body);
         const int out = add(Step::kNone, body);
-        for (const Piece& part : piece.parts) {
+        for (const IcuPiece& part : piece.parts) {
           const Ends ends = build(part, body);
           link(in, ends.in);
           link(ends.out, out);
         }
         return {in, out};
       }
-      case Piece::Kind::kRepeat:
+      case IcuPiece::Kind::kRepeat:
         return repeat(piece, body);
-      case Piece::Kind::kAhead: case Piece::Kind::kNotAhead: case Piece::Kind::kBehind:
+      case IcuPiece::Kind::kAhead: case IcuPiece::Kind::kNotAhead: case IcuPiece::Kind::kBehind:
         return lookAround(piece, body);
-      case Piece::Kind::kReads: return single(Step::kReads, body);
-      case Piece::Kind::kJumps: return single(Step::kJumps, body);
-      case Piece::Kind::kCheck: return single(Step::kCheck, body);
-      case Piece::Kind::kMoves: return single(Step::kMoves, body);
-      case Piece::Kind::kNothing: return single(Step::kNone, body);
+      case IcuPiece::Kind::kReads: return single(Step::kReads, body);
+      case IcuPiece::Kind::kJumps: return single(Step::kJumps, body);
+      case IcuPiece::Kind::kCheck: return single(Step::kCheck, body);
+      case IcuPiece::Kind::kMoves: return single(Step::kMoves, body);
+      case IcuPiece::Kind::kNothing: return single(Step::kNone, body);
     }
     return single(Step::kNone, body);
   }
@@ -454,10 +195,10 @@ class EndWays {
   // stand for more (what matters is whether a check may be judged twice),
   // and one for more of a part that must take characters: each turn's ways
   // at the end are the same, and only the last one's go on.
-  Ends repeat(const Piece& piece, int body) {
+  Ends repeat(const IcuPiece& piece, int body) {
     const int in = add(Step::kNone, body);
     int out = in;
-    const int turns = std::min(piece.least, mayTakeNothing(piece.parts.front()) ? 2 : 1);
+    const int turns = std::min(piece.least, icuMayTakeNothing(piece.parts.front()) ? 2 : 1);
     for (int turn = 0; turn < turns; ++turn) {
       const Ends ends = build(piece.parts.front(), body);
       link(out, ends.in);
@@ -477,17 +218,17 @@ class EndWays {
   // Its body is judged in a body of its own, from where the look-around
   // stands. A look-ahead goes on when its body matched; a negative one
   // once its body was tried; a look-behind, which moves the place, too.
-  Ends lookAround(const Piece& piece, int body) {
+  Ends lookAround(const IcuPiece& piece, int body) {
     const int inner = static_cast<int>(m_bodies.size());
-    m_bodies.push_back(Body{body, 0, 0, -1, -1, piece.kind == Piece::Kind::kAhead});
+    m_bodies.push_back(Body{body, 0, 0, -1, -1, piece.kind == IcuPiece::Kind::kAhead});
     const Ends ends = build(piece.parts.front(), inner);
     const int matched = add(Step::kBodyEnd, inner);
     link(ends.out, matched);
-    const int in = add(piece.kind == Piece::Kind::kBehind ? Step::kMoves : Step::kNone, body);
+    const int in = add(piece.kind == IcuPiece::Kind::kBehind ? Step::kMoves : Step::kNone, body);
     const int out = add(Step::kNone, body);
     link(in, ends.in);
-    link(piece.kind == Piece::Kind::kAhead ? matched : in, out);
-    m_bodies[inner] = Body{body, ends.in, matched, in, out, piece.kind == Piece::Kind::kAhead};
+    link(piece.kind == IcuPiece::Kind::kAhead ? matched : in, out);
+    m_bodies[inner] = Body{body, ends.in, matched, in, out, piece.kind == IcuPiece::Kind::kAhead};
     return {in, out};
   }
 
@@ -667,17 +408,17 @@ class EndWays {
 
 // Whether `piece` holds a \R in a look-behind's body (`behind`: `piece`
 // stands in one).
-bool readsLineBreakBehind(const Piece& piece, bool behind) {
+bool readsLineBreakBehind(const IcuPiece& piece, bool behind) {
   if (piece.lineBreak && behind) return true;
-  const bool inBody = behind || piece.kind == Piece::Kind::kBehind;
+  const bool inBody = behind || piece.kind == IcuPiece::Kind::kBehind;
   return std::any_of(piece.parts.begin(), piece.parts.end(),
-                     [inBody](const Piece& part) { return readsLineBreakBehind(part, inBody); });
+                     [inBody](const IcuPiece& part) { return readsLineBreakBehind(part, inBody); });
 }
 
 }  // namespace
 
 IcuChunkedDifferences icuChunkedDifferences(const std::string& source) {
-  const Piece line = SyntaxReader(source).line();
+  const IcuPiece line = icuPiecesOf(source);
   IcuChunkedDifferences differences;
   // Ways of a few nodes for each character of the line, and repeats of
   // what may take nothing counted twice; past that (such repeats nested
