@@ -30,7 +30,7 @@ size_t afterEscape(const std::string& s, size_t at) {
   if (at + 1 >= s.size()) return kRefused;
   const char e = s[at + 1];
   if (e == 'Q' || e == 'k' || e == 'G' || (e >= '1' && e <= '9')) return kRefused;
-  return icuEscapeEnd(s, at);
+  return icuEscapeEnd(s, at, /*freeSpacing=*/false);  // flags are refused
 }
 
 // The alternatives of a line at its top level, or of its first group

@@ -107,8 +107,9 @@ void ChatExpression::matchWhole(std::unique_ptr<icu::RegexPattern> compiled) {
   }
   m_icu = std::move(compiled);
   m_matchesEmpty = icuCanMatchEmpty(m_source);
-  m_icuJudgesTheEndAside = icuMayJudgeTheEndAside(m_source);
-  m_icuReadsPastALookBehind = icuMayReadPastALookBehind(m_source);
+  const IcuChunkedDifferences differences = icuChunkedDifferences(m_source);
+  m_icuJudgesTheEndAside = differences.judgesTheEndAside;
+  m_icuReadsPastALookBehind = differences.readsPastALookBehind;
 }
 
 int64_t ChatExpression::alternationMemory() const {

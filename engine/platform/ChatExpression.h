@@ -83,11 +83,11 @@ class ChatExpression {
   bool masksMakeNoMatch() const { return m_masksMakeNoMatch; }
   /// Whether ICU matches it and, reading a text in chunks, may judge a word
   /// boundary at the text's end otherwise than on the whole string
-  /// (icuMayJudgeTheEndAside).
+  /// (IcuChunkedDifferences).
   bool icuJudgesTheEndAside() const { return m_icuJudgesTheEndAside; }
   /// Whether ICU matches it and, reading a text in chunks, may end a
   /// look-behind otherwise than on the whole string where the text holds
-  /// "\r\n" (icuMayReadPastALookBehind).
+  /// "\r\n" (IcuChunkedDifferences).
   bool icuReadsPastALookBehind() const { return m_icuReadsPastALookBehind; }
   /// The expression as ICU matches it; null when it does not.
   const icu::RegexPattern* icu() const { return m_icu.get(); }

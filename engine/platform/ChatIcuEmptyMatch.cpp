@@ -92,7 +92,7 @@ class EmptyWayReader {
     m_quotedMore = false;
     if (skippedSpacing(freeSpacing) || skippedComment()) return std::nullopt;
     const char c = m_s[m_at];
-    if (c == '\\') return escape();
+    if (c == '\\') return escape(freeSpacing);
     if (c == '[') {
       m_at = std::min(icuSetEnd(m_s, m_at, freeSpacing), m_s.size());
       return Ways::kText;
@@ -108,7 +108,7 @@ class EmptyWayReader {
 
   // The escape at m_at; one that stands for a character or a class of them
   // is one atom, whatever its length.
-  std::optional<Ways> escape() {
+  std::optional<Ways> escape(bool freeSpacing) {
     const size_t backslash = m_at;
     const char e = backslash + 1 < m_s.size() ? m_s[backslash + 1] : '\0';
     m_at = backslash + 2;
@@ -143,7 +143,7 @@ class EmptyWayReader {
       }
       return reference(number);
     }
-    m_at = icuEscapeEnd(m_s, backslash);
+    m_at = icuEscapeEnd(m_s, backslash, freeSpacing);
     return Ways::kText;
   }
 

@@ -41,6 +41,57 @@ size_t bracedEnd(const std::string& s, size_t at) {
   return close == std::string::npos ? s.size() : close + 1;
 }
 
+// The end of the escape at `at` (a backslash) of one character or class,
+// read alone.
+size_t singleEscapeEnd(const std::string& s, size_t at) {
+  if (at + 1 >= s.size()) return s.size();
+  const char e = s[at + 1];
+  const size_t next = at + 2;
+  switch (e) {
+    case 'x':
+      return next < s.size() && s[next] == '{' ? bracedEnd(s, next) : digitsEnd(s, next, 2, isHex);
+    case 'u':
+      return digitsEnd(s, next, 4, isHex);
+    case 'U':
+      return digitsEnd(s, next, 8, isHex);
+    case '0':
+      // A third digit only while the value stays within 0377.
+      return digitsEnd(s, next, next < s.size() && s[next] <= '3' ? 3 : 2, isOctal);
+    case 'N': case 'p': case 'P':
+      return bracedEnd(s, next);
+    case 'c':
+      return next < s.size() ? next + sequenceLength(static_cast<unsigned char>(s[next])) : s.size();
+    default:
+      return at + 1 + sequenceLength(static_cast<unsigned char>(e));
+  }
+}
+
+// The value of the escape from `at` (a backslash) to `end` where it is
+// written in hexadecimal digits of any length (`\uhhhh`, `\Uhhhhhhhh`,
+// `\x{h...}`); -1 for any other escape.
+long hexEscapeValue(const std::string& s, size_t at, size_t end) {
+  const char e = at + 2 < s.size() ? s[at + 1] : '\0';
+  const bool braced = e == 'x' && s[at + 2] == '{';
+  if (e != 'u' && e != 'U' && !braced) return -1;
+  const size_t first = at + (braced ? 3 : 2);
+  const size_t last = braced ? end - 1 : end;
+  if (last <= first || last - first > 8) return -1;
+  return std::strtol(s.substr(first, last - first).c_str(), nullptr, 16);
+}
+
+bool isLeadSurrogate(long value) { return value >= 0xD800 && value <= 0xDBFF; }
+
+bool isTrailSurrogate(long value) { return value >= 0xDC00 && value <= 0xDFFF; }
+
+// The length of what ICU reads as nothing at `at` between two characters
+// it may join: a comment, an empty quotation and, under free spacing,
+// spacing; 0 when none is there.
+size_t lengthOfNothing(const std::string& s, size_t at, bool freeSpacing) {
+  if (const size_t spacing = freeSpacing ? icuFreeSpacingLength(s, at) : 0) return spacing;
+  if (s.compare(at, 4, "\\Q\\E") == 0) return 4;
+  return icuCommentLength(s, at);
+}
+
 }  // namespace
 
 size_t icuFreeSpacingLength(const std::string& s, size_t at) {
@@ -93,27 +144,14 @@ std::optional<IcuQuantifier> icuQuantifier(const std::string& s, size_t& at) {
   return quantifier;
 }
 
-size_t icuEscapeEnd(const std::string& s, size_t at) {
-  if (at + 1 >= s.size()) return s.size();
-  const char e = s[at + 1];
-  const size_t next = at + 2;
-  switch (e) {
-    case 'x':
-      return next < s.size() && s[next] == '{' ? bracedEnd(s, next) : digitsEnd(s, next, 2, isHex);
-    case 'u':
-      return digitsEnd(s, next, 4, isHex);
-    case 'U':
-      return digitsEnd(s, next, 8, isHex);
-    case '0':
-      // A third digit only while the value stays within 0377.
-      return digitsEnd(s, next, next < s.size() && s[next] <= '3' ? 3 : 2, isOctal);
-    case 'N': case 'p': case 'P':
-      return bracedEnd(s, next);
-    case 'c':
-      return next < s.size() ? next + sequenceLength(static_cast<unsigned char>(s[next])) : s.size();
-    default:
-      return at + 1 + sequenceLength(static_cast<unsigned char>(e));
-  }
+size_t icuEscapeEnd(const std::string& s, size_t at, bool freeSpacing) {
+  const size_t end = singleEscapeEnd(s, at);
+  if (!isLeadSurrogate(hexEscapeValue(s, at, end))) return end;
+  size_t trail = end;
+  while (const size_t nothing = lengthOfNothing(s, trail, freeSpacing)) trail += nothing;
+  if (trail >= s.size() || s[trail] != '\\') return end;
+  const size_t trailEnd = singleEscapeEnd(s, trail);
+  return isTrailSurrogate(hexEscapeValue(s, trail, trailEnd)) ? trailEnd : end;
 }
 
 size_t icuSetEnd(const std::string& s, size_t at, bool freeSpacing) {
@@ -143,7 +181,7 @@ size_t icuSetEnd(const std::string& s, size_t at, bool freeSpacing) {
       ++i;
       if (--depth == 0) return i;
     } else {
-      i = c == '\\' ? icuEscapeEnd(s, i) : i + sequenceLength(static_cast<unsigned char>(c));
+      i = c == '\\' ? singleEscapeEnd(s, i) : i + sequenceLength(static_cast<unsigned char>(c));
       first = negates = false;
     }
   }

@@ -30,12 +30,18 @@ struct IcuQuantifier {
 /// unmoved, when none stands there.
 std::optional<IcuQuantifier> icuQuantifier(const std::string& source, size_t& at);
 
-/// The end of the escape at `at` (a backslash) that stands for one
-/// character or one class of them: `\xhh` (one or two hex digits),
-/// `\x{h...}`, `\uhhhh`, `\Uhhhhhhhh`, `\0ooo` (octal, at most 0377),
-/// `\N{name}`, `\p{...}`, `\P{...}`, `\cX`, or a backslash and any one
-/// character. Quotations and back-references are the caller's to read.
-size_t icuEscapeEnd(const std::string& source, size_t at);
+/// The end of the escape at `at` (a backslash, outside a set) that stands
+/// for one character or one class of them: `\xhh` (one or two hex
+/// digits), `\x{h...}`, `\uhhhh`, `\Uhhhhhhhh`, `\0ooo` (octal, at most
+/// 0377), `\N{name}`, `\p{...}`, `\P{...}`, `\cX`, or a backslash and any
+/// one character. An escape of a lead surrogate followed by an escape of a
+/// trail surrogate, in any of the hexadecimal forms (`\uD83D\uDE00`,
+/// `\x{d83d}\U0000DE00`), with nothing between but what ICU reads as
+/// nothing (comments, empty quotations, and spacing under free spacing,
+/// `freeSpacing`), is one character, which ICU joins them into: a repeat
+/// after them repeats both; the end is the second's. Quotations and
+/// back-references are the caller's to read.
+size_t icuEscapeEnd(const std::string& source, size_t at, bool freeSpacing);
 
 /// The end of the set that opens at `at` (a "["), its nested sets
 /// (`[:alpha:]` among them), properties, escapes and quotations read with

@@ -27,11 +27,10 @@ class ChatSearch {
   // line's budget (ChatIcuBudget::watch); and, for an expression whose
   // answers may differ on a text served in chunks, a twin that holds the
   // text whole, made and asked only where they can differ: once an ask of
-  // the counted matcher reached the text's end (icuMayJudgeTheEndAside),
-  // or from the first ask on a text that holds "\r\n"
-  // (icuMayReadPastALookBehind); until then the two answer alike. From
-  // then on the twin is asked the same after the counted matcher, and its
-  // answers are taken.
+  // the counted matcher reached the text's end, or from the first ask on
+  // a text that holds "\r\n" (IcuChunkedDifferences); until then the two
+  // answer alike. From then on the twin is asked the same after the
+  // counted matcher, and its answers are taken.
   struct IcuMatcher {
     const icu::RegexPattern* pattern = nullptr;
     std::unique_ptr<icu::RegexMatcher> counted;

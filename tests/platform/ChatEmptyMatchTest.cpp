@@ -179,12 +179,15 @@ TEST_F(ChatEmptyMatchTest, EachLineThatCanMatchTheEmptyTextIsLoggedOnceAsTheList
       // An escape of one character is one atom, whatever its form.
       "\\d|\\x41*", "\\d|\\u0041?", "\\w|\\0101*", "\\d|\\U00000041{0,2}", "\\d|\\x{41}*",
       "\\d|\\N{LATIN CAPITAL LETTER A}?", "\\d|\\c\\*", "\\d|\\0377?", "\\d|\\p{Lu}{0}",
+      // So is an emoji written as an escaped surrogate pair, in any form.
+      "\\d|\\uD83D\\uDE00?", "\\d|\\x{d83d}\\U0000DE00*", "\\d|\\uD83D(?#c)\\uDE00{0,2}",
       // A back-reference takes the digits of a group the line has; a
       // set under (?x) holds its comments, which end at a line's end.
       "(?=(a?)\\12)", "(?x)[#]a\xe2\x80\xa8]]?"};
   std::vector<std::string> replace = {"dog", "a.*b", "(?i)zz", "w1|w2", unseenWords() + "|b.c", "(a)?\\1(?=b)",
                                       "\\Q \\E\\b", "(?<n>\\bq)\\k<n>", "\\d|\\x412*", "\\d|\\u00412?",
-                                      "\\w|\\04012*", "\\d|\\x4g?", "\\d|\\c\\\\*"};
+                                      "\\w|\\04012*", "\\d|\\x4g?", "\\d|\\c\\\\*", "\\d|\\uD83D\\uDE00\\uDE00?",
+                                      "\\d|\\uD83D(?i)\\uDE00?"};
   replace.insert(replace.begin() + 2, empties.begin(), empties.end());
   const std::vector<std::string> forbidEmpties = {"spam|", "(?:)", "^", "\\bq*", "(?=\\d{5})", "(?<!x)",
                                                   "(?x) \\b  # a boundary", "\\b(?#a comment)"};

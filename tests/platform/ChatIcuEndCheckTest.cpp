@@ -59,7 +59,7 @@ TEST(ChatIcuEndCheckTest, ListLinesAnswerAlikeOnBothPathsAndAreNotPicked) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
-    EXPECT_FALSE(icuMayJudgeTheEndAside(c.line));
+    EXPECT_FALSE(icuChunkedDifferences(c.line).judgesTheEndAside);
     for (const std::string& end : endsOf(c.words)) {
       EXPECT_EQ(test::icuPathsDiffer(c.line, chatThenEnd(end)), "") << "on ..." << end;
     }
@@ -75,7 +75,7 @@ TEST(ChatIcuEndCheckTest, PickedShapesAnswerOtherwiseInChunks) {
   const struct {
     std::string line;
     std::vector<std::string> words;
-    bool atTheEnd;  // picked by icuMayJudgeTheEndAside, else by icuMayReadPastALookBehind
+    bool atTheEnd;  // judged aside at the end, else read past a look-behind
   } cases[] = {
       {"\\bfuck\\X?\\b", {"fuck"}, true},
       {"\\bfuck.?$?\\b", {"fuck"}, true},
@@ -85,14 +85,16 @@ TEST(ChatIcuEndCheckTest, PickedShapesAnswerOtherwiseInChunks) {
       {"(?i)\\bu(?!b)\\b(?!\\w)\\b", {"u"}, true},
       {"\\bu\\b\\b", {"u"}, true},
       {"(?s)\\byou\\b.*\\bidiot\\X?\\b", {"you idiot"}, true},
+      {"(?s)\\byou\\b.*\\uD83D\\uDE00?\\b", {"you idiot"}, true},
+      {"\\bu\\b\\x{d83d}\\ude00?\\b", {"u"}, true},
       {"(?s:.*)\\b", {"a"}, true},
       {"\\b", {"a"}, true},
       {"(?<=\\R|x)", {"\r\n"}, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
-    EXPECT_EQ(icuMayJudgeTheEndAside(c.line), c.atTheEnd);
-    EXPECT_EQ(icuMayReadPastALookBehind(c.line), !c.atTheEnd);
+    EXPECT_EQ(icuChunkedDifferences(c.line).judgesTheEndAside, c.atTheEnd);
+    EXPECT_EQ(icuChunkedDifferences(c.line).readsPastALookBehind, !c.atTheEnd);
     bool differs = false;
     for (const std::string& end : endsOf(c.words)) differs = differs || !test::icuPathsDiffer(c.line, chatThenEnd(end)).empty();
     EXPECT_TRUE(differs);
@@ -102,23 +104,23 @@ TEST(ChatIcuEndCheckTest, PickedShapesAnswerOtherwiseInChunks) {
 // Lines drawn at random from the pieces lists write, each on messages
 // drawn at random: wherever ICU reading in chunks answers otherwise than
 // on the whole string, the line is picked by the rule that covers the
-// message (a message without "\r\n" by icuMayJudgeTheEndAside).
+// message (a message without "\r\n" by judgesTheEndAside).
 TEST(ChatIcuEndCheckTest, RandomLinesAnsweredOtherwiseInChunksArePicked) {
-  std::mt19937 random(118);
+  std::mt19937 random(127);
   int differing = 0;
   for (int round = 0; round < 500; ++round) {
     const std::string line = test::randomListLine(random);
     std::vector<std::string> messages;
     for (int m = 0; m < 4; ++m) messages.push_back(test::randomListMessage(random, line));
     if (test::icuPattern(line) == nullptr) continue;
-    const bool atTheEnd = icuMayJudgeTheEndAside(line);
-    const bool pastALookBehind = icuMayReadPastALookBehind(line);
+    const IcuChunkedDifferences differences = icuChunkedDifferences(line);
     for (const std::string& message : messages) {
       const std::string differs = test::icuPathsDiffer(line, message);
       if (differs.empty()) continue;
       ++differing;
       const bool lineBreak = message.find("\r\n") != std::string::npos;
-      EXPECT_TRUE(atTheEnd || (lineBreak && pastALookBehind)) << line << ": " << differs;
+      EXPECT_TRUE(differences.judgesTheEndAside || (lineBreak && differences.readsPastALookBehind))
+          << line << ": " << differs;
       break;
     }
   }

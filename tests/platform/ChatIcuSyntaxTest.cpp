@@ -83,9 +83,53 @@ TEST(ChatIcuSyntaxTest, AnEscapeOfOneCharacterIsReadWhole) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.source);
-    EXPECT_EQ(icuEscapeEnd(c.source, 0), c.end);
+    EXPECT_EQ(icuEscapeEnd(c.source, 0, false), c.end);
     const std::string rest = c.source.substr(c.end);
     EXPECT_TRUE(test::icuFinds("^" + c.source.substr(0, c.end) + "{0}" + rest + "$", rest));
+  }
+}
+
+// ICU joins an escape of a lead surrogate and an escape of a trail
+// surrogate that follows it into one character, in every hexadecimal form
+// and past what it reads as nothing, so a repeat after them repeats both:
+// "{0}" after the pair takes the whole emoji away. An escape of anything
+// else, a flag group or a group between, leaves the first escape alone.
+TEST(ChatIcuSyntaxTest, AnEscapedSurrogatePairIsOneCharacter) {
+  const std::string emoji = "\xf0\x9f\x98\x80";
+  const struct {
+    std::string source;
+    bool freeSpacing;
+    size_t end;
+    std::string matched;  // by the source, "{0}" put at `end`
+  } cases[] = {
+      {"\\uD83D\\uDE001", false, 12, "1"},
+      {"\\ud83d\\ude02", false, 12, ""},
+      {"\\x{D83D}\\x{DE00}", false, 16, ""},
+      {"\\x{d83d}\\uDE00", false, 14, ""},
+      {"\\uD83D\\x{0DE00}", false, 15, ""},
+      {"\\U0000D83D\\U0000DE00", false, 20, ""},
+      {"\\uD83D\\Q\\E\\uDE00", false, 16, ""},
+      {"\\uD83D(?#c)\\uDE00", false, 17, ""},
+      {"\\uD83D #c\n \\uDE00", true, 17, ""},
+      {"\\uD83D\\uD83D\\uDE00", false, 6, emoji},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source);
+    EXPECT_EQ(icuEscapeEnd(c.source, 0, c.freeSpacing), c.end);
+    const std::string flags = c.freeSpacing ? "(?x)" : "";
+    const std::string withoutPair = c.source.substr(0, c.end) + "{0}" + c.source.substr(c.end);
+    EXPECT_TRUE(test::icuFinds(flags + "^" + withoutPair + "$", c.matched));
+  }
+  // Not joined: the escapes stand for no emoji, and the first is read alone.
+  const struct {
+    std::string source;
+    size_t end;
+  } apart[] = {{"\\uD83D(?i)\\uDE00", 6}, {"\\uD83D(?:\\uDE00)", 6}, {"\\uD83D?\\uDE00", 6},
+               {"\\uD83D \\uDE00", 6},     {"\\xD8\\uDE00", 4},       {"\\x{1F600}\\uDE00", 9}};
+  for (const auto& c : apart) {
+    SCOPED_TRACE(c.source);
+    EXPECT_EQ(icuEscapeEnd(c.source, 0, false), c.end);
+    EXPECT_FALSE(test::icuFinds("^" + c.source + "$", emoji));
   }
 }
 
@@ -202,6 +246,7 @@ TEST(ChatIcuSyntaxTest, LinesThatMayJudgeTheEndAside) {
       {"(?i)\\bb\\b\\w?\\b", true},
       {"(?i)\\bu(?!b)\\b(?!\\w)\\b", true},
       {"\\bfuck.?$?\\b", true},
+      {"a$*\\b", true},
       {"(?i)\\bass\\S*\\B(?!b)\\b", true},
       {"(?:\\b|x)(?!b)\\B", true},
       {"[ab]+(?<!x)\\b", true},
@@ -211,10 +256,22 @@ TEST(ChatIcuSyntaxTest, LinesThatMayJudgeTheEndAside) {
       {"\\b", true},
       {"x?\\B", true},
       {"\\W+?.*\\B\\b", true},
+      // An emoji written as an escaped pair is one character: made
+      // optional whole, it may take nothing after a jump or a check.
+      {"(?s)\\byou\\b.*\\uD83D\\uDE00?\\b", true},
+      {"\\bu\\b\\uD83D\\uDE00?\\b", true},
+      {"\\bu\\b\\ud83d\\ude02?\\b", true},
+      {"\\bu\\b\\x{D83D}\\x{DE00}?\\b", true},
+      {"\\bu\\b\\x{d83d}\\U0000DE00*\\b", true},
+      {"\\bu\\b\\uD83D\\Q\\E\\uDE00?\\b", true},
+      {"\\bu\\b\\x{1F600}?\\b", true},
+      {"\\bu\\b\\uD83D\\uDE00\\b", false},
+      {"\\bu\\b\\uD83D(?:\\uDE00)?\\b", false},
+      {"\\bu\\b\\uD83D\\uDE00\\uDE00?\\b", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.source);
-    EXPECT_EQ(icuMayJudgeTheEndAside(c.source), c.aside);
+    EXPECT_EQ(icuChunkedDifferences(c.source).judgesTheEndAside, c.aside);
   }
 }
 
@@ -237,7 +294,7 @@ TEST(ChatIcuSyntaxTest, LinesThatMayReadPastALookBehind) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.source);
-    EXPECT_EQ(icuMayReadPastALookBehind(c.source), c.past);
+    EXPECT_EQ(icuChunkedDifferences(c.source).readsPastALookBehind, c.past);
   }
 }
 

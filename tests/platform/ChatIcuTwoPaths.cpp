@@ -130,6 +130,14 @@ std::string pick(std::mt19937& random, const char* const (&list)[N]) {
   return list[random() % N];
 }
 
+// The emoji the messages hold, written as each escape can write a
+// character beyond the first plane: whole (by its code or its name), or as
+// a pair of surrogates in each form and mixed, which ICU joins into one
+// character.
+constexpr const char* kEmoji[] = {"\\x{1F600}",         "\\U0001F600",          "\\N{GRINNING FACE}",
+                                  "\\uD83D\\uDE00",      "\\ud83d\\ude00",      "\\x{D83D}\\x{DE00}",
+                                  "\\x{d83d}\\uDE00",    "\\uD83D\\U0000DE00",  "\\U0000D83D\\Q\\E\\x{DE00}"};
+
 // A word of a list, its family and the checks round it.
 std::string listWord(std::mt19937& random) {
   const char* const leads[] = {"\\b", "\\b", "\\b", "(?<![a-z])", "(?<!\\w)", "(?<=^|\\s)", "", "^", "\\B"};
@@ -139,9 +147,13 @@ std::string listWord(std::mt19937& random) {
                                   "z*",  "\\S*",    ".?",     "\\w+",  "s*",   "(?:s|es)?",      "s??",
                                   "\\X?", "$?",     "\\w?",   "(?:s|)", "s{0,2}", "\\p{L}*",      "[a-z]*+",
                                   "s?+", "(?:ing|er)*", "\\X*"};
+  const char* const emojiCounts[] = {"", "?", "?", "*", "+", "{0,2}"};
   const char* const ends[] = {"\\b",     "\\b", "\\b",  "\\B",     "(?!\\w)",      "(?![a-z])",
                               "",        "$",   "\\b$", "(?=\\s|$)", "\\b(?!\\w)", "\\b\\b"};
-  return pick(random, leads) + pick(random, words) + pick(random, families) + pick(random, ends);
+  // A word and its family, or a word and an emoji after it.
+  const std::string after =
+      random() % 4 == 0 ? pick(random, kEmoji) + pick(random, emojiCounts) : pick(random, families);
+  return pick(random, leads) + pick(random, words) + after + pick(random, ends);
 }
 
 // A line as lists write them: a word, and maybe another after anything or
@@ -171,7 +183,10 @@ std::string freePiece(std::mt19937& random, int depth) {
                                "\\w",   "\\W",   "\\s",   "\\S",   ".",       "\\d",   "\\p{L}", "[^a]",
                                "\\x{301}", "\\X", "$",    "^",     "\\z",     "\\Z",   "\\A",   "\\G",
                                "\\b",   "\\b",   "\\b",   "\\B",   "\\1",     "\\Qa!\\E", "(?i)", "(?s)",
-                               "(?m)",  "(?w)",  "(?x)",  "(?-s)", "!",       " ",     "\\R",   "\\k<n>"};
+                               "(?m)",  "(?w)",  "(?x)",  "(?-s)", "!",       " ",     "\\R",   "\\k<n>",
+                               "\xf0\x9f\x98\x80", "[^\\x{1F600}]", "[\\uD83D\\uDE00-\\uD83D\\uDE4F]",
+                               kEmoji[0], kEmoji[1], kEmoji[2], kEmoji[3], kEmoji[4], kEmoji[5], kEmoji[6], kEmoji[7],
+                               kEmoji[8]};
   const char* const opens[] = {"(",    "(?:",   "(?:",   "(?=",  "(?!",  "(?<=", "(?<!",
                                "(?>",  "(?s:",  "(?i:",  "(?<n>", "(?m:", "(?-w:"};
   const char* const quantifiers[] = {"?",  "*",  "+",  "??",    "*?",  "+?",    "?+",

@@ -23,9 +23,11 @@ std::string icuPathsDiffer(const std::string& source, const std::string& text);
 /// A line drawn from the pieces game lists write, by `random`: words with
 /// their plurals and word families (`s?`, `es?`, `\w*`, `(?:ing|er|ed)?`),
 /// checks of word boundaries, look-arounds, `.*`, `.?`, `$`, `$?`, `\X`,
-/// back-references, flags, alternations and groups with repeats; some of
-/// them shaped as list lines are (a word, its family, checks round it),
-/// the others free. It may not compile.
+/// back-references, flags, alternations and groups with repeats, an emoji
+/// written as each escape can write a character beyond the first plane
+/// (whole, or as a surrogate pair in each form); some of them shaped as
+/// list lines are (a word, its family or an emoji, checks round it), the
+/// others free. It may not compile.
 std::string randomListLine(std::mt19937& random);
 
 /// A message of 257 to about 330 UTF-16 units for `line`, drawn by

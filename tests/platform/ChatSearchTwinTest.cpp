@@ -123,6 +123,10 @@ TEST(ChatSearchTwinTest, APickedLineLooksAgainOnlyWhereItCanBeAnsweredOtherwise)
       {"(?<=\\R|x)y", "", " \r\ny", false, 1},
       {"(?<=\\R)\\n", "", " \r\n", true, 1},
       {"(?<=\\R|x)y", "", " \ny", false, 0},
+      // An emoji written as an escaped surrogate pair, made optional whole.
+      {"(?s)\\byou\\b.*\\uD83D\\uDE00?\\b", "", " you idiot", true, 1},
+      {"\\bu\\b\\uD83D\\uDE00?\\b", "", " so u", false, 1},
+      {"\\bu\\b\\x{d83d}\\U0000DE00?\\b", "", " so u", false, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line + (c.masking ? " masking" : " anywhere"));
