@@ -25,7 +25,6 @@
 #include "engine/actions/CCRepeat.h"
 #include "engine/actions/CCSequence.h"
 #include "engine/actions/CCSpawn.h"
-#include "engine/core/CCArray.h"
 #include "engine/core/CCCamera.h"
 #include "engine/rendering/CCAnimation.h"
 #include "engine/rendering/CCProgressTimer.h"
@@ -113,7 +112,7 @@ struct Kind {
 };
 
 /// A grid effect on a plain node: its mesh stays within `margin`(reach)
-/// of the window's box.
+/// of its original mesh's box.
 Kind gridKind(const char* name, std::function<float(float)> margin,
               std::function<CCActionInterval*()> make) {
   return {name, [] { return CCNode::create(); }, std::move(make),
