@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include "actions/OvershootingEases.h"
 #include "actions/StageTest.h"
 #include "engine/actions/CCActionCatmullRom.h"
 #include "engine/actions/CCBezierBy.h"
@@ -128,23 +129,8 @@ const Inner kInners[] = {
      {0, 120, 0, 0}, 150, 0},
 };
 
-struct Outer {
-  const char* name;
-  std::function<CCActionInterval*(CCActionInterval*)> wrap;
-  // Path lengths its progress goes beyond 0..1: an elastic's exponential
-  // factor and its sine are at most 1 in size (0.5 in and out), a back's
-  // cubic dips and peaks within 0.1.
-  float reach;
-};
-
-const Outer kOuters[] = {
-    {"ElasticIn", [](CCActionInterval* a) { return CCEaseElasticIn::create(a, 0.3f); }, 1},
-    {"ElasticOut", [](CCActionInterval* a) { return CCEaseElasticOut::create(a, 0.3f); }, 1},
-    {"ElasticInOut", [](CCActionInterval* a) { return CCEaseElasticInOut::create(a, 0.45f); }, 0.5f},
-    {"BackIn", [](CCActionInterval* a) { return CCEaseBackIn::create(a); }, 0.1f},
-    {"BackOut", [](CCActionInterval* a) { return CCEaseBackOut::create(a); }, 0.1f},
-    {"BackInOut", [](CCActionInterval* a) { return CCEaseBackInOut::create(a); }, 0.1f},
-};
+using test::kOuters;
+using test::Outer;
 
 class OvershootingEasesTest : public test::StageTest {};
 
