@@ -67,8 +67,9 @@ bool BigMapLayer::init(CCNode* node, const MapDefineArgs* args) {
     CCLog("BigMapLayer: texSize %g is not a finite size", args->texSize);
     return false;
   }
-  if (!std::isfinite(converted.spriteSize) || 2.0f * converted.spriteSize < 1.0f) {
-    CCLog("BigMapLayer: spriteSize %g gives no cell of a point or more", args->spriteSize);
+  // A cell (two sprite sizes) is a whole number of points that an int holds.
+  if (!(2.0f * converted.spriteSize >= 1.0f && 2.0f * converted.spriteSize < 2147483648.0f)) {
+    CCLog("BigMapLayer: spriteSize %g gives no cell of 1 to 2147483647 points", args->spriteSize);
     return false;
   }
   const float pieces = converted.texSize / converted.spriteSize;

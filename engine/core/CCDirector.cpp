@@ -20,6 +20,7 @@
 #include "engine/core/CCTouchDispatcher.h"
 #include "engine/core/CCUserDefault.h"
 #include "engine/core/ccFrameStatistics.h"
+#include "engine/core/ccUtils.h"
 #include "engine/core/ccWindowProjection.h"
 #include "engine/core/kmGLMatrixStack.h"
 #include "engine/core/kmVec3.h"
@@ -631,7 +632,7 @@ void CCDirector::buildStatsLabels() {
     CCFileUtils::sharedFileUtils()->purgeFullPathCache();
   }
   const float fontSize = static_cast<float>(
-      static_cast<int>(std::min(m_winSizeInPoints.width, m_winSizeInPoints.height) / 320 * 24));
+      ccSaturatedInt(std::min(m_winSizeInPoints.width, m_winSizeInPoints.height) / 320 * 24));
   // Initial text and the row each label stands in, in half label heights.
   static const struct {
     const char* text;
@@ -724,8 +725,7 @@ CCRenderTexture* CCDirector::screenRenderTexture() {
   }
   if (!m_screenRenderTexture) {
     m_screenRenderTexture =
-        CCRenderTexture::create(static_cast<int>(m_winSizeInPoints.width),
-                                static_cast<int>(m_winSizeInPoints.height),
+        CCRenderTexture::create(ccSaturatedInt(m_winSizeInPoints.width), ccSaturatedInt(m_winSizeInPoints.height),
                                 kCCTexture2DPixelFormat_RGBA8888);
     if (!m_screenRenderTexture) {
       return nullptr;
@@ -748,7 +748,7 @@ CCRenderTexture* CCDirector::glowRenderTexture(const CCSize& pixels) {
   // Whole steps of 64 points, so that glows of many sizes share one.
   const auto side = [this](float needed) {
     const float points = std::ceil(needed / m_contentScaleFactor / 64) * 64;
-    return static_cast<int>(std::min(points, 16384.0f));
+    return ccSaturatedInt(std::min(points, 16384.0f));
   };
   m_glowRenderTexture = CCRenderTexture::create(side(pixels.width), side(pixels.height),
                                                 kCCTexture2DPixelFormat_RGBA8888);

@@ -9,6 +9,7 @@
 #include "engine/core/CCDictionary.h"
 #include "engine/core/CCDirector.h"
 #include "engine/core/CCString.h"
+#include "engine/core/ccUtils.h"
 #include "engine/nodes/CCTMXXMLParser.h"
 #include "engine/platform/CCCommon.h"
 #include "engine/rendering/CCGLProgram.h"
@@ -311,7 +312,7 @@ CCPoint CCTMXLayer::positionAt(const CCPoint& coordinate) {
                          h * 0.5f * (rows * 2 - cell.x - cell.y - 2));
       break;
     case CCTMXOrientationHex: {
-      const float down = static_cast<int>(cell.x) % 2 == 1 ? h * 0.5f : 0;
+      const float down = ccSaturatedInt(cell.x) % 2 == 1 ? h * 0.5f : 0;
       position = CCPoint(cell.x * w * 3 * 0.25f, (rows - cell.y - 1) * h - down);
       break;
     }
@@ -474,7 +475,7 @@ void CCTMXLayer::setTileGID(unsigned int gid, const CCPoint& coordinate, unsigne
   CCPoint cell;
   unsigned int z = 0;
   if (!findCell(coordinate, "setTileGID", cell, z)) return;
-  flags &= kCCFlipedAll;
+  flags = (gid | flags) & kCCFlipedAll;
   gid &= kCCFlippedMask;
   const uint32_t current = m_tiles[z];
   if ((current & kCCFlippedMask) == gid && (current & kCCFlipedAll) == flags) return;

@@ -56,9 +56,10 @@ class CCTMXLayer : public CCSpriteBatchNode {
   unsigned int tileGIDAt(const CCPoint& tileCoordinate);
   void setTileGID(unsigned int gid, const CCPoint& tileCoordinate);
   /// Changes, adds or (GID 0) removes the cell's tile; `flags` are the
-  /// GID flag bits. A GID no tileset of the layer holds, or a tile more than
-  /// the atlas draws, is refused; each kind of refusal is logged once per
-  /// layer, however often it repeats.
+  /// GID flag bits, which may also come inside `gid` as a map stores them
+  /// (the tile takes both). A GID no tileset of the layer holds, or a tile
+  /// more than the atlas draws, is refused; each kind of refusal is logged
+  /// once per layer, however often it repeats.
   void setTileGID(unsigned int gid, const CCPoint& tileCoordinate, unsigned int flags);
   void removeTileAt(const CCPoint& tileCoordinate);
   /// The position in points of the cell the coordinate falls in.

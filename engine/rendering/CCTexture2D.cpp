@@ -4,6 +4,7 @@
 
 #include "engine/core/CCConfiguration.h"
 #include "engine/core/CCDirector.h"
+#include "engine/core/ccUtils.h"
 #include "engine/platform/CCCommon.h"
 #include "engine/platform/CCImage.h"
 #include "engine/rendering/CCGLProgram.h"
@@ -187,8 +188,8 @@ CCImage* CCTexture2D::imageWithString(const char* text, const char* fontName, fl
   if (vAlignment == kCCVerticalTextAlignmentBottom) alignment = 0x20 | horizontal;
 
   auto* image = new CCImage();
-  if (!image->initWithText(text, static_cast<int>(dimensions.width),
-                           static_cast<int>(dimensions.height), alignment, fontName, fontSize)) {
+  if (!image->initWithText(text, ccSaturatedInt(dimensions.width), ccSaturatedInt(dimensions.height), alignment,
+                           fontName, fontSize)) {
     image->release();
     return nullptr;
   }

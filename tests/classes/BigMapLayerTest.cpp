@@ -279,6 +279,7 @@ TEST_F(BigMapLayerTest, RefusesBadRecords) {
       {"texture below sprite", mapArgs(16, 32), "texSize"},
       {"negative sizes", mapArgs(-64, -32), "spriteSize"},
       {"too many pieces", mapArgs(1e9f, 1), "texSize"},
+      {"a cell no int holds", mapArgs(4294967296.0f, 4294967296.0f), "spriteSize"},
   };
   for (const Case& c : cases) {
     testing::internal::CaptureStdout();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -453,6 +454,25 @@ TEST_F(CCEditBoxTest, APushedAndPoppedSceneStillEdits) {
   EXPECT_TRUE(m_input->type("x"));
   EXPECT_STREQ(box->getText(), "x");
   m_input->pressReturn();
+}
+
+// The field's font is two thirds of the box's whole height; a height no
+// int holds saturates (NaN as 0), and such a box still draws.
+TEST_F(CCEditBoxTest, HeightsNoIntHoldsSaturate) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  const struct {
+    float height;
+    float fontSize;
+  } cases[] = {{40, 26}, {3e9f, 1431655764.0f}, {inf, 1431655764.0f}, {-1e10f, -1431655765.0f}, {nan, 0}};
+  for (const auto& c : cases) {
+    CCEditBox* box = EditBoxTest::box(100, c.height);
+    ASSERT_NE(box, nullptr) << c.height;
+    scene()->addChild(box);
+    EXPECT_EQ(fieldOf(box)->fontSize(), c.fontSize) << c.height;
+    drawFrame();
+    box->removeFromParent();
+  }
 }
 
 TEST_F(CCEditBoxTest, MisuseNeverCrashes) {

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "WidgetFixture.h"
 #include "engine/actions/CCActionManager.h"
 #include "engine/core/CCDirector.h"
+#include "engine/core/ccUtils.h"
 #include "engine/extensions/richtext/CCRichText.h"
 #include "engine/extensions/richtext/CCRichTextAtom.h"
 #include "engine/nodes/CCLabelTTF.h"
@@ -246,6 +248,29 @@ TEST_F(CCRichTextTest, EmptyLinesAndOverwideAtoms) {
   empty->setText(nullptr);
   empty->setString(nullptr);
   EXPECT_TRUE(empty->getContentSize().equals(CCSize(70, 0)));
+}
+
+// A width no int holds saturates: one beyond every int wraps nowhere, one
+// below every int (or NaN, as 0) puts each atom on a line of its own.
+TEST_F(CCRichTextTest, WidthsNoIntHoldsSaturate) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  const char* kText = "abcdefghij";
+  const struct {
+    float width;
+    size_t lines;
+  } cases[] = {{inf, 1}, {3e9f, 1}, {1e10f, 1}, {-1e10f, 10}, {-inf, 10}, {nan, 10}};
+  for (const auto& c : cases) {
+    CCRichText* text = richText(c.width);
+    text->setText(kText);
+    std::vector<float> lines;
+    for (CCBaseAtom* atom : text->getAtoms()) {
+      const float y = atom->getNode()->getPosition().y;
+      if (std::find(lines.begin(), lines.end(), y) == lines.end()) lines.push_back(y);
+    }
+    EXPECT_EQ(lines.size(), c.lines) << c.width;
+    EXPECT_EQ(text->getContentSize().width, static_cast<float>(ccSaturatedInt(c.width))) << c.width;
+  }
 }
 
 TEST_F(CCRichTextTest, EmoticonsChangeFrameEvery26Hundredths) {

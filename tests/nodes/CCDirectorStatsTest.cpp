@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,26 @@ TEST_F(CCDirectorStatsTest, LabelsAreRebuiltForANewScaleOrDesignSizeAndGoWithThe
   EXPECT_NE(director->getStatsLabel(kCCStatsPeak), nullptr);
   director->setDisplayStats(true);
   EXPECT_EQ(director->getStatsLabel(kCCStatsPeak)->getFontSize(), 24);
+}
+
+// A window no int measures (a design size a script set) saturates: the
+// labels' font and the director's own render textures take the nearest
+// int (NaN as 0), and a render texture of such a side is refused.
+TEST_F(CCDirectorStatsTest, WindowSizesNoIntHoldsSaturate) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  director->setDisplayStats(true);
+  const struct {
+    float side, fontSize;
+  } cases[] = {{inf, 2147483648.0f}, {-inf, -2147483648.0f}, {nan, 0}};
+  testing::internal::CaptureStdout();
+  for (const auto& c : cases) {
+    m_view->setDesignResolutionSize(c.side, c.side, kResolutionExactFit);
+    EXPECT_EQ(director->getStatsLabel(kCCStatsPeak)->getFontSize(), c.fontSize) << c.side;
+    EXPECT_EQ(director->screenRenderTexture(), nullptr) << c.side;
+    if (!(c.side > 0)) EXPECT_EQ(director->glowRenderTexture(CCSize(c.side, 8)), nullptr) << c.side;
+  }
+  testing::internal::GetCapturedStdout();
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -201,6 +202,34 @@ TEST_F(CCLabelTTFTest, NoStrokeWhereItsRenderTextureCannotBeMade) {
   EXPECT_EQ(label->getChildrenCount(), 1u);
   label->enableStroke(ccColor3B{255, 0, 0}, 0, true);
   EXPECT_EQ(label->getChildrenCount(), 0u);
+}
+
+// Dimensions no int holds saturate: a side too large for any bitmap leaves
+// the label empty with a log line; NaN and negative sides ask for no size,
+// as 0 does.
+TEST_F(CCLabelTTFTest, DimensionsNoIntHoldsSaturate) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  const CCSize natural = CCLabelTTF::create("ab", kDejaVuSans, 20)->getContentSize();
+  ASSERT_GT(natural.width, 0);
+  const struct {
+    CCSize dimensions;
+    bool shows;
+  } cases[] = {{CCSize(nan, nan), true}, {CCSize(-1e10f, -inf), true}, {CCSize(inf, 0), false},
+               {CCSize(3e9f, 20), false}, {CCSize(20, 1e10f), false}, {CCSize(-inf, inf), false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.dimensions.width << " x " << c.dimensions.height);
+    for (const bool created : {true, false}) {
+      testing::internal::CaptureStdout();
+      CCLabelTTF* label = CCLabelTTF::create("ab", kDejaVuSans, 20, created ? c.dimensions : CCSize(),
+                                             kCCTextAlignmentLeft, kCCVerticalTextAlignmentBottom);
+      if (!created) label->setDimensions(c.dimensions);
+      const std::string log = testing::internal::GetCapturedStdout();
+      const CCSize size = label->getContentSize();
+      EXPECT_TRUE(c.shows ? size.equals(natural) : size.equals(CCSize())) << size.width << " x " << size.height;
+      EXPECT_EQ(log.find("GX: Text: unsupported picture size") != std::string::npos, !c.shows) << log;
+    }
+  }
 }
 
 TEST_F(CCLabelTTFTest, CreationDefaults) {

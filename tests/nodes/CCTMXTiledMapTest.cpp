@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -184,6 +185,21 @@ TEST_P(CCTMXTiledMapTest, MapFileReadsBackCellsPositionsObjectsAndProperties) {
   EXPECT_NE(door->objectForKey("gid"), nullptr);
   EXPECT_STREQ(door->valueForKey("gid")->getCString(), "");
   EXPECT_EQ(map->objectGroupNamed("none"), nullptr);
+}
+
+// Odd columns of a hexagonal map sit half a tile lower; a column no int
+// holds counts as the nearest int (NaN as 0), negative ones never shift.
+TEST_F(CCTMXTiledMapTest, HexagonalColumnsNoIntHoldsSaturate) {
+  write("maps/hex.tmx", mapText(kOrientations[2]));
+  CCTMXTiledMap* map = CCTMXTiledMap::create("maps/hex.tmx");
+  ASSERT_NE(map, nullptr);
+  CCTMXLayer* layer = map->layerNamed("raw");
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  const struct {
+    float column, y;
+  } cases[] = {{1, 272}, {-1, 288}, {3e9f, 272}, {1e10f, 272}, {inf, 272}, {-1e10f, 288}, {-inf, 288}, {nan, 288}};
+  for (const auto& c : cases) EXPECT_EQ(layer->positionAt(CCPoint(c.column, 0)).y, c.y) << c.column;
 }
 
 INSTANTIATE_TEST_SUITE_P(Orientations, CCTMXTiledMapTest, testing::ValuesIn(kOrientations),

@@ -245,6 +245,21 @@ TEST(CCImageTextTest, FontsResolveByNameOrFile) {
   }
 }
 
+// A size FreeType refuses (a font of 2^31 pixels) leaves no trace: the same
+// text at a size it drew before draws the same pixels again.
+TEST(CCImageTextTest, ASizeFreeTypeRefusesChangesNoLaterText) {
+  const Rendered before = render("Wig", 0, 0, CCImage::kAlignCenter, "Helvetica", 24);
+  ASSERT_TRUE(before.ok);
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(render("Wig", 0, 0, CCImage::kAlignCenter, "Helvetica", 2147483648.0f).ok);
+  testing::internal::GetCapturedStdout();
+  const Rendered after = render("Wig", 0, 0, CCImage::kAlignCenter, "Helvetica", 24);
+  ASSERT_TRUE(after.ok);
+  EXPECT_EQ(after.width, before.width);
+  EXPECT_EQ(after.height, before.height);
+  EXPECT_TRUE(after.pixels == before.pixels);
+}
+
 TEST(CCImageTextTest, FailuresAreReportedAndKeepNothing) {
   struct Case {
     const char* name;

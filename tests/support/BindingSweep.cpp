@@ -13,6 +13,7 @@
 #include "engine/core/CCDirector.h"
 #include "engine/core/CCFileUtils.h"
 #include "engine/core/CCScheduler.h"
+#include "engine/rendering/GLCalls.h"
 #include "support/LuaTestFiles.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -97,6 +98,11 @@ void runBindingSweep(lua_State* L, int seed, const BindingSweep& sweep, const st
 #if defined(__SANITIZE_ADDRESS__)
   __sanitizer_set_death_callback(nullptr);
 #endif
+  // GL refuses the values no call of it takes (a blend factor or a filter
+  // of 2^31) and reports them; that is GL's defined answer, no part of
+  // what the sweep checks.
+  while (gl::getError() != GL_NO_ERROR) {
+  }
   ASSERT_EQ(failed, 0) << lua_tostring(L, -1);
   lua_getglobal(L, "sweep_error");
   if (!lua_isnil(L, -1)) ADD_FAILURE() << "seed " << seed << ", " << g_call << ": " << lua_tostring(L, -1);

@@ -1,5 +1,8 @@
 #include "engine/extensions/editbox/CCEditBoxImplLinux.h"
 
+#include <cstdint>
+
+#include "engine/core/ccUtils.h"
 #include "engine/extensions/editbox/CCEditBox.h"
 #include "engine/platform/CCEGLView.h"
 #include "engine/platform/EAGLView.h"
@@ -52,7 +55,9 @@ bool CCEditBoxImplLinux::initWithSize(const CCSize& size) {
   m_field->setTextColor(ccc3(255, 255, 255));
   m_fontName.clear();
   const float scaleX = glView->getScaleX();
-  m_fontDesign = scaleX > 0 ? static_cast<float>(2 * static_cast<int>(height) / 3) * contentScale() / scaleX : 0;
+  // Two thirds of the whole height; a height no int holds saturates.
+  const int64_t fontSize = 2 * static_cast<int64_t>(ccSaturatedInt(height)) / 3;
+  m_fontDesign = scaleX > 0 ? static_cast<float>(fontSize) * contentScale() / scaleX : 0;
   applyFont();
   return true;
 }

@@ -1,8 +1,10 @@
 #include "engine/extensions/richtext/CCRichText.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
+#include "engine/core/ccUtils.h"
 #include "engine/extensions/richtext/CCRichTextAtom.h"
 #include "engine/extensions/richtext/Utf8Scanner.h"
 
@@ -165,11 +167,13 @@ void CCRichText::appendAtom(CCBaseAtom* atom) {
 }
 
 void CCRichText::layout() {
-  const int width = static_cast<int>(getContentSize().width);
-  int x = 0;
-  int y = 0;
-  int lineHeight = 0;
-  int totalHeight = 0;
+  // Sizes are whole points, saturated: a text math.huge wide wraps nowhere.
+  // The pen counts in 64 bits, so no sum of saturated sizes overflows.
+  const int width = ccSaturatedInt(getContentSize().width);
+  int64_t x = 0;
+  int64_t y = 0;
+  int64_t lineHeight = 0;
+  int64_t totalHeight = 0;
   std::vector<CCNode*> line;
   auto closeLine = [&]() {
     y -= lineHeight;
@@ -188,8 +192,8 @@ void CCRichText::layout() {
     const CCSize size = node->getContentSize();
     if (x + size.width > width) closeLine();
     node->setPosition(CCPoint(static_cast<float>(x), static_cast<float>(y)));
-    lineHeight = std::max(lineHeight, static_cast<int>(size.height));
-    x += static_cast<int>(size.width);
+    lineHeight = std::max<int64_t>(lineHeight, ccSaturatedInt(size.height));
+    x += ccSaturatedInt(size.width);
     line.push_back(node);
   }
   closeLine();

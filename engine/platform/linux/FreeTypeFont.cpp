@@ -88,7 +88,12 @@ FT_Face FreeTypeFont::face(int slot) {
   if (!shared.face) return nullptr;
   if (shared.size != m_pixelSize) {
     const FT_F26Dot6 size = static_cast<FT_F26Dot6>(std::lround(m_pixelSize * 64));
-    if (FT_Set_Char_Size(shared.face, 0, size, 72, 72) != 0) return nullptr;
+    if (FT_Set_Char_Size(shared.face, 0, size, 72, 72) != 0) {
+      // A size FreeType refuses may leave the face at neither size: the
+      // next font of any size sets its own again.
+      shared.size = 0;
+      return nullptr;
+    }
     shared.size = m_pixelSize;
   }
   return shared.face;

@@ -222,12 +222,6 @@ bool renderTextToBitmap(const char* text, uint32_t requestedWidth, uint32_t requ
   const Block block = blockOf(paragraphs, *font, maxHeight);
   const TextExtent measured{block.width, static_cast<float>(block.height)};
 
-  int top = 0;
-  const int vertical = (alignment >> 4) & 0x0F;
-  if (requestedHeight > measured.height && vertical != 1) {
-    const float spare = requestedHeight - measured.height;
-    top = static_cast<int>(vertical == 3 ? spare * 0.5f : spare);
-  }
   const auto width = static_cast<uint32_t>(
       requestedWidth > measured.width ? static_cast<float>(requestedWidth) : measured.width);
   const auto height = static_cast<uint32_t>(
@@ -237,6 +231,14 @@ bool renderTextToBitmap(const char* text, uint32_t requestedWidth, uint32_t requ
   if (width == 0 && measured.width == 0) return false;
   RgbaPicture picture;
   if (!picture.allocate(width, height, "Text")) return false;
+
+  // Placed once the bitmap exists, so the spare room is a size it holds.
+  int top = 0;
+  const int vertical = (alignment >> 4) & 0x0F;
+  if (requestedHeight > measured.height && vertical != 1) {
+    const float spare = requestedHeight - measured.height;
+    top = static_cast<int>(vertical == 3 ? spare * 0.5f : spare);
+  }
 
   const int horizontal = alignment & 0x0F;
   for (const Block::Placed& placed : block.lines) {

@@ -240,6 +240,17 @@ class BindgenTest(unittest.TestCase):
         self.assertIn("(!tolua_isvaluenil(L, 1, &err) && tolua_isstring(L, 1, 0, &err))", code)
         self.assertIn("isNumberNotStringArg(L, 3, 0, &err)", code)
 
+    def test_numbers_read_as_bits(self):
+        result = self.generate("""
+            class Thing
+              method void set(unsigned int gid, float x, unsigned int flags = 0) [bits=1,3]
+            """)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        code = self.read("M_t_0.cpp")
+        self.assertIn('unsigned int a2 = static_cast<unsigned int>(argBits32(L, 2, 0, "set"));', code)
+        self.assertIn('argBits32(L, 4, static_cast<lua_Number>(0), "set")', code)
+        self.assertIn("float a3 = static_cast<float>(argFloat(L, 3, 0));", code)
+
     def test_new_and_delete_of_a_reference_counted_class(self):
         module = MODULE.replace("  Thing : Base\n", "  Thing : Base collector=release\n")
         module = module.replace("  Vec\nclasses", "  Vec\n  Proto\nclasses") + "opaque\n  Proto\n"
@@ -306,6 +317,8 @@ class BindgenTest(unittest.TestCase):
             ("class Base : Vec\n", "unknown heading"),
             ("globals after Base\n  function void f(int a) [notnil=1]\n", "notnil=1 does not name a pointer"),
             ("globals after Base\n  function void f(const char* a) [nostring=1]\n", "nostring=1 does not name a number"),
+            ("globals after Base\n  function void f(int a) [bits=1]\n", "bits=1 does not name an unsigned number"),
+            ("globals after Base\n  function void f(unsigned int a) [bits=2]\n", "bits=2 does not name an unsigned"),
             ("globals after Base\n  function void f() [bogus=1]\n", "unknown flag 'bogus'"),
             ("globals after Nowhere\n  function void f()\n", "'Nowhere' is not a class of this module"),
             ("globals after Base\n  function void f(LUA_FUNCTION g = 0)\n", "'g' cannot have a default"),

@@ -24,10 +24,11 @@ def default_number(param):
 class Arg:
     """One declared parameter at its stack index."""
 
-    def __init__(self, param, index, model, where, notnil=False, nostring=False):
+    def __init__(self, param, index, model, where, notnil=False, nostring=False, bits_of=None):
         self.param = param
         self.notnil = notnil
         self.nostring = nostring
+        self.bits_of = bits_of  # the function named in the error of a number read as bits
         self.index = index
         self.type = CType(param.ctype, model, where)
         self.local = f"a{index}"
@@ -71,6 +72,9 @@ class Arg:
     def fetch(self):
         """Declaration of the local that holds the converted argument."""
         t, i, p = self.type, self.index, self.param
+        if t.kind == "number" and self.bits_of:
+            value = f"argBits32(L, {i}, {default_number(p)}, {c_string(self.bits_of)})"
+            return f"{t.base} {self.local} = static_cast<{t.base}>({value});"
         if t.kind == "number":
             value = f"{NUMBER_FETCH[t.category]}(L, {i}, {default_number(p)})"
             return f"{t.base} {self.local} = static_cast<{t.base}>({value});"
@@ -168,7 +172,9 @@ class FunctionEmitter:
         first = 2 if fn.kind in ("method", "static", "new", "delete") else 1
         notnil = fn.flags.get("notnil", set())
         nostring = fn.flags.get("nostring", set())
-        args = [Arg(p, first + n, self.model, where, n + 1 in notnil, n + 1 in nostring)
+        bits = fn.flags.get("bits", set())
+        args = [Arg(p, first + n, self.model, where, n + 1 in notnil, n + 1 in nostring,
+                    fn.name if n + 1 in bits else None)
                 for n, p in enumerate(fn.params)]
         for n in notnil:
             if not 1 <= n <= len(args) or args[n - 1].type.kind not in ("object", "plain", "recordptr", "cstring", "stdstring"):
@@ -176,6 +182,9 @@ class FunctionEmitter:
         for n in nostring:
             if not 1 <= n <= len(args) or args[n - 1].type.kind != "number":
                 raise TableError(f"{where}: nostring={n} does not name a number argument")
+        for n in bits:
+            if not 1 <= n <= len(args) or args[n - 1].type.category != "unsigned" or args[n - 1].type.out:
+                raise TableError(f"{where}: bits={n} does not name an unsigned number argument")
         return first, args
 
     def _receiver_test(self, fn):

@@ -55,6 +55,9 @@ notnil=N[,M] refuses nil for the pointer or text arguments N, M (counted
 from 1) as a value record argument does; nostring=N[,M] refuses script
 strings for the number arguments N, M, so that a string reaches the overload
 registered before (a text key stays a text even when it looks like a number);
+bits=N[,M] passes the unsigned number arguments N, M as a number's 32 bits
+(any whole number from -2^31 to 2^32 - 1, as LuaJIT's bit library and the
+engine's flag constants give them; another number raises an argument error);
 push=ownclass pushes an engine object result as its own class (the bound
 class of its C++ class) rather than the declared one, for a result the
 script may never have seen; a result that is the call's first argument of
@@ -208,11 +211,11 @@ def parse_flags(text, where):
         if "=" not in item:
             raise TableError(f"{where}: flag '{item}' needs a value")
         key, value = item.split("=", 1)
-        if key not in ("selfname", "notnil", "nostring", "push"):
+        if key not in ("selfname", "notnil", "nostring", "bits", "push"):
             raise TableError(f"{where}: unknown flag '{key}'")
         if key == "push" and value != "ownclass":
             raise TableError(f"{where}: push={value}: the only push is 'ownclass'")
-        if key in ("notnil", "nostring"):
+        if key in ("notnil", "nostring", "bits"):
             value = {int(n) for n in value.split(",")}
         flags[key] = value
     return flags

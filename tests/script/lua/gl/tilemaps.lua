@@ -93,6 +93,72 @@ test("a map written here loads, answers GIDs, objects and properties, and redraw
   expect_eq(ground:tileGIDAt(CCPoint(1, 0)), 1, "and answer the new GID")
 end)
 
+-- A one-cell map over a 32 x 16 set: GID 1 grey, GID 2 red top left, green
+-- top right, blue bottom left, white bottom right.
+local function write_flips_map()
+  local top = string.rep("\128\128\128\255", 16) .. string.rep("\255\0\0\255", 8) .. string.rep("\0\255\0\255", 8)
+  local bottom = string.rep("\128\128\128\255", 16) .. string.rep("\0\0\255\255", 8) ..
+      string.rep("\255\255\255\255", 8)
+  rgba_png("quadrants.png", 32, 16, string.rep(top, 8) .. string.rep(bottom, 8))
+  return write_file("flips.tmx", '<?xml version="1.0"?>' ..
+      '<map version="1.0" orientation="orthogonal" width="1" height="1" tilewidth="16" tileheight="16">' ..
+      '<tileset firstgid="1" name="set" tilewidth="16" tileheight="16"><image source="quadrants.png" ' ..
+      'width="32" height="16"/></tileset><layer name="flips" width="1" height="1"><data encoding="base64">' ..
+      cells({1}) .. "</data></layer></map>")
+end
+
+-- The colours the cell shows at its top left, top right, bottom left and
+-- bottom right (the cell covers GL points 0 to 16).
+local function quadrants()
+  clear_screen()
+  draw_frame()
+  return table.concat({colour_at(4, 12), colour_at(12, 12), colour_at(4, 4), colour_at(12, 4)}, " ")
+end
+
+test("setTileGID flips a tile by the flag constants and the bit library's numbers", function()
+  local map = CCTMXTiledMap:create(write_flips_map())
+  local layer = map:layerNamed("flips")
+  local scene = new_scene()
+  scene:addChild(map)
+  CCDirector:sharedDirector():runWithScene(scene)
+  local cell = CCPoint(0, 0)
+  local R, G, B, W = "255,0,0", "0,255,0", "0,0,255", "255,255,255"
+  local H, V, D = kCCTMXTileHorizontalFlag, kCCTMXTileVerticalFlag, kCCTMXTileDiagonalFlag
+  local cases = {
+    {function() layer:setTileGID(2, cell) end, {R, G, B, W}, "no flags"},
+    {function() layer:setTileGID(2, cell, H) end, {G, R, W, B}, "the horizontal flag"},
+    {function() layer:setTileGID(2, cell, H + V) end, {W, B, G, R}, "both flags added"},
+    {function() layer:setTileGID(2, cell, 0) end, {R, G, B, W}, "flags 0"},
+    {function() layer:setTileGID(bit.bor(2, H), cell) end, {G, R, W, B}, "the flag in a negative GID from bit.bor"},
+    {function() layer:setTileGID(2, cell, bit.bor(V, D)) end, {G, W, R, B}, "flags from bit.bor"},
+    {function() layer:setTileGID(2, cell, -2 ^ 31) end, {G, R, W, B}, "-2^31 as the horizontal flag"},
+    {function() layer:setTileGID(2 + H + V + D, cell, 0) end, {W, G, B, R}, "every flag in the GID"},
+  }
+  for _, c in ipairs(cases) do
+    c[1]()
+    expect_eq(quadrants(), table.concat(c[2], " "), c[3])
+    expect_eq(layer:tileGIDAt(cell), 2, c[3] .. ": the GID reads back without flags")
+  end
+  local rect = layer:getTileSet():rectForGID(bit.bor(2, H))
+  expect_eq(rect.origin.x .. "," .. rect.origin.y, "16,0", "rectForGID takes a GID with its flags")
+
+  local function bits_error(argument, shown)
+    return "error in function 'setTileGID'.\n     argument #" .. argument .. " is " .. shown ..
+        "; a whole number from -2147483648 to 4294967295 expected.\n"
+  end
+  local refusals = {
+    {function() layer:setTileGID(2, cell, 2 ^ 32) end, bits_error(4, "4294967296")},
+    {function() layer:setTileGID(2, cell, -2 ^ 31 - 1) end, bits_error(4, "-2147483649")},
+    {function() layer:setTileGID(2, cell, 0.5) end, bits_error(4, "0.5")},
+    {function() layer:setTileGID(2, cell, 0 / 0) end, bits_error(4, "nan")},
+    {function() layer:setTileGID(math.huge, cell) end, bits_error(2, "inf")},
+    {function() layer:setTileGID(-math.huge, cell, 0) end, bits_error(2, "-inf")},
+    {function() layer:setTileGID(1.5, cell) end, bits_error(2, "1.5")},
+  }
+  for _, c in ipairs(refusals) do expect_error(c[1], c[2]) end
+  expect_eq(quadrants(), table.concat({W, G, B, R}, " "), "a refused call leaves the tile as it was")
+end)
+
 test("cells outside the layer, released maps, tile storage and attribute lists", function()
   local map = CCTMXTiledMap:create(write_map())
   local ground = map:layerNamed("ground")

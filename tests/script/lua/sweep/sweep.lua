@@ -1,7 +1,8 @@
 -- The seeded sweep of the bound functions: every row of the swept tables
 -- (listed in the config, a tables file such as tables.lua) is called with
 -- good arguments, edge numbers and texts (empty, and 64 KiB: longer than
--- any path), wrong kinds, nil, a missing or an extra argument, and on a
+-- any path) also in the fields of records (sizes, points, rectangles,
+-- colours), wrong kinds, nil, a missing or an extra argument, and on a
 -- receiver that has died; a node receiver is drawn after the call; record
 -- member views are read after their owner was dropped and collected. Every
 -- call must return or raise a script error (a string, and no native
@@ -24,12 +25,22 @@ end
 local swept = {}
 for _, name in ipairs(config.tables) do swept[name] = true end
 
+-- The fields of every record class, from all manifests: {name, kind}.
+local record_fields = {}
+local function note_field(row)
+  if row.kind ~= "field" then return end
+  record_fields[row.class] = record_fields[row.class] or {}
+  table.insert(record_fields[row.class], {row.name, row.result})
+end
+
 local bases = {}
 for _, path in ipairs(sweep_known_manifests or {}) do
   for _, row in ipairs(dofile(path)) do
     if row.kind == "class" then bases[row.class] = row.base end
+    note_field(row)
   end
 end
+for _, row in ipairs(manifest) do note_field(row) end
 for _, row in ipairs(manifest) do
   if row.kind == "class" and (row.base ~= "" or bases[row.class] == nil) then bases[row.class] = row.base end
 end
@@ -57,7 +68,7 @@ local function makers_of(type)
 end
 
 local NAN = 0 / 0
-local EDGES = {0, -1, NAN, math.huge, -math.huge, 2 ^ 31, 2 ^ 32, 1e300}
+local EDGES = {0, -1, NAN, math.huge, -math.huge, 2 ^ 31, 3e9, 2 ^ 32, -1e10, 1e300}
 local HUGE_TEXT = string.rep("x", 65536)
 local PLAIN = {0, 1, 2, 3, 0.5}
 
@@ -95,7 +106,9 @@ local function make(class)
   return nil
 end
 
--- A value of the declared kind; edge numbers and texts when asked.
+-- A value of the declared kind; edge numbers and texts when asked, a
+-- record then holding them in some of its number fields (those of its
+-- record fields too) and plain numbers in the rest.
 local function good(kind, edge)
   kind = string.gsub(kind, "%?$", "")
   if kind == "number" then return pick(edge and EDGES or PLAIN) end
@@ -104,7 +117,18 @@ local function good(kind, edge)
   if kind == "function" then return function() end end
   if kind == "userdata" then return nil end
   local category, type = string.match(kind, "^(%a+):(.+)$")
-  if category == "record" then return (config.makers[type] or _G[type])() end
+  if category == "record" then
+    local record = (config.makers[type] or _G[type])()
+    for _, field in ipairs(edge and record_fields[type] or {}) do
+      local name, field_kind = field[1], field[2]
+      if field_kind == "number" then
+        record[name] = pick(math.random(2) == 1 and EDGES or PLAIN)
+      elseif string.match(field_kind, "^record:") then
+        record[name] = good(field_kind, true)
+      end
+    end
+    return record
+  end
   local list = makers_of(type)
   if #list == 0 then return nil end
   return make(pick(list))

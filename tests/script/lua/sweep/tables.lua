@@ -11,21 +11,28 @@ local function points()
   return array
 end
 -- Files of the node kinds: a 32 x 16 image of two tiles, a bitmap font on
--- it, a two-layer map over it and a 2 x 2 TGA tile map.
+-- it, a two-layer map over it (of each orientation in turn) and a 2 x 2 TGA
+-- tile map.
 local tiles = rgba_png("sweep_tiles.png", 32, 16, string.rep("\255\255\255\255", 32 * 16))
 local fnt = write_file("sweep.fnt", "info face=\"T\" size=16\ncommon lineHeight=16 base=13 scaleW=32 " ..
   "scaleH=16 pages=1\npage id=0 file=\"sweep_tiles.png\"\nchars count=1\nchar id=65 x=0 y=0 width=8 " ..
   "height=16 xoffset=0 yoffset=0 xadvance=8 page=0 chnl=15\n")
-local tmx = '<map version="1.0" orientation="orthogonal" width="2" height="2" tilewidth="16" tileheight="16">' ..
-  '<tileset firstgid="1" name="s" tilewidth="16" tileheight="16"><image source="sweep_tiles.png" ' ..
-  'width="32" height="16"/></tileset><layer name="l" width="2" height="2"><data encoding="base64">' ..
-  'AQAAAAIAAAABAACAAgAAAA==</data></layer><objectgroup name="g"><object name="o" x="1" y="2"/>' ..
-  '</objectgroup></map>'
+local orientations = {"orthogonal", "isometric", "hexagonal"}
+local made_maps = 0
+local function tmx()
+  made_maps = made_maps + 1
+  return '<map version="1.0" orientation="' .. orientations[made_maps % 3 + 1] .. '" width="2" height="2" ' ..
+    'tilewidth="16" tileheight="16">' ..
+    '<tileset firstgid="1" name="s" tilewidth="16" tileheight="16"><image source="sweep_tiles.png" ' ..
+    'width="32" height="16"/></tileset><layer name="l" width="2" height="2"><data encoding="base64">' ..
+    'AQAAAAIAAAABAACAAgAAAA==</data></layer><objectgroup name="g"><object name="o" x="1" y="2"/>' ..
+    '</objectgroup></map>'
+end
 local folder = string.match(tiles, "^(.*)/[^/]*$")
 local tga = write_file("sweep.tga", string.char(0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 2, 0, 24, 0) ..
   string.rep(string.char(0, 0, 1), 4))
-local function map() return CCTMXTiledMap:createWithXML(tmx, folder) end
-local function mapInfo() return CCTMXMapInfo:formatWithXML(tmx, folder) end
+local function map() return CCTMXTiledMap:createWithXML(tmx(), folder) end
+local function mapInfo() return CCTMXMapInfo:formatWithXML(tmx(), folder) end
 local function quad()
   local system = CCParticleSystemQuad:create()
   return system
