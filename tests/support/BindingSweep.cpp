@@ -100,8 +100,9 @@ void runBindingSweep(lua_State* L, int seed, const BindingSweep& sweep, const st
 #endif
   // GL refuses the values no call of it takes (a blend factor or a filter
   // of 2^31) and reports them; that is GL's defined answer, no part of
-  // what the sweep checks.
-  while (gl::getError() != GL_NO_ERROR) {
+  // what the sweep checks. GL keeps one flag per kind of error, so a few
+  // reads clear them all.
+  for (int kind = 0; kind < 8 && gl::getError() != GL_NO_ERROR; ++kind) {
   }
   ASSERT_EQ(failed, 0) << lua_tostring(L, -1);
   lua_getglobal(L, "sweep_error");
