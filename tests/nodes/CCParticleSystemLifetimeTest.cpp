@@ -17,19 +17,11 @@
 namespace gx::test {
 namespace {
 
-class CCParticleSystemLifetimeTest : public ParticleTest {
+class CCParticleSystemLifetimeTest : public ParticleStageTest {
  protected:
   void SetUp() override {
-    ParticleTest::SetUp();
+    ParticleStageTest::SetUp();
     texture = solidTexture(m_folder, "white.png", kWhite);
-    stage = CCNode::create();
-    stage->retain();
-    stage->onEnter();
-  }
-  void TearDown() override {
-    stage->onExit();
-    stage->release();
-    ParticleTest::TearDown();
   }
 
   /// Four particles a second that live 100 s, none emitted yet.
@@ -43,7 +35,6 @@ class CCParticleSystemLifetimeTest : public ParticleTest {
   static void drainPool() { CCPoolManager::sharedPoolManager()->pop(); }
 
   CCTexture2D* texture = nullptr;
-  CCNode* stage = nullptr;
 };
 
 TEST_F(CCParticleSystemLifetimeTest, ASystemLetGoIsFreedWithItsLastReference) {

@@ -40,27 +40,13 @@ bool sameRecords(const std::vector<tCCParticle>& a, const std::vector<tCCParticl
 }
 
 template <typename Preset>
-class CCParticleSystemRewindTest : public ParticleTest {
+class CCParticleSystemRewindTest : public ParticleStageTest {
  protected:
-  void SetUp() override {
-    ParticleTest::SetUp();
-    stage = CCNode::create();
-    stage->retain();
-    stage->onEnter();
-  }
-  void TearDown() override {
-    stage->onExit();
-    stage->release();
-    ParticleTest::TearDown();
-  }
-
   static void frames(int count, float timeScale) {
     CCScheduler* scheduler = CCDirector::sharedDirector()->getScheduler();
     scheduler->setTimeScale(timeScale);
     for (int i = 0; i < count; ++i) scheduler->update(kFrame);
   }
-
-  CCNode* stage = nullptr;
 };
 
 using StockSystems =

@@ -4,6 +4,7 @@
 
 #include "engine/core/CCDirector.h"
 #include "engine/core/CCFileUtils.h"
+#include "engine/core/CCNode.h"
 #include "engine/core/kmGLMatrixStack.h"
 #include "engine/platform/CCImage.h"
 #include "engine/rendering/CCTexture2D.h"
@@ -27,6 +28,19 @@ void ParticleTest::TearDown() {
   CCFileUtils::purgeSharedFileUtils();
   kmGLFreeAll();
   GLTest::TearDown();
+}
+
+void ParticleStageTest::SetUp() {
+  ParticleTest::SetUp();
+  stage = CCNode::create();
+  stage->retain();
+  stage->onEnter();
+}
+
+void ParticleStageTest::TearDown() {
+  stage->onExit();
+  stage->release();
+  ParticleTest::TearDown();
 }
 
 std::string pngBytes(int side, Rgba (*texel)(int x, int y)) {

@@ -8,6 +8,7 @@
 #include "support/TemporaryFolder.h"
 
 namespace gx {
+class CCNode;
 class CCTexture2D;
 }
 
@@ -28,6 +29,16 @@ class ParticleTest : public GLTest {
   }
 
   TemporaryFolder m_folder;
+};
+
+/// The particle fixture with a running node, `stage`, that scheduled
+/// systems are added to; it exits and goes before the director does.
+class ParticleStageTest : public ParticleTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  CCNode* stage = nullptr;
 };
 
 /// A PNG of `side` x `side` pixels, each `texel(x, y)` (y from the top).
