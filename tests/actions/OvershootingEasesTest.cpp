@@ -55,6 +55,15 @@ CCPointArray* bentPath() {
 
 CCActionInterval* move() { return CCMoveBy::create(1, CCPoint(120, 0)); }
 
+// A Bezier arch from (0, 0) to (120, 0) with its controls at height 80.
+ccBezierConfig bezierArch() {
+  ccBezierConfig config;
+  config.controlPoint_1 = CCPoint(0, 80);
+  config.controlPoint_2 = CCPoint(120, 80);
+  config.endPosition = CCPoint(120, 0);
+  return config;
+}
+
 struct Inner {
   const char* name;
   Make make;
@@ -258,10 +267,7 @@ TEST_F(OvershootingEasesTest, AnEasedCompositeOvershootsAsItsActionsDo) {
 // there (three times the first or the last control leg a unit of progress).
 // A plain move under the same ease gives the progress of every frame.
 TEST_F(OvershootingEasesTest, ACurveCarriesOnStraightPastItsEnds) {
-  ccBezierConfig arch;
-  arch.controlPoint_1 = CCPoint(0, 80);
-  arch.controlPoint_2 = CCPoint(120, 80);
-  arch.endPosition = CCPoint(120, 0);
+  const ccBezierConfig arch = bezierArch();
   // Where the curve is at a progress `e` below 0 or above 1.
   const auto alongChords = [](float e) {
     // Two chords, each half the progress: (0, 0) to (60, 80) to (120, 0).
@@ -371,10 +377,7 @@ TEST_F(OvershootingEasesTest, AFadeOrATintStopsAt0And255) {
 // Bezier curve, carried on straight past its ends, stays near its control
 // points' box.
 TEST_F(OvershootingEasesTest, EveryOtherKindStaysANumberOverdrivenOrPlayedBack) {
-  ccBezierConfig curve;
-  curve.controlPoint_1 = CCPoint(0, 80);
-  curve.controlPoint_2 = CCPoint(120, 80);
-  curve.endPosition = CCPoint(120, 0);
+  const ccBezierConfig curve = bezierArch();
   const std::pair<const char*, Make> kinds[] = {
       {"RotateTo", [] { return CCRotateTo::create(1, 90); }},
       {"RotateBy", [] { return CCRotateBy::create(1, 90, 45); }},
