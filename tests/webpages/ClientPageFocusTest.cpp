@@ -337,12 +337,14 @@ INSTANTIATE_TEST_SUITE_P(Away, ClientFocusAwayTest,
                          [](const ::testing::TestParamInfo<FocusAway>& info) { return std::string(info.param.name); });
 
 // What moves the focus after the player closed the game's box with Escape:
-// nothing (no window manager), or also a compositor that names the active
-// window and, as the game's window takes the focus back without it, puts
-// the focus in no window for a moment before it gives it to that window.
+// nothing (no window manager), or also a compositor that, as the game's
+// window takes the focus back without it, puts the focus in no window for a
+// moment before it gives it to that window; one that names the active
+// window on the root window (as weston does), or one that names none.
 struct AfterTheBox {
   const char* name;
   bool compositor;
+  bool namesActive;
 };
 
 void PrintTo(const AfterTheBox& after, std::ostream* out) { *out << after.name; }
@@ -363,7 +365,8 @@ TEST_P(ClientBoxClosedTest, ClosingTheBoxNeverStopsTheGameAndAnotherProgramTakin
   const unsigned long box = startWithTheFocusIn(Shown::Box);
   ASSERT_NE(box, 0u) << "the focus in the box\n" << client->log();
   const unsigned long game = XDisplay::windowTitled("gxclient");
-  if (compositor) XDisplay::nameActiveWindow(box);
+  const bool namesActive = GetParam().namesActive;
+  if (namesActive) XDisplay::nameActiveWindow(box);
   const long from = nextSample();
   ASSERT_TRUE(client->waitForLog("sample: frame " + std::to_string(from) + ",", kWaitSeconds));
   ASSERT_TRUE(closeBoxByEscape("Notice")) << "Escape did not close the box\n" << client->log();
@@ -377,7 +380,7 @@ TEST_P(ClientBoxClosedTest, ClosingTheBoxNeverStopsTheGameAndAnotherProgramTakin
     // The game leaves the focus to the compositor rather than take it back
     // again at every frame.
     EXPECT_EQ(XDisplay::focus(), 0u) << "the focus while the compositor holds it\n" << client->log();
-    XDisplay::nameActiveWindow(game);
+    if (namesActive) XDisplay::nameActiveWindow(game);
     XDisplay::setFocus(game);
   }
   const long to = nextSample() + kSampleEvery;
@@ -394,8 +397,9 @@ TEST_P(ClientBoxClosedTest, ClosingTheBoxNeverStopsTheGameAndAnotherProgramTakin
 }
 
 INSTANTIATE_TEST_SUITE_P(Closed, ClientBoxClosedTest,
-                         ::testing::Values(AfterTheBox{"NoWindowManager", false},
-                                           AfterTheBox{"CompositorPuttingTheFocusInNoWindowFirst", true}),
+                         ::testing::Values(AfterTheBox{"NoWindowManager", false, false},
+                                           AfterTheBox{"CompositorPuttingTheFocusInNoWindowFirst", true, true},
+                                           AfterTheBox{"CompositorNamingNoActiveWindow", true, false}),
                          [](const ::testing::TestParamInfo<AfterTheBox>& info) { return std::string(info.param.name); });
 
 struct BoxOverPage {

@@ -85,12 +85,22 @@ long ownerOf(Display* display, Window window) {
   return property32(display, window, "_NET_WM_PID", XA_CARDINAL, pid) ? pid : 0;
 }
 
+// Frames the game has run, and the one in which the focus last came back
+// to its windows from a hand-over.
+unsigned long s_frames = 0;
+unsigned long s_returnedAt = 0;
+// Without a window manager, a focus put in no window within this many
+// frames of the game's window taking it back is still the hand-over: a
+// compositor that names no active window answers at once, while another
+// program taking the focus comes later (a third of a second at 60 Hz).
+constexpr unsigned long kSettlingFrames = 20;
+
 /// Whether the focus that came back to the game's windows is where the
 /// window manager means it to stay: a manager that names the active window
 /// on the root window (its check window alive, as managers that follow the
 /// desktop conventions keep it) names one of this process's; with no such
-/// manager, nobody moves the focus after the game, and it has settled (a
-/// few round trips).
+/// manager, the game has run `kSettlingFrames` frames since it came back
+/// (a few round trips).
 bool settled(Display* display) {
   XErrorHandler previous = XSetErrorHandler(ignoreError);
   const Window root = DefaultRootWindow(display);
@@ -101,7 +111,8 @@ bool settled(Display* display) {
       property32(display, root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, check) &&
       property32(display, Window(check), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, checkOfCheck) &&
       checkOfCheck == check && property32(display, root, "_NET_ACTIVE_WINDOW", XA_WINDOW, active);
-  const bool answer = !managerNamesActive || (active != 0 && ownerOf(display, Window(active)) == getpid());
+  const bool answer = managerNamesActive ? active != 0 && ownerOf(display, Window(active)) == getpid()
+                                         : s_frames - s_returnedAt >= kSettlingFrames;
   XSetErrorHandler(previous);
   return answer;
 }
@@ -110,6 +121,7 @@ bool settled(Display* display) {
 /// settled there.
 void focusSeenInTheGame(Display* display) {
   if (s_handOver == HandOver::Ended) return;
+  if (s_handOver == HandOver::Pending) s_returnedAt = s_frames;
   s_handOver = settled(display) ? HandOver::Ended : HandOver::Returned;
 }
 
@@ -286,6 +298,8 @@ GameWindows::Focus GameWindows::focus(SDL_Window* game) {
 }
 
 bool GameWindows::handedBack() { return s_handOver == HandOver::Returned; }
+
+void GameWindows::frameRan() { ++s_frames; }
 
 void GameWindows::focusReturned(SDL_Window* game) {
   Display* display = displayOf(game);

@@ -24,12 +24,15 @@ namespace gx {
 /// on, it is in no window without any other program having taken it.
 ///
 /// The hand-over ends when the focus has settled in a window of the game's.
-/// Without a window manager nobody moves it after the game, and that is as
-/// soon as it is seen there. A window manager that names the active window
-/// on the root window may still move it after the game took it: a
-/// compositor puts it in no window for a moment when the game's window
-/// takes it back without the compositor (weston does), then gives it to the
-/// window. The hand-over then ends once the manager names a window of the
+/// Without a window manager nobody should move it after the game; a
+/// compositor that names no active window may still put it in no window as
+/// the game's window takes it back, so a focus in no window within a few
+/// frames of that is still the hand-over, and it has settled once the
+/// focus is seen in the game's windows after those frames. A window
+/// manager that names the active window on the root window may still move
+/// it after the game took it: a compositor puts it in no window for a
+/// moment when the game's window takes it back without the compositor
+/// (weston does), then gives it to the window. The hand-over then ends once the manager names a window of the
 /// game's as active; the X server is asked, no time is waited.
 class GameWindows {
  public:
@@ -73,6 +76,9 @@ class GameWindows {
   /// manager is yet to name one of them active: it gives the focus back
   /// itself.
   static bool handedBack();
+  /// A frame of the game's has run: without a window manager, a hand-over
+  /// settles a few frames after the focus came back.
+  static void frameRan();
 };
 
 }  // namespace gx

@@ -26,6 +26,7 @@ SdlEventSource::~SdlEventSource() { m_view->setTextInputSwitch(nullptr); }
 
 void SdlEventSource::poll() {
   SDL_Event event;
+  GameWindows::frameRan();
   while (SDL_PollEvent(&event)) handle(event);
   followFocus();
 }
