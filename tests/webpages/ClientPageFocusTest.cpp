@@ -377,9 +377,11 @@ TEST_P(ClientBoxClosedTest, ClosingTheBoxNeverStopsTheGameAndAnotherProgramTakin
     XDisplay::setFocus(0);
     const long blank = nextSample();
     ASSERT_TRUE(client->waitForLog("sample: frame " + std::to_string(blank + kSampleEvery) + ",", kWaitSeconds));
-    // The game leaves the focus to the compositor rather than take it back
-    // again at every frame.
-    EXPECT_EQ(XDisplay::focus(), 0u) << "the focus while the compositor holds it\n" << client->log();
+    // The game leaves the focus to a compositor that names the active
+    // window rather than take it back again at every frame.
+    if (namesActive) {
+      EXPECT_EQ(XDisplay::focus(), 0u) << "the focus while the compositor holds it\n" << client->log();
+    }
     if (namesActive) XDisplay::nameActiveWindow(game);
     XDisplay::setFocus(game);
   }

@@ -89,6 +89,9 @@ long ownerOf(Display* display, Window window) {
 // to its windows from a hand-over.
 unsigned long s_frames = 0;
 unsigned long s_returnedAt = 0;
+// Whether a window manager named the active window when last asked: then
+// it, not the game, gives a focus that came back to the game's windows back.
+bool s_managerNamesActive = false;
 // Without a window manager, a focus put in no window within this many
 // frames of the game's window taking it back is still the hand-over: a
 // compositor that names no active window answers at once, while another
@@ -111,6 +114,7 @@ bool settled(Display* display) {
       property32(display, root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, check) &&
       property32(display, Window(check), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, checkOfCheck) &&
       checkOfCheck == check && property32(display, root, "_NET_ACTIVE_WINDOW", XA_WINDOW, active);
+  s_managerNamesActive = managerNamesActive;
   const bool answer = managerNamesActive ? active != 0 && ownerOf(display, Window(active)) == getpid()
                                          : s_frames - s_returnedAt >= kSettlingFrames;
   XSetErrorHandler(previous);
@@ -297,7 +301,7 @@ GameWindows::Focus GameWindows::focus(SDL_Window* game) {
   return Focus::Away;
 }
 
-bool GameWindows::handedBack() { return s_handOver == HandOver::Returned; }
+bool GameWindows::handedBack() { return s_handOver == HandOver::Returned && s_managerNamesActive; }
 
 void GameWindows::frameRan() { ++s_frames; }
 
