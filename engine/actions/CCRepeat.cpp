@@ -79,15 +79,13 @@ void CCRepeat::update(float t) {
   // Repetition k (from 0) spans progress k/times to (k+1)/times. Counted in
   // whole repetitions, in double so that even a count of billions keeps its
   // place: those whose end lies before t are over, all of them at the end
-  // (or for a progress that is no number), all but the last past the end
-  // (an overshooting ease: the last carries on). Repetitions of an instant
-  // action take no time: they are all over now.
+  // or past it (an overshooting ease: the last pass ends at its end) or for
+  // a progress that is no number. Repetitions of an instant action take no
+  // time: they are all over now.
   const double reached = static_cast<double>(t) * m_times;
   unsigned int over = m_times;
   if (t < 1 && !m_actionInstant) {
     over = reached > 1 ? static_cast<unsigned int>(std::ceil(reached)) - 1 : 0;
-  } else if (t > 1 && !m_actionInstant) {
-    over = m_times - 1;
   }
   const unsigned int run = m_starts;
   while (m_total < over) {
@@ -97,12 +95,12 @@ void CCRepeat::update(float t) {
   }
   if (m_total < m_times) {
     // The current repetition's own progress. An overshooting ease's
-    // progress before the repeat's start or past its end carries the first
-    // or the last repetition on past its own; within the repeat's time, a
-    // repetition played back before its start (a negative speed or time
-    // scale, an ease turning back) stands at its start.
+    // progress before the repeat's start carries the first repetition on
+    // before its own; within the repeat's time, a repetition played back
+    // before its start (a negative speed or time scale, an ease turning
+    // back) stands at its start.
     const double local = reached - m_total;
-    const bool carriedOn = (t < 0 && m_total == 0) || (t > 1 && m_total + 1 == m_times);
+    const bool carriedOn = t < 0 && m_total == 0;
     updateInner(m_innerAction, static_cast<float>(carriedOn ? local : std::max(local, 0.0)));
   }
 }

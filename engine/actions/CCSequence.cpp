@@ -1,6 +1,7 @@
 #include "engine/actions/CCSequence.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cstdarg>
 #include <cstddef>
 
@@ -102,9 +103,15 @@ CCFiniteTimeAction* CCSequence::reverse() {
 void CCSequence::startWithTarget(CCNode* target) {
   CCActionInterval::startWithTarget(target);
   m_last = -1;
+  m_firstTimed = static_cast<int>(m_actions.size()) - 1;
   float sum = 0;
   for (size_t i = 0; i < m_actions.size(); ++i) {
-    sum += m_actions[i]->getDuration();
+    const float duration = m_actions[i]->getDuration();
+    // A duration of 0 is kept as FLT_EPSILON: neither takes time.
+    if (duration > FLT_EPSILON && static_cast<int>(i) < m_firstTimed) {
+      m_firstTimed = static_cast<int>(i);
+    }
+    sum += duration;
     m_split[i] = sum / m_duration;
   }
 }
@@ -163,10 +170,12 @@ void CCSequence::update(float t) {
     local = 1;
   }
   // An overshooting ease's progress before the sequence's start or past its
-  // end carries the first or the last child on past its own. Within the
-  // sequence's time, a child played back before its start (a negative speed
-  // or time scale, an ease turning back) stands at its start.
-  const bool carriedOn = (t < 0 && i == 0) || (t > 1 && i == count - 1);
+  // end carries the first or the last child on past its own; before the
+  // start, a child that only actions taking no time (a call-back, a show, a
+  // delay of 0) come before counts as the first. Within the sequence's time,
+  // a child played back before its start (a negative speed or time scale,
+  // an ease turning back) stands at its start.
+  const bool carriedOn = (t < 0 && i <= m_firstTimed) || (t > 1 && i == count - 1);
   updateInner(m_actions[i], carriedOn ? local : std::clamp(local, 0.0f, 1.0f));
   if (m_starts == run) {
     m_last = i;

@@ -67,6 +67,9 @@ class CCSequence : public CCActionInterval {
   std::vector<CCFiniteTimeAction*> m_actions;
   std::vector<float> m_split;
   int m_last = -1;
+  // The first child that takes time (the last when none does): those
+  // before it take none, so a progress below 0 reaches it through them.
+  int m_firstTimed = 0;
 };
 
 }  // namespace gx

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "actions/TestActions.h"
+#include "engine/actions/CCActionInterval.h"
 #include "engine/actions/CCBlink.h"
 #include "engine/actions/CCFadeTo.h"
 #include "engine/actions/CCSequence.h"
@@ -91,6 +94,23 @@ std::vector<Look> drive(const Case& c, CCAction* action) {
 TEST_F(CCAppearanceActionsTest, ColourAndOpacityAtFixedProgress) {
   for (const Case& c : cases()) {
     EXPECT_EQ(drive(c, c.make()), c.expected) << c.name;
+  }
+}
+
+// An ease or a speed given a progress that is no number passes it on: each
+// byte a fade or a tint drives is then 0, and no cast of it is undefined
+// (the sanitizers' build checks every one).
+TEST_F(CCAppearanceActionsTest, AProgressThatIsNoNumberGivesZeroBytes) {
+  const std::vector<Case> all = cases();
+  const Look atNaN[] = {{9, 9, 9, 0}, {9, 9, 9, 0}, {9, 9, 9, 0}, {0, 0, 0, 7}, {0, 0, 0, 7}};
+  ASSERT_EQ(all.size(), std::size(atNaN));
+  for (size_t i = 0; i < all.size(); ++i) {
+    RGBANode* node = RGBANode::create();
+    setLook(node, all[i].start);
+    auto* action = static_cast<CCActionInterval*>(all[i].make());
+    action->startWithTarget(node);
+    action->update(std::nanf(""));
+    EXPECT_EQ(look(node), atNaN[i]) << all[i].name;
   }
 }
 

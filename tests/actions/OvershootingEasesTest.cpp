@@ -9,31 +9,35 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "actions/OvershootingEases.h"
 #include "actions/StageTest.h"
+#include "actions/TestActions.h"
 #include "engine/actions/CCActionCatmullRom.h"
+#include "engine/actions/CCActionEase.h"
 #include "engine/actions/CCBezierBy.h"
 #include "engine/actions/CCBlink.h"
 #include "engine/actions/CCDelayTime.h"
-#include "engine/actions/CCFadeTo.h"
-#include "engine/actions/CCReverseTime.h"
-#include "engine/actions/CCScaleTo.h"
-#include "engine/actions/CCSkewTo.h"
-#include "engine/actions/CCSpeed.h"
-#include "engine/actions/CCTintTo.h"
-#include "engine/actions/CCActionEase.h"
 #include "engine/actions/CCEaseBack.h"
 #include "engine/actions/CCEaseBounce.h"
 #include "engine/actions/CCEaseElastic.h"
 #include "engine/actions/CCEaseExponential.h"
 #include "engine/actions/CCEaseSine.h"
+#include "engine/actions/CCFadeTo.h"
 #include "engine/actions/CCJumpBy.h"
 #include "engine/actions/CCMoveBy.h"
+#include "engine/actions/CCPlace.h"
 #include "engine/actions/CCRepeat.h"
-#include "engine/actions/CCSequence.h"
-#include "engine/actions/CCSpawn.h"
+#include "engine/actions/CCReverseTime.h"
 #include "engine/actions/CCRotateTo.h"
+#include "engine/actions/CCScaleTo.h"
+#include "engine/actions/CCSequence.h"
+#include "engine/actions/CCShow.h"
+#include "engine/actions/CCSkewTo.h"
+#include "engine/actions/CCSpawn.h"
+#include "engine/actions/CCSpeed.h"
+#include "engine/actions/CCTintTo.h"
 #include "engine/core/CCNode.h"
 #include "engine/core/CCPointExtension.h"
 #include "engine/nodes/CCLayerColor.h"
@@ -141,7 +145,44 @@ const Inner kInners[] = {
 using test::kOuters;
 using test::Outer;
 
-class OvershootingEasesTest : public test::StageTest {};
+// A figure a game sees: the lowest or highest value a node's property
+// takes, to the digits shown, over frames of 1/60 s from (100, 100).
+struct Figure {
+  const char* name;
+  Make make;
+  std::function<float(CCNode*)> read;
+  bool lowest;  // the lowest value rather than the highest
+  float expected;
+  float digit;  // the last digit shown
+  float startScale = 1;
+};
+
+float positionX(CCNode* node) { return node->getPositionX(); }
+float positionY(CCNode* node) { return node->getPositionY(); }
+float scaleOf(CCNode* node) { return node->getScale(); }
+float rotationOf(CCNode* node) { return node->getRotation(); }
+
+class OvershootingEasesTest : public test::StageTest {
+ protected:
+  void expectFigures(const std::vector<Figure>& figures) {
+    for (const Figure& figure : figures) {
+      SCOPED_TRACE(figure.name);
+      CCLayerColor* node = CCLayerColor::create(ccc4(10, 20, 30, 0), 10, 10);
+      node->setPosition(CCPoint(100, 100));
+      node->setScale(figure.startScale);
+      stage->addChild(node);
+      node->runAction(figure.make());
+      float extreme = figure.read(node);
+      for (int f = 0; f < 150; ++f) {
+        frame();
+        const float value = figure.read(node);
+        extreme = figure.lowest ? std::min(extreme, value) : std::max(extreme, value);
+      }
+      EXPECT_NEAR(extreme, figure.expected, figure.digit / 2);
+      node->removeFromParent();
+    }
+  }
+};
 
 TEST_F(OvershootingEasesTest, EveryKindStaysANumberWithinThePathsReach) {
   for (const Outer& outer : kOuters) {
@@ -190,75 +231,173 @@ TEST_F(OvershootingEasesTest, ARateEaseUnderABackEaseDipsAsAMoveDoes) {
   EXPECT_FLOAT_EQ(eased->getPositionX(), 120);
 }
 
-
 // An ease around a spawn, a sequence or a repeat overshoots as it does
 // around a single action: the composite passes its progress beyond 0..1 on
 // to the actions at the end it passed. The figures are what games saw
 // before composites held their actions at their ends, to the digits shown.
 TEST_F(OvershootingEasesTest, AnEasedCompositeOvershootsAsItsActionsDo) {
-  const auto x = [](CCNode* node) { return node->getPositionX(); };
-  const auto scale = [](CCNode* node) { return node->getScale(); };
   const auto spawn = [] {
-    return CCSpawn::createWithTwoActions(CCMoveTo::create(1, CCPoint(400, 0)),
+    return CCSpawn::createWithTwoActions(CCMoveTo::create(1, CCPoint(400, 100)),
                                          CCScaleTo::create(1, 2));
   };
   const auto halves = [] {
     return CCSequence::createWithTwoActions(CCMoveBy::create(0.5f, CCPoint(150, 0)),
                                             CCMoveBy::create(0.5f, CCPoint(150, 0)));
   };
-  struct Figure {
-    const char* name;
-    std::function<CCActionInterval*()> make;
-    float startScale;
-    std::function<float(CCNode*)> read;
-    bool lowest;  // the lowest value rather than the highest
-    float expected;
-    float digit;  // the last digit shown
+  const auto popIn = [] {
+    return CCEaseBackOut::create(
+        CCSpawn::createWithTwoActions(CCScaleTo::create(1, 1), CCFadeIn::create(1)));
   };
-  const Figure figures[] = {
-      {"BackOutSpawnX", [&] { return CCEaseBackOut::create(spawn()); }, 1, x, false, 430, 0.01f},
-      {"BackOutSpawnScale", [&] { return CCEaseBackOut::create(spawn()); }, 1, scale, false, 2.1f,
+  expectFigures({
+      {"BackOutSpawnX", [&] { return CCEaseBackOut::create(spawn()); }, positionX, false, 430, 0.01f},
+      {"BackOutSpawnScale", [&] { return CCEaseBackOut::create(spawn()); }, scaleOf, false, 2.1f,
        0.001f},
-      {"ElasticOutSpawnX", [&] { return CCEaseElasticOut::create(spawn(), 0.3f); }, 1, x, false,
+      {"ElasticOutSpawnX", [&] { return CCEaseElasticOut::create(spawn(), 0.3f); }, positionX, false,
        511.88f, 0.01f},
-      {"ElasticOutSpawnScale", [&] { return CCEaseElasticOut::create(spawn(), 0.3f); }, 1, scale,
+      {"ElasticOutSpawnScale", [&] { return CCEaseElasticOut::create(spawn(), 0.3f); }, scaleOf,
        false, 2.373f, 0.001f},
-      {"PopIn",
-       [] {
-         return CCEaseBackOut::create(
-             CCSpawn::createWithTwoActions(CCScaleTo::create(1, 1), CCFadeIn::create(1)));
-       },
-       0.1f, scale, false, 1.09f, 0.001f},
-      {"BackOutSequence", [&] { return CCEaseBackOut::create(halves()); }, 1, x, false, 430, 0.01f},
-      {"BackInSequenceWindUp", [&] { return CCEaseBackIn::create(halves()); }, 1, x, true, 70, 0.01f},
+      {"PopIn", popIn, scaleOf, false, 1.09f, 0.001f, 0.1f},
+      {"BackOutSequence", [&] { return CCEaseBackOut::create(halves()); }, positionX, false, 430, 0.01f},
+      {"BackInSequenceWindUp", [&] { return CCEaseBackIn::create(halves()); }, positionX, true, 70, 0.01f},
       {"ElasticOutWaitThenScale",
        [] {
          return CCEaseElasticOut::create(
              CCSequence::createWithTwoActions(CCDelayTime::create(0.2f), CCScaleTo::create(0.8f, 2)),
              0.3f);
        },
-       1, scale, false, 2.466f, 0.001f},
-      // Four passes of a quarter of the move: as far as the sequence.
-      {"BackOutRepeat",
-       [] { return CCEaseBackOut::create(CCRepeat::create(CCMoveBy::create(0.25f, CCPoint(75, 0)), 4)); },
-       1, x, false, 430, 0.01f},
+       scaleOf, false, 2.466f, 0.001f},
+  });
+}
+
+// Before its start, a sequence hands an ease's wind-up through the actions
+// that take no time (a call-back, a show, a place, a delay of 0, a
+// sequence of them) to the first that takes time, once it has passed them.
+// The move of 300 in 0.5 s dips as far as it does alone: 70.09 under a
+// back-in ease at frames of 1/60 s, and each call-back fires once.
+TEST_F(OvershootingEasesTest, AWindUpReachesTheFirstActionThatTakesTime) {
+  int calls = 0;
+  const auto callBack = [&calls] { return test::CallBackAction::create([&calls] { ++calls; }); };
+  const auto move = [] { return CCMoveBy::create(0.5f, CCPoint(300, 0)); };
+  const auto backIn = [](CCFiniteTimeAction* first, CCFiniteTimeAction* second) {
+    return CCEaseBackIn::create(CCSequence::createWithTwoActions(first, second));
   };
-  for (const Figure& figure : figures) {
-    SCOPED_TRACE(figure.name);
-    CCLayerColor* node = CCLayerColor::create(ccc4(10, 20, 30, 0), 10, 10);
-    node->setPosition(CCPoint(100, 0));
-    node->setScale(figure.startScale);
-    stage->addChild(node);
-    node->runAction(figure.make());
-    float extreme = figure.read(node);
-    for (int f = 0; f < 70; ++f) {
-      frame();
-      const float value = figure.read(node);
-      extreme = figure.lowest ? std::min(extreme, value) : std::max(extreme, value);
+  expectFigures({
+      {"CallBackThenMove", [&] { return backIn(callBack(), move()); }, positionX, true, 70.09f, 0.01f},
+      {"ShowThenMove", [&] { return backIn(CCShow::create(), move()); }, positionX, true, 70.09f, 0.01f},
+      {"PlaceThenMoveTo",
+       [&] {
+         return backIn(CCPlace::create(CCPoint(100, 100)), CCMoveTo::create(0.5f, CCPoint(400, 100)));
+       },
+       positionX, true, 70.09f, 0.01f},
+      // Actions that last the smallest float take no time either. A back-in
+      // ease is below 0 from its first step on, before the sequence passes
+      // them; an elastic-in ease passes them first.
+      {"ElasticInDelayOf0ThenMove",
+       [&] {
+         return CCEaseElasticIn::create(
+             CCSequence::createWithTwoActions(CCDelayTime::create(0), move()), 0.3f);
+       },
+       positionX, true, -11.88f, 0.01f},
+      {"ElasticInInstantsThenMove",
+       [&] {
+         return CCEaseElasticIn::create(
+             CCSequence::createWithTwoActions(
+                 CCSequence::createWithTwoActions(CCShow::create(), callBack()), move()),
+             0.3f);
+       },
+       positionX, true, -11.88f, 0.01f},
+      {"BackInOutShowThenMoveDips",
+       [&] {
+         return CCEaseBackInOut::create(CCSequence::createWithTwoActions(CCShow::create(), move()));
+       },
+       positionX, true, 70.04f, 0.01f},
+      {"BackInOutShowThenMovePeaks",
+       [&] {
+         return CCEaseBackInOut::create(CCSequence::createWithTwoActions(CCShow::create(), move()));
+       },
+       positionX, false, 429.96f, 0.01f},
+      // Four passes of a call-back and a move of 50: the first pass winds up.
+      {"ElasticInRepeatOfCallBackThenMove",
+       [&] {
+         return CCEaseElasticIn::create(
+             CCRepeat::create(CCSequence::createWithTwoActions(
+                                  callBack(), CCMoveBy::create(0.25f, CCPoint(50, 0))),
+                              4),
+             0.3f);
+       },
+       positionX, true, 25.42f, 0.01f},
+  });
+  // A call-back in two of the sequences and in each of the repeat's passes.
+  EXPECT_EQ(calls, 2 + 4);
+}
+
+// Within its time, a sequence played back before a later action's start
+// holds that action there: a back-in sequence of a move right then a move
+// up, played backwards from near its end, stops at its corner, also once
+// the ease is below 0.
+TEST_F(OvershootingEasesTest, ASequencePlayedBackHoldsAtItsCorner) {
+  CCNode* node = CCNode::create();
+  stage->addChild(node);
+  CCSpeed* speed = CCSpeed::create(
+      CCEaseBackIn::create(CCSequence::createWithTwoActions(
+          CCMoveBy::create(0.5f, CCPoint(300, 0)), CCMoveBy::create(0.5f, CCPoint(0, 300)))),
+      1);
+  node->runAction(speed);
+  for (int f = 0; f < 120; ++f) {
+    if (f == 55) speed->setSpeed(-1);
+    frame();
+    if (f > 55) {
+      EXPECT_EQ(node->getPositionX(), 300) << "frame " << f;
+      EXPECT_GE(node->getPositionY(), 0) << "frame " << f;
     }
-    EXPECT_NEAR(extreme, figure.expected, figure.digit / 2);
-    node->removeFromParent();
   }
+  EXPECT_EQ(node->getPositionY(), 0) << "back at the corner";
+}
+
+// Past its end a repeat ends every pass, the last at its end, and holds
+// there: a bob, a pulse or a wobble comes to rest, and passes that add up
+// go as far as the path, as they always did. Before its start the first
+// pass carries on before its own (four passes of 75 dip as the move of 300
+// does); within its time a pass played back stands at its start, so a
+// pulse swells no farther than its top. Frames of 1/60 s, to the digits
+// shown; a bob is 20 up and 20 down, a pulse from 1 to 1.3 and back, a
+// wobble to 15 degrees and back, each in 0.25 s (no frame meets the
+// elastic ease's first exact 1, where every pass ends anyway).
+TEST_F(OvershootingEasesTest, AnEasedRepeatEndsItsLastPassAtItsEnd) {
+  const auto bob = [] {
+    return CCSequence::createWithTwoActions(CCMoveBy::create(0.125f, CCPoint(0, 20)),
+                                            CCMoveBy::create(0.125f, CCPoint(0, -20)));
+  };
+  const auto pulse = [] {
+    return CCSequence::createWithTwoActions(CCScaleTo::create(0.125f, 1.3f),
+                                            CCScaleTo::create(0.125f, 1));
+  };
+  const auto wobble = [] {
+    return CCSequence::createWithTwoActions(CCRotateBy::create(0.125f, 15),
+                                            CCRotateBy::create(0.125f, -15));
+  };
+  const auto backOut = [](CCFiniteTimeAction* pass, unsigned int times) {
+    return CCEaseBackOut::create(CCRepeat::create(pass, times));
+  };
+  const auto elasticOut = [](CCFiniteTimeAction* pass, unsigned int times) {
+    return CCEaseElasticOut::create(CCRepeat::create(pass, times), 0.3f);
+  };
+  expectFigures({
+      {"BackOutBob", [&] { return backOut(bob(), 4); }, positionY, true, 100, 0.01f},
+      {"ElasticOutBob", [&] { return elasticOut(bob(), 10); }, positionY, true, 100, 0.01f},
+      {"ElasticOutPulse", [&] { return elasticOut(pulse(), 10); }, scaleOf, true, 1, 0.001f},
+      {"ElasticOutWobble", [&] { return elasticOut(wobble(), 10); }, rotationOf, true, 0, 0.1f},
+      {"BackOutMoves",
+       [&] { return backOut(CCMoveBy::create(0.25f, CCPoint(75, 0)), 4); }, positionX, false, 400, 0.01f},
+      {"BackInMovesWindUp",
+       [] {
+         return CCEaseBackIn::create(CCRepeat::create(CCMoveBy::create(0.25f, CCPoint(75, 0)), 4));
+       },
+       positionX, true, 70, 0.01f},
+      {"ElasticInPulse",
+       [&] { return CCEaseElasticIn::create(CCRepeat::create(pulse(), 4), 0.3f); }, scaleOf, false,
+       1.3f, 0.001f},
+  });
 }
 
 // Past their ends (an overshooting ease) curves carry on straight: a spline
@@ -369,7 +508,6 @@ TEST_F(OvershootingEasesTest, AFadeOrATintStopsAt0And255) {
     node->removeFromParent();
   }
 }
-
 
 // The other kinds of interval action, under every overshooting ease and
 // played backwards by a speed of -1 past their start: what they set stays
