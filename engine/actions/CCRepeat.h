@@ -12,9 +12,10 @@ namespace gx {
 /// numbers, so a count in the millions of a repetition that takes no time
 /// spreads over the frames of its duration. An instant action fires exactly
 /// the requested number of times, all in the first update; a count of 0 is
-/// done at once. A progress below 0 or above 1 (an overshooting ease around
-/// the repeat) carries the first or the last repetition on past its own
-/// start or end; within 0..1, a repetition played back before its start
+/// done at once. A progress below 0 (an overshooting ease around the
+/// repeat) carries the first repetition on before its own start; one of 1
+/// or more ends every repetition, the last at its end, where the repeat
+/// then holds; within 0..1, a repetition played back before its start
 /// stands at its start. A call-back in a repetition that stops the repeat
 /// and runs it again ends the update there: the new run counts every
 /// repetition; one that stops the repeat itself ends it there too. One that

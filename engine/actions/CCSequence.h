@@ -24,8 +24,11 @@ class CCArray;
 /// the update run on: the node stays its target to the end of the step.
 ///
 /// A progress below 0 or above 1 (an overshooting ease around the sequence)
-/// carries the first or the last child on past its own start or end.
-/// Within 0..1, a child played back before its start stands at its start.
+/// carries the first or the last child on past its own start or end; below
+/// 0, the first child that takes time counts as the first once the sequence
+/// has passed those before it, which take none (a call-back, a show, a
+/// delay of 0). Within 0..1, a child played back before its start stands at
+/// its start.
 ///
 /// A sequence owns its children: copies hold copies of them and the reverse
 /// holds their reverses, so a sequence, its copies and its reverse may run
