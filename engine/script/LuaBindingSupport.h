@@ -133,7 +133,8 @@ inline void* argSelf(lua_State* L) {
 
 // --- Number conversions. Script numbers are doubles; they reach native
 // parameters truncated toward zero and saturated (NaN gives 0), except
-// values read as bits (argBits32), which take a number's 32 bits or raise.
+// values read as bits (argBits32), which are truncated toward zero and then
+// taken as their 32 bits, or raise.
 
 /// Truncated toward zero, saturated to the 32-bit signed range.
 int32_t toInt32(lua_Number n);
@@ -147,11 +148,13 @@ int32_t argInt(lua_State* L, int index, lua_Number def);
 uint32_t argUInt(lua_State* L, int index, lua_Number def);
 uint8_t argByte(lua_State* L, int index, lua_Number def);
 /// A number's 32 bits, for values read as bits (tile GIDs with their flip
-/// flags; the tables' bits flag): a whole number from -2^31 to 2^32 - 1, a
+/// flags; the tables' bits flag): the number truncated toward zero (2.5 and
+/// 2.999 give 2, -0.5 gives 0), which must lie from -2^31 to 2^32 - 1; a
 /// negative one as its two's complement, as LuaJIT's bit library gives it
-/// (-1 gives 0xFFFFFFFF). Any other number raises "error in function
-/// '<function>'.\n     argument #<index> is <number>; a whole number from
-/// -2147483648 to 4294967295 expected.\n".
+/// (-1 gives 0xFFFFFFFF). NaN, the infinities and a number whose truncation
+/// lies outside that range raise "error in function '<function>'.\n
+/// argument #<index> is <number>; a whole number from -2147483648 to
+/// 4294967295 expected.\n" (the argument line indented by 5 spaces).
 uint32_t argBits32(lua_State* L, int index, lua_Number def, const char* function);
 inline double argDouble(lua_State* L, int index, lua_Number def) {
   return lua_gettop(L) < index ? def : lua_tonumber(L, index);

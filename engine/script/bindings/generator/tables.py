@@ -56,8 +56,9 @@ from 1) as a value record argument does; nostring=N[,M] refuses script
 strings for the number arguments N, M, so that a string reaches the overload
 registered before (a text key stays a text even when it looks like a number);
 bits=N[,M] passes the unsigned number arguments N, M as a number's 32 bits
-(any whole number from -2^31 to 2^32 - 1, as LuaJIT's bit library and the
-engine's flag constants give them; another number raises an argument error);
+(the number truncated toward zero, from -2^31 to 2^32 - 1, as LuaJIT's bit
+library and the engine's flag constants give them; NaN, an infinity or a
+number outside that range raises an argument error);
 push=ownclass pushes an engine object result as its own class (the bound
 class of its C++ class) rather than the declared one, for a result the
 script may never have seen; a result that is the call's first argument of

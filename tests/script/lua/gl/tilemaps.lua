@@ -133,6 +133,14 @@ test("setTileGID flips a tile by the flag constants and the bit library's number
     {function() layer:setTileGID(2, cell, bit.bor(V, D)) end, {G, W, R, B}, "flags from bit.bor"},
     {function() layer:setTileGID(2, cell, -2 ^ 31) end, {G, R, W, B}, "-2^31 as the horizontal flag"},
     {function() layer:setTileGID(2 + H + V + D, cell, 0) end, {W, G, B, R}, "every flag in the GID"},
+    -- Fractions are truncated toward zero, then read as bits.
+    {function() layer:setTileGID(2.5, cell) end, {R, G, B, W}, "GID 2.5"},
+    {function() layer:setTileGID(2.999, cell, H + 0.5) end, {G, R, W, B}, "GID 2.999 and the horizontal flag + 0.5"},
+    {function() layer:setTileGID(2, cell, -0.5) end, {R, G, B, W}, "flags -0.5 as 0"},
+    {function() layer:setTileGID(bit.bor(2, H) - 0.5, cell) end, {G, R, W, B}, "a negative GID with a fraction"},
+    {function() layer:setTileGID(2, cell, 2 ^ 32 - 0.5) end, {W, G, B, R}, "2^32 - 0.5 as every bit"},
+    {function() layer:setTileGID(2, cell, -2 ^ 31 - 0.5) end, {G, R, W, B}, "-2^31 - 0.5 as the horizontal flag"},
+    {function() layer:setTileGID(2.5 + H + V, cell) end, {W, B, G, R}, "flags inside a fractional GID"},
   }
   for _, c in ipairs(cases) do
     c[1]()
@@ -141,6 +149,8 @@ test("setTileGID flips a tile by the flag constants and the bit library's number
   end
   local rect = layer:getTileSet():rectForGID(bit.bor(2, H))
   expect_eq(rect.origin.x .. "," .. rect.origin.y, "16,0", "rectForGID takes a GID with its flags")
+  rect = layer:getTileSet():rectForGID(2.75)
+  expect_eq(rect.origin.x .. "," .. rect.origin.y, "16,0", "rectForGID truncates a fractional GID")
 
   local function bits_error(argument, shown)
     return "error in function 'setTileGID'.\n     argument #" .. argument .. " is " .. shown ..
@@ -149,14 +159,35 @@ test("setTileGID flips a tile by the flag constants and the bit library's number
   local refusals = {
     {function() layer:setTileGID(2, cell, 2 ^ 32) end, bits_error(4, "4294967296")},
     {function() layer:setTileGID(2, cell, -2 ^ 31 - 1) end, bits_error(4, "-2147483649")},
-    {function() layer:setTileGID(2, cell, 0.5) end, bits_error(4, "0.5")},
+    {function() layer:setTileGID(2, cell, 2 ^ 32 + 0.5) end, bits_error(4, "4294967296.5")},
+    {function() layer:setTileGID(-2 ^ 31 - 1.5, cell) end, bits_error(2, "-2147483649.5")},
     {function() layer:setTileGID(2, cell, 0 / 0) end, bits_error(4, "nan")},
     {function() layer:setTileGID(math.huge, cell) end, bits_error(2, "inf")},
     {function() layer:setTileGID(-math.huge, cell, 0) end, bits_error(2, "-inf")},
-    {function() layer:setTileGID(1.5, cell) end, bits_error(2, "1.5")},
   }
   for _, c in ipairs(refusals) do expect_error(c[1], c[2]) end
-  expect_eq(quadrants(), table.concat({W, G, B, R}, " "), "a refused call leaves the tile as it was")
+  expect_eq(quadrants(), table.concat({W, B, G, R}, " "), "a refused call leaves the tile as it was")
+end)
+
+test("a painter's fractional GIDs paint their whole part", function()
+  local map = CCTMXTiledMap:create(write_map())
+  local ground = map:layerNamed("ground")
+  local scene = new_scene()
+  scene:addChild(map)
+  CCDirector:sharedDirector():runWithScene(scene)
+  -- x 0 to 31 paint GID 1 (red), x 32 to 63 GID 2 (green), over the 4 cells in turn.
+  for x = 0, 63 do
+    local cell = CCPoint(x % 2, math.floor(x / 2) % 2)
+    ground:setTileGID(1 + (x % 64) / 32, cell)
+    expect_eq(ground:tileGIDAt(cell), x < 32 and 1 or 2, "x " .. x)
+    if x == 31 or x == 63 then
+      clear_screen()
+      draw_frame()
+      local colours = {}
+      for y = 0, 1 do for cx = 0, 1 do colours[#colours + 1] = cell_colour(cx, y) end end
+      expect_eq(table.concat(colours, " "), string.rep(x < 32 and "255,0,0" or "0,255,0", 4, " "), "after x " .. x)
+    end
+  end
 end)
 
 test("cells outside the layer, released maps, tile storage and attribute lists", function()
