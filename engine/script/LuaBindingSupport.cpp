@@ -457,7 +457,8 @@ uint8_t argByte(lua_State* L, int index, lua_Number def) {
 
 uint32_t argBits32(lua_State* L, int index, lua_Number def, const char* function) {
   const lua_Number n = tolua_tonumber(L, index, def);
-  const lua_Number whole = std::trunc(n);  // NaN and the infinities stay as they are, and fail the range
+  // NaN and the infinities stay as they are, and fail the range.
+  const lua_Number whole = std::trunc(n);
   if (!(whole >= -2147483648.0 && whole <= 4294967295.0)) {
     luaL_error(L, "error in function '%s'.\n     argument #%d is %f; a whole number from -2147483648 to 4294967295 "
                "expected.\n", function, index, n);
