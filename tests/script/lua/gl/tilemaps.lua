@@ -107,6 +107,15 @@ local function write_flips_map()
       cells({1}) .. "</data></layer></map>")
 end
 
+-- The layer `name` of the map read from `file`, shown in a scene of its own.
+local function shown_layer(file, name)
+  local map = CCTMXTiledMap:create(file)
+  local scene = new_scene()
+  scene:addChild(map)
+  CCDirector:sharedDirector():runWithScene(scene)
+  return map:layerNamed(name)
+end
+
 -- The colours the cell shows at its top left, top right, bottom left and
 -- bottom right (the cell covers GL points 0 to 16).
 local function quadrants()
@@ -116,11 +125,7 @@ local function quadrants()
 end
 
 test("setTileGID flips a tile by the flag constants and the bit library's numbers", function()
-  local map = CCTMXTiledMap:create(write_flips_map())
-  local layer = map:layerNamed("flips")
-  local scene = new_scene()
-  scene:addChild(map)
-  CCDirector:sharedDirector():runWithScene(scene)
+  local layer = shown_layer(write_flips_map(), "flips")
   local cell = CCPoint(0, 0)
   local R, G, B, W = "255,0,0", "0,255,0", "0,0,255", "255,255,255"
   local H, V, D = kCCTMXTileHorizontalFlag, kCCTMXTileVerticalFlag, kCCTMXTileDiagonalFlag
@@ -170,11 +175,7 @@ test("setTileGID flips a tile by the flag constants and the bit library's number
 end)
 
 test("a painter's fractional GIDs paint their whole part", function()
-  local map = CCTMXTiledMap:create(write_map())
-  local ground = map:layerNamed("ground")
-  local scene = new_scene()
-  scene:addChild(map)
-  CCDirector:sharedDirector():runWithScene(scene)
+  local ground = shown_layer(write_map(), "ground")
   -- x 0 to 31 paint GID 1 (red), x 32 to 63 GID 2 (green), over the 4 cells in turn.
   for x = 0, 63 do
     local cell = CCPoint(x % 2, math.floor(x / 2) % 2)
