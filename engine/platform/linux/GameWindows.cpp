@@ -143,15 +143,13 @@ bool settled(Display* display) {
 /// one it named as the hand-over began, or one of the game's: a compositor
 /// holds the focus in no window on its way back to the game, while naming
 /// another window (or none) is the player leaving. Without such a manager,
-/// the focus has not been seen in a window since, or was put in no window
-/// within `kSettlingFrames` frames of coming back: it is pending again, for
-/// as long as it stays there.
+/// the focus has not been seen in a window since, or the game has run fewer
+/// than `kSettlingFrames` frames since it came back.
 bool stillHandedOn(Display* display) {
   if (s_handOver == HandOver::Ended) return false;
   long active = 0;
   if (managerNamesActive(display, active)) return active == s_namedAtHandOver || ours(display, active);
-  if (s_handOver == HandOver::Returned && s_frames - s_returnedAt < kSettlingFrames) s_handOver = HandOver::Pending;
-  return s_handOver == HandOver::Pending;
+  return s_handOver == HandOver::Pending || s_frames - s_returnedAt < kSettlingFrames;
 }
 
 /// The focus is in a window of the game's: a hand-over ends once it has
