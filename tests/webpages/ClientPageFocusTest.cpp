@@ -6,9 +6,10 @@
 // window, and goes on when the focus comes back. A box or page that another
 // program destroys hands the focus back without a stop, and so does a box
 // closed under a compositor that puts the focus in no window for a moment
-// after the game took it back. There is no window manager: a page or a box
-// takes the focus when it opens, and nothing gives it back but the client
-// (and this test, where it plays the compositor).
+// after the game took it back; leaving the game in that moment stops it.
+// There is no window manager: a page or a box takes the focus when it
+// opens, and nothing gives it back but the client (and this test, where it
+// plays the compositor).
 #include <gtest/gtest.h>
 
 #include <json/json.h>
@@ -349,13 +350,17 @@ struct AfterTheBox {
 
 void PrintTo(const AfterTheBox& after, std::ostream* out) { *out << after.name; }
 
-class ClientBoxClosedTest : public ClientPageFocusTest, public ::testing::WithParamInterface<AfterTheBox> {
+// A test that plays a compositor naming the active window stops naming it
+// when it ends.
+class ClientUnderACompositorTest : public ClientPageFocusTest {
  protected:
   void TearDown() override {
     XDisplay::stopNamingActiveWindow();
     ClientPageFocusTest::TearDown();
   }
 };
+
+class ClientBoxClosedTest : public ClientUnderACompositorTest, public ::testing::WithParamInterface<AfterTheBox> {};
 
 // Closing the box hands the focus back to the game's window without one
 // tick missed, whatever the compositor does with it on the way; once it has
@@ -403,6 +408,56 @@ INSTANTIATE_TEST_SUITE_P(Closed, ClientBoxClosedTest,
                                            AfterTheBox{"CompositorPuttingTheFocusInNoWindowFirst", true, true},
                                            AfterTheBox{"CompositorNamingNoActiveWindow", true, false}),
                          [](const ::testing::TestParamInfo<AfterTheBox>& info) { return std::string(info.param.name); });
+
+// Where the player goes right after closing the box, while a compositor
+// that names the active window (as weston does) still holds the focus in no
+// window: into another client's window, which takes the focus, or to a
+// window of the compositor's own, for which it names no window active.
+struct Leaving {
+  const char* name;
+  bool toAnotherClient;
+};
+
+void PrintTo(const Leaving& leaving, std::ostream* out) { *out << leaving.name; }
+
+class ClientLeftAfterTheBoxTest : public ClientUnderACompositorTest, public ::testing::WithParamInterface<Leaving> {};
+
+// No window of the game's hears of the player leaving then: the game must
+// ask, and stop.
+TEST_P(ClientLeftAfterTheBoxTest, LeavingWhileTheCompositorHoldsTheFocusInNoWindowStopsTheGameAndComingBackStartsIt) {
+  const unsigned long box = startWithTheFocusIn(Shown::Box);
+  ASSERT_NE(box, 0u) << "the focus in the box\n" << client->log();
+  const unsigned long game = XDisplay::windowTitled("gxclient");
+  XDisplay::nameActiveWindow(box);
+  const long from = nextSample();
+  ASSERT_TRUE(client->waitForLog("sample: frame " + std::to_string(from) + ",", kWaitSeconds));
+  ASSERT_TRUE(closeBoxByEscape("Notice")) << "Escape did not close the box\n" << client->log();
+  ASSERT_TRUE(focusComesTo(game)) << "the game's window taking the focus back\n" << client->log();
+  // The compositor answers the game's taking the focus, still naming the
+  // box active; the game runs on meanwhile.
+  XDisplay::setFocus(0);
+  const long blank = nextSample() + kSampleEvery;
+  EXPECT_EQ(ticksBetween(from, blank), blank - from) << "ticks from before the box closed on\n" << client->log();
+  ASSERT_EQ(XDisplay::focus(), 0u) << "the focus while the compositor holds it\n" << client->log();
+
+  unsigned long other = 0;
+  if (GetParam().toAnotherClient) {
+    other = XDisplay::focusOtherWindow(0, 0);
+    ASSERT_NE(other, 0u);
+  } else {
+    XDisplay::nameActiveWindow(0);
+  }
+  EXPECT_TRUE(pauses()) << "the game stopping with the player gone\n" << client->log();
+  XDisplay::nameActiveWindow(game);
+  XDisplay::setFocus(game);
+  EXPECT_TRUE(resumes()) << "the game going on with the player back\n" << client->log();
+  XDisplay::destroyWindow(other);
+}
+
+INSTANTIATE_TEST_SUITE_P(Closed, ClientLeftAfterTheBoxTest,
+                         ::testing::Values(Leaving{"ToAnotherClientsWindow", true},
+                                           Leaving{"ToAWindowOfTheCompositors", false}),
+                         [](const ::testing::TestParamInfo<Leaving>& info) { return std::string(info.param.name); });
 
 struct BoxOverPage {
   const char* name;

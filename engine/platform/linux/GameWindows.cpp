@@ -92,33 +92,64 @@ unsigned long s_returnedAt = 0;
 // Whether a window manager named the active window when last asked: then
 // it, not the game, gives a focus that came back to the game's windows back.
 bool s_managerNamesActive = false;
+// The window such a manager named active as the hand-over began (the one
+// that closed, as a rule); 0: none.
+long s_namedAtHandOver = 0;
 // Without a window manager, a focus put in no window within this many
 // frames of the game's window taking it back is still the hand-over: a
 // compositor that names no active window answers at once, while another
 // program taking the focus comes later (a third of a second at 60 Hz).
 constexpr unsigned long kSettlingFrames = 20;
 
-/// Whether the focus that came back to the game's windows is where the
-/// window manager means it to stay: a manager that names the active window
-/// on the root window (its check window alive, as managers that follow the
-/// desktop conventions keep it) names one of this process's; with no such
-/// manager, the game has run `kSettlingFrames` frames since it came back
-/// (a few round trips).
-bool settled(Display* display) {
+/// Whether a window manager names the active window on the root window
+/// (its check window alive, as managers that follow the desktop
+/// conventions keep it), and which in `active` (0: none); noted for
+/// `handedBack` (a few round trips).
+bool managerNamesActive(Display* display, long& active) {
   XErrorHandler previous = XSetErrorHandler(ignoreError);
   const Window root = DefaultRootWindow(display);
   long check = 0;
   long checkOfCheck = 0;
-  long active = 0;
-  const bool managerNamesActive =
-      property32(display, root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, check) &&
-      property32(display, Window(check), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, checkOfCheck) &&
-      checkOfCheck == check && property32(display, root, "_NET_ACTIVE_WINDOW", XA_WINDOW, active);
-  s_managerNamesActive = managerNamesActive;
-  const bool answer = managerNamesActive ? active != 0 && ownerOf(display, Window(active)) == getpid()
-                                         : s_frames - s_returnedAt >= kSettlingFrames;
+  active = 0;
+  s_managerNamesActive = property32(display, root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, check) &&
+                         property32(display, Window(check), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, checkOfCheck) &&
+                         checkOfCheck == check && property32(display, root, "_NET_ACTIVE_WINDOW", XA_WINDOW, active);
   XSetErrorHandler(previous);
-  return answer;
+  return s_managerNamesActive;
+}
+
+/// Whether `window` is one of this process's (one round trip; a window
+/// that has gone is not).
+bool ours(Display* display, long window) {
+  if (window == 0) return false;
+  XErrorHandler previous = XSetErrorHandler(ignoreError);
+  const bool found = ownerOf(display, Window(window)) == getpid();
+  XSetErrorHandler(previous);
+  return found;
+}
+
+/// Whether the focus that came back to the game's windows is where the
+/// window manager means it to stay: a manager that names the active window
+/// names one of this process's; with no such manager, the game has run
+/// `kSettlingFrames` frames since it came back (a few round trips).
+bool settled(Display* display) {
+  long active = 0;
+  if (!managerNamesActive(display, active)) return s_frames - s_returnedAt >= kSettlingFrames;
+  return ours(display, active);
+}
+
+/// Whether a focus in no window is still the hand-over under way (a few
+/// round trips). A manager that names the active window still names the
+/// one it named as the hand-over began, or one of the game's: a compositor
+/// holds the focus in no window on its way back to the game, while naming
+/// another window (or none) is the player leaving. Without such a manager,
+/// the focus has not been seen in a window since, or the game has run fewer
+/// than `kSettlingFrames` frames since it came back.
+bool stillHandedOn(Display* display) {
+  if (s_handOver == HandOver::Ended) return false;
+  long active = 0;
+  if (managerNamesActive(display, active)) return active == s_namedAtHandOver || ours(display, active);
+  return s_handOver == HandOver::Pending || s_frames - s_returnedAt < kSettlingFrames;
 }
 
 /// The focus is in a window of the game's: a hand-over ends once it has
@@ -238,7 +269,10 @@ void forget(std::vector<GtkWidget*>::iterator found, bool heldFocus) {
   g_signal_handlers_disconnect_by_func(window, reinterpret_cast<gpointer>(destroyedOutside), nullptr);
   if (window == s_alertBox) s_alertBox = nullptr;
   // To another of them, or back to the game's window when none is left.
-  if (heldFocus) s_handOver = HandOver::Pending;
+  if (heldFocus) {
+    s_handOver = HandOver::Pending;
+    managerNamesActive(wk.gdk_x11_display_get_xdisplay(wk.gtk_widget_get_display(window)), s_namedAtHandOver);
+  }
   if (s_alertBox != nullptr) {
     activate(s_alertBox);
   } else if (heldFocus && !s_shown.empty()) {
@@ -291,15 +325,12 @@ GameWindows::Focus GameWindows::focus(SDL_Window* game) {
     focusSeenInTheGame(display);
     return Focus::Game;
   }
-  if (focusInNoWindow(display)) {
-    if (s_handOver == HandOver::Pending || (s_handOver == HandOver::Returned && !settled(display))) {
-      return Focus::HandedOn;
-    }
-    if (oneWent(display)) return Focus::HandedOn;
-  }
+  if (focusInNoWindow(display) && (stillHandedOn(display) || oneWent(display))) return Focus::HandedOn;
   s_handOver = HandOver::Ended;
   return Focus::Away;
 }
+
+bool GameWindows::handingOver() { return s_handOver != HandOver::Ended; }
 
 bool GameWindows::handedBack() { return s_handOver == HandOver::Returned && s_managerNamesActive; }
 

@@ -32,8 +32,12 @@ namespace gx {
 /// manager that names the active window on the root window may still move
 /// it after the game took it: a compositor puts it in no window for a
 /// moment when the game's window takes it back without the compositor
-/// (weston does), then gives it to the window. The hand-over then ends once the manager names a window of the
-/// game's as active; the X server is asked, no time is waited.
+/// (weston does), then gives it to the window. The hand-over then ends
+/// once the manager names a window of the game's as active; until then a
+/// focus in no window is still the hand-over while the manager names the
+/// window it named as the hand-over began (the one that closed) or one of
+/// the game's, and the focus lost once it names another window or none.
+/// The X server is asked, no time is waited.
 class GameWindows {
  public:
   enum class Kind { Page, AlertBox };
@@ -66,12 +70,15 @@ class GameWindows {
   /// Where the focus is, asked of the X server through `game`'s connection
   /// (a few round trips); `Away` when `game` is not an X window. Finding
   /// it settled in a window of the game's ends a hand-over; finding it in
-  /// another program's window, or in no window once it had settled, ends
-  /// one too.
+  /// another program's window, or in no window but no longer handed on,
+  /// ends one too.
   static Focus focus(SDL_Window* game);
   /// The game's window has taken the focus: a hand-over ends once it has
   /// settled (a few round trips).
   static void focusReturned(SDL_Window* game);
+  /// Whether a hand-over is under way: the focus is yet to settle in the
+  /// game's windows, and may leave them meanwhile without telling them.
+  static bool handingOver();
   /// Whether the focus came back to a window of the game's and a window
   /// manager is yet to name one of them active: it gives the focus back
   /// itself.

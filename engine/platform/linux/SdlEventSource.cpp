@@ -160,7 +160,8 @@ void SdlEventSource::focusLost(SDL_Window* window) {
 void SdlEventSource::followFocus() {
   const bool moved = GameWindows::takeFocusChange();
   SDL_Window* window = SDL_GetWindowFromID(m_windowId);
-  if (GameWindows::count() == 0) {
+  const bool ownWindows = GameWindows::count() > 0;
+  if (!ownWindows) {
     // The last of the game's own windows closed or went with the focus:
     // the game's window takes it back (raised for a window manager, given
     // directly without one).
@@ -169,14 +170,17 @@ void SdlEventSource::followFocus() {
       SDL_SetWindowInputFocus(window);
     }
     m_focusInOwnWindow = false;
-    return;
   }
+  if (window == nullptr) return;
   // While the game's window has the focus, its own focus-lost event tells
-  // where the focus goes.
-  if (!moved || window == nullptr || SDL_GetKeyboardFocus() == window) return;
+  // where the focus goes; while a hand-over has not settled, the focus may
+  // leave without a window of the game's hearing of it, so it is asked at
+  // every frame.
+  const bool inTheWindow = SDL_GetKeyboardFocus() == window;
+  if (!GameWindows::handingOver() && (!ownWindows || !moved || inTheWindow)) return;
   switch (GameWindows::focus(window)) {
     case GameWindows::Focus::Game:
-      m_focusInOwnWindow = true;
+      if (ownWindows && !inTheWindow) m_focusInOwnWindow = true;
       if (m_resigned) becomeActive();
       break;
     case GameWindows::Focus::HandedOn:

@@ -18,9 +18,10 @@ class EAGLView;
 ///   are touches too. Each touch gets a pointer-width id from a counter,
 ///   never reused while the process runs;
 /// - while a text field edits, text and key events go to it alone
-///   (`SdlTextFieldInput::deliver`); otherwise typed text becomes inserted text, composition text becomes marked
-///   text, Backspace deletes backward and Return inserts "\n" while text
-///   input is on (the view switches it on and off with the keyboard);
+///   (`SdlTextFieldInput::deliver`); otherwise typed text becomes inserted
+///   text, composition text becomes marked text, Backspace deletes backward
+///   and Return inserts "\n" while text input is on (the view switches it
+///   on and off with the keyboard);
 /// - window focus lost and gained resign and become active; minimised and
 ///   restored enter the background and the foreground; a new size lays the
 ///   view out; closing the window quits. The game's own windows are part of
@@ -35,8 +36,10 @@ class EAGLView;
 ///   a resign, until it has settled in the game's windows (a window
 ///   manager may first put it in no window after the window took it back,
 ///   and then gives it back itself). The X server is asked where the focus
-///   is only when it moves to or from one of the game's windows, never in
-///   a steady frame;
+///   is when it moves to or from one of the game's windows, and at every
+///   frame until a hand-over has settled: the focus may then leave for
+///   another application without any window of the game's hearing of it
+///   (`GameWindows::focus`). It is never asked in a steady frame;
 /// - a file dropped on the window goes to the file handler (the photo
 ///   picker's file source), when one is set.
 /// The shell initialises SDL's event subsystem (and the video one for a
