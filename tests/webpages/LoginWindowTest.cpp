@@ -27,6 +27,7 @@
 #include "engine/platform/CCEGLView.h"
 #include "engine/platform/CCES2Renderer.h"
 #include "engine/platform/EAGLView.h"
+#include "engine/platform/linux/GameWindows.h"
 #include "engine/platform/linux/SdlEventSource.h"
 #include "engine/platform/linux/WindowGLSurface.h"
 #include "support/GLTestContext.h"
@@ -334,6 +335,10 @@ TEST_F(LoginOverTheGameTest, FocusGoingToAnotherApplicationPausesTheGameAndComin
 TEST_F(LoginOverTheGameTest, ASteadyFrameAsksTheXServerNothingWhereverTheFocusIs) {
   SDL_SetWindowInputFocus(gameWindow);
   ASSERT_TRUE(runUntil([&] { return SDL_GetKeyboardFocus() == gameWindow; })) << "the game's window taking the focus";
+  // A dialog that an earlier run closed hands the focus back to the game's
+  // window, and the X server is asked at every frame until that settles:
+  // those frames are not steady.
+  ASSERT_TRUE(runUntil([] { return !GameWindows::handingOver(); })) << "the focus settled in the game's window";
   WebPageWindow* window = startOverTheGame();
   ASSERT_NE(window, nullptr);
   // The dialog is given the focus as a window manager gives it on a click:
