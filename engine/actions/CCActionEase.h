@@ -29,6 +29,8 @@ class CCActionEase : public CCActionInterval {
   /// An ease around the inner action's reverse, autoreleased; null when the
   /// inner action has no interval reverse.
   CCActionInterval* reverse() override;
+  /// True when the inner action takes time.
+  bool takesTime() override { return m_inner->takesTime(); }
 
  protected:
   CCActionEase() = default;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cfloat>
+
 #include "engine/actions/CCAction.h"
 
 namespace gx {
@@ -13,6 +15,10 @@ class CCFiniteTimeAction : public CCAction {
   virtual float getDuration() { return m_duration; }
   /// Stores the duration field itself.
   void setDuration(float duration) { m_duration = duration; }
+  /// Whether playing this action takes time: it, or something in it, lasts
+  /// more than the smallest float (a duration of 0 is kept as that). A
+  /// group of actions that take none, nested or repeated, takes none.
+  virtual bool takesTime() { return getDuration() > FLT_EPSILON; }
   /// A new autoreleased action that plays this one backwards, or null for a
   /// class that has no reverse.
   virtual CCFiniteTimeAction* reverse() = 0;

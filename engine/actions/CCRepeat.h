@@ -44,6 +44,8 @@ class CCRepeat : public CCActionInterval {
   /// A repeat of the inner action's reverse, the same count, autoreleased;
   /// null (logged) when the inner action has no reverse.
   CCFiniteTimeAction* reverse() override;
+  /// True when it repeats at least once an action that takes time.
+  bool takesTime() override { return m_times > 0 && m_innerAction->takesTime(); }
 
  private:
   CCRepeat() = default;

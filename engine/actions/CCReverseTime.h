@@ -20,6 +20,8 @@ class CCReverseTime : public CCActionInterval {
   void update(float t) override;
   /// A copy of the wrapped action, autoreleased.
   CCFiniteTimeAction* reverse() override;
+  /// True when the wrapped action takes time.
+  bool takesTime() override { return m_other->takesTime(); }
 
  private:
   CCReverseTime() = default;
@@ -53,6 +55,8 @@ class CCTargetedAction : public CCActionInterval {
   void stop() override;
   void forgetTarget(CCNode* node) override;
   void update(float t) override;
+  /// True when the action takes time.
+  bool takesTime() override { return m_action->takesTime(); }
 
  private:
   CCTargetedAction() = default;

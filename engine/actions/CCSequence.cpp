@@ -1,7 +1,6 @@
 #include "engine/actions/CCSequence.h"
 
 #include <algorithm>
-#include <cfloat>
 #include <cstdarg>
 #include <cstddef>
 
@@ -106,14 +105,17 @@ void CCSequence::startWithTarget(CCNode* target) {
   m_firstTimed = static_cast<int>(m_actions.size()) - 1;
   float sum = 0;
   for (size_t i = 0; i < m_actions.size(); ++i) {
-    const float duration = m_actions[i]->getDuration();
-    // A duration of 0 is kept as FLT_EPSILON: neither takes time.
-    if (duration > FLT_EPSILON && static_cast<int>(i) < m_firstTimed) {
+    if (static_cast<int>(i) < m_firstTimed && m_actions[i]->takesTime()) {
       m_firstTimed = static_cast<int>(i);
     }
-    sum += duration;
+    sum += m_actions[i]->getDuration();
     m_split[i] = sum / m_duration;
   }
+}
+
+bool CCSequence::takesTime() {
+  return std::any_of(m_actions.begin(), m_actions.end(),
+                     [](CCFiniteTimeAction* action) { return action->takesTime(); });
 }
 
 void CCSequence::stop() {
@@ -172,7 +174,7 @@ void CCSequence::update(float t) {
   // An overshooting ease's progress before the sequence's start or past its
   // end carries the first or the last child on past its own; before the
   // start, a child that only actions taking no time (a call-back, a show, a
-  // delay of 0) come before counts as the first. Within the sequence's time,
+  // delay of 0, a group of them) come before counts as the first. Within the sequence's time,
   // a child played back before its start (a negative speed or time scale,
   // an ease turning back) stands at its start.
   const bool carriedOn = (t < 0 && i <= m_firstTimed) || (t > 1 && i == count - 1);

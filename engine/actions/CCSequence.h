@@ -27,7 +27,7 @@ class CCArray;
 /// carries the first or the last child on past its own start or end; below
 /// 0, the first child that takes time counts as the first once the sequence
 /// has passed those before it, which take none (a call-back, a show, a
-/// delay of 0). Within 0..1, a child played back before its start stands at
+/// delay of 0, a group of them). Within 0..1, a child played back before its start stands at
 /// its start.
 ///
 /// A sequence owns its children: copies hold copies of them and the reverse
@@ -60,6 +60,8 @@ class CCSequence : public CCActionInterval {
   /// A new autoreleased sequence of the children's reverses, last child
   /// first; null (logged) when a child has no reverse.
   CCFiniteTimeAction* reverse() override;
+  /// True when one of the children takes time.
+  bool takesTime() override;
 
  private:
   CCSequence() = default;
@@ -71,7 +73,8 @@ class CCSequence : public CCActionInterval {
   std::vector<float> m_split;
   int m_last = -1;
   // The first child that takes time (the last when none does): those
-  // before it take none, so a progress below 0 reaches it through them.
+  // before it take none (nor does anything in them), so a progress below 0
+  // reaches it through them.
   int m_firstTimed = 0;
 };
 

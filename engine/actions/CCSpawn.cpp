@@ -70,6 +70,7 @@ void CCSpawn::initWithOwnedActions(CCFiniteTimeAction* first, CCFiniteTimeAction
   const float d1 = first->getDuration();
   const float d2 = second->getDuration();
   initWithDuration(d1 > d2 ? d1 : d2);
+  m_timed = first->takesTime() || second->takesTime();
   // The shorter action is padded with a delay up to the longer one.
   if (d1 > d2) {
     CCFiniteTimeAction* padded =
@@ -97,6 +98,7 @@ CCObject* CCSpawn::copyWithZone(CCZone* zone) {
   CCActionInterval::copyWithZone(&base);
   copy->initWithOwnedActions(static_cast<CCFiniteTimeAction*>(m_first->copy()),
                              static_cast<CCFiniteTimeAction*>(m_second->copy()));
+  copy->m_timed = m_timed;
   return copy;
 }
 
@@ -136,7 +138,9 @@ CCFiniteTimeAction* CCSpawn::reverse() {
     CCLog("CCSpawn::reverse: an action has no reverse");
     return nullptr;
   }
-  return createWithTwoActions(first, second);
+  CCSpawn* reversed = createWithTwoActions(first, second);
+  reversed->m_timed = m_timed;
+  return reversed;
 }
 
 }  // namespace gx

@@ -40,6 +40,9 @@ class CCSpawn : public CCActionInterval {
   /// action has no reverse. A delayed action reverses into the delay
   /// followed by its reverse.
   CCFiniteTimeAction* reverse() override;
+  /// True when either action takes time (the delay that pads the shorter
+  /// one takes time only then).
+  bool takesTime() override { return m_timed; }
 
  private:
   CCSpawn() = default;
@@ -48,6 +51,9 @@ class CCSpawn : public CCActionInterval {
 
   CCFiniteTimeAction* m_first = nullptr;
   CCFiniteTimeAction* m_second = nullptr;
+  // Whether the actions as given, before padding, take time: copies and
+  // reverses keep it.
+  bool m_timed = false;
 };
 
 }  // namespace gx

@@ -106,7 +106,9 @@ TEST_F(ActionPlayersTest, AKeptActionUsedTwicePlaysInFullOnEachNode) {
       }
       frames(1);
       EXPECT_FLOAT_EQ(first->getPositionX(), aloneX[f]) << "frame " << f;
-      if (f >= kLater) EXPECT_FLOAT_EQ(second->getPositionX(), aloneX[f - kLater]) << "frame " << f;
+      if (f >= kLater) {
+        EXPECT_FLOAT_EQ(second->getPositionX(), aloneX[f - kLater]) << "frame " << f;
+      }
     }
     EXPECT_EQ(calledAt, expectedCalls);
     for (CCNode* n : {first, second, alone}) {

@@ -270,8 +270,8 @@ TEST_F(OvershootingEasesTest, AnEasedCompositeOvershootsAsItsActionsDo) {
 }
 
 // Before its start, a sequence hands an ease's wind-up through the actions
-// that take no time (a call-back, a show, a place, a delay of 0, a
-// sequence of them) to the first that takes time, once it has passed them.
+// that take no time (a call-back, a show, a place, a delay of 0, a group of
+// them) to the first that takes time, once it has passed them.
 // The move of 300 in 0.5 s dips as far as it does alone: 70.09 under a
 // back-in ease at frames of 1/60 s, and each call-back fires once.
 TEST_F(OvershootingEasesTest, AWindUpReachesTheFirstActionThatTakesTime) {
@@ -280,6 +280,12 @@ TEST_F(OvershootingEasesTest, AWindUpReachesTheFirstActionThatTakesTime) {
   const auto move = [] { return CCMoveBy::create(0.5f, CCPoint(300, 0)); };
   const auto backIn = [](CCFiniteTimeAction* first, CCFiniteTimeAction* second) {
     return CCEaseBackIn::create(CCSequence::createWithTwoActions(first, second));
+  };
+  const auto delay0 = [] { return CCDelayTime::create(0); };
+  const auto delays0Spawn = [&] { return CCSpawn::createWithTwoActions(delay0(), CCRepeat::create(delay0(), 3)); };
+  // `first`, then the move, under an elastic-in ease (period 0.3).
+  const auto elasticIn = [&](CCFiniteTimeAction* first) {
+    return CCEaseElasticIn::create(CCSequence::createWithTwoActions(first, move()), 0.3f);
   };
   expectFigures({
       {"CallBackThenMove", [&] { return backIn(callBack(), move()); }, positionX, true, 70.09f, 0.01f},
@@ -292,20 +298,52 @@ TEST_F(OvershootingEasesTest, AWindUpReachesTheFirstActionThatTakesTime) {
       // Actions that last the smallest float take no time either. A back-in
       // ease is below 0 from its first step on, before the sequence passes
       // them; an elastic-in ease passes them first.
-      {"ElasticInDelayOf0ThenMove",
-       [&] {
-         return CCEaseElasticIn::create(
-             CCSequence::createWithTwoActions(CCDelayTime::create(0), move()), 0.3f);
-       },
-       positionX, true, -11.88f, 0.01f},
+      {"ElasticInDelayOf0ThenMove", [&] { return elasticIn(delay0()); }, positionX, true, -11.88f, 0.01f},
       {"ElasticInInstantsThenMove",
+       [&] { return elasticIn(CCSequence::createWithTwoActions(CCShow::create(), callBack())); }, positionX, true,
+       -11.88f, 0.01f},
+      // A group of actions that take no time takes none, however it is
+      // made: it lasts a few smallest floats, below a frame's step.
+      {"ElasticInTwoDelaysOf0ThenMove", [&] { return elasticIn(CCSequence::createWithTwoActions(delay0(), delay0())); },
+       positionX, true, -11.88f, 0.01f},
+      {"ElasticInCueThenMove",
+       [&] { return elasticIn(CCSequence::create(delay0(), callBack(), delay0(), nullptr)); }, positionX, true,
+       -11.88f, 0.01f},
+      {"ElasticInRepeatedDelayOf0ThenMove", [&] { return elasticIn(CCRepeat::create(delay0(), 3)); }, positionX,
+       true, -11.88f, 0.01f},
+      {"ElasticInMovesOf0ThenMove",
        [&] {
-         return CCEaseElasticIn::create(
-             CCSequence::createWithTwoActions(
-                 CCSequence::createWithTwoActions(CCShow::create(), callBack()), move()),
-             0.3f);
+         return elasticIn(CCSequence::createWithTwoActions(CCMoveBy::create(0, CCPoint(0, 5)),
+                                                           CCMoveBy::create(0, CCPoint(0, 5))));
        },
        positionX, true, -11.88f, 0.01f},
+      // The spawn pads its shorter action with a delay of two smallest
+      // floats; its copies and its reverse take no time either.
+      {"ElasticInSpawnOfDelaysOf0ThenMove", [&] { return elasticIn(delays0Spawn()); }, positionX, true, -11.88f,
+       0.01f},
+      {"ElasticInCopiedSpawnOfDelaysOf0ThenMove",
+       [&] { return elasticIn(static_cast<CCFiniteTimeAction*>(delays0Spawn()->copy()->autorelease())); },
+       positionX, true, -11.88f, 0.01f},
+      {"ElasticInReversedSpawnOfDelaysOf0ThenMove", [&] { return elasticIn(delays0Spawn()->reverse()); },
+       positionX, true, -11.88f, 0.01f},
+      {"ElasticInDelaysOf0ThenScale",
+       [&] {
+         return CCEaseElasticIn::create(CCSequence::createWithTwoActions(
+                                            CCSequence::createWithTwoActions(delay0(), delay0()),
+                                            CCScaleTo::create(0.5f, 2)),
+                                        0.3f);
+       },
+       scaleOf, true, 0.627f, 0.001f},
+      {"ElasticInOutDelaysOf0ThenMove",
+       [&] {
+         return CCEaseElasticInOut::create(
+             CCSequence::createWithTwoActions(CCSequence::createWithTwoActions(delay0(), delay0()), move()), 0.3f);
+       },
+       positionX, true, 44.06f, 0.01f},
+      // A real delay, however short, takes time: the move after it starts
+      // once the ease is past it, and holds at its start before.
+      {"ElasticInShortDelayThenMove", [&] { return elasticIn(CCDelayTime::create(0.001f)); }, positionX, true,
+       100.0f, 0.01f},
       {"BackInOutShowThenMoveDips",
        [&] {
          return CCEaseBackInOut::create(CCSequence::createWithTwoActions(CCShow::create(), move()));
@@ -327,8 +365,8 @@ TEST_F(OvershootingEasesTest, AWindUpReachesTheFirstActionThatTakesTime) {
        },
        positionX, true, 25.42f, 0.01f},
   });
-  // A call-back in two of the sequences and in each of the repeat's passes.
-  EXPECT_EQ(calls, 2 + 4);
+  // A call-back in three of the sequences and in each of the repeat's passes.
+  EXPECT_EQ(calls, 3 + 4);
 }
 
 // Within its time, a sequence played back before a later action's start
@@ -357,8 +395,9 @@ TEST_F(OvershootingEasesTest, ASequencePlayedBackHoldsAtItsCorner) {
 // Past its end a repeat ends every pass, the last at its end, and holds
 // there: a bob, a pulse or a wobble comes to rest, and passes that add up
 // go as far as the path, as they always did. Before its start the first
-// pass carries on before its own (four passes of 75 dip as the move of 300
-// does); within its time a pass played back stands at its start, so a
+// pass carries on before its own at a pass's pace (four passes of 75 dip
+// as the move of 300 does, ten bobs about ten times as far as one); within
+// its time a pass played back stands at its start, so a
 // pulse swells no farther than its top. Frames of 1/60 s, to the digits
 // shown; a bob is 20 up and 20 down, a pulse from 1 to 1.3 and back, a
 // wobble to 15 degrees and back, each in 0.25 s (no frame meets the
@@ -389,6 +428,9 @@ TEST_F(OvershootingEasesTest, AnEasedRepeatEndsItsLastPassAtItsEnd) {
       {"ElasticOutWobble", [&] { return elasticOut(wobble(), 10); }, rotationOf, true, 0, 0.1f},
       {"BackOutMoves",
        [&] { return backOut(CCMoveBy::create(0.25f, CCPoint(75, 0)), 4); }, positionX, false, 400, 0.01f},
+      {"BackInBobWindUp", [&] { return CCEaseBackIn::create(bob()); }, positionY, true, 96.03f, 0.01f},
+      {"BackInBobsWindUp", [&] { return CCEaseBackIn::create(CCRepeat::create(bob(), 10)); }, positionY, true,
+       60, 0.01f},
       {"BackInMovesWindUp",
        [] {
          return CCEaseBackIn::create(CCRepeat::create(CCMoveBy::create(0.25f, CCPoint(75, 0)), 4));

@@ -14,6 +14,7 @@
 #include "engine/actions/CCActionEase.h"
 #include "engine/actions/CCAnimate.h"
 #include "engine/actions/CCDelayTime.h"
+#include "engine/actions/CCEaseBack.h"
 #include "engine/actions/CCEaseExponential.h"
 #include "engine/actions/CCFadeTo.h"
 #include "engine/actions/CCMoveBy.h"
@@ -88,6 +89,11 @@ const Kind kKinds[] = {
      CCPoint(0, 0)},
     {"RepeatForever",
      [] { return CCRepeatForever::create(CCMoveBy::create(0.25f, CCPoint(30, 0))); }, CCPoint(60, 0)},
+    // A back-out ease is past 1 at 0.733 s: the repeat has ended every pass
+    // and stays at its end.
+    {"EasedRepeatPastItsEnd",
+     [] { return CCEaseBackOut::create(CCRepeat::create(CCMoveBy::create(0.25f, CCPoint(75, 0)), 4)); },
+     CCPoint(300, 0)},
 };
 
 enum class Backwards { kSpeed, kTimeScale };
