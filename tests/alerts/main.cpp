@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "../webpages/XDisplay.h"
 #include "support/CleanStart.h"
@@ -31,7 +32,12 @@ int main(int argc, char** argv) {
   // Remembered with the display's variables set, so that a clean start keeps them.
   gx::test::rememberStartingProcess();
   testing::UnitTest::GetInstance()->listeners().Append(new CleanStartListener);
-  const int result = RUN_ALL_TESTS();
+  int result = RUN_ALL_TESTS();
+  const std::string launchers = gx::test::XDisplay::busLauncherRuns();
+  if (!launchers.empty()) {
+    std::fprintf(stderr, "a bus launcher was looked for, the display's session bus unused:\n%s", launchers.c_str());
+    result = 1;
+  }
   gx::test::XDisplay::stop();
   return result;
 }

@@ -110,7 +110,8 @@ TEST_P(ClientFlipTest, TheTurnedScreenShowsWholeInAWindowAsHeadless) {
                          "--screenshot", folder + "/last.png", "--documents", folder + "/documents"};
     if (!run.window) options.arguments.push_back("--headless");
     options.logPath = folder + "/client.log";
-    options.environment = {{"GX_CACHES_DIR", folder + "/caches"}, {"DISPLAY", server.display()}};
+    options.environment = server.environment();
+    options.environment.emplace_back("GX_CACHES_DIR", folder + "/caches");
     clients.push_back(std::make_unique<ClientProcess>(options));
   }
   std::vector<std::vector<png_byte>> frames;

@@ -45,6 +45,15 @@ std::vector<std::string> environmentWith(const std::vector<std::pair<std::string
   return entries;
 }
 
+// The value of `name` in `environment` ("NAME=value" entries); empty when
+// it is not there.
+std::string valueIn(const std::vector<std::string>& environment, const std::string& name) {
+  for (const std::string& entry : environment) {
+    if (entry.compare(0, name.size() + 1, name + "=") == 0) return entry.substr(name.size() + 1);
+  }
+  return "";
+}
+
 std::vector<char*> pointersTo(std::vector<std::string>& texts) {
   std::vector<char*> pointers;
   for (std::string& text : texts) pointers.push_back(text.data());
@@ -54,11 +63,17 @@ std::vector<char*> pointersTo(std::vector<std::string>& texts) {
 
 }  // namespace
 
-ClientProcess::ClientProcess(const Options& options)
-    : m_logPath(options.logPath), m_ownProcessGroup(options.ownProcessGroup) {
+ClientProcess::ClientProcess(const Options& options) : m_logPath(options.logPath) {
   for (const std::string& argument : options.arguments) m_command += (m_command.empty() ? "" : " ") + argument;
   std::vector<std::string> arguments = options.arguments;
   std::vector<std::string> environment = environmentWith(options.environment);
+  if (!valueIn(environment, "DISPLAY").empty() && valueIn(environment, "DBUS_SESSION_BUS_ADDRESS").empty()) {
+    ADD_FAILURE() << "not started: " << m_command << "\nits display (DISPLAY=" << valueIn(environment, "DISPLAY")
+                  << ") has no session bus (DBUS_SESSION_BUS_ADDRESS): what it starts on the display would fork "
+                     "a bus launcher, which can hang. Give it the variables of a display of the test's own "
+                     "(VirtualXServer::environment()).";
+    return;
+  }
   std::vector<char*> argv = pointersTo(arguments);
   std::vector<char*> envp = pointersTo(environment);
 
@@ -69,10 +84,8 @@ ClientProcess::ClientProcess(const Options& options)
   if (!options.workingFolder.empty()) posix_spawn_file_actions_addchdir_np(&actions, options.workingFolder.c_str());
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
-  if (m_ownProcessGroup) {
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-    posix_spawnattr_setpgroup(&attributes, 0);
-  }
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(&attributes, 0);
   pid_t pid = -1;
   const int error = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), envp.data());
   posix_spawnattr_destroy(&attributes);
@@ -87,7 +100,7 @@ ClientProcess::ClientProcess(const Options& options)
 ClientProcess::~ClientProcess() {
   if (m_pid <= 0) return;
   // What the group's first process started may outlive it.
-  if (m_ownProcessGroup) kill(-m_pid, SIGKILL);
+  kill(-m_pid, SIGKILL);
   if (m_ended) return;
   kill(m_pid, SIGKILL);
   waitpid(m_pid, nullptr, 0);
@@ -124,7 +137,7 @@ void ClientProcess::signal(int number) {
 }
 
 void ClientProcess::signalGroup(int number) {
-  if (m_pid > 0 && !m_ended && m_ownProcessGroup) kill(-m_pid, number);
+  if (m_pid > 0 && !m_ended) kill(-m_pid, number);
 }
 
 bool ClientProcess::waitForSignalsTaken(double seconds) {
@@ -152,7 +165,9 @@ bool ClientProcess::waitForEnd(double seconds) {
     m_ended = true;
     if (!waitForChild(m_pid, m_status, std::chrono::milliseconds(static_cast<long>(seconds * 1000)))) {
       m_pid = -1;
-      ADD_FAILURE() << "the process did not end within " << seconds << " s (killed): " << m_command << "\n" << log();
+      ADD_FAILURE() << "the process did not end within " << seconds
+                    << " s: killed, with every process it started (its process group): " << m_command << "\n"
+                    << log();
       return false;
     }
   }

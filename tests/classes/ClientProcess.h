@@ -8,10 +8,15 @@
 
 namespace gx::test {
 
-/// The game client (or any program) as a child process, its standard output
-/// and error both written to one log file. Every wait on it is bounded: when
-/// the time is up the test fails with a message naming what it waited for,
-/// and the process is killed.
+/// The game client (or any program) as a child process in a process group
+/// of its own, as a shell starts a job, its standard output and error both
+/// written to one log file. Every wait on it is bounded: when the time is
+/// up the test fails with a message naming what it waited for, and the
+/// process is killed with everything it started (its group).
+///
+/// A program given a display must be given a session bus too (see
+/// SessionBus): one that finds none forks a launcher, which can hang. The
+/// process is then not started, and the test fails saying so.
 class ClientProcess {
  public:
   struct Options {
@@ -19,15 +24,12 @@ class ClientProcess {
     std::string logPath;
     std::string workingFolder;                                // empty: this process's
     std::vector<std::pair<std::string, std::string>> environment;  // added to or replacing this process's
-    // In a process group of its own, as a shell starts a job: `signalGroup`
-    // then reaches it and every process it starts.
-    bool ownProcessGroup = false;
   };
 
-  /// Starts the process; a failure to start fails the test.
+  /// Starts the process; a failure to start, or a refusal, fails the test.
   explicit ClientProcess(const Options& options);
-  /// Kills the process (with its process group, when it has its own) when
-  /// it still runs.
+  /// Kills what is left of the process's group, and the process when it
+  /// still runs.
   ~ClientProcess();
   ClientProcess(const ClientProcess&) = delete;
   ClientProcess& operator=(const ClientProcess&) = delete;
@@ -38,8 +40,8 @@ class ClientProcess {
   bool waitForLog(const std::string& text, double seconds);
   /// Sends a signal while the process runs.
   void signal(int number);
-  /// Sends a signal to the process's own group while the process runs, as
-  /// a terminal sends Ctrl-C to its foreground job.
+  /// Sends a signal to the process's group while the process runs, as a
+  /// terminal sends Ctrl-C to its foreground job.
   void signalGroup(int number);
   /// Waits up to `seconds` until no signal sent to the process waits to be
   /// taken: its handler has begun. False (with a test failure) when one
@@ -76,7 +78,6 @@ class ClientProcess {
   std::string m_command;  // for messages
   std::string m_logPath;
   pid_t m_pid = -1;
-  bool m_ownProcessGroup = false;
   bool m_ended = false;  // reaped: m_status holds its wait status
   int m_status = 0;
 };

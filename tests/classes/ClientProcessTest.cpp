@@ -1,10 +1,15 @@
 // The child-process harness the client's runs go through: what a child wrote
 // before it ended is read, and its exit status is kept, however its end was
-// noticed.
+// noticed; a child given up on goes with everything it started; and no
+// child is given a display without a session bus.
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <signal.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
 
 #include "ClientProcess.h"
 #include "support/TemporaryFolder.h"
@@ -44,6 +49,58 @@ TEST(ClientProcessTest, AChildKilledByASignalAnswersThatSignal) {
   int signal = 0;
   EXPECT_NONFATAL_FAILURE(signal = exited.waitForSignal(kChildSeconds), "exited with status 0, not by a signal");
   EXPECT_EQ(signal, -1);
+}
+
+// Whether process `pid` has ended (a zombie nobody reaps counts).
+bool hasEnded(const std::string& pid) {
+  const std::string stat = TemporaryFolder::read("/proc/" + pid + "/stat");
+  const size_t end = stat.rfind(')');
+  return end == std::string::npos || stat.compare(end + 1, 3, " Z ") == 0;
+}
+
+// A child that does not end in time is killed with what it started: here a
+// sleep in the background, as a bus launcher the client forked would be.
+TEST(ClientProcessTest, AChildGivenUpOnEndsWithEverythingItStarted) {
+  TemporaryFolder folder;
+  const std::string script = "sleep 1000 & echo $! > '" + (folder / "sleep.pid") + "'; echo started; wait";
+  ClientProcess child(shellScript(folder, script.c_str(), "child.log"));
+  ASSERT_TRUE(child.waitForLog("started", kChildSeconds));
+  const std::string sleepPid = std::to_string(std::stol(TemporaryFolder::read(folder / "sleep.pid")));
+  EXPECT_NONFATAL_FAILURE(child.wait(0.1), "killed, with every process it started (its process group)");
+  // The kernel ends a killed process at once; a loaded machine may take a
+  // moment to run it.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!hasEnded(sleepPid) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(hasEnded(sleepPid)) << "the background sleep still runs";
+}
+
+// A display without a session bus is refused before anything starts; a bus
+// of any address, or no display, is not.
+TEST(ClientProcessTest, ADisplayWithoutASessionBusIsRefused) {
+  struct Case {
+    const char* display;
+    const char* bus;
+    bool refused;
+  };
+  const Case cases[] = {
+      {":99", "", true},
+      {":99", "unix:path=/nonexistent", false},
+      {"", "", false},
+  };
+  TemporaryFolder folder;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("DISPLAY=") + c.display + " DBUS_SESSION_BUS_ADDRESS=" + c.bus);
+    ClientProcess::Options options = shellScript(folder, "exit 0", "child.log");
+    options.environment = {{"DISPLAY", c.display}, {"DBUS_SESSION_BUS_ADDRESS", c.bus}};
+    if (c.refused) {
+      EXPECT_NONFATAL_FAILURE(ClientProcess refused(options), "has no session bus (DBUS_SESSION_BUS_ADDRESS)");
+    } else {
+      ClientProcess child(options);
+      EXPECT_EQ(child.wait(kChildSeconds), 0);
+    }
+  }
 }
 
 }  // namespace

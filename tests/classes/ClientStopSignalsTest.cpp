@@ -148,10 +148,10 @@ TEST_P(ClientLauncherStopTest, OneCtrlCThroughALauncherThatPassesItOnEndsTheGame
   ClientProcess::Options options = stopTestOptions(scratch, writeSavingGame(scratch));
   if (server) {
     options.arguments.erase(std::find(options.arguments.begin(), options.arguments.end(), "--headless"));
-    options.environment.emplace_back("DISPLAY", server->display());
+    const auto display = server->environment();
+    options.environment.insert(options.environment.end(), display.begin(), display.end());
   }
   options.arguments.insert(options.arguments.begin(), {"/bin/sh", "-c", kPassingOnLauncher, "launcher"});
-  options.ownProcessGroup = true;
   ClientProcess launcher(options);
   ASSERT_TRUE(launcher.waitForLog("game: started", kStartSeconds));
   launcher.signalGroup(SIGINT);

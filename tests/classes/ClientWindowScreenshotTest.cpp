@@ -115,7 +115,8 @@ TEST_P(ClientWindowScreenshotTest, IsTheLastFrameDrawnAsHeadlessWritesIt) {
     options.arguments.insert(options.arguments.end(), ending.arguments.begin(), ending.arguments.end());
     if (!window) options.arguments.push_back("--headless");
     options.logPath = folder + "/client.log";
-    options.environment = {{"GX_CACHES_DIR", folder + "/caches"}, {"DISPLAY", server.display()}};
+    options.environment = server.environment();
+    options.environment.emplace_back("GX_CACHES_DIR", folder + "/caches");
     clients.push_back(std::make_unique<ClientProcess>(options));
   }
   std::vector<int> drawn;
@@ -152,7 +153,8 @@ TEST(ClientWindowStopTest, AStopSignalLeavesTheLastFrameDrawn) {
   options.arguments = {GX_CLIENT_PATH, game, "--frames", "100000", "--screenshot", scratch / "last.png",
                        "--documents", scratch / "documents"};
   options.logPath = scratch / "client.log";
-  options.environment = {{"GX_CACHES_DIR", scratch / "caches"}, {"DISPLAY", server.display()}};
+  options.environment = server.environment();
+  options.environment.emplace_back("GX_CACHES_DIR", scratch / "caches");
   ClientProcess client(options);
   ASSERT_TRUE(client.waitForLog("drew 30\n", kRunSeconds));
   client.signal(SIGTERM);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "ClientProcess.h"
+#include "support/BusLauncherWatch.h"
 #include "support/TemporaryFolder.h"
 #include "support/VirtualXServer.h"
 
@@ -83,7 +84,8 @@ TEST_P(ClientWindowTest, OpensItsWindowDrawsAndEndsWithStatusZero) {
   options.arguments = {GX_CLIENT_PATH, game, "--frames", "10", "--screenshot", scratch / "last.png",
                        "--documents", scratch / "documents"};
   options.logPath = scratch / "client.log";
-  options.environment = {{"GX_CACHES_DIR", scratch / "caches"}, {"DISPLAY", server.display()}};
+  options.environment = server.environment();
+  options.environment.emplace_back("GX_CACHES_DIR", scratch / "caches");
   for (const auto& variable : GetParam().environment) options.environment.push_back(variable);
   // A few frames take seconds under the sanitizers; a loaded machine may
   // take many times that.
@@ -115,7 +117,8 @@ TEST(ClientWindowClockTest, TheSurfaceLineSaysWhatPacesTheWindowsFrames) {
   ClientProcess::Options options;
   options.arguments = {GX_CLIENT_PATH, game, "--event", "3:quit", "--documents", scratch / "documents"};
   options.logPath = scratch / "client.log";
-  options.environment = {{"GX_CACHES_DIR", scratch / "caches"}, {"DISPLAY", server.display()}};
+  options.environment = server.environment();
+  options.environment.emplace_back("GX_CACHES_DIR", scratch / "caches");
   const FinishedRun run = runToEnd(options, 120);
   EXPECT_EQ(run.status, 0) << run.log;
   EXPECT_NE(run.log.find(std::string("GX: GL surface: window 1024x768, frames paced by ") +
@@ -128,7 +131,9 @@ TEST(ClientWindowClockTest, TheSurfaceLineSaysWhatPacesTheWindowsFrames) {
 // A game that draws text and then shows an alert box or an in-game page:
 // the toolkit behind the box or page shares the font library with the
 // engine's text. However the run ends, by its frames or by SIGTERM, it ends
-// with status 0, no assertion and no crash report.
+// with status 0, no assertion and no crash report. The toolkit finds the
+// display's session bus: nothing the client starts looks for a bus
+// launcher.
 struct WindowEndCase {
   const char* name;
   const char* show;  // the script line that shows the box or the page
@@ -193,10 +198,14 @@ TEST_P(ClientWindowEndTest, EndsWithStatusZeroAndNoCrashReport) {
   // unwinder deadlocks against the software rasteriser's compiler here.)
   // The engine's own text is leak-checked by the headless runs.
   const char* sanitizer = std::getenv("ASAN_OPTIONS");
-  options.environment = {{"GX_CACHES_DIR", scratch / "caches"},
-                         {"DISPLAY", server.display()},
-                         {"ALSOFT_DRIVERS", "null"},
-                         {"ASAN_OPTIONS", std::string(sanitizer ? sanitizer : "") + ":detect_leaks=0"}};
+  const BusLauncherWatch launchers;
+  const char* path = std::getenv("PATH");
+  options.environment = server.environment();
+  options.environment.insert(options.environment.end(),
+                             {{"GX_CACHES_DIR", scratch / "caches"},
+                              {"PATH", launchers.pathBefore(path ? path : "")},
+                              {"ALSOFT_DRIVERS", "null"},
+                              {"ASAN_OPTIONS", std::string(sanitizer ? sanitizer : "") + ":detect_leaks=0"}});
   int status = -1;
   std::string log;
   if (GetParam().bySignal) {
@@ -214,6 +223,7 @@ TEST_P(ClientWindowEndTest, EndsWithStatusZeroAndNoCrashReport) {
   EXPECT_EQ(log.find("Assertion"), std::string::npos) << log;
   EXPECT_EQ(log.find("Sanitizer"), std::string::npos) << log;
   EXPECT_TRUE(crashReports(scratch / "caches").empty()) << log;
+  EXPECT_EQ(launchers.runs(), "") << "a bus launcher was looked for\n" << log;
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, ClientWindowEndTest, ::testing::ValuesIn(kEnds),

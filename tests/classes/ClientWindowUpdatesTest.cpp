@@ -10,6 +10,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ClientProcess.h"
@@ -52,11 +53,11 @@ int lastNumberAfter(const std::string& log, const std::string& prefix) {
 }
 
 // One client run of a game written for it under `scratch`/`name`: in a
-// window on `display`, else headless; `wrapper` comes before the client on
-// its command line.
+// window on `server`'s display, else (null) headless; `wrapper` comes
+// before the client on its command line.
 std::unique_ptr<ClientProcess> startClient(const TemporaryFolder& scratch, const std::string& name,
                                            const std::string& script, const std::vector<std::string>& arguments,
-                                           const std::string& display,
+                                           const VirtualXServer* server,
                                            const std::vector<std::string>& wrapper = {}) {
   const std::string folder = scratch.makeFolder(name);
   scratch.write(name + "/game/script/main.lua", script);
@@ -68,9 +69,11 @@ std::unique_ptr<ClientProcess> startClient(const TemporaryFolder& scratch, const
     options.arguments.push_back(argument);
   }
   options.arguments.insert(options.arguments.end(), arguments.begin(), arguments.end());
-  if (display.empty()) options.arguments.push_back("--headless");
+  if (server == nullptr) options.arguments.push_back("--headless");
   options.logPath = folder + "/client.log";
-  options.environment = {{"GX_CACHES_DIR", folder + "/caches"}, {"DISPLAY", display}};
+  options.environment = server != nullptr ? server->environment()
+                                          : std::vector<std::pair<std::string, std::string>>{{"DISPLAY", ""}};
+  options.environment.emplace_back("GX_CACHES_DIR", folder + "/caches");
   return std::make_unique<ClientProcess>(options);
 }
 
@@ -140,8 +143,8 @@ TEST_P(ClientWindowPaceTest, RunsTheUpdatesOfHeadlessAndWritesItsPicture) {
   TemporaryFolder scratch;
   const std::string script =
       std::string(kCountingGame) + "director:setAnimationInterval(" + GetParam().interval + ")\n";
-  auto window = startClient(scratch, "window", script, GetParam().arguments, server.display());
-  auto headless = startClient(scratch, "headless", script, GetParam().arguments, "");
+  auto window = startClient(scratch, "window", script, GetParam().arguments, &server);
+  auto headless = startClient(scratch, "headless", script, GetParam().arguments, nullptr);
   expectTheSameRun(*window, *headless, scratch);
 }
 
@@ -162,8 +165,8 @@ TEST(ClientWindowUpdatesTest, AStopSignalEndsTheUpdatesWhereHeadlessEndsThem) {
            "  while not io.open('" + scratch / (name + "/signalled") + "') do end\n"
            "end\n";
   };
-  auto window = startClient(scratch, "window", game("window"), {"--frames", "100000"}, server.display());
-  auto headless = startClient(scratch, "headless", game("headless"), {"--frames", "100000"}, "");
+  auto window = startClient(scratch, "window", game("window"), {"--frames", "100000"}, &server);
+  auto headless = startClient(scratch, "headless", game("headless"), {"--frames", "100000"}, nullptr);
   for (const auto& [name, client] :
        {std::make_pair("window", window.get()), std::make_pair("headless", headless.get())}) {
     ASSERT_TRUE(client->waitForLog("\nwaiting\n", kRunSeconds));
@@ -194,8 +197,8 @@ TEST(ClientWindowUpdatesTest, TheAccelerometersHandlerEndsTheDirectorWhereHeadle
                              "layer:registerScriptAccelerateHandler(function()\n"
                              "  if drawn == 10 then print('tilted') io.stdout:flush() director:endToLua() end\n"
                              "end)\n";
-  auto window = startClient(scratch, "window", script, {"--frames", "60"}, server.display(), fakeAccelerometer);
-  auto headless = startClient(scratch, "headless", script, {"--frames", "60"}, "", fakeAccelerometer);
+  auto window = startClient(scratch, "window", script, {"--frames", "60"}, &server, fakeAccelerometer);
+  auto headless = startClient(scratch, "headless", script, {"--frames", "60"}, nullptr, fakeAccelerometer);
   expectTheSameRun(*window, *headless, scratch);
   EXPECT_EQ(lastNumberAfter(window->log(), "drew "), 10);
   EXPECT_NE(window->log().find("\ntilted\n"), std::string::npos) << window->log();
@@ -231,9 +234,9 @@ TEST(ClientWindowUpdatesTest, AClickOnAQuitButtonEndsTheGameWithNoUpdateAfterIt)
   VirtualXServer server(1280, 1024);
   if (server.display().empty()) GTEST_SKIP() << "no virtual X server (Xvfb) to start";
   TemporaryFolder scratch;
-  auto window = startClient(scratch, "window", kQuitButtonGame, {"--frames", "100000"}, server.display());
+  auto window = startClient(scratch, "window", kQuitButtonGame, {"--frames", "100000"}, &server);
   auto headless =
-      startClient(scratch, "headless", kQuitButtonGame, {"--frames", "100000", "--event", "10:tap:512,384"}, "");
+      startClient(scratch, "headless", kQuitButtonGame, {"--frames", "100000", "--event", "10:tap:512,384"}, nullptr);
   ASSERT_TRUE(window->waitForLog("\nready\n", kRunSeconds));
   const ShellRun click =
       runShell("DISPLAY=" + server.display() +

@@ -70,7 +70,9 @@ class WindowGLSurfaceTest : public ::testing::TestWithParam<SetUpCase> {
     }
     m_server = std::make_unique<VirtualXServer>(320, 240, setUp.serverOptions);
     if (m_server->display().empty()) GTEST_SKIP() << "no virtual X server (Xvfb) to start";
-    m_displayVariable = std::make_unique<ScopedEnvironment>("DISPLAY", m_server->display().c_str());
+    for (const auto& [name, value] : m_server->environment()) {
+      m_displayVariables.push_back(std::make_unique<ScopedEnvironment>(name.c_str(), value.c_str()));
+    }
     if (setUp.variable) m_variable = std::make_unique<ScopedEnvironment>(setUp.variable, setUp.value);
     // An offscreen context current on this thread, as the other tests leave
     // it: the window's context must still be made.
@@ -85,7 +87,7 @@ class WindowGLSurfaceTest : public ::testing::TestWithParam<SetUpCase> {
     if (m_display) XCloseDisplay(m_display);
     m_surface.reset();
     m_variable.reset();
-    m_displayVariable.reset();
+    m_displayVariables.clear();
     m_server.reset();
   }
 
@@ -118,7 +120,7 @@ class WindowGLSurfaceTest : public ::testing::TestWithParam<SetUpCase> {
   }
 
   std::unique_ptr<VirtualXServer> m_server;
-  std::unique_ptr<ScopedEnvironment> m_displayVariable;
+  std::vector<std::unique_ptr<ScopedEnvironment>> m_displayVariables;
   std::unique_ptr<ScopedEnvironment> m_variable;
   std::unique_ptr<WindowGLSurface> m_surface;
   Display* m_display = nullptr;

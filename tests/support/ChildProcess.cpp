@@ -33,6 +33,9 @@ bool waitForChild(pid_t pid, int& status, std::chrono::milliseconds limit) {
     if (Clock::now() >= deadline) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
+  // A child that leads a process group goes with everything it started.
+  // The group is the child's own: its id is still the unreaped child's.
+  kill(-pid, SIGKILL);
   kill(pid, SIGKILL);
   while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
   }

@@ -8,8 +8,9 @@
 namespace gx::test {
 
 /// Waits at most `limit` for child `pid` to end and stores its wait status.
-/// On time-out the child is killed (SIGKILL) and reaped, and the result is
-/// false: the caller fails naming what it waited for.
+/// On time-out the child is killed (SIGKILL), with its process group when
+/// it leads one, and reaped, and the result is false: the caller fails
+/// naming what it waited for.
 bool waitForChild(pid_t pid, int& status, std::chrono::milliseconds limit);
 
 /// Reads one line from `fd` (without its newline) within `limit`; false on

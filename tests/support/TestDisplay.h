@@ -2,31 +2,44 @@
 
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "support/ScopedEnvironment.h"
+#include "support/SessionBus.h"
 #include "support/VirtualXServer.h"
 
 namespace gx::test {
 
 /// A display for a window test: the one DISPLAY names, else a virtual X
-/// server started here (DISPLAY set to it) and stopped when this goes. The
-/// test's windows must close before.
+/// server started here, with a session bus of its own either way (see
+/// SessionBus). The display's variables are set while this lives; the
+/// server and the bus stop when it goes. The test's windows must close
+/// before.
 class TestDisplay {
  public:
   TestDisplay(int width = 640, int height = 480) {
     const char* existing = std::getenv("DISPLAY");
-    if (existing && *existing) return;
-    m_server = std::make_unique<VirtualXServer>(width, height);
-    if (!m_server->display().empty()) {
-      m_variable = std::make_unique<ScopedEnvironment>("DISPLAY", m_server->display().c_str());
+    if (existing && *existing) {
+      m_bus = std::make_unique<SessionBus>();
+      if (!m_bus->address().empty()) set("DBUS_SESSION_BUS_ADDRESS", m_bus->address());
+      return;
     }
+    m_server = std::make_unique<VirtualXServer>(width, height);
+    if (m_server->display().empty()) return;
+    for (const auto& variable : m_server->environment()) set(variable.first, variable.second);
   }
-  /// False when there was no display and no virtual X server could start.
-  bool ready() const { return !m_server || m_variable; }
+  /// False when there was no display and no virtual X server could start,
+  /// or no session bus could.
+  bool ready() const { return !m_variables.empty(); }
 
  private:
+  void set(const std::string& name, const std::string& value) {
+    m_variables.push_back(std::make_unique<ScopedEnvironment>(name.c_str(), value.c_str()));
+  }
+
+  std::unique_ptr<SessionBus> m_bus;
   std::unique_ptr<VirtualXServer> m_server;
-  std::unique_ptr<ScopedEnvironment> m_variable;
+  std::vector<std::unique_ptr<ScopedEnvironment>> m_variables;
 };
 
 }  // namespace gx::test

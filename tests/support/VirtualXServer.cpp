@@ -17,6 +17,7 @@ constexpr std::chrono::seconds kStopLimit{10};
 }  // namespace
 
 VirtualXServer::VirtualXServer(int width, int height, const std::vector<std::string>& options) {
+  if (m_bus.address().empty()) return;
   int pipeFds[2];
   if (pipe(pipeFds) != 0) return;
   const std::string fd = std::to_string(pipeFds[1]);
@@ -46,6 +47,10 @@ VirtualXServer::VirtualXServer(int width, int height, const std::vector<std::str
     return;
   }
   m_display = ":" + number;
+}
+
+std::vector<std::pair<std::string, std::string>> VirtualXServer::environment() const {
+  return {{"DISPLAY", m_display}, {"DBUS_SESSION_BUS_ADDRESS", m_bus.address()}};
 }
 
 VirtualXServer::~VirtualXServer() {

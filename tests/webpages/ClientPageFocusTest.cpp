@@ -478,7 +478,9 @@ TEST_P(ClientBoxOverPageTest, TheGameTicksOnAfterTheBoxClosesAndAfterThePageClos
   // Away from the centre, where the box shows.
   const int x = 100;
   const int y = 700;
-  if (GetParam().pageLoads) ASSERT_TRUE(pageShowsAt(x, y, true)) << "the page on the display";
+  if (GetParam().pageLoads) {
+    ASSERT_TRUE(pageShowsAt(x, y, true)) << "the page on the display";
+  }
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kWaitSeconds);
   while (!windowTitled(title) && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));

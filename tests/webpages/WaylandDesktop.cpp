@@ -76,7 +76,7 @@ WaylandDesktop::WaylandDesktop(const std::string& runtimeFolder)
   options.arguments = {onPath("weston"), "--backend=headless-backend.so", "--xwayland", "--socket=" + m_socket,
                        "--no-config", "--idle-time=0", "--width=1280", "--height=1024"};
   options.logPath = runtimeFolder + "/weston.log";
-  options.environment = {{"XDG_RUNTIME_DIR", runtimeFolder}};
+  options.environment = {{"XDG_RUNTIME_DIR", runtimeFolder}, {"DBUS_SESSION_BUS_ADDRESS", m_bus.address()}};
   m_weston = std::make_unique<ClientProcess>(options);
   if (!m_weston->waitForLog(kListening, kStartSeconds)) return;
   const std::string log = m_weston->log();
@@ -89,7 +89,10 @@ WaylandDesktop::~WaylandDesktop() {
 }
 
 std::vector<std::pair<std::string, std::string>> WaylandDesktop::environment() const {
-  return {{"XDG_RUNTIME_DIR", m_runtimeFolder}, {"WAYLAND_DISPLAY", m_socket}, {"DISPLAY", m_xDisplay}};
+  return {{"XDG_RUNTIME_DIR", m_runtimeFolder},
+          {"WAYLAND_DISPLAY", m_socket},
+          {"DISPLAY", m_xDisplay},
+          {"DBUS_SESSION_BUS_ADDRESS", m_bus.address()}};
 }
 
 std::vector<WaylandDesktop::ProgramWindow> WaylandDesktop::programWindows() const {

@@ -6,10 +6,12 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <thread>
 #include <vector>
 
+#include "support/BusLauncherWatch.h"
 #include "support/ChildProcess.h"
 #include "support/ScopedEnvironment.h"
 #include "support/VirtualXServer.h"
@@ -24,8 +26,9 @@ namespace {
 int ignoreError(Display* /*display*/, XErrorEvent* /*error*/) { return 0; }
 
 std::unique_ptr<VirtualXServer> s_server;
-// DISPLAY, the web engine's sandbox switch and the accessibility switch,
-// restored when the display stops.
+std::unique_ptr<BusLauncherWatch> s_launchers;
+// DISPLAY, the display's session bus, the web engine's sandbox switch and
+// the accessibility switch, restored when the display stops.
 std::vector<std::unique_ptr<ScopedEnvironment>> s_environment;
 Display* s_display = nullptr;
 // The check window named while this connection names the active window.
@@ -46,7 +49,13 @@ bool XDisplay::start(int width, int height) {
     stop();
     return false;
   }
-  s_environment.push_back(std::make_unique<ScopedEnvironment>("DISPLAY", s_server->display().c_str()));
+  for (const auto& [name, value] : s_server->environment()) {
+    s_environment.push_back(std::make_unique<ScopedEnvironment>(name.c_str(), value.c_str()));
+  }
+  s_launchers = std::make_unique<BusLauncherWatch>();
+  const char* path = std::getenv("PATH");
+  s_environment.push_back(
+      std::make_unique<ScopedEnvironment>("PATH", s_launchers->pathBefore(path ? path : "").c_str()));
   // The documented switch of the web engine's sandbox, for this test run only.
   s_environment.push_back(std::make_unique<ScopedEnvironment>("WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS", "1"));
   // No accessibility bus on the virtual display.
@@ -70,6 +79,8 @@ void XDisplay::stop() {
 }
 
 bool XDisplay::running() { return s_display != nullptr; }
+
+std::string XDisplay::busLauncherRuns() { return s_launchers ? s_launchers->runs() : ""; }
 
 void askToClose(Display* display, unsigned long window) {
   XEvent event{};

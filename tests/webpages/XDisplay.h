@@ -13,8 +13,10 @@ namespace gx::test {
 void askToClose(_XDisplay* display, unsigned long window);
 
 /// A virtual X display (Xvfb) of this test run: started on a free display
-/// number before the tests, its number in DISPLAY while they run. Tests
-/// read its pixels back and press its pointer button.
+/// number before the tests, its number in DISPLAY and its session bus in
+/// DBUS_SESSION_BUS_ADDRESS while they run, with a stand-in bus launcher
+/// first on PATH that notes any run (see BusLauncherWatch). Tests read its
+/// pixels back and press its pointer button.
 class XDisplay {
  public:
   /// Starts Xvfb with one 24-bit screen; false (and a message) when it
@@ -24,6 +26,9 @@ class XDisplay {
   static bool start(int width, int height);
   static void stop();
   static bool running();
+  /// The runs of a bus launcher since the display started, one line each;
+  /// empty when there was none, as there must be none.
+  static std::string busLauncherRuns();
 
   /// The root window's pixel at (x, y) as 0xRRGGBB; -1 outside.
   static int64_t pixel(int x, int y);

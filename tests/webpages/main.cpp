@@ -1,6 +1,9 @@
 // The page-window tests run on a virtual X display of their own.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+
 #include "XDisplay.h"
 #include "engine/platform/linux/DeviceFolders.h"
 #include "engine/platform/linux/Toolkit.h"
@@ -28,7 +31,12 @@ int main(int argc, char** argv) {
   gx::DeviceFolders::setCachesDirectory("");
   gx::DeviceFolders::setDocumentsDirectory("");
   gx::WebPageWindow::choose(gx::WebPagePresentation::Window);
-  const int result = RUN_ALL_TESTS();
+  int result = RUN_ALL_TESTS();
+  const std::string launchers = gx::test::XDisplay::busLauncherRuns();
+  if (!launchers.empty()) {
+    std::fprintf(stderr, "a bus launcher was looked for, the display's session bus unused:\n%s", launchers.c_str());
+    result = 1;
+  }
   gx::WebPageWindow::choose(gx::WebPagePresentation::Recording);
   gx::test::XDisplay::stop();
   return result;
