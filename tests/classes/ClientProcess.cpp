@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -54,6 +55,15 @@ std::string valueIn(const std::vector<std::string>& environment, const std::stri
   return "";
 }
 
+// Whether a program with `environment` finds a session bus without
+// launching one: one named, or the user's bus in the runtime folder.
+bool namesASessionBus(const std::vector<std::string>& environment) {
+  const std::string runtimeFolder = valueIn(environment, "XDG_RUNTIME_DIR");
+  struct stat socket {};
+  return !valueIn(environment, "DBUS_SESSION_BUS_ADDRESS").empty() ||
+         (!runtimeFolder.empty() && stat((runtimeFolder + "/bus").c_str(), &socket) == 0 && S_ISSOCK(socket.st_mode));
+}
+
 std::vector<char*> pointersTo(std::vector<std::string>& texts) {
   std::vector<char*> pointers;
   for (std::string& text : texts) pointers.push_back(text.data());
@@ -67,7 +77,7 @@ ClientProcess::ClientProcess(const Options& options) : m_logPath(options.logPath
   for (const std::string& argument : options.arguments) m_command += (m_command.empty() ? "" : " ") + argument;
   std::vector<std::string> arguments = options.arguments;
   std::vector<std::string> environment = environmentWith(options.environment);
-  if (!valueIn(environment, "DISPLAY").empty() && valueIn(environment, "DBUS_SESSION_BUS_ADDRESS").empty()) {
+  if (!valueIn(environment, "DISPLAY").empty() && !namesASessionBus(environment)) {
     ADD_FAILURE() << "not started: " << m_command << "\nits display (DISPLAY=" << valueIn(environment, "DISPLAY")
                   << ") has no session bus (DBUS_SESSION_BUS_ADDRESS): what it starts on the display would fork "
                      "a bus launcher, which can hang. Give it the variables of a display of the test's own "

@@ -6,8 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <thread>
 
@@ -77,23 +81,37 @@ TEST(ClientProcessTest, AChildGivenUpOnEndsWithEverythingItStarted) {
 }
 
 // A display without a session bus is refused before anything starts; a bus
-// of any address, or no display, is not.
+// named at any address, the user's bus in the runtime folder, or no
+// display, is not.
 TEST(ClientProcessTest, ADisplayWithoutASessionBusIsRefused) {
+  TemporaryFolder folder;
+  // A runtime folder with the user's bus socket in it, and one without.
+  const std::string withBus = folder.makeFolder("with-bus");
+  const std::string withoutBus = folder.makeFolder("without-bus");
+  const int bus = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::snprintf(address.sun_path, sizeof(address.sun_path), "%s/bus", withBus.c_str());
+  ASSERT_EQ(bind(bus, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
   struct Case {
     const char* display;
     const char* bus;
+    std::string runtimeFolder;
     bool refused;
   };
   const Case cases[] = {
-      {":99", "", true},
-      {":99", "unix:path=/nonexistent", false},
-      {"", "", false},
+      {":99", "", "", true},
+      {":99", "", withoutBus, true},
+      {":99", "unix:path=/nonexistent", "", false},
+      {":99", "", withBus, false},
+      {"", "", "", false},
   };
-  TemporaryFolder folder;
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string("DISPLAY=") + c.display + " DBUS_SESSION_BUS_ADDRESS=" + c.bus);
+    SCOPED_TRACE(std::string("DISPLAY=") + c.display + " DBUS_SESSION_BUS_ADDRESS=" + c.bus +
+                 " XDG_RUNTIME_DIR=" + c.runtimeFolder);
     ClientProcess::Options options = shellScript(folder, "exit 0", "child.log");
-    options.environment = {{"DISPLAY", c.display}, {"DBUS_SESSION_BUS_ADDRESS", c.bus}};
+    options.environment = {
+        {"DISPLAY", c.display}, {"DBUS_SESSION_BUS_ADDRESS", c.bus}, {"XDG_RUNTIME_DIR", c.runtimeFolder}};
     if (c.refused) {
       EXPECT_NONFATAL_FAILURE(ClientProcess refused(options), "has no session bus (DBUS_SESSION_BUS_ADDRESS)");
     } else {
@@ -101,6 +119,7 @@ TEST(ClientProcessTest, ADisplayWithoutASessionBusIsRefused) {
       EXPECT_EQ(child.wait(kChildSeconds), 0);
     }
   }
+  close(bus);
 }
 
 }  // namespace
