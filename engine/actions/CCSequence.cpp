@@ -174,9 +174,9 @@ void CCSequence::update(float t) {
   // An overshooting ease's progress before the sequence's start or past its
   // end carries the first or the last child on past its own; before the
   // start, a child that only actions taking no time (a call-back, a show, a
-  // delay of 0, a group of them) come before counts as the first. Within the sequence's time,
-  // a child played back before its start (a negative speed or time scale,
-  // an ease turning back) stands at its start.
+  // delay of 0, a group of them) come before counts as the first. Within
+  // the sequence's time, a child played back before its start (a negative
+  // speed or time scale, an ease turning back) stands at its start.
   const bool carriedOn = (t < 0 && i <= m_firstTimed) || (t > 1 && i == count - 1);
   updateInner(m_actions[i], carriedOn ? local : std::clamp(local, 0.0f, 1.0f));
   if (m_starts == run) {

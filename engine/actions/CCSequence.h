@@ -27,8 +27,8 @@ class CCArray;
 /// carries the first or the last child on past its own start or end; below
 /// 0, the first child that takes time counts as the first once the sequence
 /// has passed those before it, which take none (a call-back, a show, a
-/// delay of 0, a group of them). Within 0..1, a child played back before its start stands at
-/// its start.
+/// delay of 0, a group of them). Within 0..1, a child played back before
+/// its start stands at its start.
 ///
 /// A sequence owns its children: copies hold copies of them and the reverse
 /// holds their reverses, so a sequence, its copies and its reverse may run
